@@ -47,9 +47,12 @@ inline constexpr option residual_details{10};  // residuals of the solve and of 
 inline constexpr option guard_percent_updates{11};  // guard percentage-change updates against negative values
 inline constexpr option rhs_not_from_coefficients{12};  // the right-hand side never formed from the coefficients
 inline constexpr option all_actions_every_pass{14};  // every read, formula and write on every pass
-inline constexpr option lhs_entries_omitted{20};  // set once entries of the LHS were omitted by hand
+// Set once entries of the LHS were omitted by hand; MA50BG then notes its
+// factor-storage estimate every 50th column.
+inline constexpr option lhs_entries_omitted{20};
 inline constexpr option trace_solve{24};  // trace of the solves
 inline constexpr option no_aux_date_check{26};  // no check of the Auxiliary files' dates
+inline constexpr option ma50b_changed_pivots{27};  // MA50BG notes a recommended pivot taken in another row
 inline constexpr option accuracy_warnings_small_values{29};  // refinement accuracy warnings for small values too
 inline constexpr option go_on_after_internal_error{30};  // the fatal stop after an internal error suppressed
 inline constexpr option pretend_ma48b_job2_fails{31};  // MA48B with JOB=2 pretends to fail

@@ -14,6 +14,7 @@
 #include "base/termination.h"
 #include "lu/lu_common.h"
 #include "lu/ma48.h"
+#include "lu/ma48_listings.h"
 #include "lu/ma50.h"
 #include "lu/qgmnz.h"
 #include "lu/structural.h"
@@ -75,25 +76,37 @@ void ma48a_core(i32 m, i32 n, i32 ne, i32 job, store& st, i32* keep_, const floa
 
   for (int q = 1; q <= 12; ++q) info[q] = 0;
   rinfo = 0.0f;
-  // Checks, before any array is sized or addressed.
+  const ma48_listings::units u = ma48_listings::units_of(icntl_);
+  using ma48_listings::write;
+  // Checks, before any array is sized or addressed. The adapted form stops
+  // the run where the published one writes its message.
   if (m < 1 || n < 1) {
     info[1] = -1;
     if (ad) {
       termination::status_stop("MA48AG", "E-Expect M and N > 0", termination::prog_err_id, *ad->errmes);
+    } else {
+      write(u.lp, "(' Error return from MA48A/AD because M =',I10,' and N =',          I10)", {m, n});
     }
     return;
   }
   if (ne < 1) {
     info[1] = -2;
     if (ad) termination::status_stop("MA48AG", "E-Expect NE > 0", termination::prog_err_id, *ad->errmes);
+    else write(u.lp, "(' Error return from MA48A/AD because NE =',I10)", {ne});
     return;
   }
+  auto la_message = [&]() {
+    write(u.lp, "(' Error return from MA48A/AD because LA is',I10/' and mu','st be at least',I10)",
+          {st.la, info[3]});
+  };
   if (static_cast<i64>(st.la) < 2 * static_cast<i64>(ne)) {
     info[1] = -3;
     info[3] = lu::clamp4(2 * static_cast<i64>(ne));
     if (ad) {
       out_t("LA=" + istr(st.la) + ", NE=" + istr(ne));
       termination::status_stop("MA48AG", "E-Expect LA >= 2*NE", termination::prog_err_id, *ad->errmes);
+    } else {
+      la_message();
     }
     return;
   }
@@ -102,6 +115,8 @@ void ma48a_core(i32 m, i32 n, i32 ne, i32 job, store& st, i32* keep_, const floa
     if (ad) {
       out_t("JOB=" + istr(job));
       termination::status_stop("MA48AG", "E-Unexpected JOB", termination::prog_err_id, *ad->errmes);
+    } else {
+      write(u.lp, "(' Error return from MA48A/AD because ','JOB = ',I10)", {job});
     }
     return;
   }
@@ -135,10 +150,13 @@ void ma48a_core(i32 m, i32 n, i32 ne, i32 job, store& st, i32* keep_, const floa
     }
     if (bad) {
       info[1] = -5;
+      write(u.lp, "(' Error return from MA48A/AD because ','faulty permutati','ons input when JOB = 2')", {});
       closing();
       return;
     }
   }
+  ma48_listings::ma48a_entry(u, ad != nullptr, m, n, ne, job, st.la, cntl_, icntl_, st.a, st.irn, st.jcn, keep_,
+                             iw_);
   info[3] = lu::clamp4(2 * static_cast<i64>(ne));
   info[4] = ne;
   info[10] = std::min(m, n);
@@ -160,7 +178,8 @@ void ma48a_core(i32 m, i32 n, i32 ne, i32 job, store& st, i32* keep_, const floa
               istr(i) + " and " + istr(j) + " while N=" + istr(n) + ".");
         termination::status_stop("MA48AG", "E-Index out of range in MA48AG", termination::prog_err_id, *ad->errmes);
       }
-      ++info[12];
+      if (++info[12] <= 10)
+        write(u.warn, "(A,I7,A,2I6)", {" Message from MA48A/AD .. indices for entry ", k, " are", i, j});
       jcn[k] = 0;
       continue;
     }
@@ -195,7 +214,9 @@ void ma48a_core(i32 m, i32 n, i32 ne, i32 job, store& st, i32* keep_, const floa
       for_column(j, [&](i32 k) {
         i32 i = irn[k];
         if (mark[i] == j) {
-          ++info[11];
+          if (++info[11] <= 10)
+            write(u.warn, "(A,I7,A,2I6)",
+                  {" Message from MA48A/AD .. duplicate in position ", pos + 1 - ne, " with indices", i, j});
           if (ad) {
             out_t("\\\\n Duplicate entry in position " + istr(pos + 1 - ne) + " with indices " + istr(i) + " and " +
                   istr(j));
@@ -217,6 +238,9 @@ void ma48a_core(i32 m, i32 n, i32 ne, i32 job, store& st, i32* keep_, const floa
     if (numnz < n) {
       if (icntl[7] != 0) {
         info[1] = -4;
+        write(u.lp, "(A,A/A,I7,A,I7)",
+              {" Error return from MA48A/AD because matrix structurally ", " singular", " order is ", n,
+               " and structural rank", info[10]});
         // For the report of a structurally singular matrix: the rows the
         // maximum transversal leaves unmatched from KEEP(5N+1) on, and the
         // column paired with each row r in IW(5N+1+r) (an unmatched column
@@ -368,7 +392,9 @@ void ma48a_core(i32 m, i32 n, i32 ne, i32 job, store& st, i32* keep_, const floa
         }
         if (dup) {
           slot = mk;
-          if (!dups_counted) ++info[11];
+          if (!dups_counted && ++info[11] <= 10)
+            write(u.warn, "(A,I7,A,2I6)",
+                  {" Message from MA48A/AD .. duplicate in position ", k, " with indices", irn[k], c});
           if (indiag) a[ne + mk] += a[k];
         } else if (indiag) {
           if (tri && i == p) {
@@ -549,6 +575,7 @@ void ma48a_core(i32 m, i32 n, i32 ne, i32 job, store& st, i32* keep_, const floa
     }
   };
   if (info[1] == -3) {
+    la_message();
     finish_adapted();
     return;
   }
@@ -619,11 +646,14 @@ void ma48a_core(i32 m, i32 n, i32 ne, i32 job, store& st, i32* keep_, const floa
     }
   }
   if (info[11] > 0 || info[12] > 0) info[1] += 1;
+  if (info[11] > 0) write(u.warn, "(' Message from MA48A/AD ..',I8,' duplicates found')", {info[11]});
+  if (info[12] > 0) write(u.warn, "(' Message from MA48A/AD ..',I8,' out-of-range indices fo','und')", {info[12]});
   if (info[11] > 0) jcn[1] = -jcn[1];
   if (info[10] < info[5]) {
     info[5] = info[10];
     if (!(info[1] == 2 || info[1] == 3 || info[1] > 5)) info[1] += 2;
   }
+  ma48_listings::ma48a_exit(u, m, n, ne, icntl_, info_, rinfo, st.irn, st.jcn, keep_);
   finish_adapted();
 }
 

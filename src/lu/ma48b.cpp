@@ -15,6 +15,7 @@
 #include "base/termination.h"
 #include "lu/lu_common.h"
 #include "lu/ma48.h"
+#include "lu/ma48_listings.h"
 #include "lu/ma50.h"
 #include "lu/qgmnz.h"
 #include "startup/clocks.h"
@@ -60,6 +61,11 @@ void ma48b_core(i32 m, i32 n, i32 ne, i32 job, fstore& st, const i32* jcn_, i32*
     a = v1<float>(st.a);
     irn = v1<i32>(st.irn);
   };
+  const ma48_listings::units u = ma48_listings::units_of(icntl_);
+  using ma48_listings::write;
+  auto la_message = [&](i32 needed) {
+    write(u.lp, "(' Error return from MA48B/BD because LA is',I10/' and mu','st be at least',I10)", {st.la, needed});
+  };
   if (m < 1 || n < 1) {
     if (ad) {
       ad->errmes->set("E-Expect M and N > 0");
@@ -67,6 +73,7 @@ void ma48b_core(i32 m, i32 n, i32 ne, i32 job, fstore& st, const i32* jcn_, i32*
       return;
     }
     info[1] = -1;
+    write(u.lp, "(' Error return from MA48B/BD because M =',I10,' and N =',          I10)", {m, n});
     return;
   }
   if (ne < 1) {
@@ -76,6 +83,7 @@ void ma48b_core(i32 m, i32 n, i32 ne, i32 job, fstore& st, const i32* jcn_, i32*
       return;
     }
     info[1] = -2;
+    write(u.lp, "(' Error return from MA48B/BD because NE =',I10)", {ne});
     return;
   }
   if (2 * static_cast<i64>(ne) > st.la) {
@@ -87,6 +95,7 @@ void ma48b_core(i32 m, i32 n, i32 ne, i32 job, fstore& st, const i32* jcn_, i32*
     }
     info[1] = -3;
     info[4] = lu::clamp4(2 * static_cast<i64>(ne));
+    la_message(info[4]);
     return;
   }
   if (job < 1 || job > 3) {
@@ -97,9 +106,11 @@ void ma48b_core(i32 m, i32 n, i32 ne, i32 job, fstore& st, const i32* jcn_, i32*
       return;
     }
     info[1] = -6;
+    write(u.lp, "(' Error return from MA48B/BD because ','JOB = ',I10)", {job});
     return;
   }
   info[1] = 0;
+  ma48_listings::ma48b_entry(u, m, n, ne, job, st.la, cntl_, icntl_, st.a, st.irn, jcn_, keep_);
   lu::blas_one_thread one;  // once for all blocks of this call
   const i32 iptrl = m + n, iptru = iptrl + n, iptrd = iptru + n, iptro = iptrd + n + 1;
   const i32 nblock = iptro + n - 1, mblock = nblock + 1, kblock = nblock + 2;
@@ -152,6 +163,10 @@ void ma48b_core(i32 m, i32 n, i32 ne, i32 job, fstore& st, const i32* jcn_, i32*
   lu::block_cpu_record slow_blocks;
   i32 numberreallocates = 0;
   float cpuforreallocates = 0.0f;
+  auto incompatible = [&]() {
+    write(u.lp, "(A)", {" Error return from MA48B/BD with JOB=2 because "});
+    write(u.lp, "(A)", {" the matrix is incompatible with expectations"});
+  };
   auto exit_adapted = [&]() {
     if (!ad) return;
     auto& kb = krbas1::vars();
@@ -183,6 +198,7 @@ void ma48b_core(i32 m, i32 n, i32 ne, i32 job, fstore& st, const i32* jcn_, i32*
       }
       if (job == 2) {
         info[1] = -7;
+        incompatible();
         exit_adapted();
         return;
       }
@@ -282,11 +298,14 @@ void ma48b_core(i32 m, i32 n, i32 ne, i32 job, fstore& st, const i32* jcn_, i32*
     for (i32 q = keep[iptrd + j1]; q <= keep[iptrd + j2 + 1] - 1; ++q) irn[q] += j1 - 1;
     if (info5[0] == -6) {
       info[1] = -6;
+      write(u.lp, "(A)", {" Error return from MA48B/BD with JOB greater than 1"});
+      write(u.lp, "(A)", {" and entries dropped during previous factorization"});
       exit_adapted();
       return;
     }
     if (info5[0] < -7) {
       info[1] = -7;
+      incompatible();
       exit_adapted();
       return;
     }
@@ -311,6 +330,8 @@ void ma48b_core(i32 m, i32 n, i32 ne, i32 job, fstore& st, const i32* jcn_, i32*
   if (ad && ad->on(qgdebg::slowest_blocks)) slow_blocks.report();
   info[4] = std::max<i32>(info[4], lu::clamp4(2 * static_cast<i64>(ne)));
   keep[kblock + 3] = nb;
+  if (info[1] == -3) la_message(info[4]);
+  else ma48_listings::ma48b_exit(u, m, n, job, info_, rinfo, st.a, st.irn, keep_);
   exit_adapted();
 }
 

@@ -18,6 +18,7 @@
 #include "base/qgdebg.h"
 #include "base/run_state.h"
 #include "lu/lu_common.h"
+#include "lu/ma48_listings.h"
 #include "lu/ma50.h"
 
 using lu::i32;
@@ -312,14 +313,24 @@ void ma48c(i32 m, i32 n, bool trans, i32 job, i32 la, const float* a_, const i32
   v1<const i32> irn(irn_), keep(keep_), icntl(icntl_);
   v1<float> rhs(rhs_), x(x_), error(error_), w(w_);
   v1<i32> iw(iw_), info(info_);
+  const ma48_listings::units u = ma48_listings::units_of(icntl_);
+  using ma48_listings::write;
   if (n < 1 || m < 1) {
     info[1] = -1;
+    write(u.lp, "(' Error return from MA48C/CD because M =',I10,' and N =',          I10)", {m, n});
     return;
   }
   if (job < 1 || job > 4) {
     info[1] = -6;
+    write(u.lp, "(' Error return from MA48C/CD because ','JOB = ',I10)", {job});
     return;
   }
+  auto nonconvergence = [&]() {
+    write(u.lp,
+          "(' Error return from MA48C/CD because of ','nonconvergenc','e of iterative refinement'/' Error INFO(1) = ',"
+          "I2,'  wit','h ICNTL','(9) = ',I10)",
+          {info[1], icntl[9]});
+  };
   info[1] = 0;
   lu::blas_one_thread one;  // once for all block solves of this call
   float omega[2] = {0.0f, 0.0f}, oldomg[2] = {0.0f, 0.0f};
@@ -334,6 +345,7 @@ void ma48c(i32 m, i32 n, bool trans, i32 job, i32 la, const float* a_, const i32
   const i32 iqb = 0;
   const i32 neq = trans ? n : m;
   const i32 nvar = trans ? m : n;
+  ma48_listings::ma48c_entry(u, m, n, trans, job, la, a_, irn_, keep_, cntl_, icntl_, rhs_);
 
   if (!trans) {
     for (i32 i = 1; i <= m; ++i) w[keep[i]] = rhs[i];
@@ -358,6 +370,7 @@ void ma48c(i32 m, i32 n, bool trans, i32 job, i32 la, const float* a_, const i32
     } else {
       for (i32 i = 1; i <= m; ++i) x[i] = 0.0f + w[neq + keep[i]];
     }
+    ma48_listings::ma48c_exit(u, nvar, job, info_, nullptr, x_);
     return;
   }
   i32 kiter = 0;
@@ -372,6 +385,7 @@ void ma48c(i32 m, i32 n, bool trans, i32 job, i32 la, const float* a_, const i32
     if (icntl[9] < 1) {
       kiter = 0;
       info[1] = -8;
+      nonconvergence();
     } else {
       bool left = false;
       for (kiter = 1; kiter <= icntl[9]; ++kiter) {
@@ -464,6 +478,7 @@ void ma48c(i32 m, i32 n, bool trans, i32 job, i32 la, const float* a_, const i32
       }
       if (!left) {
         info[1] = -8;
+        nonconvergence();
         kiter = icntl[9];
       }
     }
@@ -505,6 +520,8 @@ void ma48c(i32 m, i32 n, bool trans, i32 job, i32 la, const float* a_, const i32
         }
         if (!done) {
           info[1] = -9;
+          write(u.lp, "(' Error return from MA48C/CD because of ','error in MC41','A/AD'/' ERROR(3) not calculated')",
+                {});
           break;
         }
         if (dxmax > 0.0f) cond[k] = cond[k] / dxmax;
@@ -523,6 +540,7 @@ void ma48c(i32 m, i32 n, bool trans, i32 job, i32 la, const float* a_, const i32
     error[1] = omega[0];
     error[2] = omega[1];
   }
+  ma48_listings::ma48c_exit(u, nvar, job, info_, want_errors ? error_ : nullptr, x_);
 }
 
 void ma48c_permuted(i32 n, i32 la, const float* a_, const i32* irn_, const i32* keep_, const i32* icntl_, float* bp,

@@ -245,6 +245,8 @@ void ma50b_core(i32 m, i32 n, i32 ne, i32 job, const float* aa_, const i32* irna
   }
 
   for (s.k = s.jlast + 1; s.k <= n; ++s.k) {
+    if (ad && ad->on(qgdebg::lhs_entries_omitted) && s.k % 50 == 0)
+      out_t("MA50BG. When K=" + istr(s.k) + ", INFO(4)=" + istr(info[4]));
     if (s.k == np + 1) {
       s.mf = m - s.mord;
       i32 q = 0;
@@ -487,6 +489,10 @@ void ma50b_core(i32 m, i32 n, i32 ne, i32 job, const float* aa_, const i32* irna
         fact[first] = 1.0f / fact[first];
         rinfo += 1.0f;
         ip[irnf[first]] = -k;
+        // The caller recommends row K for column K: another row means the
+        // recommended pivot was too small.
+        if (ad && ad->on(qgdebg::ma50b_changed_pivots) && irnf[first] != k)
+          out_t(" [MA50BG. Recommended pivot number " + istr(k) + " changed to be in row " + istr(irnf[first]) + ".]");
         iptrl[k] = pos4;
         iw[m + n + k] = pos4;
         s.iu2 = pos4;

@@ -57,10 +57,12 @@ bool reads_rhs_only(const factors& f, std::int32_t job) { return job == 2 && f.i
 // Whether the refinement of one right-hand side may keep its vectors in the
 // permuted order of MA48's matrix (refine_permuted): MA48's factors of the
 // untransposed matrix, the residuals from MA48's own copy of it with the
-// same permutations, one-solve jobs, and work for three vectors in w.
+// same permutations, one-solve jobs, and work for three vectors in w; and no
+// MA48 listings asked for (print level ICNTL(3) above 2), which only MA48C
+// writes.
 bool permuted_refinement(std::int32_t n, const factors& f, const lu_residual::lhs_source& lhs, const work& wk,
                          std::int32_t job) {
-  return n >= 1 && f.use48 && !f.trans && lhs.use48 && !lhs.transposed && lhs.keep.data() == f.keep &&
+  return n >= 1 && f.use48 && !f.trans && f.icntl[2] <= 2 && lhs.use48 && !lhs.transposed && lhs.keep.data() == f.keep &&
          reads_rhs_only(f, job) && wk.w.size() >= 3 * static_cast<std::size_t>(n) &&
          wk.y.size() >= static_cast<std::size_t>(n) && wk.r.size() >= static_cast<std::size_t>(n) &&
          wk.abrd.size() >= static_cast<std::size_t>(n);
