@@ -372,11 +372,11 @@ void abtpnv(std::string_view caller, std::string_view prognv, krrun::field_ref a
     return !s.empty() && end == s.c_str() + s.size();
   };
   std::string name, version, month, year;
-  bool found_month = false;
+  bool found_month = false, version_word = false;
   for (std::size_t k = 0; k < words.size(); ++k) {
     const auto& x = words[k];
     if (k == 1 && !is_number(x) && x != "Version") name = x;
-    if (k == 2 && x == "Version") version = "";
+    if (k == 2 && x == "Version") version_word = true;
     if (k == 3 && is_number(x)) version = x;
     if (k == 4) {
       std::string sm(3, ' ');
@@ -385,7 +385,7 @@ void abtpnv(std::string_view caller, std::string_view prognv, krrun::field_ref a
     }
     if (k == 5 && is_number(x) && x.size() == 4) year = x;
   }
-  if (!name.empty() && !version.empty() && !month.empty() && !year.empty()) {
+  if (!name.empty() && version_word && !version.empty() && !month.empty() && !year.empty()) {
     abbreviatedprognv.set("<" + name + " v" + version + " " + month + " " + year + ">");
   }
 }

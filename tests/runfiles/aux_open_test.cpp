@@ -311,6 +311,12 @@ TEST(AbtpnvTest, ShortFormsAndMonths) {
   EXPECT_EQ(trim(out), "<other line>");
   aux_open::abtpnv("mv", "<KORAMEL MOVRIK Version 12.1 July 2021>", out, st);
   EXPECT_EQ(trim(out), "<MOVRIK v12.1 Jul 2021>");
+  // All five words are needed, the word "Version" among them.
+  for (const char* line : {"<KORAMEL MOVRIK Release 12.1 July 2021>", "<KORAMEL MOVRIK Version 12.1 July 21>",
+                           "<KORAMEL MOVRIK Version 12.1 Jxly 2021>", "<KORAMEL 12 Version 12.1 July 2021>"}) {
+    aux_open::abtpnv("mv", line, out, st);
+    EXPECT_EQ(trim(out), line);
+  }
   struct month_case {
     std::string in, out;
     bool found;
