@@ -106,6 +106,7 @@ inline constexpr option trace_ma50a_calls{112};  // each call of MA50AX
 inline constexpr option compression_times{113};  // times of the compressions
 inline constexpr option trace_ma50b_calls{114};  // each call of MA50BG
 inline constexpr option no_ma48a_compressions{115};  // no compressions in MA48AG
+inline constexpr option linear_solution_at_end{116};  // the accumulated linear solution (LINA) on the Solution file
 inline constexpr option block_times{117};  // the time of each block
 inline constexpr option poison_new_lu_store{119};  // a reallocated LU store filled with markers
 inline constexpr option no_lhs_position_enlarging{120};  // the LHS positions not enlarged for the reuse of pivots
@@ -129,6 +130,7 @@ inline constexpr option largest_block_report{137};  // the largest block of the 
 inline constexpr option no_automatic_compression{138};  // MA48A compression never switched on
 inline constexpr option shock_check_details{139};  // each component of the check of the shocks
 inline constexpr option full_pivoting_threshold{140};  // the MA48 pivot threshold 1
+inline constexpr option list_subset_mappings{141};  // the subset mappings listed on the first pass
 inline constexpr option servant_pauses{142};  // servant and master pause at their stretches
 inline constexpr option servant_exit_codes{143};  // the exit codes of the servants
 inline constexpr option servants_one_calculation_down{145};  // each servant does the calculation before its own

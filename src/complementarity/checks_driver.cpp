@@ -10,6 +10,7 @@
 #include "base/kr_output.h"
 #include "base/numconv.h"
 #include "closure/list_forms.h"
+#include "fileio/fio.h"
 #include "startup/krmanref.h"
 
 namespace complementarity {
@@ -159,7 +160,12 @@ void decide_after_problems(const decision_facts& f, bool& cpsiok, termination::s
   if (f.pgdocp) {
     if (f.cpsbef) {
       say(R"(\\n %% Stopping because of errors reported earlier\\n    with the accurate complementarity simulation.)");
-      if (f.kpsln) say(R"(\\n  [Keeping Solution file to help you anlayse the problem.])");
+      if (f.kpsln) {
+        say(R"(\\n  [Keeping Solution file to help you anlayse the problem.])");
+        // The run ends with an error, which would take its new files away:
+        // the Solution file stays, as written so far.
+        if (f.slnun > 0) fio::keep_after_failure(f.slnun);
+      }
       termination::status_stop(tag_qgcpsc, "E-Problem with accurate simulation", termination::user_err_id, errmes);
       return;
     }

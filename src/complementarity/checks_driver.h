@@ -82,6 +82,7 @@ struct decision_facts {
   bool pgdocp = false;
   bool cpsbef = true;
   bool kpsln = false;
+  std::int32_t slnun = 0;  // the Solution file's unit (kept with kpsln when the run stops)
   bool cpalsc = true;
 };
 void decide_after_problems(const decision_facts& f, bool& cpsiok, termination::status_ref errmes);

@@ -22,6 +22,7 @@
 #include "har_array/new_files.h"
 #include "har_array/seq_layout.h"
 #include "runfiles/qgslc.h"
+#include "runfiles/qgun1.h"
 #include "startup/file_close.h"
 #include "startup/file_names.h"
 #include "tables/complementarity_table.h"
@@ -462,6 +463,7 @@ void qgcpsc(const checks_call& a, termination::status_ref errmes) {
     df.pgdocp = a.pgdocp;
     df.cpsbef = cmf_settings::vars().cpsbef;
     df.kpsln = qglg1::vars().kpsln;
+    df.slnun = qglg1::vars().slnop ? qgun1::vars().slnun : 0;
     df.cpalsc = a.cpalsc;
     bool ok = a.cpsiok ? *a.cpsiok : true;
     decide_after_problems(df, ok, errmes);

@@ -19,7 +19,6 @@
 #include "diagnostics/report_labels.h"
 #include "har_array/har_put.h"
 #include "har_array/new_files.h"
-#include "runfiles/new_files.h"
 #include "startup/file_names.h"
 #include "startup/unit_pool.h"
 #include "tables/condensed_tables.h"
@@ -79,7 +78,7 @@ std::string result_file_name(char kind, termination::status_ref errmes) {
   std::string suffix(32, ' ');
   std::int32_t lsuf = 0;
   krsuf("sln", suffix, lsuf, errmes);
-  std::string root(fixed_text::trim(new_files::vars().slnfil));
+  std::string root(fixed_text::trim(qgbas1::vars().slnfil.view()));
   kromsf(root, fixed_text::trim(suffix), errmes);
   std::string name = rtrim(root) + (kind == 'r' ? "-rhomo-sim.har" : "-nhomo-sim.har");
   if (name.size() > 512) name.resize(512);

@@ -21,7 +21,6 @@
 #include "har_array/har_put.h"
 #include "har_array/new_files.h"
 #include "results/equation_labels.h"
-#include "runfiles/new_files.h"
 #include "startup/file_names.h"
 #include "startup/unit_pool.h"
 #include "tables/condensed_tables.h"
@@ -203,7 +202,7 @@ std::string report_file_name(char kind, termination::status_ref errmes) {
     std::string suffix(32, ' ');
     std::int32_t lsuf = 0;
     krsuf("sln", suffix, lsuf, errmes);
-    root = trim(new_files::vars().slnfil);
+    root = trim(qgbas1::vars().slnfil.view());
     kromsf(root, trim(suffix), errmes);
   } else {
     root = trim(krbas1::vars().cmdfil.view());

@@ -17,9 +17,9 @@
 #include "closure/subtotal.h"
 #include "closure/ncvariables.h"
 #include "results/info_files.h"
+#include "tables/qgbas1.h"
 #include "tables/table.h"
 #include "closure/run_tables.h"
-#include "runfiles/new_files.h"
 #include "tables/qglg1.h"
 #include "tables/table_store.h"
 #include "base/krdup1.h"
@@ -167,7 +167,7 @@ void subtotals(model_run& r, termination::status_ref st, bool again = false) {
     a.iscmdf = r.sw.iscmdf;
     a.sbtope = &qglg1::vars().sbtop;
     a.sbtuni = qgun1::vars().sbtun;
-    const std::string basfil(fixed_text::trim_right(new_files::vars().slnfil));
+    const std::string basfil(qgbas1::vars().slnfil.trimmed());
     a.basfil = basfil;
     a.basftp = "sln";
     a.nsubto = &count;

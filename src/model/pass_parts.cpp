@@ -24,6 +24,7 @@
 #include "diagnostics/model_report.h"
 #include "diagnostics/warning_summary.h"
 #include "har_array/find_headers.h"
+#include "har_array/numeric_headers.h"
 #include "lu/lhs_memory.h"
 #include "lu/residual_check.h"
 #include "model/backsolve_part.h"
@@ -46,6 +47,7 @@
 #include "multistep/pass_combination.h"
 #include "multistep/result_columns.h"
 #include "results/accuracy_summaries.h"
+#include "results/header_io.h"
 #include "results/levels_results.h"
 #include "results/slc_file.h"
 #include "runfiles/data_closing.h"
@@ -89,6 +91,48 @@ constexpr std::string_view read_formula_label = "read_formula_write";
 using kr_output::out;
 
 std::string f12_2(float v) { return ffmt::format_real(static_cast<double>(v), "F12.2").value_or(std::string(12, '*')); }
+
+// The subset mappings of the run for checking: the counts of sets, subsets
+// and mappings, each subset's positions in its enclosing set (the offset of
+// an intertemporal one) and each mapping's domain and codomain.
+void list_subset_mappings() {
+  using table_store::at;
+  const auto& q = qbqgcom1::vars();
+  const auto& m6 = mvinc6::vars();
+  const auto set = [&](std::int32_t k) {
+    return k >= 1 && k <= q.numst ? "\"" + std::string(at(q.stnam, k).trimmed()) + "\"" : std::to_string(k);
+  };
+  std::int32_t nummaps = 0;
+  for (std::int32_t c = 1; c <= q.numcs; ++c) {
+    if (at(q.csmpdm, c) > 0 && at(q.csmpcd, c) > 0) ++nummaps;
+  }
+  out(R"(\\n)" " [Subset mappings. NUMST=" + std::to_string(q.numst) + ", NUMSS=" + std::to_string(q.numss) +
+      ", mappings=" + std::to_string(nummaps) + ".]");
+  for (std::int32_t k = 1; k <= q.numss; ++k) {
+    const std::int32_t small = at(q.ssltsn, k), big = at(q.ssbgsn, k);
+    std::string line = " Subset " + std::to_string(k) + ": " + set(small) + " in " + set(big);
+    const std::int64_t start = q.ssmpst ? at(q.ssmpst, k) : -9653;
+    const std::int32_t size = small >= 1 && small <= q.numst && q.ssz ? at(q.ssz, small) : -1;
+    if (small >= 1 && small <= q.numst && at(q.sttp, small) == 'i' && q.ssios && at(q.ssios, k) != -9653) {
+      line += ", offset " + std::to_string(at(q.ssios, k));
+    } else if (start < 1 || size < 0 || !m6.ssmp) {
+      line += ", map not yet made";
+    } else {
+      line += ", positions:";
+      for (std::int64_t x = 0; x < size; ++x) {
+        const std::int64_t p = start + x;
+        if (p > m6.nssmp || static_cast<std::size_t>(p) > m6.ssmp->size()) break;
+        line += " " + std::to_string((*m6.ssmp)[static_cast<std::size_t>(p - 1)]);
+      }
+    }
+    out(line);
+  }
+  for (std::int32_t c = 1; c <= q.numcs; ++c) {
+    if (at(q.csmpdm, c) <= 0 || at(q.csmpcd, c) <= 0) continue;
+    out(" Mapping \"" + std::string(at(q.csnam, c).trimmed()) + "\" from " + set(at(q.csmpdm, c)) + " to " +
+        set(at(q.csmpcd, c)));
+  }
+}
 
 }  // namespace
 
@@ -187,6 +231,9 @@ void program_parts::pass_start(loop_state& s, termination::status_ref st) {
     }
   }
   r1.fstpas = r1.ksint == 1 && r1.kstepa == 1 && r1.kmstsl == 1;
+  if (qgdebg::is_on(qgdebg::list_subset_mappings) && !prelim && (r1.fstpas || post.postsimpass3)) {
+    list_subset_mappings();
+  }
   // The statement blocks read the first pass of the run and the pass counts.
   if (!prelim) sim.kzc = r1.kstepa == 1 ? c_.run.sw.kzc1 : c_.run.sw.kzc2;
   if (prelim || post.postsimjob) {
@@ -560,6 +607,15 @@ void end_of_run(model_run& r, const loop_state& s, const pass_state* m) {
     if (lg.slnop && m5.nmstsl == 3) accuracy_summaries::krwiacs("w", u.slnun, 0, r.status);
   }
   kr_callinfo::print_time_summary();
+  // On request, the accumulated linear solution of every component (shocked
+  // ones included) joins the Solution file of a three-calculation run.
+  if (simulated && m5.nmstsl == 3 && lg.slnop && cmf_settings::vars().dolev &&
+      qgdebg::is_on(qgdebg::linear_solution_at_end) && m5.endsol) {
+    krseha("off", r.status);
+    putrv(u.slnun, "LINA", *m5.endsol, std::max(m5.mbncol, 1), 1, m5.qbcol, 1,
+          header_io::long_name("Linear solution accumulated (including shocked components)"), r.status);
+    krseha("on", r.status);
+  }
   if (simulated && m5.nmstsl == 3 && !servant) {
     shock_check::qgcshs("end", u.swkun, r1.kmstsl, r1.ksint, s.sidone, s.silen, cplog::vars().cpdoac, r.status);
   }

@@ -190,7 +190,7 @@ void hand_out_calculations(model_run& r, termination::status_ref st) {
     ms.dokmstslbyslave[slot(down ? 2 : 3)] = true;
   }
   for (std::int32_t k = 1; k <= 3; ++k) ms.slavekmstsl[slot(k)] = handed_out(k) ? k : 0;
-  mslave_methods::masterslavefilenames("qg", fixed_text::trim_right(new_files::vars().slnfil), st);
+  mslave_methods::masterslavefilenames("qg", qgbas1::vars().slnfil.trimmed(), st);
   if (st.is_error()) return;
   for (std::int32_t k = 1; k <= 3; ++k) {
     if (!handed_out(k)) continue;

@@ -83,6 +83,49 @@ bool probe(std::int32_t unit, const std::string& name, const char* what, termina
   return true;
 }
 
+// When the Table file was created.
+void creation_text(std::int32_t axtun, std::string_view heading, termination::status_ref errmes) {
+  krseci(true, errmes);
+  const std::string dtxt = read_string(axtun, "DTXT", 40, errmes);
+  kr_output::kr_to_out("t", 0, heading, " Table File was created by QORVA ", trim(dtxt));
+}
+
+// The prompting path of the interpreting solver without a Command file: the
+// Statement file by the name typed (its suffix added, asked again after a
+// failure), its loops split, then reopened; the Table file by the same stem.
+// Returns false when the run stops.
+bool prompted_files(krrun::field_ref axsfil, krrun::field_ref axtfil, std::int32_t axsun, std::int32_t axtun,
+                    bool& axsop, bool& axtop, const std::string& axssuf, const std::string& axtsuf,
+                    termination::status_ref errmes) {
+  constexpr std::string_view tag = "QGOAXF";
+  const auto stop = [&](std::string_view text) {
+    errmes.set(text);
+    termination::error_stop(tag, errmes.view(), termination::user_err_id);
+    return false;
+  };
+  kr_output::kr_to_out("t", 0, "\\\\n MOVRIK STATEMENT FILE\\\\n ---------------------");
+  std::int32_t acrecl = 0;
+  std::string full(512, ' ');
+  std::int32_t lfull = 0;
+  opsfl(axsun, false, "", "old", "unformatted", true, axssuf, false, "", 0, acrecl, full, lfull, false, axsop,
+        errmes);
+  if (!axsop) return stop("E-MOVRIK Statement file not opened");
+  const std::string name = trim(full.substr(0, static_cast<std::size_t>(std::max(lfull, 0))));
+  const auto lsuf = static_cast<std::int32_t>(trim(axssuf).size());
+  if (lsuf >= lfull) return stop("E-Auxiliary file name problem");
+  std::string st(termination::status_width, ' ');
+  clseq(axsun, "keep", st);
+  axs_splitting::split_axs_loops(axsun, name, errmes);
+  if (errmes.is_error()) return false;
+  opflpn(axsun, name, "old", "unformatted", axsop, errmes);
+  if (!axsop) return stop("E-MOVRIK Statement file not opened");
+  axsfil.set(name.substr(0, static_cast<std::size_t>(lfull - lsuf)));
+  axtfil.set(axsfil.view());
+  opflpn(axtun, trim(axtfil.view()) + trim(axtsuf), "old", "header", axtop, errmes);
+  if (!axtop) return stop("E-MOVRIK Table file not opened");
+  return true;
+}
+
 }  // namespace
 
 aux_open_state& vars() { return g; }
@@ -134,6 +177,13 @@ void qgoaxf(std::string_view caller, krrun::field_ref axsfil, krrun::field_ref a
       return;
     }
   }
+  if (caller == "mv" && !mslave::vars().isslave && !iscmdf) {
+    // The interpreting solver without a Command file: the Statement file's
+    // name is asked, the Table file is its namesake.
+    if (!prompted_files(axsfil, axtfil, axsun, axtun, axsop, axtop, axssuf, axtsuf, errmes)) return;
+    creation_text(axtun, heading, errmes);
+    return;
+  }
 
   // Statement file.
   kr_output::kr_to_out("t", 0, "\\\\n ", heading, " Statement File\\\\n ---------------------");
@@ -173,10 +223,7 @@ void qgoaxf(std::string_view caller, krrun::field_ref axsfil, krrun::field_ref a
     }
   }
 
-  // When the Table file was created.
-  krseci(true, errmes);
-  const std::string dtxt = read_string(axtun, "DTXT", 40, errmes);
-  kr_output::kr_to_out("t", 0, heading, " Table File was created by QORVA ", trim(dtxt));
+  creation_text(axtun, heading, errmes);
 }
 
 void qgcgrn(std::int32_t axtun, termination::status_ref errmes) {
@@ -325,11 +372,11 @@ void abtpnv(std::string_view caller, std::string_view prognv, krrun::field_ref a
     return !s.empty() && end == s.c_str() + s.size();
   };
   std::string name, version, month, year;
-  bool found_month = false;
+  bool found_month = false, version_word = false;
   for (std::size_t k = 0; k < words.size(); ++k) {
     const auto& x = words[k];
     if (k == 1 && !is_number(x) && x != "Version") name = x;
-    if (k == 2 && x == "Version") version = "";
+    if (k == 2 && x == "Version") version_word = true;
     if (k == 3 && is_number(x)) version = x;
     if (k == 4) {
       std::string sm(3, ' ');
@@ -338,7 +385,7 @@ void abtpnv(std::string_view caller, std::string_view prognv, krrun::field_ref a
     }
     if (k == 5 && is_number(x) && x.size() == 4) year = x;
   }
-  if (!name.empty() && !version.empty() && !month.empty() && !year.empty()) {
+  if (!name.empty() && version_word && !version.empty() && !month.empty() && !year.empty()) {
     abbreviatedprognv.set("<" + name + " v" + version + " " + month + " " + year + ">");
   }
 }

@@ -866,7 +866,11 @@ void qgoadf(qgoadf_args& a, termination::status_ref errmes) {
         continue;
       }
       if (!ok) {
-        termination::status_stop(tag, "E-File not opened", termination::user_err_id, errmes);
+        // A Header Array file whose name was typed at the terminal has its own
+        // words.
+        const bool typed = !iscmdf && (*t.flstat)[static_cast<std::size_t>(i - 1)] != 'a';
+        termination::status_stop(tag, typed && flfm(i) == 'h' ? "E-Unable to open original data file" : "E-File not opened",
+                                 termination::user_err_id, errmes);
         return;
       }
       const auto& conv = file_open::vars().krcvnm;

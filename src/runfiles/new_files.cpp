@@ -43,6 +43,7 @@
 #include "startup/file_names.h"
 #include "startup/file_open.h"
 #include "startup/file_prompt.h"
+#include "startup/krmanref.h"
 #include "startup/unit_pool.h"
 #include "tables/krcm.h"
 #include "tables/memory_sharing.h"
@@ -176,11 +177,11 @@ bool open_solution_file(qgondf_args& a, bool iscmdf, bool cmrtok, const std::str
     file_clashes::lock_run_files(trim(full), errmes);
     if (errmes.is_error()) return false;
   }
-  g.slnfil = fixed_text::pad(trim(full), 512);
+  qgbas1::vars().slnfil = trim(full);
   kriefn(0, u.slnun, "Solution file is", errmes);
   qglg1::vars().slnop = true;
-  a.lslnf = static_cast<std::int32_t>(trim(g.slnfil).size());
-  g.slnstem = trim(g.slnfil).substr(0, static_cast<std::size_t>(std::max(a.lslnf - lsuf, 0)));
+  a.lslnf = static_cast<std::int32_t>(trim(qgbas1::vars().slnfil.view()).size());
+  g.slnstem = trim(qgbas1::vars().slnfil.view()).substr(0, static_cast<std::size_t>(std::max(a.lslnf - lsuf, 0)));
 
   const std::int32_t sl = u.slnun;
   const bool ha = kb.programslfilewritetype.view() == "ha";
@@ -633,7 +634,7 @@ ondf_run start_run(qgondf_args& a, termination::status_ref errmes) {
   if (r.iscmdf) qgcmrt(r.cmrtok, cmroot, lcmrot, errmes);
   r.root = trim(cmroot);
   r.servant = mslave::vars().isslave;
-  g.slnfil.assign(512, ' ');
+  qgbas1::vars().slnfil = std::string_view();
   return r;
 }
 
@@ -1035,6 +1036,23 @@ bool accuracy_log(const qgondf_args& a, termination::status_ref errmes) {
   return true;
 }
 
+// Skipping the accurate run of a complementarity simulation: only a single
+// Euler calculation over one subinterval without automatic accuracy may do
+// without it. Returns false when the run stops.
+bool accurate_run_skip(const qgondf_args& a, termination::status_ref errmes) {
+  if (!cmf_settings::vars().cpskac) return true;
+  const bool one_euler = a.pgdsim && a.s.nmstsl == 1 && a.s.nsint == 1 && !a.s.autacc &&
+                         fixed_text::trim_right(a.s.method) == "euler";
+  if (one_euler) return true;
+  kr_output::kr_to_out("t", 0,
+                       "\\\\n \"complementarity do_acc_run = no ;\" is only allowed\\\\n  if are doing single "
+                       "multi-step Euler solve over one\\\\n  subinterval without automatic accuracy. Since this\\\\n  "
+                       "not the case here, will not continue.");
+  krmanref::manreftt("krd3.16.5.6", "[See section 16.5.6 of KRD-3.]", errmes);
+  termination::status_stop(tag, "E-Problem setting up not to do accurate run", termination::user_err_id, errmes);
+  return false;
+}
+
 // Memory sharing: dropped where it has no use, refused where it cannot work,
 // and the simulation arrays it sends to work files. Returns false when the
 // run stops.
@@ -1091,7 +1109,7 @@ bool cumulative_dump_file(const qgondf_args& a, const ondf_run& r, termination::
   if (!r1.dumpcuvallsteps) return true;
   std::string base;
   if (a.pgdsim) {
-    base = trim(g.slnfil);
+    base = trim(qgbas1::vars().slnfil.view());
     std::string sfx(4, ' ');
     std::int32_t l = 0;
     krsuf("sln", sfx, l, errmes);
@@ -1136,6 +1154,7 @@ void qgondf(qgondf_args& a, termination::status_ref errmes) {
   qglg1::vars().kpeqs = a.usoebc;
   if (!subtotal_work_files(a, r, errmes)) return;
   if (!accuracy_log(a, errmes)) return;
+  if (!accurate_run_skip(a, errmes)) return;
   if (!memory_sharing(a, errmes)) return;
   if (!current_step_subtotals_file(a, errmes)) return;
   if (!cumulative_dump_file(a, r, errmes)) return;

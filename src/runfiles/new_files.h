@@ -16,9 +16,10 @@
 
 namespace new_files {
 
-// Names of the new files (512 characters, blank-padded) and the stem.
+// Names of the new files (512 characters, blank-padded) and the stem. The
+// Solution file's own name has its one home in qgbas1::slnfil, where every
+// user reads it.
 struct new_files_state {
-  std::string slnfil = std::string(512, ' ');
   std::string slnstem;  // the Solution file's name without its suffix
   std::string slcfil = std::string(512, ' ');
   std::string udcfil = std::string(512, ' ');

@@ -4,6 +4,7 @@
 #include "statements/argument_lists.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "base/io_reports.h"
 #include "base/kr_callinfo.h"
@@ -165,6 +166,59 @@ bool is_subset(std::int32_t a, std::int32_t b, termination::status_ref errmes) {
   tables_hooks::call(tables_hooks::hooks().qbsmis, "qbsmis", a, b, qbsdec::vars().currentpostsim == 'n', q.numss,
                      answer, level, std::span<std::int32_t>(chain), errmes);
   return answer;
+}
+
+void qbsitch(std::int32_t setno, std::int32_t exsetn, char indexexptype, std::string_view thisindexname,
+             std::int32_t sttok, const statement_reader::statement_text& s, termination::status_ref errmes) {
+  kr_callinfo::guard g("QBSITCH");
+  if (indexexptype != 'i') {
+    termination::status_stop("QBSITCH", "E-Unexpected IndexExpType: " + std::string(1, indexexptype),
+                             termination::prog_err_id, errmes);
+    return;
+  }
+  const std::string description = R"(index ")" + std::string(fixed_text::trim_right(thisindexname)) + R"(")";
+  if (setno <= 0 || exsetn <= 0) return;
+  const auto& q = qbqgcom1::vars();
+  const std::string sname = set_name(setno), ename = set_name(exsetn);
+  const auto report = [&](std::initializer_list<std::string> lines, bool reference) {
+    statement_reader::qbsme2(sttok, s, errmes);
+    for (const auto& line : lines) statement_reader::explain(line);
+    if (reference) krmanref::manreftt("krd2.7.4", "[See section 7.4 of KRD-2.]", errmes);
+  };
+  const bool its = at(q.sttp, setno) == 'i', ite = at(q.sttp, exsetn) == 'i';
+  if (its && !ite) {
+    return report({" Expected " + description + " to range over non-intertemporal set",
+                   R"(    (either ")" + ename + R"(" or a subset of ")" + ename +
+                       R"(")\\n    but it is ranging over intertemporal set ")" + sname + R"(".)"},
+                  false);
+  }
+  if (ite && !its) {
+    return report({" Expected " + description + " to range over intertemporal set",
+                   R"(    (either ")" + ename + R"(" or a subset of ")" + ename +
+                       R"(")\\n    but it is ranging over non-intertemporal set ")" + sname + R"(".)"},
+                  false);
+  }
+  if (!its) return;
+  const char els = at(q.stelst, setno), ele = at(q.stelst, exsetn);
+  const std::string fixed_lines[] = {" Expected " + description,
+                                     R"(  to range over ")" + ename + R"(" or a subset of ")" + ename + R"(")",
+                                     R"(   since set ")" + ename + R"(" has fixed elements.)"};
+  if (els == 'i' && ele == 'i') {
+    const std::string_view stem_s = at(q.stistm, setno).view(), stem_e = at(q.stistm, exsetn).view();
+    if (stem_s == stem_e) return;
+    return report({" Expected " + description + " to range over a set with intertemporal element",
+                   R"(  stem ")" + std::string(fixed_text::trim_right(stem_e)) + R"(" (the intertemporal element stem for set ")" + ename +
+                       R"("))",
+                   R"(   but it is ranging over the set ")" + sname + R"(" with intertemporal element stem ")" +
+                       std::string(fixed_text::trim_right(stem_s)) + R"(".)"},
+                  true);
+  }
+  if (els == 'i' && ele == 'f') return report({fixed_lines[0], fixed_lines[1], fixed_lines[2]}, true);
+  if (els == 'f' && ele == 'f') {
+    const bool sub = is_subset(setno, exsetn, errmes);
+    if (errmes.is_error() || sub) return;
+    report({fixed_lines[0], fixed_lines[1], fixed_lines[2]}, true);
+  }
 }
 
 void qbsmix(const token& t, std::int32_t& indno, index_stack& ix, const statement_reader::statement_text& s,
@@ -587,6 +641,17 @@ void qbsga(std::string_view igtype, std::int32_t cvno, char which, argument_reco
                 break;
               }
             }
+          }
+          // The intertemporal check, while the statement is without error.
+          if (d.krok) {
+            const auto& innam = qbsgq_names::vars().innam;
+            const std::string itname =
+                fa != nullptr ? (setno > 0 ? set_name(setno) : name)
+                : number >= 1 && static_cast<std::size_t>(number) <= innam.size()
+                    ? std::string(innam[static_cast<std::size_t>(number - 1)].trimmed())
+                    : name;
+            qbsitch(setno, exsetn, 'i', itname, t.sttok, s, errmes);
+            if (errmes.is_error()) return;
           }
           // (In the found-arguments mode the look-ahead reads the statement
           // after the list.)

@@ -111,6 +111,15 @@ void qbsga(std::string_view igtype, std::int32_t cvno, char which, argument_reco
 void qbscen(std::string_view eltnam, std::int32_t exsetn, std::int32_t& eltno, std::int32_t& elstno, std::int32_t sttok,
             const statement_reader::statement_text& s, termination::status_ref errmes);
 
+// The intertemporal check of an index over set setno standing where set
+// exsetn is expected (indexexptype "i": thisindexname is the index's name):
+// an intertemporal set where a non-intertemporal one is expected or the
+// reverse, intertemporal element stems that differ, or intertemporal elements
+// or a set that is not a subset where the expected set has fixed elements, is
+// a semantic error reported at sttok. Tag "QBSITCH".
+void qbsitch(std::int32_t setno, std::int32_t exsetn, char indexexptype, std::string_view thisindexname,
+             std::int32_t sttok, const statement_reader::statement_text& s, termination::status_ref errmes);
+
 // Whether set a lies in set b through the subset pairs (post-sim pairs left
 // out unless the statement is a post-sim one).
 bool is_subset(std::int32_t a, std::int32_t b, termination::status_ref errmes);

@@ -9,6 +9,7 @@
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/run_state.h"
+#include "statements/argument_checks.h"
 #include "statements/token_text.h"
 #include "tables/parser_stacks.h"
 
@@ -651,6 +652,14 @@ void qbrwov2(const walk_args& a, const tokens::model_view& m, walk_results& r, t
     termination::status_stop(tag_ov, "E-unexpected caller: " + std::string(a.caller), termination::prog_err_id, errmes);
     return;
   }
+  // With the argument checks the mapping actions are looked for too, which
+  // only the model compiler's checks do.
+  const bool checks = a.checkargsareasexpected;
+  if (checks && !qorva) {
+    termination::status_stop(tag_ov, "E-Expect IsQORVA true when CheckForNewMFActions is true",
+                             termination::prog_err_id, errmes);
+    return;
+  }
   if (a.checkfixaction == "check") {
     qbrw::vars().arefixing = false;
   } else if (a.checkfixaction == "fix") {
@@ -773,6 +782,22 @@ void qbrwov2(const walk_args& a, const tokens::model_view& m, walk_results& r, t
     return true;
   };
   std::int32_t test_start = 0;
+  std::int32_t test_index = 0;  // the index of a test "index IN set"
+  argument_checks::walk_context cc;
+  cc.caller = a.caller;
+  cc.checkfornewmfactions = checks;
+  cc.ignorepostsimss = a.igno < 1 || (a.igno <= static_cast<std::int32_t>(m.igpostsim.size()) &&
+                                      m.igpostsim[static_cast<std::size_t>(a.igno - 1)] == 'n');
+  cc.inskip = a.inskip;
+  cc.src = &src;
+  cc.rdst = a.rdst;
+  cc.igtype = a.igtype;
+  cc.m = &m;
+  const auto context = [&] {
+    cc.localtpinsk = localtpinsk;
+    cc.tokenend = nxtpos - 1;
+    return cc;
+  };
 
   for (;;) {
     pstate = in_state;
@@ -881,6 +906,8 @@ void qbrwov2(const walk_args& a, const tokens::model_view& m, walk_results& r, t
               return;
             }
             if (!push_index(g.tkindn, g.tksetn)) return;
+          } else if (checks && (op == "RSUM" || op == "RPROD" || op == "MAXS" || op == "MINS")) {
+            if (!push_index(g.tkindn, g.tksetn)) return;
           }
           break;
         }
@@ -902,6 +929,10 @@ void qbrwov2(const walk_args& a, const tokens::model_view& m, walk_results& r, t
           }
           const std::int32_t len = type == 'z' || type == '0' ? 0 : nxtpos - stpos;
           if (!push_value(type, len, 't')) return;
+          if (checks) {
+            argument_checks::check_operand(context(), g.tktp.view(), g, errmes);
+            if (errmes.is_error()) return;
+          }
           if (len > 0 && !copy_tokens(stpos, nxtpos)) return;
           if (lhsnxt) {
             lhsnxt = false;
@@ -936,6 +967,7 @@ void qbrwov2(const walk_args& a, const tokens::model_view& m, walk_results& r, t
           }
           if (!copy_tokens(stpos, nxtpos)) return;
           test_start = stpos;
+          test_index = g.ieint[0];
           if (g.isinel[0] != 'i') {
             termination::status_stop(tag_ov, "E-Expect index here", termination::prog_err_id, errmes);
             return;
@@ -1031,6 +1063,10 @@ void qbrwov2(const walk_args& a, const tokens::model_view& m, walk_results& r, t
             return;
           }
           --k.tpmosk;
+          if (mode == 'E' && checks) {
+            argument_checks::release_condition(context(), errmes);
+            if (errmes.is_error()) return;
+          }
         } else if (op == "EPROD" || op == "EMAXS" || op == "EMINS") {
           qbrwoe(topop, op, src, stpos, nxtpos, r.anxst, errmes);
           if (errmes.is_error()) return;
@@ -1040,6 +1076,7 @@ void qbrwov2(const walk_args& a, const tokens::model_view& m, walk_results& r, t
             return;
           }
           --k.tpmosk;
+          if (checks) --localtpinsk;
         } else if (op == "ESUM") {
           const bool vsum = topop == "VSUM";
           if (vsum) --nvsum;
@@ -1050,7 +1087,7 @@ void qbrwov2(const walk_args& a, const tokens::model_view& m, walk_results& r, t
             return;
           }
           --k.tpmosk;
-          if (vsum) --localtpinsk;
+          if (vsum || checks) --localtpinsk;
         } else if (op == "ECOND") {
           qbrwoe(topop, op, src, stpos, nxtpos, r.anxst, errmes);
           if (errmes.is_error()) return;
@@ -1111,6 +1148,10 @@ void qbrwov2(const walk_args& a, const tokens::model_view& m, walk_results& r, t
         }
         if (!copy_tokens(stpos, nxtpos)) return;
         if (!push_value('l', nxtpos - test_start, 's')) return;
+        if (checks) {
+          argument_checks::record_condition(context(), test_index, g.tkint, errmes);
+          if (errmes.is_error()) return;
+        }
         state = 2;
         break;
       case 6:

@@ -71,6 +71,7 @@ struct walk_args {
   std::int32_t igno = 0;             // statement number (below 1: none)
   std::string_view igtype = "fm";    // "eq", "ud", "fm", "bs" or "sm"
   std::int32_t rdunit = 0;           // 0: the tokens are vesk(rdst .. rdend); else a token file
+  bool checkargsareasexpected = false;  // the argument-set checks (argument_checks.h), caller "qorva" only
   std::string_view checkfixaction = "check";
   std::int32_t rdst = 1, rdend = 0;
   std::string_view vkeep;  // keep character per variable: "k" kept, "o" omitted

@@ -13,6 +13,7 @@
 #include "tables/parser_stacks.h"
 #include "tables/qbqgcom1.h"
 #include "tables/sim_work_arrays.h"
+#include "tables/table.h"
 #include "tables/table_store.h"
 
 namespace tokens {
@@ -109,6 +110,20 @@ model_view model_view::from_tables() {
   m.stadd = span_of(q.stadd);
   m.stel = span_of(mvinc3::vars().stel);
   m.innam = span_of(mvinc5::vars().innam);
+  const auto& t = table::vars();
+  m.csstnp = span_of(q.csstnp);
+  m.csstn = span_of(t.csstn);
+  m.vcstnp = span_of(q.vcstnp);
+  m.vcstn = span_of(t.vcstn);
+  m.csmpdm = span_of(q.csmpdm);
+  m.csmpcd = span_of(q.csmpcd);
+  m.sttp = span_of(q.sttp);
+  m.stistm = span_of(q.stistm);
+  m.igpostsim = span_of(q.igpostsim);
+  m.numss = q.numss;
+  m.ssltsn = span_of(q.ssltsn);
+  m.ssbgsn = span_of(q.ssbgsn);
+  m.sspostsim = span_of(q.sspostsim);
   return m;
 }
 

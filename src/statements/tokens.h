@@ -52,6 +52,18 @@ struct model_view {
   std::span<const std::int32_t> stadd;
   std::span<const fixed_text::text<12>> stel;
   std::span<const fixed_text::text<12>> innam;
+  // Read by the argument checks of the walker: the declared argument sets
+  // (coefficient or variable n's start at position csstnp(n) or vcstnp(n) of
+  // the flat lists), the domain and codomain of each mapping, the set types
+  // and intertemporal element stems, the statements' post-sim flags and the
+  // declared subset pairs (small set, big set, post-sim flag).
+  std::span<const std::int32_t> csstnp, csstn, vcstnp, vcstn, csmpdm, csmpcd;
+  std::span<const char> sttp;
+  std::span<const fixed_text::text<6>> stistm;
+  std::span<const char> igpostsim;
+  std::int32_t numss = 0;
+  std::span<const std::int32_t> ssltsn, ssbgsn;
+  std::span<const char> sspostsim;
 
   std::int32_t cs_args(std::int32_t n) const { return entry(csnind, n); }
   std::int32_t vc_args(std::int32_t n) const { return entry(vcnind, n); }

@@ -25,14 +25,15 @@ oracle="$tests/cli/lib/bounds_oracle.py"
 data="$tests/models/bounds/bounds_data.json"
 
 # run NAME CLOSURE SHOCKS [STATEMENTS]: the simulation with the user's Gragg
-# 2-4-6 and extrapolation, its output and updated data.
+# 2-4-6 and extrapolation (or the method and steps in run_method, when set),
+# its output and updated data.
 run() {
   cat > "$1.cmf" <<CMF
 file basedata = base.har ;
 updated file basedata = $1_upd.har ;
 solution file = $1 ;
-method = gragg ;
-steps = 2 4 6 ;
+${run_method:-method = gragg ;
+steps = 2 4 6 ;}
 $2
 rest endogenous ;
 $3
@@ -180,10 +181,12 @@ run allnoredo "$base" "$shocks" "complementarity redo_steps = no ;"
 lacks "$(cat allnoredo.out)" "(Redoing this step" "allnoredo"
 python3 "$oracle" "$data" allnoredo $all --no-redo || exit 1
 
-# Without the accurate run the approximate run is the simulation: its
-# updated data are the end of its Euler path, steps redone and all, in
-# single precision.
-run alleuler "$base" "$shocks" "complementarity do_acc_run = no ;"
+# Without the accurate run the approximate run is the simulation (the
+# user's one Euler calculation, of 12 steps like the approximate run of the
+# Gragg runs): its updated data are the end of its Euler path, steps redone
+# and all, in single precision.
+run_method="method = euler ;
+steps = 12 ;" run alleuler "$base" "$shocks" "complementarity do_acc_run = no ;"
 has "$(cat alleuler.out)" "(Will not do accurate run for complementarities.)" "alleuler"
 python3 "$oracle" "$data" alleuler $all --euler || exit 1
 

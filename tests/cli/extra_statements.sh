@@ -117,6 +117,11 @@ wrong=(
   'xtransfer "elas" from file basedata to file summary ;| A previous TRANSFER statement writes to the'
   'xtransfer "VOUT" from file basedata to updated file ;| A previous READ statement means is a write to the'
   'xtransfer "EXTA" from file nofile to file summary ;| Unknown logical file.'
+  # An index over an intertemporal set where the coefficient's argument is
+  # over a set that is not (the intertemporal check comes before the offset
+  # is found; its lines are checked below).
+  'xset (intertemporal) YRX (p[0] - p[2]) ;|'
+  'xwrite (all,t,YRX) TOT(t+1) to terminal ;| Expected index "t" to range over non-intertemporal set'
   # A statement without its semicolon runs on into the next one.
   'xset S4 (a, b)|Expecting ";" to end a SET statement.'
   'xset S7 (c) ;|'
@@ -130,6 +135,10 @@ for c in "${wrong[@]}"; do
   msg="${c#*|}"
   [ -z "$msg" ] || has "$log" "$msg" "wrong: ${c%%|*}"
 done
+grep -A3 -F ' Expected index "t" to range over non-intertemporal set' <<<"$log" | tr -s ' ' | tr '\n' '|' |
+  grep -qF ' Expected index "t" to range over non-intertemporal set| (either "REG" or a subset of "REG")| but it is ranging over intertemporal set "YRX".| |' ||
+  fail "wrong: the intertemporal check's lines"$'\n'"$log"
+has "$log" " Index offsets not allowed in Write statement." "wrong: offset"
 n="$(grep -c ' This variable "p" is only allowed in Postsim statements.' <<<"$log")"
 [ "$n" -eq 2 ] || fail "wrong: the variable refused $n times, expected 2 (RANKV and RANKW)"
 has "$log" '(E-Errors found in "extra" statements on Command file)' "wrong"

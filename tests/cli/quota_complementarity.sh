@@ -17,14 +17,15 @@ cd "$work" || exit 1
 quota_model
 
 # run NAME SHOCKS [STATEMENTS]: the simulation with the user's Gragg 2-4-6
-# and extrapolation, its output and updated data.
+# and extrapolation (or the method and steps in run_method, when set), its
+# output and updated data.
 run() {
   cat > "$1.cmf" <<CMF
 file basedata = base.har ;
 updated file basedata = $1_upd.har ;
 solution file = $1 ;
-method = gragg ;
-steps = 2 4 6 ;
+${run_method:-method = gragg ;
+steps = 2 4 6 ;}
 exogenous pw a ;
 rest endogenous ;
 $2
@@ -435,10 +436,13 @@ if len(s1) != 6 or len(s2) != 6 or any(s2[i] != (s1[i] if i % 2 == 0 else 0.0) f
     sys.exit(f"FAIL: redo: subtotals {s1} and {s2}")
 PY
 
-# Without the accurate run the approximate run is the simulation: one
-# Euler calculation, its steps redone where the north reaches its quota,
+# Without the accurate run the approximate run is the simulation, which
+# must then be the user's one Euler calculation over one subinterval without
+# automatic accuracy (here of 12 steps, as long as the approximate run of
+# the Gragg runs): its steps are redone where the north reaches its quota,
 # which holds it there (within the bound tolerance) to the end.
-run euleronly "shock a = uniform 45 ;" "complementarity do_acc_run = no ;"
+run_method="method = euler ;
+steps = 12 ;" run euleronly "shock a = uniform 45 ;" "complementarity do_acc_run = no ;"
 has "$(cat euleronly.out)" "(Will not do accurate run for complementarities.)" "euleronly"
 lacks "$(cat euleronly.out)" "===> Beginning accurate complementarity calculation." "euleronly"
 python3 - <<'PY' || exit 1
@@ -453,15 +457,16 @@ if words.count("(Redoing this step to change state more gradually.)") != 1:
     sys.exit("FAIL: euleronly: expected one redone step")
 PY
 
-# attempt NAME CLOSURE SHOCKS [STATEMENTS]: a run that may stop; its exit
-# status in rc, its output in out.
+# attempt NAME CLOSURE SHOCKS [STATEMENTS]: a run that may stop (with the
+# method and steps of run_method when set); its exit status in rc, its
+# output in out.
 attempt() {
   cat > "$1.cmf" <<CMF
 file basedata = base.har ;
 updated file basedata = $1_upd.har ;
 solution file = $1 ;
-method = gragg ;
-steps = 2 4 6 ;
+${run_method:-method = gragg ;
+steps = 2 4 6 ;}
 $2
 rest endogenous ;
 $3
@@ -470,6 +475,31 @@ verbal description = A run that may stop ;
 CMF
   out="$(./quota -cmf "$1.cmf" </dev/null 2>&1)"; rc=$?
 }
+
+# Any other run without the accurate run stops before it starts: several
+# calculations (the Gragg run, two Euler calculations extrapolated),
+# automatic accuracy (which asks for three calculations), or one calculation
+# by another method. (More than one subinterval comes only with several
+# calculations: one is done over one subinterval.) noacc NAME
+# METHOD-AND-STEPS: that run.
+noacc() {
+  run_method="$2" attempt "noacc$1" "exogenous pw a ;" "shock a = uniform 45 ;" "complementarity do_acc_run = no ;"
+  [ "$rc" -ne 0 ] || fail "noacc$1: completed"
+  msg="$(python3 -c 'import sys; print(" ".join(sys.stdin.read().split()))' <<<"$out")"
+  has "$msg" '"complementarity do_acc_run = no ;" is only allowed if are doing single multi-step Euler solve over one subinterval without automatic accuracy. Since this not the case here, will not continue.' "noacc$1"
+  has "$msg" "[TopicID:krd3.16.5.6]" "noacc$1"
+  has "$out" "(E-Problem setting up not to do accurate run)" "noacc$1"
+  lacks "$out" "Beginning approximate complementarity run" "noacc$1"
+}
+noacc gragg "method = gragg ;
+steps = 2 4 6 ;"
+noacc euler2 "method = euler ;
+steps = 6 12 ;"
+noacc autoacc "method = euler ;
+steps = 4 8 12 ;
+automatic accuracy = yes ;"
+noacc midpoint "method = midpoint ;
+steps = 12 ;"
 
 # The approximate run's Euler path misses a state change that the levels
 # make: a fall of the north's world price by 10.6 per cent raises its
@@ -486,6 +516,12 @@ has "$msg" '%% Complementarity QUOTA: Value of complementarity variable QL("nort
 has "$msg" "This is larger than specified upper bound of 10.00000 (so complementarity simulation has not worked)." "missed"
 has "$msg" '%% Complementarity QUOTA("north"): State 3 after accurate simulation is different from state 2 after approx run (so complementarity simulation has not worked).' "missed"
 lacks "$msg" 'QUOTA("south"): State' "missed"
+# The stop keeps the Solution file, as it says, with the accurate run's
+# results on it (the other new files go).
+has "$out" "[Keeping Solution file to help you anlayse the problem.]" "missed"
+lacks "$out" "missed.sl4  (removed)" "missed"
+has "$out" "missed.slc  (removed)" "missed"
+[ "$("$bin/har_values" missed.sl4 CUMS | grep -cE '^-?[0-9]')" = 6 ] || fail "missed: no cumulative solution kept"
 attempt warned "exogenous pw a ;" 'shock pw("north") = -10.6 ;' "complementarity state/bound_error = warning ;"
 [ "$rc" -eq 0 ] || fail "warned: exit status $rc"$'\n'"$out"
 has "$out" "%%WARNING. Not stopping despite errors noted earlier" "warned"

@@ -15,7 +15,6 @@
 #include "diagnostics/homotest.h"
 #include "diagnostics/report_labels.h"
 #include "har/har_files.h"
-#include "runfiles/new_files.h"
 #include "startup/file_open.h"
 #include "startup/unit_pool.h"
 #include "support/stop_capture.h"
@@ -125,7 +124,7 @@ TEST_F(HomogeneityTest, RatiosMetricsAndShortNames) {
 }
 
 TEST_F(HomogeneityTest, ReportFilesAreNamedAfterTheSolutionOrCommandFile) {
-  new_files::vars().slnfil = fixed_text::pad("\"dir/a.sl4\"", 512);
+  qgbas1::vars().slnfil = "\"dir/a.sl4\"";
   mvinc1::sim().pgdsim = true;
   EXPECT_EQ(homotest::report_file_name('r', errmes), "dir/a-rhomo-check.har");
   EXPECT_EQ(homocheck::result_file_name('n', errmes), "dir/a-nhomo-sim.har");
@@ -137,7 +136,7 @@ TEST_F(HomogeneityTest, ReportFilesAreNamedAfterTheSolutionOrCommandFile) {
 TEST_F(HomogeneityTest, ABlockOfFifteenArgumentsIsNotWrittenAndKeepsItsNumber) {
   two_blocks(1);
   const std::string file = files_.file("s-rhomo-check.har");
-  new_files::vars().slnfil = fixed_text::pad(files_.file("s.sl4"), 512);
+  qgbas1::vars().slnfil = files_.file("s.sl4");
   const std::vector<float> coef = {1.0f, -1.0f};
   const std::vector<std::int32_t> row = {1, 2}, col = {1, 1};
   const auto r = run_captured([&] { homotest::qghomot(2, 2, coef, row, col, "test", errmes); });
@@ -186,7 +185,7 @@ TEST_F(HomogeneityTest, ASimulationWithNothingTestableStops) {
   q.vclev.emplace(std::vector<std::int32_t>{0, 0});
   q.ncp.emplace(std::vector<std::int32_t>{1, 1});
   qgbas1::vars().autohomosimtodo = 'n';
-  new_files::vars().slnfil = fixed_text::pad(files_.file("s.sl4"), 512);
+  qgbas1::vars().slnfil = files_.file("s.sl4");
   const auto r = run_captured([&] { homocheck::qgthsim(0, true, errmes); });
   EXPECT_TRUE(r.stopped);
   EXPECT_EQ(std::string(fixed_text::trim_right(errmes)), "E-No meaningful \"expected\" results");

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -18,6 +19,7 @@
 #include "runfiles/axs_splitting.h"
 #include "startup/file_open.h"
 #include "support/file_fixtures.h"
+#include "support/process_fixtures.h"
 #include "support/stop_capture.h"
 #include "support/unit_pool_fixture.h"
 #include "tables/qgbas1.h"
@@ -115,6 +117,75 @@ TEST_F(AuxOpenTest, ProgramPathEndingInExeIsCutAndMissingFileStops) {
             std::string::npos)
       << r.out;
   EXPECT_NE(r.out.find("(E-Unable to open Auxiliary Statement file)"), std::string::npos);
+}
+
+// The interpreting solver without a Command file asks for the Statement
+// file's name (its suffix appended), asking again after a name that does not
+// open, and opens the Table file of the same stem; a refusal to give another
+// name, or a Table file missing beside the Statement file, stops the run.
+TEST_F(AuxOpenTest, SolverWithoutCommandFileAsksForTheStatementFile) {
+  write(tiny_model());
+  std::filesystem::rename(dir_.file("prog.axs"), dir_.file("prog.mvs"));
+  std::filesystem::copy_file(dir_.file("prog.axt"), dir_.file("prog.mvt"));
+  struct row {
+    std::string answers;
+    const char* status;  // empty: no stop
+  };
+  const std::vector<row> rows = {
+      {dir_.file("nosuch") + "\n\n" + dir_.file("prog") + "\n", ""},
+      {dir_.file("nosuch") + "\nn\n", "E-MOVRIK Statement file not opened"},
+  };
+  for (const auto& r : rows) {
+    reset_run_state();
+    st_.assign(70, ' ');
+    std::int32_t u = 0;
+    krunit("begin", u, st_);
+    file_open::vars().retry_wait_ms = 0;
+    krsrec(true, st_);
+    std::string axsfil = fixed_text::pad("trov", 512);
+    std::string axtfil = fixed_text::pad("trov", 512);
+    std::int32_t axsun = 0, axtun = 0;
+    bool axsop = false, axtop = false;
+    test_support::stdin_text in;
+    in.set(r.answers);
+    const auto out = run_captured(
+        [&] { aux_open::qgoaxf("mv", axsfil, axtfil, axsun, axtun, axsop, axtop, false, st_); });
+    in.restore();
+    EXPECT_EQ(out.stopped, *r.status != 0) << r.answers << out.out;
+    EXPECT_NE(out.out.find(" MOVRIK STATEMENT FILE"), std::string::npos) << out.out;
+    EXPECT_NE(out.out.find("(The suffix '.mvs' will be appended automatically to your input.)"), std::string::npos)
+        << out.out;
+    if (*r.status != 0) {
+      EXPECT_TRUE(st_.starts_with(r.status)) << st_;
+      continue;
+    }
+    EXPECT_TRUE(axsop && axtop);
+    EXPECT_EQ(trim(axsfil), dir_.file("prog"));
+    EXPECT_EQ(trim(axtfil), dir_.file("prog"));
+    EXPECT_TRUE(fio::is_open(axsun) && fio::is_open(axtun));
+    EXPECT_EQ(axs_splitting::vars().unit_list, (std::vector<std::int32_t>{axsun}));
+    EXPECT_NE(out.out.find("MOVRIK Table File was created by QORVA " + std::string(trov::datepg)), std::string::npos)
+        << out.out;
+    EXPECT_EQ(out.out.find(" Auxiliary Statement File"), std::string::npos);
+  }
+  // Without its Table file beside it.
+  std::filesystem::remove(dir_.file("prog.mvt"));
+  reset_run_state();
+  st_.assign(70, ' ');
+  std::int32_t u = 0;
+  krunit("begin", u, st_);
+  file_open::vars().retry_wait_ms = 0;
+  std::string axsfil = fixed_text::pad("trov", 512), axtfil = axsfil;
+  std::int32_t axsun = 0, axtun = 0;
+  bool axsop = false, axtop = false;
+  test_support::stdin_text in;
+  in.set(dir_.file("prog") + "\n");
+  const auto out = run_captured(
+      [&] { aux_open::qgoaxf("mv", axsfil, axtfil, axsun, axtun, axsop, axtop, false, st_); });
+  in.restore();
+  EXPECT_TRUE(out.stopped) << out.out;
+  EXPECT_FALSE(axtop);
+  EXPECT_TRUE(st_.starts_with("E-MOVRIK Table file not opened")) << st_;
 }
 
 // The creation texts: equal texts pass with the program's creation line only;
@@ -240,6 +311,12 @@ TEST(AbtpnvTest, ShortFormsAndMonths) {
   EXPECT_EQ(trim(out), "<other line>");
   aux_open::abtpnv("mv", "<KORAMEL MOVRIK Version 12.1 July 2021>", out, st);
   EXPECT_EQ(trim(out), "<MOVRIK v12.1 Jul 2021>");
+  // All five words are needed, the word "Version" among them.
+  for (const char* line : {"<KORAMEL MOVRIK Release 12.1 July 2021>", "<KORAMEL MOVRIK Version 12.1 July 21>",
+                           "<KORAMEL MOVRIK Version 12.1 Jxly 2021>", "<KORAMEL 12 Version 12.1 July 2021>"}) {
+    aux_open::abtpnv("mv", line, out, st);
+    EXPECT_EQ(trim(out), line);
+  }
   struct month_case {
     std::string in, out;
     bool found;

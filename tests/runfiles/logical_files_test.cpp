@@ -162,18 +162,22 @@ TEST_F(LogicalFilesTest, TerminalModeAsksForTheNames) {
 TEST_F(LogicalFilesTest, TerminalNameThatFailsIsAskedAgain) {
   struct tc {
     const char* answers;
-    bool stops;
+    const char* status;    // the stop's status text (empty: no stop)
     const char* basedata;  // slot 1 of the Header Array file
     const char* notes;     // slot 1 of the text file
   };
   const tc cases[] = {
       // Both names are asked first; the retries follow the failed opens.
-      {"missing.har\nnone.txt\n\nbase.har\n\n\n", false, "base.har", ""},
-      {"missing.har\n\nY\nbase.har\n", false, "base.har", ""},
-      {"missing.har\n\nn\n", true, "missing.har", ""},
+      {"missing.har\nnone.txt\n\nbase.har\n\n\n", "", "base.har", ""},
+      {"missing.har\n\nY\nbase.har\n", "", "base.har", ""},
+      // Refused: the Header Array file and the text file stop in words of
+      // their own.
+      {"missing.har\n\nn\n", "E-Unable to open original data file", "missing.har", ""},
+      {"base.har\nnone.txt\nn\n", "E-File not opened", "base.har", "none.txt"},
   };
   for (const auto& c : cases) {
     SetUp();
+    st_.assign(70, ' ');
     data_file("base.har");
     model({{"basedata", "old"}, {"notes", "old", 'g'}}, {});
     krscmf(false, st_);
@@ -182,13 +186,15 @@ TEST_F(LogicalFilesTest, TerminalNameThatFailsIsAskedAgain) {
     in.set(c.answers);
     const auto r = run_captured([&] { qgoadf(); });
     in.restore();
-    EXPECT_EQ(r.stopped, c.stops) << c.answers << r.out;
+    const bool stops = *c.status != 0;
+    EXPECT_EQ(r.stopped, stops) << c.answers << r.out << st_;
     EXPECT_NE(r.out.find(" Unable to open this."), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("Do you wish to enter a different file name?"), std::string::npos);
     EXPECT_EQ(afn(1, 1), c.basedata);
-    if (c.stops) {
+    if (stops) {
       EXPECT_NE(r.out.find("(Not attempting again to open the file.)"), std::string::npos);
-      EXPECT_TRUE(st_.starts_with("E-File not opened")) << st_;
+      EXPECT_TRUE(st_.starts_with(c.status)) << c.answers << st_;
+      EXPECT_EQ(afn(2, 1), c.notes);
     } else {
       EXPECT_EQ(afn(2, 1), c.notes);
       EXPECT_EQ(afs(1, 1), 'k');

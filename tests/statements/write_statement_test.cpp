@@ -436,6 +436,77 @@ TEST_F(WriteStatementTest, SemanticErrorsLetTheStatementGoOn) {
   EXPECT_EQ(f_.tbn, 2);
 }
 
+// The intertemporal check of an index over one set standing where another
+// is expected. Sets beyond the fixture's: 7 T1 and 9 T3 intertemporal with
+// intertemporal elements of stem "p", 8 T2 of stem "q"; 10 TF, 11 TF2 and 12
+// TF3 intertemporal with fixed elements, TF2 a declared subset of TF.
+TEST_F(WriteStatementTest, IntertemporalIndexCheck) {
+  prepare();
+  auto& q = qbqgcom1::vars();
+  qbqgcom1::allst("d", 12, errmes);
+  const std::pair<const char*, const char*> its[] = {{"T1", "p"}, {"T2", "q"}, {"T3", "p"}};
+  for (const auto& [name, stem] : its) {
+    const std::int32_t k = new_set(name, 'i');
+    at(q.stelst, k) = 'i';
+    at(q.stistm, k) = stem;
+  }
+  for (const char* name : {"TF", "TF2", "TF3"}) at(q.stelst, new_set(name, 'i')) = 'f';
+  q.numss = 2;
+  at(q.ssltsn, 2) = 11;
+  at(q.ssbgsn, 2) = 10;
+  at(q.sspostsim, 2) = 'n';
+  struct row {
+    std::int32_t setno, exsetn;
+    std::vector<std::string> lines;  // the lines of the report, in order; none: no report
+    bool reference = false;
+  };
+  const std::vector<std::string> fixed = {R"( Expected index "t")", R"(  to range over "TF" or a subset of "TF")",
+                                          R"(   since set "TF" has fixed elements.)"};
+  const std::vector<row> rows = {
+      {7, 1, {R"( Expected index "t" to range over non-intertemporal set)",
+              R"(    (either "COM" or a subset of "COM"))", R"(    but it is ranging over intertemporal set "T1".)"}},
+      {1, 7, {R"( Expected index "t" to range over intertemporal set)", R"(    (either "T1" or a subset of "T1"))",
+              R"(    but it is ranging over non-intertemporal set "COM".)"}},
+      {7, 8,
+       {R"( Expected index "t" to range over a set with intertemporal element)",
+        R"(  stem "q" (the intertemporal element stem for set "T2"))",
+        R"(   but it is ranging over the set "T1" with intertemporal element stem "p".)"},
+       true},
+      {7, 10, fixed, true},
+      {12, 10, fixed, true},
+      // Passing: the same stem, a declared subset, the same set, two sets
+      // that are not intertemporal (the subset check of the arguments is
+      // another's), no set.
+      {7, 9, {}},
+      {11, 10, {}},
+      {10, 10, {}},
+      {3, 2, {}},
+      {0, 7, {}},
+      {7, 0, {}},
+  };
+  const std::string stmt = "xwrite (all,t,T1) TOT(t) to terminal ;";
+  test_support::fill_cmf_store({stmt});
+  const statement_reader::statement_text st{test_support::store(), 1, static_cast<std::int32_t>(stmt.size())};
+  for (const auto& r : rows) {
+    errmes.assign(70, ' ');
+    qbsdec::vars().nsmer = 0;
+    const auto out = run_captured([&] { argument_lists::qbsitch(r.setno, r.exsetn, 'i', "t  ", 23, st, errmes); });
+    const std::string cut = std::to_string(r.setno) + " in " + std::to_string(r.exsetn) + "\n" + out.out;
+    EXPECT_FALSE(out.stopped) << cut;
+    EXPECT_EQ(qbsdec::vars().nsmer, r.lines.empty() ? 0 : 1) << cut;
+    std::size_t from = 0;
+    for (const auto& line : r.lines) {
+      from = out.out.find(line, from);
+      ASSERT_NE(from, std::string::npos) << line << "\n" << cut;
+    }
+    EXPECT_EQ(out.out.find("[TopicID:krd2.7.4]") != std::string::npos, r.reference) << cut;
+  }
+  // Another kind of description is not known here.
+  const auto out = run_captured([&] { argument_lists::qbsitch(7, 1, 'e', "t", 23, st, errmes); });
+  EXPECT_TRUE(out.stopped);
+  EXPECT_TRUE(errmes.starts_with("E-Unexpected IndexExpType: e")) << errmes;
+}
+
 class WriteRecorderTest : public WriteStatementTest {
  protected:
   void open_exs() {
