@@ -10,6 +10,10 @@
 #  - Outputs whose total overflows single precision: TOT's sum overflows; the
 #    run stops under "arithmetic problems = fatal ;" with the statement's text,
 #    and goes on with a warning under "= warn ;".
+#  - A huge shock in a simulation: p("food") raised by 1e38 per cent; the
+#    shock's column of the submatrix of p in E_t, VOUT(k,r) times the shock,
+#    overflows, and the report prints the submatrix's compiled statement and
+#    writes VOUT's values.
 source "$(dirname "$0")/lib/common.bash"
 bin="$(dirname "$trov")/tests"
 for tool in aux_writer tiny_prog har_values; do
@@ -100,4 +104,28 @@ has "$log" "  %%WARNING. Have encountered the following arithmetic problem(s)" "
 has "$log" "  %%WARNING. There have been 1 arithmetic problems." "warn"
 lacks "$log" "Arithmetic error report" "warn"
 has "$log" "  (The program has completed without error.)" "log"
+
+# The huge shock, on the base data.
+"$bin/aux_writer" --data "$tests/models/tiny/tiny_data.json" tiny.har >/dev/null || fail "data writer failed"
+tiny_cmf huge "method = euler ;
+steps = 1 ;
+arithmetic problems = fatal ;" 'exogenous p ;
+rest endogenous ;
+shock p("food") = 1e38 ;'
+out="$(./tiny -cmf huge.cmf </dev/null 2>&1)"; rc=$?
+[ "$rc" -eq 1 ] || fail "huge shock: exit status $rc"$'\n'"$out"
+in_order "$out" \
+  "     Arithmetic error report" \
+  "    arithmetic overflow" \
+  "    This occurred doing submatrix for variable \"p\"," \
+  "      in equation \"E_t\"." \
+  "     Expression being evaluated is:" \
+  "       (ALL,r,REG) -SUM(k,COM,VOUT(k,r) * p(k))" \
+  "  [Have written Coefficient values to header \"0001\"" \
+  "   of file \"huge-assert-arith-fail.har\".]" \
+  "     This occurred doing submatrix for variable \"p\"," \
+  "     End of arithmetic error report" \
+  " (E-Arithmetic error)"
+lacks "$out" "not on file" "huge shock"
+[ "$(values huge-assert-arith-fail.har 0001)" = "$(values tiny.har VOUT)" ] || fail "huge shock: VOUT written"
 exit 0

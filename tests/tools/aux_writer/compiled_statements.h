@@ -15,6 +15,22 @@
 //   a real constant as written  "1.0", "0.5"
 // Variables are looked up after the coefficients. A row without "compiled"
 // gets no header.
+//
+// The writer also compiles what the description gives in other forms:
+//   - a formula row whose "text" (trov's staged description: the statement's
+//     "text" or "full_text") is the formula in the model language,
+//       COEF(i,SS7(j),r) = EXPR
+//     with EXPR built of coefficients (by name or storage name), real
+//     constants, + - * / ^ (also written "×", "·" and "−"), brackets ( ) and
+//     [ ], sums SUM(i,S2,EXPR) or SUM(i in set 2: EXPR), and arguments that are
+//     indices in force, each perhaps placed in its argument's set through a
+//     subset (SSk(i) or mapk(i)); a note after a ";" or a "," is left out. A
+//     text of any other form gives no header;
+//   - the backsolve of trov's equations whose statement text is, in the same
+//     language, VAR(args) = EXPR: header BSE<e>V<v> (equation e, variable v);
+//   - an equation term marked "compiled": the submatrix its routine builds,
+//     header SME<e>V<v>: the equation's quantifiers, the term's sign, its sums,
+//     its coefficient (or constant) times its variable.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -29,7 +45,24 @@ namespace aux_writer {
 // std::runtime_error for an item it cannot place.
 std::vector<std::string> compile_tokens(const nlohmann::json& model, const nlohmann::json& items);
 
-// The headers of the compiled statements of the description: name and tokens.
+// The items of the compiled statement of a model-language text (above) of
+// kind "fm" (a formula of coefficient lhs) or "bs" (a backsolve of variable
+// lhs); empty when the text is not such a statement of the description.
+std::vector<std::string> statement_items(const nlohmann::json& model, const std::string& text,
+                                         const std::string& kind, const std::string& lhs);
+
+// The items of the submatrix of one equation term (above).
+std::vector<std::string> term_items(const nlohmann::json& model, const nlohmann::json& equation,
+                                    const nlohmann::json& term);
+
+// Gives model (the description in the writer's form, made from given) the
+// compiled statements that its texts hold (formulas' "compiled", equations'
+// "backsolve") and enters in its index table every index that its compiled
+// statements name.
+void complete_compiled_statements(nlohmann::json& model, const nlohmann::json& given);
+
+// The headers of the compiled statements of the description: name and tokens
+// (FM<n>, UD<n>, SME<e>V<v>, BSE<e>V<v>).
 std::vector<std::pair<std::string, std::vector<std::string>>> compiled_statement_headers(const nlohmann::json& model);
 
 }  // namespace aux_writer

@@ -1,0 +1,119 @@
+// trov's compiled statements as the Auxiliary-file writer makes them from the
+// staged description (models/trov/trov.json): the formulas and backsolves
+// whose texts are statements of the model language, written out here from
+// those texts, and those whose texts are notes about the statement, which
+// stay without a compiled form.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "base/run_state.h"
+#include "tools/aux_writer/compiled_statements.h"
+#include "tools/aux_writer/staged_description.h"
+
+namespace trov_compiled_test {
+
+using json = nlohmann::json;
+
+class TrovCompiledStatementsTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    std::ifstream in(std::string(TROV_TEST_MODELS) + "/../../models/trov/trov.json");
+    if (!in) throw std::runtime_error("cannot read trov's description");
+    staged = new json(json::parse(in));
+    model = new json(aux_writer::compact_model(*staged));
+    aux_writer::complete_compiled_statements(*model, *staged);
+  }
+  static void TearDownTestSuite() {
+    delete model;
+    delete staged;
+  }
+  void SetUp() override { reset_run_state(); }
+  // The compiled items of the formula of a statement (by its number in the
+  // description), empty when it has none.
+  static std::vector<std::string> formula(std::int32_t statement) {
+    const auto& rows = (*staged)["statements"];
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+      if (rows[k]["number"] == statement) return items((*model)["statements"][k].value("compiled", json::array()));
+    }
+    throw std::runtime_error("no statement " + std::to_string(statement));
+  }
+  static std::vector<std::string> items(const json& l) {
+    std::vector<std::string> v;
+    for (const auto& x : l) v.push_back(x.get<std::string>());
+    return v;
+  }
+  static json* staged;
+  static json* model;
+};
+json* TrovCompiledStatementsTest::staged = nullptr;
+json* TrovCompiledStatementsTest::model = nullptr;
+
+// Sets S01 regions, S02 traded goods, S03 margin goods (subset 1 of S02 and
+// 14 of S09); VOM over S09 and S01; pm over S09 and S01, placed through
+// subset 13 (S02 in S09).
+TEST_F(TrovCompiledStatementsTest, FormulaTextsAsItems) {
+  // UTILELAS(r) = (UELASPRIV(r) * XSHRPRIV(r) + XSHRGOV(r) + XSHRSAVE(r)) / DPARSUM(r)
+  EXPECT_EQ(formula(626), (std::vector<std::string>{"BFM", "ALL r S01", "UTILELAS(r)", ":=", "(", "UELASPRIV(r)", "*",
+                                                    "XSHRPRIV(r)", "R+", "XSHRGOV(r)", "R+", "XSHRSAVE(r)", ")", "/",
+                                                    "DPARSUM(r)", "EALL", "EFM"}));
+  // VOM(SS14(m),r) = SUM(s,S1,VXMD(SS1(m),r,s)) + VDM(SS1(m),r) + VST(m,r)
+  EXPECT_EQ(formula(266),
+            (std::vector<std::string>{"BFM", "ALL m S03", "ALL r S01", "VOM(m,r)", ":=", "RSUM s S01", "VXMD(m,r,s)",
+                                      "ESUM", "R+", "VDM(m,r)", "R+", "VST(m,r)", "EALL", "EALL", "EFM"}));
+  // C00355(j,i) = −[Σ k∈set 1: −c00027(p4(j),i,k)] and SIZE_TRAD = \ are
+  // about their formulas, not formulas of the language.
+  EXPECT_TRUE(formula(1589).empty());
+  EXPECT_TRUE(formula(105).empty());
+}
+
+TEST_F(TrovCompiledStatementsTest, BackSolvesFromTheirEquationsTexts) {
+  // Equation 6 backsolves pg (variable 54):
+  // pg(i,r) = (1 - GMSHR(i,r)) × pm(map13(i),r) + GMSHR(i,r) × pim(i,r)
+  const json& e6 = (*model)["equations"][5];
+  ASSERT_TRUE(e6.contains("backsolve"));
+  EXPECT_EQ(e6["backsolve"]["variable"], "pg");
+  EXPECT_EQ(items(e6["backsolve"]["compiled"]),
+            (std::vector<std::string>{"BEQ", "ALL i S02", "ALL r S01", "pg(i,r)", ":=", "(", "1", "R-", "GMSHR(i,r)",
+                                      ")", "*", "pm(i,r)", "R+", "GMSHR(i,r)", "*", "pim(i,r)", "EALL", "EALL",
+                                      "EEQ"}));
+  // Equation 1's text refers to a worked member elsewhere; its full text is
+  // the statement:
+  // pgov(r) = SUM(i in set 2: (VGA(i,r) / GOVEXP(r)) × pg(i,r)); the quotient ...
+  EXPECT_EQ(items((*model)["equations"][0]["backsolve"]["compiled"]),
+            (std::vector<std::string>{"BEQ", "ALL r S01", "pgov(r)", ":=", "RSUM i S02", "(", "VGA(i,r)", "/",
+                                      "GOVEXP(r)", ")", "*", "pg(i,r)", "ESUM", "EALL", "EEQ"}));
+  // Equation 22's text names a part of it first ("with S = c00056(i): ...").
+  EXPECT_FALSE((*model)["equations"][21].contains("backsolve"));
+  bool bse6 = false;
+  for (const auto& [name, toks] : aux_writer::compiled_statement_headers(*model)) bse6 = bse6 || name == "BSE6V54";
+  EXPECT_TRUE(bse6);
+}
+
+// The index table holds the indices of the compiled statements, each once.
+TEST_F(TrovCompiledStatementsTest, TheIndexTableNamesEveryIndexOnce) {
+  std::set<std::string> named;
+  const auto scan = [&](const json& l) {
+    for (const auto& x : l) {
+      std::stringstream w(x.get<std::string>());
+      std::string first, index, set;
+      w >> first >> index >> set;
+      if (!set.empty()) named.insert(index);
+    }
+  };
+  for (const auto& s : (*model)["statements"]) scan(s.value("compiled", json::array()));
+  for (const auto& e : (*model)["equations"]) {
+    if (e.contains("backsolve")) scan(e["backsolve"]["compiled"]);
+  }
+  const auto table = items((*model)["indices"]);
+  EXPECT_EQ(std::set<std::string>(table.begin(), table.end()), named);
+  EXPECT_EQ(table.size(), named.size());
+}
+
+}  // namespace trov_compiled_test
