@@ -14,6 +14,9 @@
 #    shock's column of the submatrix of p in E_t, VOUT(k,r) times the shock,
 #    overflows, and the report prints the submatrix's compiled statement and
 #    writes VOUT's values.
+#  - Auxiliary files without SHARE's compiled statement (an older writer's):
+#    the zero total ends with the division's status all the same, the report
+#    saying that the expression is not available.
 source "$(dirname "$0")/lib/common.bash"
 bin="$(dirname "$trov")/tests"
 for tool in aux_writer tiny_prog har_values; do
@@ -105,8 +108,26 @@ has "$log" "  %%WARNING. There have been 1 arithmetic problems." "warn"
 lacks "$log" "Arithmetic error report" "warn"
 has "$log" "  (The program has completed without error.)" "log"
 
-# The huge shock, on the base data.
-"$bin/aux_writer" --data "$tests/models/tiny/tiny_data.json" tiny.har >/dev/null || fail "data writer failed"
+# Auxiliary files of an older writer, without SHARE's compiled statement: the
+# report says that the expression is not available and still ends with the
+# division's status.
+tiny_model 'del m["statements"][8]["compiled"]'
+data 10 20 30 4 -4 0
+{ cat data.cmf; echo "arithmetic problems = fatal ;"; } > run.cmf
+out="$(./tiny -cmf run.cmf </dev/null 2>&1)"; rc=$?
+[ "$rc" -eq 1 ] || fail "no statement header: exit status $rc"$'\n'"$out"
+in_order "$out" \
+  "     Arithmetic error report" \
+  "  %% Error doing formula for coefficient \"SHARE\"," \
+  "     nonzero numerator=4.000000" \
+  "     (The text of the expression is not available: header \"FM2\" is not on the Auxiliary Table file.)" \
+  "     End of arithmetic error report" \
+  " (E-Unexpected division of nonzero by zero)"
+lacks "$out" "Expression being evaluated" "no statement header"
+lacks "$out" "not on file" "no statement header"
+
+# The huge shock, on the base data, with the Auxiliary files as written.
+tiny_model
 tiny_cmf huge "method = euler ;
 steps = 1 ;
 arithmetic problems = fatal ;" 'exogenous p ;

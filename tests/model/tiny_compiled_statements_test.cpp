@@ -94,10 +94,11 @@ TEST_F(TinyCompiledStatementsTest, CompiledSubmatricesAsTokens) {
                                       "I2  ", "O*  ", "V1  ", "I3  ", "XESU", "XEAL", "OEEQ"}));
   // A fixed element of the variable's set, and a constant in place of a
   // coefficient.
-  const json term = {{"variable", "x"}, {"constant", "2.5"}, {"variable_args", json::array({"c", json{{"element", 2}}})}};
-  EXPECT_EQ(aux_writer::term_items(model, model["equations"][0], term),
-            (std::vector<std::string>{"BEQ", "ALL c COM", "ALL r REG", "2.5", "*", "x(c,\"south\")", "EALL", "EALL",
-                                      "EEQ"}));
+  const json term = {
+      {"variable", "x"}, {"constant", "2.5"}, {"variable_args", json::array({"c", json{{"element", 2}}})}};
+  EXPECT_EQ(
+      aux_writer::term_items(model, model["equations"][0], term),
+      (std::vector<std::string>{"BEQ", "ALL c COM", "ALL r REG", "2.5", "*", "x(c,\"south\")", "EALL", "EALL", "EEQ"}));
 }
 
 // Formulas given as model-language text: the items are those the tiny
@@ -121,6 +122,14 @@ TEST_F(TinyCompiledStatementsTest, FormulaTextsAsCompiledItems) {
       {"SHARE(c,r) = VOUT(c,r) / TOT(r), the quotient in double precision", "SHARE", given(8)},
       {"TOT(r) = SUM(c in set 1: VOUT(c,r) \u00d7 0.5)", "TOT",
        {"BFM", "ALL r REG", "TOT(r)", ":=", "RSUM c COM", "VOUT(c,r)", "*", "0.5", "ESUM", "EALL", "EFM"}},
+      // Sums written with their sign: of one product, or to the bracket.
+      {"TOT(r) = \u03a3_{c\u2208S1} VOUT(c,r)", "TOT", given(7)},
+      {"TOT(r) = \u03a3 over c in set 1 of VOUT(c,r) * ELAS(c) + TOT(r)", "TOT",
+       {"BFM", "ALL r REG", "TOT(r)", ":=", "RSUM c COM", "VOUT(c,r)", "*", "ELAS(c)", "ESUM", "R+", "TOT(r)", "EALL",
+        "EFM"}},
+      {"TOT(r) = -[\u03a3 c\u2208set 1: VOUT(c,r) + ELAS(c)] / 2", "TOT",
+       {"BFM", "ALL r REG", "TOT(r)", ":=", "RN", "(", "RSUM c COM", "VOUT(c,r)", "R+", "ELAS(c)", "ESUM", ")", "/",
+        "2", "EALL", "EFM"}},
       // A subset placement on the left, an implicit one on the right.
       {"SHARE(SS1(c),r) = VEXP(c,r) / VOUT(c,r)", "SHARE",
        {"BFM", "ALL c TRAD", "ALL r REG", "SHARE(c,r)", ":=", "VEXP(c,r)", "/", "VOUT(c,r)", "EALL", "EALL", "EFM"}},
@@ -140,7 +149,8 @@ TEST_F(TinyCompiledStatementsTest, FormulaTextsAsCompiledItems) {
                           "TOT(r) = VOUT(c,r)",                  // c not in force
                           "SHARE(c,r) = NOPE(c)",                // no such coefficient
                           "TOT(r) = VOUT(r)",                    // too few arguments
-                          "TOT(r) = \u03a3_c VOUT(c,r)",         // notation of its own
+                          "TOT(r) = \u03a3_c VOUT(c,r)",         // a sum without its set
+                          "TOT(r) = \u03a3_{c\u2208S1} VOUT(c,r) + ELAS(c)",  // c out of force after the product
                           "with S = 1.0: TOT(r) = S",            // a text about the formula
                           "SHARE(c,r) = VOUT(c,r) / TOT(r) and more"}) {
     EXPECT_TRUE(aux_writer::statement_items(model, bad, "fm", bad[0] == 'S' ? "SHARE" : "TOT").empty()) << bad;

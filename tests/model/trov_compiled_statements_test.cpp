@@ -67,8 +67,21 @@ TEST_F(TrovCompiledStatementsTest, FormulaTextsAsItems) {
   EXPECT_EQ(formula(266),
             (std::vector<std::string>{"BFM", "ALL m S03", "ALL r S01", "VOM(m,r)", ":=", "RSUM s S01", "VXMD(m,r,s)",
                                       "ESUM", "R+", "VDM(m,r)", "R+", "VST(m,r)", "EALL", "EALL", "EFM"}));
-  // C00355(j,i) = −[Σ k∈set 1: −c00027(p4(j),i,k)] and SIZE_TRAD = \ are
-  // about their formulas, not formulas of the language.
+  // Sums written with their sign, coefficients by their storage names:
+  // C00341(a,b) = −( [Σ k∈set 7: (c00071(k,b) − 1) × c00048(a,k,b)] × (c00168(b) × 0.01) )
+  EXPECT_EQ(formula(1561),
+            (std::vector<std::string>{"BFM",    "ALL a S06", "ALL b S01",   "C00341(a,b)", ":=",        "RN",
+                                      "(",      "(",         "RSUM k S07",  "(",           "C00071(k,b)", "R-",
+                                      "1",      ")",         "*",           "ETAX(a,k,b)", "ESUM",      ")",
+                                      "*",      "(",         "EVSCALFACT(b)", "*",         "0.01",      ")",
+                                      ")",      "EALL",      "EALL",        "EFM"}));
+  // NATLPOVELAST(v,r) = Σ_{k in set 30} POVSHR(v,k,r) · TOTPOVELAST(v,k,r), each product ...
+  EXPECT_EQ(formula(1289), (std::vector<std::string>{"BFM", "ALL v S33", "ALL r S34", "NATLPOVELAST(v,r)", ":=",
+                                                     "RSUM k S30", "POVSHR(v,k,r)", "*", "TOTPOVELAST(v,k,r)",
+                                                     "ESUM", "EALL", "EALL", "EFM"}));
+  // C00355(j,i) = −[Σ k∈set 1: −c00027(p4(j),i,k)] (p4 is no placement of
+  // the model's) and SIZE_TRAD = \ are about their formulas, not formulas of
+  // the language.
   EXPECT_TRUE(formula(1589).empty());
   EXPECT_TRUE(formula(105).empty());
 }

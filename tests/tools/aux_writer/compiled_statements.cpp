@@ -104,8 +104,9 @@ struct lexeme {
 };
 
 // The text with the typographic operators of the description folded into
-// ASCII ("×" and "·" into "*", "−" into "-") and backquoted names unquoted
-// without their module prefix ("`trov_v11::v00002`" is "v00002").
+// ASCII ("×" and "·" into "*", "−" into "-", "Σ" into the word SIGMA, "∈"
+// into "in") and backquoted names unquoted without their module prefix
+// ("`trov_v11::v00002`" is "v00002").
 std::string folded(const std::string& text) {
   std::string s;
   for (std::size_t k = 0; k < text.size();) {
@@ -114,6 +115,12 @@ std::string folded(const std::string& text) {
       k += 2;
     } else if (text.compare(k, 3, "\xE2\x88\x92") == 0) {
       s += '-';
+      k += 3;
+    } else if (text.compare(k, 2, "\xCE\xA3") == 0) {
+      s += " SIGMA ";
+      k += 2;
+    } else if (text.compare(k, 3, "\xE2\x88\x88") == 0) {
+      s += " in ";
       k += 3;
     } else if (text[k] == '`') {
       const auto close = text.find('`', k + 1);
@@ -140,7 +147,8 @@ std::vector<lexeme> lexemes(const std::string& s) {
       break;  // a note follows
     } else if (c == ' ') {
       ++k;
-    } else if (std::isdigit(c) || (c == '.' && k + 1 < s.size() && std::isdigit(static_cast<unsigned char>(s[k + 1])))) {
+    } else if (std::isdigit(c) ||
+               (c == '.' && k + 1 < s.size() && std::isdigit(static_cast<unsigned char>(s[k + 1])))) {
       std::size_t j = k;
       while (j < s.size() && (std::isdigit(static_cast<unsigned char>(s[j])) || s[j] == '.')) ++j;
       out.push_back({lexeme::number, s.substr(k, j - k)});
@@ -150,7 +158,7 @@ std::vector<lexeme> lexemes(const std::string& s) {
       while (j < s.size() && word(static_cast<unsigned char>(s[j]))) ++j;
       out.push_back({lexeme::name, s.substr(k, j - k)});
       k = j;
-    } else if (std::string_view("+-*/^()[],=:").find(static_cast<char>(c)) != std::string_view::npos) {
+    } else if (std::string_view("+-*/^()[],=:_{}").find(static_cast<char>(c)) != std::string_view::npos) {
       out.push_back({lexeme::punct, std::string(1, static_cast<char>(c))});
       ++k;
     } else {
@@ -278,7 +286,8 @@ class statement_parser {
     for (std::size_t i = 0; i < t.size(); ++i) {
       if (t[i].at("name").get<std::string>() == w) return static_cast<std::int32_t>(i + 1);
     }
-    if (w.size() > 1 && w[0] == 'S' && std::all_of(w.begin() + 1, w.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
+    if (w.size() > 1 && w[0] == 'S' &&
+        std::all_of(w.begin() + 1, w.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
       const auto n = std::stoi(w.substr(1));
       if (n >= 1 && static_cast<std::size_t>(n) <= t.size()) return n;
     }
@@ -288,9 +297,13 @@ class statement_parser {
   // of subset k standing for its element in the big set; 0 for another name.
   std::int32_t placement(const std::string& w) const {
     std::string digits;
-    if (w.rfind("SS", 0) == 0) digits = w.substr(2);
-    else if (w.rfind("map", 0) == 0) digits = w.substr(3);
-    if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) return 0;
+    if (w.rfind("SS", 0) == 0) {
+      digits = w.substr(2);
+    } else if (w.rfind("map", 0) == 0) {
+      digits = w.substr(3);
+    }
+    const auto digit = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; };
+    if (digits.empty() || !std::all_of(digits.begin(), digits.end(), digit)) return 0;
     const auto n = std::stoi(digits);
     if (n < 1 || static_cast<std::size_t>(n) > rows(model_, "subsets").size()) return 0;
     return n;
@@ -365,6 +378,10 @@ class statement_parser {
       sum(out);
       return;
     }
+    if (name.text == "SIGMA") {
+      sigma(out);
+      return;
+    }
     const row_ref r = find(name.text);
     if (!r.row) throw not_a_statement{};
     const auto sets = arg_sets(*r.row);
@@ -410,6 +427,39 @@ class statement_parser {
     expression(out);
     scope_.erase(index);
     expect(")");
+    out.push_back("ESUM");
+  }
+
+  // A sum written with its sign: "Σ k∈set 7: EXPR" (the expression runs to
+  // the bracket that closes around it, or to the end), "Σ_{k∈S1} TERM",
+  // "Σ_{k in set 30} TERM" and "Σ over k in set 30 of TERM" (the sum of one
+  // product).
+  void sigma(std::vector<std::string>& out) {
+    const bool braced = accept("_");
+    if (braced) expect("{");
+    const bool over = !braced && peek().kind == lexeme::name && peek().text == "over";
+    if (over) ++pos_;
+    const std::string index = take(lexeme::name).text;
+    if (!index_name(index) || scope_.count(index) || take(lexeme::name).text != "in") throw not_a_statement{};
+    std::int32_t set = 0;
+    const std::string w = take(lexeme::name).text;
+    if (w == "set") {
+      set = std::stoi(take(lexeme::number).text);
+      set_name(set);
+    } else {
+      set = set_of(w);
+    }
+    if (braced) expect("}");
+    if (over && take(lexeme::name).text != "of") throw not_a_statement{};
+    if (!braced && !over) expect(":");
+    out.push_back("RSUM " + index + " " + set_name(set));
+    scope_[index] = set;
+    if (braced || over) {
+      term(out);
+    } else {
+      expression(out);
+    }
+    scope_.erase(index);
     out.push_back("ESUM");
   }
 
@@ -466,7 +516,10 @@ std::vector<std::string> statement_items(const json& model, const std::string& t
 std::vector<std::string> term_items(const json& model, const json& equation, const json& term) {
   const auto sets = equation.value("args", json::array());
   const auto indices = equation.value("indices", json::array());
-  if (sets.size() != indices.size()) throw std::runtime_error("equation " + equation.at("name").get<std::string>() + ": its indices are not its arguments");
+  if (sets.size() != indices.size()) {
+    throw std::runtime_error("equation " + equation.at("name").get<std::string>() +
+                             ": its indices are not its arguments");
+  }
   const auto set_name = [&](const json& ref) {
     if (ref.is_string()) return ref.get<std::string>();
     const auto n = (ref.is_object() ? ref.at("set") : ref).get<std::int32_t>();
@@ -484,7 +537,8 @@ std::vector<std::string> term_items(const json& model, const json& equation, con
       if (k) s += ",";
       if (args[k].is_object()) {
         const auto el = args[k].at("element").get<std::size_t>();
-        const json& set = rows(model, "sets").at(static_cast<std::size_t>(number_of(model, "sets", set_name(arg_sets[k])) - 1));
+        const json& set =
+            rows(model, "sets").at(static_cast<std::size_t>(number_of(model, "sets", set_name(arg_sets[k])) - 1));
         s += "\"" + set.at("elements").at(el - 1).get<std::string>() + "\"";
       } else {
         s += args[k].get<std::string>();
@@ -493,17 +547,21 @@ std::vector<std::string> term_items(const json& model, const json& equation, con
     return s + ")";
   };
   std::vector<std::string> out{"BEQ"};
-  for (std::size_t k = 0; k < sets.size(); ++k) out.push_back("ALL " + indices[k].get<std::string>() + " " + set_name(sets[k]));
+  for (std::size_t k = 0; k < sets.size(); ++k) {
+    out.push_back("ALL " + indices[k].get<std::string>() + " " + set_name(sets[k]));
+  }
   if (term.value("sign", std::string("+")) == "-") out.push_back("RN");
   const auto sum = term.value("sum", json::array());
   for (const auto& s : sum) out.push_back("RSUM " + s.at("index").get<std::string>() + " " + set_name(s.at("set")));
   if (term.contains("coef")) {
-    out.push_back(reference(term.at("coef").get<std::string>(), "coefficients", term.value("coef_args", json::array())));
+    out.push_back(
+        reference(term.at("coef").get<std::string>(), "coefficients", term.value("coef_args", json::array())));
   } else {
     out.push_back(term.value("constant", std::string("1.0")));
   }
   out.push_back("*");
-  out.push_back(reference(term.at("variable").get<std::string>(), "variables", term.value("variable_args", json::array())));
+  out.push_back(
+      reference(term.at("variable").get<std::string>(), "variables", term.value("variable_args", json::array())));
   for (std::size_t k = 0; k < sum.size(); ++k) out.push_back("ESUM");
   for (std::size_t k = 0; k < sets.size(); ++k) out.push_back("EALL");
   out.push_back("EEQ");

@@ -22,7 +22,10 @@
 //       COEF(i,SS7(j),r) = EXPR
 //     with EXPR built of coefficients (by name or storage name), real
 //     constants, + - * / ^ (also written "×", "·" and "−"), brackets ( ) and
-//     [ ], sums SUM(i,S2,EXPR) or SUM(i in set 2: EXPR), and arguments that are
+//     [ ], sums SUM(i,S2,EXPR) or SUM(i in set 2: EXPR) or written with their
+//     sign, "Σ i∈set 2: EXPR" (to the closing bracket), "Σ_{i∈S2} TERM",
+//     "Σ_{i in set 2} TERM" and "Σ over i in set 2 of TERM" (a sum of one
+//     product), and arguments that are
 //     indices in force, each perhaps placed in its argument's set through a
 //     subset (SSk(i) or mapk(i)); a note after a ";" or a "," is left out. A
 //     text of any other form gives no header;
