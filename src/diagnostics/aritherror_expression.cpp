@@ -74,8 +74,8 @@ std::vector<std::int32_t> expression_operands(std::int32_t ier, std::int32_t axt
   // the compiled statements were stored) gives no expression and no operands:
   // the report says so and goes on to end with the error being reported.
   if (!har_files::file_has_header(axtun, name)) {
-    kr_output::kr_to_out("t", 0, std::string("\\\\n    (The text of the expression is not available: header \""), name,
-                         std::string("\" is not on the Auxiliary Table file.)"));
+    kr_output::kr_to_out("t", 0, std::string("\\\\n    (The text of the expression is not available:\\\\n     header \""),
+                         name, std::string("\" is not on the Auxiliary Table file.)"));
     return list;
   }
   char datatype = ' ';

@@ -120,7 +120,8 @@ in_order "$out" \
   "     Arithmetic error report" \
   "  %% Error doing formula for coefficient \"SHARE\"," \
   "     nonzero numerator=4.000000" \
-  "     (The text of the expression is not available: header \"FM2\" is not on the Auxiliary Table file.)" \
+  "     (The text of the expression is not available:" \
+  "      header \"FM2\" is not on the Auxiliary Table file.)" \
   "     End of arithmetic error report" \
   " (E-Unexpected division of nonzero by zero)"
 lacks "$out" "Expression being evaluated" "no statement header"

@@ -12,6 +12,13 @@
 # values of the five coefficients that it reads in the Assert Fail file
 # (DPARSUM as the changed base holds it, the numerator their combination),
 # and the status of the error, exit status 1.
+# Then a huge shock on the base as mkdb writes it: avareg raised by 1e20 per
+# cent in a two-step Euler run overflows, at the second step, in the formula
+# of C00217 that condensation introduced (formula 187), whose text in the
+# description is no statement of the model language (its sum runs over an
+# index of its own, XX01), so that its compiled statement is not in the
+# Auxiliary Table file: the report says that the expression is not
+# available and the run ends with the status of the arithmetic error.
 source "$(dirname "$0")/lib/common.bash"
 vocab="$tests/../models/trov/data-vocabulary.json"
 scale="$tests/cli/lib/har_scale_value.py"
@@ -78,4 +85,40 @@ if want == 0 or abs(printed - want) > 1e-5 * abs(want):
     sys.exit(f"numerator {printed}, the operands give {want}")
 PY
   fail "numerator"
+
+# The huge shock.
+mkdir huge && cd huge || exit 1
+"$tools/mkdb" --seed 1 "$vocab" . || fail "mkdb failed"
+{
+  cat <<'CMF'
+verbal description = trov with a huge shock ;
+file SETS = sets.har ;
+file DATA = data.har ;
+file PARM = parm.har ;
+file POVD = povd.har ;
+updated file DATA = h.upd ;
+updated file PARM = hparm.upd ;
+updated file POVD = hpovd.upd ;
+solution file = h ;
+method = euler ;
+steps = 2 ;
+arithmetic problems = fatal ;
+CMF
+  cat "$tests/../examples/trov/closure.cmf"
+  echo "shock avareg = uniform 1e20 ;"
+} > h.cmf
+out="$("$trov" -cmf h.cmf </dev/null 2>&1)"; rc=$?
+[ "$rc" -eq 1 ] || fail "huge shock: exit status $rc"$'\n'"$(tail -n 40 <<<"$out")"
+in_order \
+  "  --->  Beginning pass number 2 of 2-pass calculation." \
+  "     Arithmetic error report" \
+  "    arithmetic overflow" \
+  "    This occurred doing formula for coefficient \"C00217\"," \
+  "     introduced during condensation." \
+  "     (The text of the expression is not available:" \
+  "      header \"FM187\" is not on the Auxiliary Table file.)" \
+  "     This occurred doing formula for coefficient \"C00217\"," \
+  "     End of arithmetic error report" \
+  " (E-Arithmetic error)"
+lacks "$out" "not on file" "huge shock"
 exit 0

@@ -345,9 +345,11 @@ TEST_F(AritherrorTest, AMissingStatementHeaderLeavesTheErrorItsStatus) {
     ASSERT_TRUE(r.stopped) << c.header;
     EXPECT_EQ(r.status, 1) << r.out;
     const auto lines = lines_of(r.out);
-    const int note = find_line(lines, std::string("     (The text of the expression is not available: header \"") +
-                                          c.header + "\" is not on the Auxiliary Table file.)");
+    const int note = find_line(lines, "     (The text of the expression is not available:");
     ASSERT_GE(note, 0) << r.out;
+    EXPECT_EQ(lines[static_cast<std::size_t>(note + 1)],
+              std::string("      header \"") + c.header + "\" is not on the Auxiliary Table file.)")
+        << r.out;
     EXPECT_GT(find_line(lines, "     End of arithmetic error report", note), note) << r.out;
     EXPECT_EQ(r.out.find("Expression being evaluated"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("not on file"), std::string::npos) << r.out;

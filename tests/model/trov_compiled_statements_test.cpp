@@ -1,5 +1,5 @@
 // trov's compiled statements as the Auxiliary-file writer makes them from the
-// staged description (models/trov/trov.json): the formulas and backsolves
+// staged description (models/trov/trov.json): the formulas, backsolves and updates
 // whose texts are statements of the model language, written out here from
 // those texts, and those whose texts are notes about the statement, which
 // stay without a compiled form.
@@ -109,6 +109,21 @@ TEST_F(TrovCompiledStatementsTest, BackSolvesFromTheirEquationsTexts) {
   EXPECT_TRUE(bse6);
 }
 
+TEST_F(TrovCompiledStatementsTest, UpdatesFromTheChangeTheirTextsGive) {
+  const auto update = [&](std::size_t u) { return items((*model)["updates"][u - 1].value("compiled", json::array())); };
+  // Update 3 (statement 143): product VDGA = pgd × qgd: u(i,r) = (pgd(i,r)/100 + qgd(i,r)/100) × VDGA(i,r)
+  EXPECT_EQ(update(3), (std::vector<std::string>{"BUD", "ALL i S02", "ALL r S01", "VDGA(i,r)", ":=", "(", "pgd(i,r)",
+                                                 "/", "100", "R+", "qgd(i,r)", "/", "100", ")", "*", "VDGA(i,r)",
+                                                 "EALL", "EALL", "EUD"}));
+  // Update 4 (statement 147), pm placed through subset 13:
+  // u(i,r) = (qgd(i,r)/100 + pm(P13(i),r)/100) × VDGM(i,r)
+  EXPECT_EQ(update(4), (std::vector<std::string>{"BUD", "ALL i S02", "ALL r S01", "VDGM(i,r)", ":=", "(", "qgd(i,r)",
+                                                 "/", "100", "R+", "pm(i,r)", "/", "100", ")", "*", "VDGM(i,r)",
+                                                 "EALL", "EALL", "EUD"}));
+  // Update 1 (statement 6): "u = 0.0: the change of VERNUM is zero at every step".
+  EXPECT_TRUE(update(1).empty());
+}
+
 // The index table holds the indices of the compiled statements, each once.
 TEST_F(TrovCompiledStatementsTest, TheIndexTableNamesEveryIndexOnce) {
   std::set<std::string> named;
@@ -121,6 +136,7 @@ TEST_F(TrovCompiledStatementsTest, TheIndexTableNamesEveryIndexOnce) {
     }
   };
   for (const auto& s : (*model)["statements"]) scan(s.value("compiled", json::array()));
+  for (const auto& u : (*model)["updates"]) scan(u.value("compiled", json::array()));
   for (const auto& e : (*model)["equations"]) {
     if (e.contains("backsolve")) scan(e["backsolve"]["compiled"]);
   }

@@ -1,4 +1,5 @@
-// Compiled formulas and updates as token headers of the Auxiliary Table file.
+// Compiled formulas, updates, submatrices and backsolves as token headers of
+// the Auxiliary Table file, and the model-language texts they are compiled from.
 #include "tools/aux_writer/compiled_statements.h"
 
 #include <algorithm>
@@ -179,11 +180,14 @@ class statement_parser {
  public:
   statement_parser(const json& model, std::vector<lexeme> lx) : model_(model), lx_(std::move(lx)) {}
 
-  // kind "fm" (a formula of coefficient lhs) or "bs" (a backsolve of variable lhs).
+  // kind "fm" (a formula of coefficient lhs), "bs" (a backsolve of variable
+  // lhs) or "ud" (the update of coefficient lhs, its change written u(...)).
   std::vector<std::string> statement(const std::string& kind, const std::string& lhs) {
     const lexeme name = take(lexeme::name);
-    const row_ref r = find(name.text);
-    if (!r.row || r.name != lhs || r.variable != (kind == "bs")) throw not_a_statement{};
+    const row_ref r = find(kind == "ud" && name.text == "u" ? lhs : name.text);
+    if (!r.row || r.name != lhs || r.variable != (kind == "bs") || (kind == "ud" && name.text != "u")) {
+      throw not_a_statement{};
+    }
     std::vector<std::string> args;
     std::vector<std::string> quantifiers;
     const auto sets = arg_sets(*r.row);
@@ -215,7 +219,7 @@ class statement_parser {
       throw not_a_statement{};
     }
     expect("=");
-    std::vector<std::string> out{kind == "bs" ? "BEQ" : "BFM"};
+    std::vector<std::string> out{kind == "bs" ? "BEQ" : kind == "ud" ? "BUD" : "BFM"};
     out.insert(out.end(), quantifiers.begin(), quantifiers.end());
     out.push_back(reference_item(r.name, args));
     out.push_back(":=");
@@ -224,7 +228,7 @@ class statement_parser {
     // description, not part of the statement.
     if (!(peek().kind == lexeme::end || is(","))) throw not_a_statement{};
     for (std::size_t k = 0; k < quantifiers.size(); ++k) out.push_back("EALL");
-    out.push_back(kind == "bs" ? "EEQ" : "EFM");
+    out.push_back(kind == "bs" ? "EEQ" : kind == "ud" ? "EUD" : "EFM");
     return out;
   }
 
@@ -293,7 +297,7 @@ class statement_parser {
     }
     throw not_a_statement{};
   }
-  // The subset of a placement "SSk(i)" or "mapk(i)": an index of the small set
+  // The subset of a placement "SSk(i)", "mapk(i)" or "Pk(i)": an index of the small set
   // of subset k standing for its element in the big set; 0 for another name.
   std::int32_t placement(const std::string& w) const {
     std::string digits;
@@ -301,6 +305,8 @@ class statement_parser {
       digits = w.substr(2);
     } else if (w.rfind("map", 0) == 0) {
       digits = w.substr(3);
+    } else if (w.rfind("P", 0) == 0) {
+      digits = w.substr(1);
     }
     const auto digit = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; };
     if (digits.empty() || !std::all_of(digits.begin(), digits.end(), digit)) return 0;
@@ -606,6 +612,25 @@ void complete_compiled_statements(json& model, const json& given) {
         auto items = statement_items(model, text, "bs", var);
         if (!items.empty()) {
           erow["backsolve"] = {{"variable", var}, {"compiled", items}};
+          break;
+        }
+      }
+    }
+  }
+  // Updates of trov's staged description: the change that the statement's
+  // text gives after its product ("product VDGA = pgd × qgd: u(i,r) = ...").
+  if (staged) {
+    std::size_t u = 0;
+    for (const auto& st : given.value("statements", json::array())) {
+      if (st.value("kind", std::string()) != "ud") continue;
+      json& urow = model["updates"].at(u++);
+      if (urow.contains("compiled")) continue;
+      for (const auto& text : texts(st)) {
+        const auto colon = text.find(": u");
+        if (colon == std::string::npos) continue;
+        auto items = statement_items(model, text.substr(colon + 2), "ud", urow.at("coef").get<std::string>());
+        if (!items.empty()) {
+          urow["compiled"] = items;
           break;
         }
       }
