@@ -1,10 +1,12 @@
 // trov's compiled statements as the Auxiliary-file writer makes them from the
-// staged description (models/trov/trov.json): the formulas, backsolves and updates
-// whose texts are statements of the model language, written out here from
-// those texts, and those whose texts are notes about the statement, which
-// stay without a compiled form.
+// staged description (models/trov/trov.json): the formulas, backsolves and
+// updates whose texts are statements of the model language, written out here
+// from those texts, and those whose texts are notes about the statement, which
+// stay without a compiled form; and the compiled statements of the program's
+// Auxiliary Table file as the arithmetic-error report reads them back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -14,6 +16,14 @@
 #include <vector>
 
 #include "base/run_state.h"
+#include "diagnostics/aritherror.h"
+#include "har/har_files.h"
+#include "har/har_reader_test_util.h"
+#include "runfiles/axs_header.h"
+#include "runfiles/axt_tables.h"
+#include "support/stop_capture.h"
+#include "support/unit_pool_fixture.h"
+#include "tables/qbqgcom1.h"
 #include "tools/aux_writer/compiled_statements.h"
 #include "tools/aux_writer/staged_description.h"
 
@@ -143,6 +153,131 @@ TEST_F(TrovCompiledStatementsTest, TheIndexTableNamesEveryIndexOnce) {
   const auto table = items((*model)["indices"]);
   EXPECT_EQ(std::set<std::string>(table.begin(), table.end()), named);
   EXPECT_EQ(table.size(), named.size());
+}
+
+// The arithmetic-error report's expression step on every compiled statement
+// of the Auxiliary Table file that the build writes beside the program, with
+// the program's tables read from its Auxiliary files.
+class TrovCompiledHeadersTest : public test_support::unit_pool_fixture {
+ protected:
+  void SetUp() override {
+    test_support::unit_pool_fixture::SetUp();
+    fio::open_spec spec;
+    spec.name = std::string(TROV_BUILD_DIR) + "/trov.axs";
+    spec.status = fio::file_status::old;
+    spec.access = fio::file_access::sequential;
+    spec.form = fio::file_form::unformatted;
+    ASSERT_EQ(fio::open(axsun, spec), 0) << spec.name;
+    har_test::open_har(axtun, std::string(TROV_BUILD_DIR) + "/trov.axt", false);
+    axs_header::counts counts;
+    bool pgdocp = true;
+    std::string datext(40, ' ');
+    std::int32_t numucs = 0;
+    axs_header::qgraxs(axsun, axs_header::required_version, counts, pgdocp, st);
+    axt_tables::qgrxt1(axtun, "qg", counts, datext, numucs, st);
+    axt_tables::qgrxt2(axtun, "qg", counts, st);
+    ASSERT_EQ(st, std::string(70, ' '));
+    // The declared sizes of the tables, as the main program settles them.
+    auto& q = qbqgcom1::vars();
+    q.mmncs = std::max(q.mmncs, q.numcs);
+    q.mmnvc = std::max(q.mmnvc, q.numvc);
+    std::ifstream in(std::string(TROV_TEST_MODELS) + "/../../models/trov/trov.json");
+    description = json::parse(in);
+  }
+  void TearDown() override {
+    har_test::close_har(axtun);
+    fio::close(axsun);
+    test_support::unit_pool_fixture::TearDown();
+  }
+  // The expression step for an action of kind igtp, numbers no1 and no2.
+  test_support::run_result report(std::int32_t ier, const char* igtp, std::int32_t no1, std::int32_t no2,
+                                  std::vector<std::int32_t>& list) {
+    auto& a = aritherror::vars();
+    a.currentigtp = std::string_view(igtp);
+    a.currentactno1 = no1;
+    a.currentactno2 = no2;
+    a.errordivno = 1;
+    st = std::string(70, ' ');
+    return test_support::run_captured([&] { list = aritherror::expression_operands(ier, axtun, st); });
+  }
+  static constexpr std::int32_t axsun = 1060;
+  static constexpr std::int32_t axtun = 1061;
+  std::string st = std::string(70, ' ');
+  json description;
+};
+
+// Every compiled formula prints back without an unexpected token, and the
+// coefficients of its right-hand side are those the description says the
+// formula uses (its own coefficient aside); the walk finds the first
+// division of every formula that divides.
+TEST_F(TrovCompiledHeadersTest, FormulasPrintAndReadWhatTheDescriptionSays) {
+  std::int32_t compiled = 0;
+  for (const auto& s : description["statements"]) {
+    if (s["kind"] != "fm") continue;
+    const auto n = s["routine"].get<std::int32_t>();
+    const std::string header = "FM" + std::to_string(n);
+    if (!har_files::file_has_header(axtun, header)) continue;
+    ++compiled;
+    SCOPED_TRACE(header);
+    std::vector<std::int32_t> list;
+    const auto r = report(aritherror::ier_after_calculation, "fm", n, 0, list);
+    ASSERT_FALSE(r.stopped) << r.out;
+    EXPECT_EQ(st, std::string(70, ' ')) << r.out;
+    EXPECT_NE(r.out.find("Expression being evaluated is:"), std::string::npos);
+    EXPECT_EQ(r.out.find("%%W"), std::string::npos) << r.out;
+    const auto lhs = s["coef"].get<std::int32_t>();
+    std::set<std::int32_t> got(list.begin(), list.end()), uses;
+    got.insert(lhs);
+    for (const auto& u : s["uses"]) uses.insert(u.get<std::int32_t>());
+    uses.insert(lhs);
+    EXPECT_EQ(got, uses) << r.out;
+    // A division: the walk finds its operands.
+    if (r.out.find(" / ") != std::string::npos) {
+      const auto w = report(4, "fm", n, 0, list);
+      ASSERT_FALSE(w.stopped) << w.out;
+      EXPECT_NE(w.out.find("Expression for numerator is:"), std::string::npos) << w.out;
+      EXPECT_EQ(w.out.find("not found in QBRWOV2"), std::string::npos) << w.out;
+    }
+  }
+  EXPECT_GT(compiled, 0);
+}
+
+// Every compiled backsolve and update prints back without an unexpected
+// token and lists what its right-hand side reads: coefficients first, then
+// variables (negated), each in increasing number.
+TEST_F(TrovCompiledHeadersTest, BacksolvesAndUpdatesPrintAndListTheirOperands) {
+  std::vector<std::pair<std::string, std::pair<std::int32_t, std::int32_t>>> actions;
+  for (const auto& e : description["equations"]) {
+    if (!e.contains("backsolves")) continue;
+    actions.push_back({"bs", {e["number"].get<std::int32_t>(), e["backsolves"].get<std::int32_t>()}});
+  }
+  std::int32_t updates = 0;
+  for (const auto& s : description["statements"]) {
+    if (s["kind"] == "ud") actions.push_back({"ud", {++updates, 0}});
+  }
+  std::int32_t compiled = 0;
+  for (const auto& [igtp, no] : actions) {
+    std::string header;
+    std::int32_t len = 0;
+    aritherror::qgierheader(igtp, no.first, no.second, header, len, st);
+    header.resize(static_cast<std::size_t>(len));
+    if (!har_files::file_has_header(axtun, header)) continue;
+    ++compiled;
+    SCOPED_TRACE(header);
+    std::vector<std::int32_t> list;
+    const auto r = report(aritherror::ier_after_calculation, igtp.c_str(), no.first, no.second, list);
+    ASSERT_FALSE(r.stopped) << r.out;
+    EXPECT_EQ(st, std::string(70, ' ')) << r.out;
+    EXPECT_EQ(r.out.find("%%W"), std::string::npos) << r.out;
+    ASSERT_FALSE(list.empty()) << r.out;
+    EXPECT_LT(list.back(), 0) << "no variable read: " << r.out;
+    for (std::size_t k = 1; k < list.size(); ++k) {
+      const bool order = (list[k - 1] > 0 && list[k] < 0) || (list[k - 1] > 0 && list[k] > list[k - 1]) ||
+                         (list[k - 1] < 0 && list[k] < list[k - 1]);
+      EXPECT_TRUE(order) << r.out;
+    }
+  }
+  EXPECT_GT(compiled, 0);
 }
 
 }  // namespace trov_compiled_test

@@ -6,6 +6,7 @@
 #include <array>
 #include <cctype>
 #include <map>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 
@@ -574,6 +575,29 @@ std::vector<std::string> term_items(const json& model, const json& equation, con
   return out;
 }
 
+namespace {
+
+// Whether the coefficients that a formula's items name are those that the
+// description says it uses (its own coefficient aside), where it says so: a
+// text that leaves out a part of the formula (a condition on its
+// quantifiers, say) names fewer.
+bool reads_what_it_uses(const json& model, const std::vector<std::string>& items, const std::string& lhs,
+                        const json& source) {
+  if (!source.contains("uses")) return true;
+  const auto number = [&](const json& c) {
+    return c.is_string() ? find_row(model, "coefficients", c.get<std::string>()) : c.get<std::int32_t>();
+  };
+  std::set<std::int32_t> uses{find_row(model, "coefficients", lhs)}, named = uses;
+  for (const auto& c : source.at("uses")) uses.insert(number(c));
+  for (const auto& it : items) {
+    if (it.empty() || !std::isalpha(static_cast<unsigned char>(it[0]))) continue;
+    if (const std::int32_t n = find_row(model, "coefficients", it.substr(0, it.find('('))); n) named.insert(n);
+  }
+  return named == uses;
+}
+
+}  // namespace
+
 void complete_compiled_statements(json& model, const json& given) {
   const bool staged = is_staged(given);
   auto& statements = model["statements"];
@@ -592,7 +616,7 @@ void complete_compiled_statements(json& model, const json& given) {
     const json& source = staged ? given.at("statements").at(k) : row;
     for (const auto& text : texts(source)) {
       auto items = statement_items(model, text, "fm", row.at("lhs").get<std::string>());
-      if (!items.empty()) {
+      if (!items.empty() && reads_what_it_uses(model, items, row.at("lhs").get<std::string>(), source)) {
         row["compiled"] = items;
         break;
       }
