@@ -106,8 +106,8 @@ struct lexeme {
 };
 
 // The text with the typographic operators of the description folded into
-// ASCII ("×" and "·" into "*", "−" into "-", "Σ" into the word SIGMA, "∈"
-// into "in") and backquoted names unquoted without their module prefix
+// ASCII ("×" and "·" into "*", "−" into "-", "Σ" into "$", which no name
+// holds, "∈" into "in") and backquoted names unquoted without their module prefix
 // ("`trov_v11::v00002`" is "v00002").
 std::string folded(const std::string& text) {
   std::string s;
@@ -119,7 +119,7 @@ std::string folded(const std::string& text) {
       s += '-';
       k += 3;
     } else if (text.compare(k, 2, "\xCE\xA3") == 0) {
-      s += " SIGMA ";
+      s += " $ ";
       k += 2;
     } else if (text.compare(k, 3, "\xE2\x88\x88") == 0) {
       s += " in ";
@@ -160,7 +160,7 @@ std::vector<lexeme> lexemes(const std::string& s) {
       while (j < s.size() && word(static_cast<unsigned char>(s[j]))) ++j;
       out.push_back({lexeme::name, s.substr(k, j - k)});
       k = j;
-    } else if (std::string_view("+-*/^()[],=:_{}").find(static_cast<char>(c)) != std::string_view::npos) {
+    } else if (std::string_view("+-*/^()[],=:_{}$").find(static_cast<char>(c)) != std::string_view::npos) {
       out.push_back({lexeme::punct, std::string(1, static_cast<char>(c))});
       ++k;
     } else {
@@ -380,13 +380,13 @@ class statement_parser {
       out.push_back(")");
       return;
     }
+    if (accept("$")) {
+      sigma(out);
+      return;
+    }
     const lexeme name = take(lexeme::name);
     if (name.text == "SUM" && is("(")) {
       sum(out);
-      return;
-    }
-    if (name.text == "SIGMA") {
-      sigma(out);
       return;
     }
     const row_ref r = find(name.text);
