@@ -13,6 +13,7 @@
 #include "base/qgdebg.h"
 #include "base/termination_types.h"
 #include "diagnostics/aritherror.h"
+#include "har/har_files.h"
 #include "har_array/char_headers.h"
 #include "har_array/header_queries.h"
 #include "statements/expression_walker.h"
@@ -69,6 +70,14 @@ std::vector<std::int32_t> expression_operands(std::int32_t ier, std::int32_t axt
   qgierheader(actp, a.currentactno1, a.currentactno2, header, lenheader, errmes);
   if (errmes.is_error()) return list;
   const std::string name = header.substr(0, static_cast<std::size_t>(lenheader));
+  // An Auxiliary Table file without the statement's header (one made before
+  // the compiled statements were stored) gives no expression and no operands:
+  // the report says so and goes on to end with the error being reported.
+  if (!har_files::file_has_header(axtun, name)) {
+    kr_output::kr_to_out("t", 0, std::string("\\\\n    (The text of the expression is not available:\\\\n     header \""),
+                         name, std::string("\" is not on the Auxiliary Table file.)"));
+    return list;
+  }
   char datatype = ' ';
   std::int32_t numdim = 0, lenstrings = 0;
   std::array<std::int64_t, 15> dimsz{};

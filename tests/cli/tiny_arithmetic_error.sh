@@ -10,6 +10,13 @@
 #  - Outputs whose total overflows single precision: TOT's sum overflows; the
 #    run stops under "arithmetic problems = fatal ;" with the statement's text,
 #    and goes on with a warning under "= warn ;".
+#  - A huge shock in a simulation: p("food") raised by 1e38 per cent; the
+#    shock's column of the submatrix of p in E_t, VOUT(k,r) times the shock,
+#    overflows, and the report prints the submatrix's compiled statement and
+#    writes VOUT's values.
+#  - Auxiliary files without SHARE's compiled statement (an older writer's):
+#    the zero total ends with the division's status all the same, the report
+#    saying that the expression is not available.
 source "$(dirname "$0")/lib/common.bash"
 bin="$(dirname "$trov")/tests"
 for tool in aux_writer tiny_prog har_values; do
@@ -100,4 +107,47 @@ has "$log" "  %%WARNING. Have encountered the following arithmetic problem(s)" "
 has "$log" "  %%WARNING. There have been 1 arithmetic problems." "warn"
 lacks "$log" "Arithmetic error report" "warn"
 has "$log" "  (The program has completed without error.)" "log"
+
+# Auxiliary files of an older writer, without SHARE's compiled statement: the
+# report says that the expression is not available and still ends with the
+# division's status.
+tiny_model 'del m["statements"][8]["compiled"]'
+data 10 20 30 4 -4 0
+{ cat data.cmf; echo "arithmetic problems = fatal ;"; } > run.cmf
+out="$(./tiny -cmf run.cmf </dev/null 2>&1)"; rc=$?
+[ "$rc" -eq 1 ] || fail "no statement header: exit status $rc"$'\n'"$out"
+in_order "$out" \
+  "     Arithmetic error report" \
+  "  %% Error doing formula for coefficient \"SHARE\"," \
+  "     nonzero numerator=4.000000" \
+  "     (The text of the expression is not available:" \
+  "      header \"FM2\" is not on the Auxiliary Table file.)" \
+  "     End of arithmetic error report" \
+  " (E-Unexpected division of nonzero by zero)"
+lacks "$out" "Expression being evaluated" "no statement header"
+lacks "$out" "not on file" "no statement header"
+
+# The huge shock, on the base data, with the Auxiliary files as written.
+tiny_model
+tiny_cmf huge "method = euler ;
+steps = 1 ;
+arithmetic problems = fatal ;" 'exogenous p ;
+rest endogenous ;
+shock p("food") = 1e38 ;'
+out="$(./tiny -cmf huge.cmf </dev/null 2>&1)"; rc=$?
+[ "$rc" -eq 1 ] || fail "huge shock: exit status $rc"$'\n'"$out"
+in_order "$out" \
+  "     Arithmetic error report" \
+  "    arithmetic overflow" \
+  "    This occurred doing submatrix for variable \"p\"," \
+  "      in equation \"E_t\"." \
+  "     Expression being evaluated is:" \
+  "       (ALL,r,REG) -SUM(k,COM,VOUT(k,r) * p(k))" \
+  "  [Have written Coefficient values to header \"0001\"" \
+  "   of file \"huge-assert-arith-fail.har\".]" \
+  "     This occurred doing submatrix for variable \"p\"," \
+  "     End of arithmetic error report" \
+  " (E-Arithmetic error)"
+lacks "$out" "not on file" "huge shock"
+[ "$(values huge-assert-arith-fail.har 0001)" = "$(values tiny.har VOUT)" ] || fail "huge shock: VOUT written"
 exit 0

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -303,6 +304,58 @@ TEST_F(AritherrorTest, AnOperationNotFoundIsSaidSoWithItsOrdinalUnderDebugOption
     EXPECT_EQ(find_line(lines, "  [ErrorDivNo=2]") > note, debug) << r.out;
     EXPECT_EQ(r.out.find("Expression for numerator"), std::string::npos);
     EXPECT_GT(find_line(lines, "       x = a / a"), note) << r.out;
+  }
+}
+
+// An Auxiliary Table file without the action's compiled statement: the
+// report says that the expression is not available, writes no values and
+// ends with the status of the error it reports, for a full report, a
+// submatrix and a continuation alike.
+TEST_F(AritherrorTest, AMissingStatementHeaderLeavesTheErrorItsStatus) {
+  struct row {
+    std::int32_t ier;
+    const char* igtp;
+    std::int32_t no1, no2;
+    const char* header;
+    const char* status;
+  };
+  const std::vector<row> rows = {
+      {4, "fm", 175, 0, "FM175", "(E-Unexpected division of nonzero by zero)"},
+      {aritherror::ier_after_calculation, "sm", 55, 14, "SME55V14", "(E-Arithmetic error)"},
+      {31, "bs", 3, 7, "BSE3V7", "(E-square root of a negative number)"},
+      {aritherror::ier_after_calculation, "ud", 2, 0, "UD2", "(E-Arithmetic error)"},
+  };
+  for (const auto& c : rows) {
+    reset_run_state();
+    log_writes();
+    writes_.clear();
+    add_coefficient("a", 'r', {});
+    // The file holds another statement only.
+    table_file(77, {{"FM1", {"OBFM", "C1  ", "O:= ", "C1  ", "OEFM"}}});
+    auto& a = aritherror::vars();
+    a.currentaction = std::string_view("formula for coefficient \"a\"");
+    a.currentaction2 = std::string_view("at line 3 in the QVT file");
+    a.currentigtp = std::string_view(c.igtp);
+    a.currentactno1 = c.no1;
+    a.currentactno2 = c.no2;
+    a.errordivno = 1;
+    a.errorsqrtno = 1;
+    std::string status(70, ' ');
+    const auto r = run_captured([&] { qgier(c.ier, 77, status); });
+    ASSERT_TRUE(r.stopped) << c.header;
+    EXPECT_EQ(r.status, 1) << r.out;
+    const auto lines = lines_of(r.out);
+    const int note = find_line(lines, "     (The text of the expression is not available:");
+    ASSERT_GE(note, 0) << r.out;
+    EXPECT_EQ(lines[static_cast<std::size_t>(note + 1)],
+              std::string("      header \"") + c.header + "\" is not on the Auxiliary Table file.)")
+        << r.out;
+    EXPECT_GT(find_line(lines, "     End of arithmetic error report", note), note) << r.out;
+    EXPECT_EQ(r.out.find("Expression being evaluated"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("not on file"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(c.status), std::string::npos) << r.out;
+    EXPECT_EQ(std::string(fixed_text::trim_right(status)), std::string(c.status).substr(1, std::strlen(c.status) - 2));
+    EXPECT_TRUE(writes_.empty()) << c.header;
   }
 }
 

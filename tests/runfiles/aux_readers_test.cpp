@@ -118,7 +118,7 @@ TEST_F(AuxReadersTest, RoundTripGivesTheTablesOfTheDescription) {
   EXPECT_EQ(c.numvc, 3);
   EXPECT_EQ(c.numeq, 2);
   EXPECT_EQ(c.numfm, 4);
-  EXPECT_EQ(c.numin, 2);
+  EXPECT_EQ(c.numin, 3);  // c and r, and k of the sums of E_t
   EXPECT_EQ(c.numcvc, 3);
   EXPECT_EQ(c.xcvcsn, 4);
   EXPECT_EQ(c.numbvc, 3);  // the condensed variables, none backsolved

@@ -691,7 +691,8 @@ void write_table_file(const json& model, const axs_counts& c, int unit) {
     w.chars("CPCH", 63, col_s(cps, "cpchar", [](const json& r) { return complementarity_text(r); }));
   }
 
-  // The compiled formulas and updates, one header of tokens each.
+  // The compiled formulas, updates, submatrices and backsolves, one header of
+  // tokens each.
   for (const auto& [name, toks] : compiled_statement_headers(model)) w.chars(name.c_str(), 4, toks);
 }
 
@@ -1067,7 +1068,8 @@ void write_aux_files(const json& given, const std::string& stem, int unit) {
     throw std::runtime_error("the description still holds open items that the Auxiliary files need; the first is " +
                              open);
   }
-  const json model = is_staged(given) ? compact_model(given) : given;
+  json model = is_staged(given) ? compact_model(given) : given;
+  complete_compiled_statements(model, given);
   const auto c = derive_counts(model);
   write_statement_file(model, c, stem + ".axs");
   fio::open_spec spec;

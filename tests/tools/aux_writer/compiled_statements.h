@@ -1,7 +1,9 @@
-// The compiled statements of the Auxiliary Table file: the formulas and the
-// updates of a description as streams of 4-character tokens, one character
-// header each ("FM1", "FM2", ... by formula number, "UD1", ... by update
-// number), which the arithmetic-error report reads back.
+// The compiled statements of the Auxiliary Table file: the formulas, updates,
+// compiled submatrices and backsolves of a description as streams of
+// 4-character tokens, one character header each ("FM1", "FM2", ... by formula
+// number, "UD1", ... by update number, "SME2V1" for the submatrix of variable
+// 1 in equation 2, "BSE6V54" for the backsolve of variable 54 by equation 6),
+// which the arithmetic-error report reads back.
 //
 // A formula row or an update row gives its compiled statement as "compiled",
 // a list of items in the order the model compiler writes them:
@@ -15,6 +17,28 @@
 //   a real constant as written  "1.0", "0.5"
 // Variables are looked up after the coefficients. A row without "compiled"
 // gets no header.
+//
+// The writer also compiles what the description gives in other forms:
+//   - a formula row whose "text" (trov's staged description: the statement's
+//     "text" or "full_text") is the formula in the model language,
+//       COEF(i,SS7(j),r) = EXPR
+//     with EXPR built of coefficients (by name or storage name), real
+//     constants, + - * / ^ (also written "×", "·" and "−"), brackets ( ) and
+//     [ ], sums SUM(i,S2,EXPR) or SUM(i in set 2: EXPR) or written with their
+//     sign, "Σ i∈set 2: EXPR" (to the closing bracket), "Σ_{i∈S2} TERM",
+//     "Σ_{i in set 2} TERM" and "Σ over i in set 2 of TERM" (a sum of one
+//     product), and arguments that are indices in force, each perhaps placed
+//     in its argument's set through a subset (SSk(i), mapk(i) or Pk(i)); a
+//     note after a ";" or a "," is left out. A text of any other form gives
+//     no header;
+//   - the backsolve of trov's equations whose statement text is, in the same
+//     language, VAR(args) = EXPR: header BSE<e>V<v> (equation e, variable v);
+//   - the update of trov's update statements whose text gives, after ": ",
+//     the change in the same language, u(args) = EXPR (u standing for the
+//     updated coefficient): header UD<n>;
+//   - an equation term marked "compiled": the submatrix its routine builds,
+//     header SME<e>V<v>: the equation's quantifiers, the term's sign, its sums,
+//     its coefficient (or constant) times its variable.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -29,7 +53,25 @@ namespace aux_writer {
 // std::runtime_error for an item it cannot place.
 std::vector<std::string> compile_tokens(const nlohmann::json& model, const nlohmann::json& items);
 
-// The headers of the compiled statements of the description: name and tokens.
+// The items of the compiled statement of a model-language text (above) of
+// kind "fm" (a formula of coefficient lhs), "bs" (a backsolve of variable
+// lhs) or "ud" (an update of coefficient lhs, its left-hand side written u);
+// empty when the text is not such a statement of the description.
+std::vector<std::string> statement_items(const nlohmann::json& model, const std::string& text,
+                                         const std::string& kind, const std::string& lhs);
+
+// The items of the submatrix of one equation term (above).
+std::vector<std::string> term_items(const nlohmann::json& model, const nlohmann::json& equation,
+                                    const nlohmann::json& term);
+
+// Gives model (the description in the writer's form, made from given) the
+// compiled statements that its texts hold (formulas' and updates' "compiled",
+// equations' "backsolve") and enters in its index table every index that
+// its compiled statements name.
+void complete_compiled_statements(nlohmann::json& model, const nlohmann::json& given);
+
+// The headers of the compiled statements of the description: name and tokens
+// (FM<n>, UD<n>, SME<e>V<v>, BSE<e>V<v>).
 std::vector<std::pair<std::string, std::vector<std::string>>> compiled_statement_headers(const nlohmann::json& model);
 
 }  // namespace aux_writer

@@ -1,0 +1,124 @@
+#!/bin/bash
+# An arithmetic error in one of trov's formulas, in a data-only run
+# (examples/trov/data.cmf) on the synthetic data base (mkdb, seed 1) with a
+# zero put into it: DPARSUM (header C113 of parm.har), the sum of the
+# distribution parameters of regional spending, is 0 in the first region,
+# and the formula
+#   UTILELAS(r) = (UELASPRIV(r) * XSHRPRIV(r) + XSHRGOV(r) + XSHRSAVE(r)) / DPARSUM(r)
+# divides a nonzero by it. The run ends with the arithmetic-error report:
+# the formula and its QVT-file line, the numerator's value, the active
+# index, the operands of the division and the whole formula printed back
+# from its compiled statement in the program's Auxiliary Table file, the
+# values of the five coefficients that it reads in the Assert Fail file
+# (DPARSUM as the changed base holds it, the numerator their combination),
+# and the status of the error, exit status 1.
+# Then a huge shock on the base as mkdb writes it: avareg raised by 1e20 per
+# cent in a two-step Euler run overflows, at the second step, in the formula
+# of C00217 that condensation introduced (formula 187), whose text in the
+# description is no statement of the model language (its sum runs over an
+# index of its own, XX01), so that its compiled statement is not in the
+# Auxiliary Table file: the report says that the expression is not
+# available and the run ends with the status of the arithmetic error.
+source "$(dirname "$0")/lib/common.bash"
+vocab="$tests/../models/trov/data-vocabulary.json"
+scale="$tests/cli/lib/har_scale_value.py"
+for tool in mkdb har_values; do
+  [ -x "$tools/$tool" ] || fail "no $tool at $tools/$tool"
+done
+cd "$work" || exit 1
+"$tools/mkdb" --seed 1 "$vocab" . || fail "mkdb failed"
+cp "$tests/../examples/trov/data.cmf" . || fail "no data.cmf"
+python3 "$scale" "$tools/har_values" parm.har C113 1 0 zero.har || fail "cannot put the zero in"
+mv zero.har parm.har || exit 1
+# values FILE HEADER: the values of a header, one a line.
+values() { "$tools/har_values" "$1" "$2" | grep -E '^-?[0-9]'; }
+[ "$(values parm.har C113 | head -n 1)" = 0 ] || fail "DPARSUM of the first region is not 0"
+# The first region: the first name of header S001 (the lines before it are
+# the reader's notes, each beginning with a blank).
+region="$("$tools/har_values" sets.har S001 | grep -E '^[^ ]' | head -n 1 | sed 's/ *$//')"
+[ -n "$region" ] || fail "no region names"
+
+out="$("$trov" -cmf data.cmf </dev/null 2>&1)"; rc=$?
+[ "$rc" -eq 1 ] || fail "exit status $rc"$'\n'"$(tail -n 40 <<<"$out")"
+# in_order LINE...: the lines occur in the output in this order.
+in_order() {
+  local at=0 n
+  for line in "$@"; do
+    n="$(tail -n +"$((at + 1))" <<<"$out" | grep -nF -m1 -- "$line" | cut -d: -f1)"
+    [ -n "$n" ] || fail "no line '$line' after line $at"$'\n'"$(tail -n 60 <<<"$out")"
+    at=$((at + n))
+  done
+}
+in_order \
+  "     Arithmetic error report" \
+  "  %% Error doing formula for coefficient \"UTILELAS\"," \
+  "     at line 3027 in the QVT file." \
+  "     Division of a nonzero by zero when this is not allowed." \
+  "     nonzero numerator=" \
+  "     (There is 1 active index)" \
+  "     index \"r\" from set \"S01\", value \"$region\" (element 1)" \
+  "     Expression for numerator is:" \
+  "       UELASPRIV(r) * XSHRPRIV(r) + XSHRGOV(r) + XSHRSAVE(r)" \
+  "     Expression for the denominator is:" \
+  "       DPARSUM(r)" \
+  "     Expression being evaluated is:" \
+  "       (ALL,r,S01) UTILELAS(r) = {UELASPRIV(r) * XSHRPRIV(r) + XSHRGOV(r) +" \
+  "       XSHRSAVE(r)} / DPARSUM(r)" \
+  "  [Have written Coefficient values to headers \"0001\" to \"0005\"" \
+  "   of file \"data-assert-arith-fail.har\".]" \
+  "     This occurred doing formula for coefficient \"UTILELAS\"," \
+  "     End of arithmetic error report" \
+  " (E-Unexpected division of nonzero by zero)"
+lacks "$out" "not on file" "report"
+lacks "$out" "not available" "report"
+# The operands' values: DPARSUM (coefficient 113, the last of the five) as
+# the base holds it, and the numerator printed is their combination in the
+# first region.
+[ "$(values data-assert-arith-fail.har 0005)" = "$(values parm.har C113)" ] || fail "DPARSUM written"
+numerator="$(grep -F "     nonzero numerator=" <<<"$out" | head -n 1 | sed 's/.*=//')"
+first() { values data-assert-arith-fail.har "$1" | head -n 1; }
+python3 - "$numerator" "$(first 0001)" "$(first 0002)" "$(first 0003)" "$(first 0004)" <<'PY' ||
+import sys
+printed, uelas, xpriv, xgov, xsave = (float(v) for v in sys.argv[1:])
+want = uelas * xpriv + xgov + xsave
+if want == 0 or abs(printed - want) > 1e-5 * abs(want):
+    sys.exit(f"numerator {printed}, the operands give {want}")
+PY
+  fail "numerator"
+
+# The huge shock.
+mkdir huge && cd huge || exit 1
+"$tools/mkdb" --seed 1 "$vocab" . || fail "mkdb failed"
+{
+  cat <<'CMF'
+verbal description = trov with a huge shock ;
+file SETS = sets.har ;
+file DATA = data.har ;
+file PARM = parm.har ;
+file POVD = povd.har ;
+updated file DATA = h.upd ;
+updated file PARM = hparm.upd ;
+updated file POVD = hpovd.upd ;
+solution file = h ;
+method = euler ;
+steps = 2 ;
+arithmetic problems = fatal ;
+CMF
+  cat "$tests/../examples/trov/closure.cmf"
+  echo "shock avareg = uniform 1e20 ;"
+} > h.cmf
+out="$("$trov" -cmf h.cmf </dev/null 2>&1)"; rc=$?
+[ "$rc" -eq 1 ] || fail "huge shock: exit status $rc"$'\n'"$(tail -n 40 <<<"$out")"
+in_order \
+  "  --->  Beginning pass number 2 of 2-pass calculation." \
+  "     Arithmetic error report" \
+  "    arithmetic overflow" \
+  "    This occurred doing formula for coefficient \"C00217\"," \
+  "     introduced during condensation." \
+  "     (The text of the expression is not available:" \
+  "      header \"FM187\" is not on the Auxiliary Table file.)" \
+  "     This occurred doing formula for coefficient \"C00217\"," \
+  "     End of arithmetic error report" \
+  " (E-Arithmetic error)"
+lacks "$out" "not on file" "huge shock"
+exit 0

@@ -1,0 +1,283 @@
+// trov's compiled statements as the Auxiliary-file writer makes them from the
+// staged description (models/trov/trov.json): the formulas, backsolves and
+// updates whose texts are statements of the model language, written out here
+// from those texts, and those whose texts are notes about the statement, which
+// stay without a compiled form; and the compiled statements of the program's
+// Auxiliary Table file as the arithmetic-error report reads them back.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "base/run_state.h"
+#include "diagnostics/aritherror.h"
+#include "har/har_files.h"
+#include "har/har_reader_test_util.h"
+#include "runfiles/axs_header.h"
+#include "runfiles/axt_tables.h"
+#include "support/stop_capture.h"
+#include "support/unit_pool_fixture.h"
+#include "tables/qbqgcom1.h"
+#include "tools/aux_writer/compiled_statements.h"
+#include "tools/aux_writer/staged_description.h"
+
+namespace trov_compiled_test {
+
+using json = nlohmann::json;
+
+class TrovCompiledStatementsTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    std::ifstream in(std::string(TROV_TEST_MODELS) + "/../../models/trov/trov.json");
+    if (!in) throw std::runtime_error("cannot read trov's description");
+    staged = new json(json::parse(in));
+    model = new json(aux_writer::compact_model(*staged));
+    aux_writer::complete_compiled_statements(*model, *staged);
+  }
+  static void TearDownTestSuite() {
+    delete model;
+    delete staged;
+  }
+  void SetUp() override { reset_run_state(); }
+  // The compiled items of the formula of a statement (by its number in the
+  // description), empty when it has none.
+  static std::vector<std::string> formula(std::int32_t statement) {
+    const auto& rows = (*staged)["statements"];
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+      if (rows[k]["number"] == statement) return items((*model)["statements"][k].value("compiled", json::array()));
+    }
+    throw std::runtime_error("no statement " + std::to_string(statement));
+  }
+  static std::vector<std::string> items(const json& l) {
+    std::vector<std::string> v;
+    for (const auto& x : l) v.push_back(x.get<std::string>());
+    return v;
+  }
+  static json* staged;
+  static json* model;
+};
+json* TrovCompiledStatementsTest::staged = nullptr;
+json* TrovCompiledStatementsTest::model = nullptr;
+
+// Sets S01 regions, S02 traded goods, S03 margin goods (subset 1 of S02 and
+// 14 of S09); VOM over S09 and S01; pm over S09 and S01, placed through
+// subset 13 (S02 in S09).
+TEST_F(TrovCompiledStatementsTest, FormulaTextsAsItems) {
+  // UTILELAS(r) = (UELASPRIV(r) * XSHRPRIV(r) + XSHRGOV(r) + XSHRSAVE(r)) / DPARSUM(r)
+  EXPECT_EQ(formula(626), (std::vector<std::string>{"BFM", "ALL r S01", "UTILELAS(r)", ":=", "(", "UELASPRIV(r)", "*",
+                                                    "XSHRPRIV(r)", "R+", "XSHRGOV(r)", "R+", "XSHRSAVE(r)", ")", "/",
+                                                    "DPARSUM(r)", "EALL", "EFM"}));
+  // VOM(SS14(m),r) = SUM(s,S1,VXMD(SS1(m),r,s)) + VDM(SS1(m),r) + VST(m,r)
+  EXPECT_EQ(formula(266),
+            (std::vector<std::string>{"BFM", "ALL m S03", "ALL r S01", "VOM(m,r)", ":=", "RSUM s S01", "VXMD(m,r,s)",
+                                      "ESUM", "R+", "VDM(m,r)", "R+", "VST(m,r)", "EALL", "EALL", "EFM"}));
+  // Sums written with their sign, coefficients by their storage names:
+  // C00341(a,b) = −( [Σ k∈set 7: (c00071(k,b) − 1) × c00048(a,k,b)] × (c00168(b) × 0.01) )
+  EXPECT_EQ(formula(1561),
+            (std::vector<std::string>{"BFM",    "ALL a S06", "ALL b S01",   "C00341(a,b)", ":=",        "RN",
+                                      "(",      "(",         "RSUM k S07",  "(",           "C00071(k,b)", "R-",
+                                      "1",      ")",         "*",           "ETAX(a,k,b)", "ESUM",      ")",
+                                      "*",      "(",         "EVSCALFACT(b)", "*",         "0.01",      ")",
+                                      ")",      "EALL",      "EALL",        "EFM"}));
+  // NATLPOVELAST(v,r) = Σ_{k in set 30} POVSHR(v,k,r) · TOTPOVELAST(v,k,r), each product ...
+  EXPECT_EQ(formula(1289), (std::vector<std::string>{"BFM", "ALL v S33", "ALL r S34", "NATLPOVELAST(v,r)", ":=",
+                                                     "RSUM k S30", "POVSHR(v,k,r)", "*", "TOTPOVELAST(v,k,r)",
+                                                     "ESUM", "EALL", "EALL", "EFM"}));
+  // C00355(j,i) = −[Σ k∈set 1: −c00027(p4(j),i,k)] (p4 is no placement of
+  // the model's) and SIZE_TRAD = \ are about their formulas, not formulas of
+  // the language.
+  EXPECT_TRUE(formula(1589).empty());
+  EXPECT_TRUE(formula(105).empty());
+}
+
+TEST_F(TrovCompiledStatementsTest, BackSolvesFromTheirEquationsTexts) {
+  // Equation 6 backsolves pg (variable 54):
+  // pg(i,r) = (1 - GMSHR(i,r)) × pm(map13(i),r) + GMSHR(i,r) × pim(i,r)
+  const json& e6 = (*model)["equations"][5];
+  ASSERT_TRUE(e6.contains("backsolve"));
+  EXPECT_EQ(e6["backsolve"]["variable"], "pg");
+  EXPECT_EQ(items(e6["backsolve"]["compiled"]),
+            (std::vector<std::string>{"BEQ", "ALL i S02", "ALL r S01", "pg(i,r)", ":=", "(", "1", "R-", "GMSHR(i,r)",
+                                      ")", "*", "pm(i,r)", "R+", "GMSHR(i,r)", "*", "pim(i,r)", "EALL", "EALL",
+                                      "EEQ"}));
+  // Equation 1's text refers to a worked member elsewhere; its full text is
+  // the statement:
+  // pgov(r) = SUM(i in set 2: (VGA(i,r) / GOVEXP(r)) × pg(i,r)); the quotient ...
+  EXPECT_EQ(items((*model)["equations"][0]["backsolve"]["compiled"]),
+            (std::vector<std::string>{"BEQ", "ALL r S01", "pgov(r)", ":=", "RSUM i S02", "(", "VGA(i,r)", "/",
+                                      "GOVEXP(r)", ")", "*", "pg(i,r)", "ESUM", "EALL", "EEQ"}));
+  // Equation 22's text names a part of it first ("with S = c00056(i): ...").
+  EXPECT_FALSE((*model)["equations"][21].contains("backsolve"));
+  bool bse6 = false;
+  for (const auto& [name, toks] : aux_writer::compiled_statement_headers(*model)) bse6 = bse6 || name == "BSE6V54";
+  EXPECT_TRUE(bse6);
+}
+
+TEST_F(TrovCompiledStatementsTest, UpdatesFromTheChangeTheirTextsGive) {
+  const auto update = [&](std::size_t u) { return items((*model)["updates"][u - 1].value("compiled", json::array())); };
+  // Update 3 (statement 143): product VDGA = pgd × qgd: u(i,r) = (pgd(i,r)/100 + qgd(i,r)/100) × VDGA(i,r)
+  EXPECT_EQ(update(3), (std::vector<std::string>{"BUD", "ALL i S02", "ALL r S01", "VDGA(i,r)", ":=", "(", "pgd(i,r)",
+                                                 "/", "100", "R+", "qgd(i,r)", "/", "100", ")", "*", "VDGA(i,r)",
+                                                 "EALL", "EALL", "EUD"}));
+  // Update 4 (statement 147), pm placed through subset 13:
+  // u(i,r) = (qgd(i,r)/100 + pm(P13(i),r)/100) × VDGM(i,r)
+  EXPECT_EQ(update(4), (std::vector<std::string>{"BUD", "ALL i S02", "ALL r S01", "VDGM(i,r)", ":=", "(", "qgd(i,r)",
+                                                 "/", "100", "R+", "pm(i,r)", "/", "100", ")", "*", "VDGM(i,r)",
+                                                 "EALL", "EALL", "EUD"}));
+  // Update 1 (statement 6): "u = 0.0: the change of VERNUM is zero at every step".
+  EXPECT_TRUE(update(1).empty());
+}
+
+// The index table holds the indices of the compiled statements, each once.
+TEST_F(TrovCompiledStatementsTest, TheIndexTableNamesEveryIndexOnce) {
+  std::set<std::string> named;
+  const auto scan = [&](const json& l) {
+    for (const auto& x : l) {
+      std::stringstream w(x.get<std::string>());
+      std::string first, index, set;
+      w >> first >> index >> set;
+      if (!set.empty()) named.insert(index);
+    }
+  };
+  for (const auto& s : (*model)["statements"]) scan(s.value("compiled", json::array()));
+  for (const auto& u : (*model)["updates"]) scan(u.value("compiled", json::array()));
+  for (const auto& e : (*model)["equations"]) {
+    if (e.contains("backsolve")) scan(e["backsolve"]["compiled"]);
+  }
+  const auto table = items((*model)["indices"]);
+  EXPECT_EQ(std::set<std::string>(table.begin(), table.end()), named);
+  EXPECT_EQ(table.size(), named.size());
+}
+
+// The arithmetic-error report's expression step on every compiled statement
+// of the Auxiliary Table file that the build writes beside the program, with
+// the program's tables read from its Auxiliary files.
+class TrovCompiledHeadersTest : public test_support::unit_pool_fixture {
+ protected:
+  void SetUp() override {
+    test_support::unit_pool_fixture::SetUp();
+    fio::open_spec spec;
+    spec.name = std::string(TROV_BUILD_DIR) + "/trov.axs";
+    spec.status = fio::file_status::old;
+    spec.access = fio::file_access::sequential;
+    spec.form = fio::file_form::unformatted;
+    ASSERT_EQ(fio::open(axsun, spec), 0) << spec.name;
+    har_test::open_har(axtun, std::string(TROV_BUILD_DIR) + "/trov.axt", false);
+    axs_header::counts counts;
+    bool pgdocp = true;
+    std::string datext(40, ' ');
+    std::int32_t numucs = 0;
+    axs_header::qgraxs(axsun, axs_header::required_version, counts, pgdocp, st);
+    axt_tables::qgrxt1(axtun, "qg", counts, datext, numucs, st);
+    axt_tables::qgrxt2(axtun, "qg", counts, st);
+    ASSERT_EQ(st, std::string(70, ' '));
+    // The declared sizes of the tables, as the main program settles them.
+    auto& q = qbqgcom1::vars();
+    q.mmncs = std::max(q.mmncs, q.numcs);
+    q.mmnvc = std::max(q.mmnvc, q.numvc);
+    std::ifstream in(std::string(TROV_TEST_MODELS) + "/../../models/trov/trov.json");
+    description = json::parse(in);
+  }
+  void TearDown() override {
+    har_test::close_har(axtun);
+    fio::close(axsun);
+    test_support::unit_pool_fixture::TearDown();
+  }
+  // The expression step for an action of kind igtp, numbers no1 and no2.
+  test_support::run_result report(std::int32_t ier, const char* igtp, std::int32_t no1, std::int32_t no2,
+                                  std::vector<std::int32_t>& list) {
+    auto& a = aritherror::vars();
+    a.currentigtp = std::string_view(igtp);
+    a.currentactno1 = no1;
+    a.currentactno2 = no2;
+    a.errordivno = 1;
+    st = std::string(70, ' ');
+    return test_support::run_captured([&] { list = aritherror::expression_operands(ier, axtun, st); });
+  }
+  static constexpr std::int32_t axsun = 1060;
+  static constexpr std::int32_t axtun = 1061;
+  std::string st = std::string(70, ' ');
+  json description;
+};
+
+// Every compiled formula prints back without an unexpected token, and the
+// coefficients of its right-hand side are those the description says the
+// formula uses (its own coefficient aside); the walk finds the first
+// division of every formula that divides.
+TEST_F(TrovCompiledHeadersTest, FormulasPrintAndReadWhatTheDescriptionSays) {
+  std::int32_t compiled = 0;
+  for (const auto& s : description["statements"]) {
+    if (s["kind"] != "fm") continue;
+    const auto n = s["routine"].get<std::int32_t>();
+    const std::string header = "FM" + std::to_string(n);
+    if (!har_files::file_has_header(axtun, header)) continue;
+    ++compiled;
+    SCOPED_TRACE(header);
+    std::vector<std::int32_t> list;
+    const auto r = report(aritherror::ier_after_calculation, "fm", n, 0, list);
+    ASSERT_FALSE(r.stopped) << r.out;
+    EXPECT_EQ(st, std::string(70, ' ')) << r.out;
+    EXPECT_NE(r.out.find("Expression being evaluated is:"), std::string::npos);
+    EXPECT_EQ(r.out.find("%%W"), std::string::npos) << r.out;
+    const auto lhs = s["coef"].get<std::int32_t>();
+    std::set<std::int32_t> got(list.begin(), list.end()), uses;
+    got.insert(lhs);
+    for (const auto& u : s["uses"]) uses.insert(u.get<std::int32_t>());
+    uses.insert(lhs);
+    EXPECT_EQ(got, uses) << r.out;
+    // A division: the walk finds its operands.
+    if (r.out.find(" / ") != std::string::npos) {
+      const auto w = report(4, "fm", n, 0, list);
+      ASSERT_FALSE(w.stopped) << w.out;
+      EXPECT_NE(w.out.find("Expression for numerator is:"), std::string::npos) << w.out;
+      EXPECT_EQ(w.out.find("not found in QBRWOV2"), std::string::npos) << w.out;
+    }
+  }
+  EXPECT_GT(compiled, 0);
+}
+
+// Every compiled backsolve and update prints back without an unexpected
+// token and lists what its right-hand side reads: coefficients first, then
+// variables (negated), each in increasing number.
+TEST_F(TrovCompiledHeadersTest, BacksolvesAndUpdatesPrintAndListTheirOperands) {
+  std::vector<std::pair<std::string, std::pair<std::int32_t, std::int32_t>>> actions;
+  for (const auto& e : description["equations"]) {
+    if (!e.contains("backsolves")) continue;
+    actions.push_back({"bs", {e["number"].get<std::int32_t>(), e["backsolves"].get<std::int32_t>()}});
+  }
+  std::int32_t updates = 0;
+  for (const auto& s : description["statements"]) {
+    if (s["kind"] == "ud") actions.push_back({"ud", {++updates, 0}});
+  }
+  std::int32_t compiled = 0;
+  for (const auto& [igtp, no] : actions) {
+    std::string header;
+    std::int32_t len = 0;
+    aritherror::qgierheader(igtp, no.first, no.second, header, len, st);
+    header.resize(static_cast<std::size_t>(len));
+    if (!har_files::file_has_header(axtun, header)) continue;
+    ++compiled;
+    SCOPED_TRACE(header);
+    std::vector<std::int32_t> list;
+    const auto r = report(aritherror::ier_after_calculation, igtp.c_str(), no.first, no.second, list);
+    ASSERT_FALSE(r.stopped) << r.out;
+    EXPECT_EQ(st, std::string(70, ' ')) << r.out;
+    EXPECT_EQ(r.out.find("%%W"), std::string::npos) << r.out;
+    ASSERT_FALSE(list.empty()) << r.out;
+    EXPECT_LT(list.back(), 0) << "no variable read: " << r.out;
+    for (std::size_t k = 1; k < list.size(); ++k) {
+      const bool order = (list[k - 1] > 0 && list[k] < 0) || (list[k - 1] > 0 && list[k] > list[k - 1]) ||
+                         (list[k - 1] < 0 && list[k] < list[k - 1]);
+      EXPECT_TRUE(order) << r.out;
+    }
+  }
+  EXPECT_GT(compiled, 0);
+}
+
+}  // namespace trov_compiled_test
