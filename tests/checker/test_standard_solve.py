@@ -31,8 +31,8 @@ CONTRIBUTIONS = ["evc_pop", "evc_alloc", "evc_tot", "evc_invsav", "evc_endw", "e
 
 # Each part against the parts it splits into: (total, [(part, axes summed)]).
 PARTS = [
-    ("evc_alloc", [(v, ()) for v in ("evc_qo", "evc_qfe", "evc_qfm", "evc_qfd", "evc_qpm", "evc_qpd", "evc_qgm", "evc_qgd",
-                                  "evc_qxs", "evc_qim")]),
+    ("evc_alloc", [(v, ()) for v in ("evc_qo", "evc_qfe", "evc_qfm", "evc_qfd", "evc_qpm", "evc_qpd",
+                                     "evc_qgm", "evc_qgd", "evc_qxs", "evc_qim")]),
     ("evc_qo", [("evc_qo_i", (0,))]), ("evc_qfe", [("evc_qfe_i", (0,))]), ("evc_qfe_i", [("evc_qfe_ij", (1,))]),
     ("evc_qfm", [("evc_qfm_i", (0,))]), ("evc_qfm_i", [("evc_qfm_ij", (1,))]),
     ("evc_qfd", [("evc_qfd_i", (0,))]), ("evc_qfd_i", [("evc_qfd_ij", (1,))]),
@@ -42,7 +42,8 @@ PARTS = [
     ("evc_endw", [("evc_endw_i", (0,)), ("evc_kb", ())]),
     ("evc_tech", [(v, ()) for v in ("evc_ao", "evc_afe", "evc_ava", "evc_af", "evc_atm", "evc_ams")]),
     ("evc_ao", [("evc_ao_j", (0,))]), ("evc_afe", [("evc_afe_ij", (0, 1))]), ("evc_ava", [("evc_ava_j", (0,))]),
-    ("evc_af", [("evc_af_ij", (0, 1))]), ("evc_atm", [("evc_atm_mirs", (0, 1, 2))]), ("evc_ams", [("evc_ams_irs", (0, 1))]),
+    ("evc_af", [("evc_af_ij", (0, 1))]), ("evc_atm", [("evc_atm_mirs", (0, 1, 2))]),
+    ("evc_ams", [("evc_ams_irs", (0, 1))]),
 ]
 
 # The shares that sum to 1 over their second argument: earnings by source,
