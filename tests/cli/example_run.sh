@@ -9,12 +9,14 @@
 # closure and the shocks of the Command file (trov_solution_check.py, from
 # the equation checker's model on the same base), its variables and sets
 # named and labelled as the model's description names and labels them, no
-# label blank and no name a number code; the table of the main results
-# beside it holds, per region, the equivalent variation, real GDP, the terms
-# of trade and the trade balance, then the output of each traded good, each
-# value the Solution file's result of its component, and the script prints
-# its first lines; each updated file holds headers of the file it updates,
-# the DATA file other values.
+# label blank and no name a number code (and the Auxiliary Table file
+# names and labels every set, coefficient, variable and equation so); the
+# table of the main results beside it holds, per region, the equivalent
+# variation, real GDP, the terms of trade and the trade balance, then the
+# output of each traded good, each value the Solution file's result of its
+# component (lib/results_table.py), and the script prints its first lines;
+# each updated file holds headers of the file it updates, the DATA file
+# other values.
 source "$(dirname "$0")/lib/common.bash"
 build="$(cd "$(dirname "$trov")" && pwd)"
 python="${TROV_NUMPY_PYTHON:-python3}"
@@ -96,6 +98,26 @@ for f in faults:
 if not faults:
     print("the Solution file names and labels its %d variables and %d sets as the description does" % (
         len(variables), len(sets)))
+sys.exit(1 if faults else 0)
+PY
+
+# The Auxiliary Table file that the run used carries the name and the label
+# of every set, coefficient, variable and equation of the description.
+"$tools/har_values" --json axt.json "$build/trov.axt" >/dev/null || fail "trov.axt unreadable"
+"$python" - "$tests/../models/trov/trov.json" axt.json <<'PY' || exit 1
+import json, sys
+d = json.load(open(sys.argv[1]))
+axt = json.load(open(sys.argv[2]))
+faults = []
+for table, names_h, labels_h in (("sets", "STNM", "STLB"), ("coefficients", "CSNM", "CSLB"),
+                                 ("variables", "VCNM", "VCLB"), ("equations", "EQNM", "EQLB")):
+    want = [(x["name"], x["label"]) for x in d[table]]
+    got = list(zip(*(([str(v).rstrip() for v in axt[h]["values"]] if h in axt else []) for h in (names_h, labels_h))))
+    if got != want:
+        bad = [w[0] for w, g in zip(want, got) if w != g][:5] or ["count %d, not %d" % (len(got), len(want))]
+        faults.append("%s/%s: not the description's %s (%s)" % (names_h, labels_h, table, ", ".join(bad)))
+for f in faults:
+    print("FAIL: Auxiliary Table file: " + f)
 sys.exit(1 if faults else 0)
 PY
 
