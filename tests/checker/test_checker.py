@@ -538,7 +538,7 @@ class FaultTableTest(unittest.TestCase):
             # a product of two coefficients in a library term
             ("PRIVDMNDS", "- EY(i,r) * yp(r)", "- EY(i,r) * CONSHR(i,r) * yp(r)", "one-coefficient", 400, "yp"),
             # a loop through a subset map: pp over set 2 from TPDSHIFT's index over set 17
-            ("TPDSHIFT", "term G -tpdall(r)", "term G -pp(SS39(i),r)", "own-set", 403, "pp"),
+            ("TPDSHIFT", "term G -tpdnonfood(r)", "term G -pp(SS39(i),r)", "own-set", 403, "pp"),
             # a variable twice: pp on the diagonal and in the sum
             ("PRIVDMNDS", "qp(i,r) - SUM", "qp(i,r) + pp(i,r) - SUM", "one-submatrix", None, "pp"),
         ]

@@ -78,7 +78,7 @@ equation TPDSHIFT 14
   rows (all,i,S17) (all,r,S1)
   term C atpd(SS39(i),r)
     why  routine 404's entry 1
-  term G -tpdall(r)
+  term G -tpdnonfood(r)
     why  a shift of the domestic purchase-tax powers by region, the condensed variable over the regions
     why  next to atpd in the window (0, 62)
     alt  none
@@ -93,7 +93,7 @@ equation TPMSHIFT 17
   rows (all,i,S2) (all,r,S1)
   term G atpm(i,r) - atpd(i,r)
     why  the import purchase-tax powers follow the domestic ones: two library slots on the rows of atpm
-    alt  atpm(i,r) - tpdall(r)
+    alt  atpm(i,r) - tpdnonfood(r)
 
 equation TPCRATIO 19
   rows (all,r,S1)
@@ -156,7 +156,7 @@ variable atpd L type p vpq n
   why  the power of a tax, a ratio of two prices
 variable atpm L type p vpq n
   why  the power of a tax, a ratio of two prices
-variable tpdall G type p vpq n
+variable tpdnonfood G type p vpq n
   why  a shift of tax powers (TPDSHIFT)
   alt  vpq p
 variable yp L type p vpq v
