@@ -36,9 +36,9 @@ for size in "${sizes[@]}"; do
     echo "solution file = g ; log file = g.log ;"
     echo "method = gragg ; steps = 2 4 6 ;"
     cat "$root/examples/trov/closure.cmf"
-    echo "shock v00115 = uniform -5 ;"
+    echo "shock tm_i = uniform -5 ;"
     echo "shock aoreg = uniform 1 ;"
-    echo 'shock qo("land",S01) = uniform 2 ;'
+    echo 'shock qo("land",REGIONS) = uniform 2 ;'
   } > g.cmf
   /usr/bin/time -f "%e %U %S" -o time.txt ./trov -cmf g.cmf </dev/null >out.txt 2>&1 ||
     { echo "base $size: trov failed, see $run/out.txt" >&2; exit 1; }

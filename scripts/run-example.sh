@@ -5,7 +5,8 @@
 # writes (tests/tools/mkdb, seed 2). The program trov runs with its own
 # Auxiliary files (trov.axs, trov.axt beside it). After the run the script
 # says where the Solution file, the updated data, the Extrapolation Accuracy
-# file and the LOG are.
+# file, the LOG and the table of the main results are, and prints the first
+# lines of the table.
 #
 #   bash scripts/run-example.sh                  set up, build and run in build/example/trov
 #   bash scripts/run-example.sh --built BUILD --in DIR
@@ -50,5 +51,11 @@ The example's files:
                                  $where/gragg-povd.upd
   Extrapolation Accuracy file    $where/gragg.xac
   LOG                            $where/gragg.log
-How to read them: README.md, "The example".
+  table of the main results      $where/gragg-results.csv
+How to read them: README.md, "Reading the result files".
+
+The first lines of the table (eqvar and tradebal are changes in the units
+of the data, the rest percentage changes):
 END
+[ -s gragg-results.csv ] || { echo "$0: the run left no gragg-results.csv" >&2; exit 1; }
+sed -n '/! Table with/,$p' gragg-results.csv | grep -v '^ *$' | head -n 12

@@ -25,12 +25,23 @@ if [ "$sanitize" -eq 0 ]; then
   cmake --build build -j "$jobs" --target trov_tests
   seed=${TROV_SHUFFLE_SEED:-$(( $(date +%s) % 99991 + 1 ))}
   echo "All tests in one program (build/tests/trov_tests), shuffled with seed $seed"
-  if ! (cd build/tests && ./trov_tests --gtest_shuffle --gtest_random_seed="$seed" --gtest_brief=1 \
-          > ../all_in_one.log 2>&1); then
+  status=0
+  (cd build/tests && ./trov_tests --gtest_shuffle --gtest_random_seed="$seed" --gtest_brief=1 \
+     > ../all_in_one.log 2>&1) || status=$?
+  # The verdict from the program's own summary: "[  PASSED  ] N tests." and,
+  # when some fail, "[  FAILED  ] N tests, listed below:".
+  passed=$(sed -n 's/^\[  PASSED  \] \([0-9][0-9]*\) tests\{0,1\}\..*/\1/p' build/all_in_one.log | tail -n 1)
+  failed=$(sed -n 's/^\[  FAILED  \] \([0-9][0-9]*\) tests\{0,1\}, listed below.*/\1/p' build/all_in_one.log | tail -n 1)
+  if [ "$status" -ne 0 ]; then
     tail -n 80 build/all_in_one.log
     echo "The tests in one program failed in the order of seed $seed (the whole output: build/all_in_one.log)"
+  fi
+  if [ -z "$passed" ]; then
+    echo "All tests in one program, shuffled with seed $seed: no verdict, the program ended (status $status) before its summary"
     exit 1
   fi
+  echo "All tests in one program, shuffled with seed $seed: $passed passed, ${failed:-0} failed"
+  [ "$status" -eq 0 ] && [ "${failed:-0}" -eq 0 ] || exit 1
   exit 0
 fi
 

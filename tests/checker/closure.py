@@ -25,7 +25,7 @@ class CommandClosure:
     """The closure and shock statements of a Command file, in its order:
     "exogenous ... ;" and "endogenous ... ;" (each item a variable with
     every component, with an argument list of sets and quoted elements as
-    in qo(S06,S01) or x("e1",S02), or with a list of component numbers as
+    in qo(ENDOWMENTS,REGIONS) or x("e1",TRADED), or with a list of component numbers as
     in x 1 - 3 5), "rest exogenous ;" and "rest endogenous ;", and
     "shock ITEM = VALUE ;" (one value, or "uniform" and one value, for
     every component named). "!" starts a comment; other statements are

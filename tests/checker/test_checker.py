@@ -376,9 +376,9 @@ class M00022Test(unittest.TestCase):
         self.assertEqual((rep["slots"]["twice"], rep["slots"]["empty"]), ([], []))
         self.assertEqual(len(rep["slots"]["no source"]), 572 - 30 - len(filled))
         # a term in a window without slots leaves one empty; one term too many fills a slot twice
-        ck = checked(m00022_with("GOVU", "term G v00036(r)", "term G psave(r)"))
+        ck = checked(m00022_with("GOVU", "term G vgovexp(r)", "term G psave(r)"))
         self.assertEqual(checker.reports(ck)["slots"]["empty"], [376])
-        ck = checked(m00022_with("GOVU", "term G v00036(r)", "term G v00036(r) - v00039(r)"))
+        ck = checked(m00022_with("GOVU", "term G vgovexp(r)", "term G vgovexp(r) - elasprivexp(r)"))
         self.assertEqual(checker.reports(ck)["slots"]["twice"], [376])
 
     def test_compiled_walks_ascend(self):
@@ -475,7 +475,7 @@ class ExtensionBlocksTest(unittest.TestCase):
         rep = checker.reports(self.ck)
         self.assertEqual((rep["slots"]["twice"], rep["slots"]["empty"], rep["slots"]["no source"]), ([], [], []))
         self.assertEqual(rep["no_term"], [])
-        self.assertEqual(self.ck.results["E_v00267"].substitution, "v00267 = 0")
+        self.assertEqual(self.ck.results["E_idlepov"].substitution, "idlepov = 0")
 
     @unittest.skipUnless(TOOLS["MKDB"], "needs the built mkdb (MKDB)")
     def test_homogeneous_on_the_synthetic_data_base(self):
@@ -501,9 +501,9 @@ class ExtensionBlocksTest(unittest.TestCase):
     def test_substituting_equation(self):
         """An equation of status s holds its variable with the coefficient 1
         and no backsolved variable; any other form is refused."""
-        for term, rule in (("v00267", None), ("2 * v00267", "substituted"), ("v00267 - pgov(1)", "substituted")):
+        for term, rule in (("idlepov", None), ("2 * idlepov", "substituted"), ("idlepov - pgov(1)", "substituted")):
             with self.subTest(term=term):
-                ck = checked(source.read_text("model trov\nequation E_v00267 230\n  rows\n  term D %s\n" % term,
+                ck = checked(source.read_text("model trov\nequation E_idlepov 230\n  rows\n  term D %s\n" % term,
                                               "t.eq"), model=self.ck.m)
                 self.assertEqual([f.rule for f in ck.faults()], [rule] if rule else [])
 
@@ -534,11 +534,11 @@ class FaultTableTest(unittest.TestCase):
             # an original that does not give a compiled entry (EY(i,r) - 1 in routine 399)
             ("PRIVDMNDS", "EY(i,r) * pop(r) - pop(r)", "EY(i,r) * pop(r)", "reproduced", 399, None),
             # a term outside its window: psave (1) in GOVU, whose first library slot follows pim (8)
-            ("GOVU", "term G v00036(r)", "term G psave(r)", "window", None, "psave"),
+            ("GOVU", "term G vgovexp(r)", "term G psave(r)", "window", None, "psave"),
             # a product of two coefficients in a library term
             ("PRIVDMNDS", "- EY(i,r) * yp(r)", "- EY(i,r) * CONSHR(i,r) * yp(r)", "one-coefficient", 400, "yp"),
             # a loop through a subset map: pp over set 2 from TPDSHIFT's index over set 17
-            ("TPDSHIFT", "term G -v00060(r)", "term G -pp(SS39(i),r)", "own-set", 403, "pp"),
+            ("TPDSHIFT", "term G -tpdnonfood(r)", "term G -pp(SS39(i),r)", "own-set", 403, "pp"),
             # a variable twice: pp on the diagonal and in the sum
             ("PRIVDMNDS", "qp(i,r) - SUM", "qp(i,r) + pp(i,r) - SUM", "one-submatrix", None, "pp"),
         ]
@@ -547,7 +547,7 @@ class FaultTableTest(unittest.TestCase):
                 _, faults = self.faults(m00022_with(name, old, new))
                 self.assertReported(faults, rule, name, slot, variable)
         # the term outside its window leaves its slot empty
-        _, faults = self.faults(m00022_with("GOVU", "term G v00036(r)", "term G psave(r)"))
+        _, faults = self.faults(m00022_with("GOVU", "term G vgovexp(r)", "term G psave(r)"))
         self.assertReported(faults, "slots", "GOVU", 376)
 
     def test_sign_flipped_on_library_terms_breaks_a_row(self):
@@ -741,7 +741,7 @@ class GuessSwapTest(unittest.TestCase):
 class WalrasTest(unittest.TestCase):
     """Walras' law on trov's synthetic data base under the standard closure,
     with the checker's own assembly and driver: the slack of the omitted
-    market (v00154, the world market for saving, in per cent of flows that
+    market (walrasgap, the world market for saving, in per cent of flows that
     balance in the base) is 0 up to the double-precision solve, 1e-9 of the
     flows, where every agent's demands add up to its budget. A Johansen
     solve for each technology shift whose terms meet on both sides of the
@@ -775,12 +775,12 @@ class WalrasTest(unittest.TestCase):
     def test_johansen_technology_shifts(self):
         data = synthetic_base(self.ck, "1")
         sys_ = system.System(self.ck, data)
-        for shock in ("aosec(S12) = uniform 1", "afcom(S21) = uniform 1", "avareg = uniform 1"):
+        for shock in ("aosec(FARMSECS) = uniform 1", "afcom(NONFEEDS) = uniform 1", "avareg = uniform 1"):
             with self.subTest(shock=shock), tempfile.TemporaryDirectory() as d:
                 cc = self.closure_with(d, [shock])
                 v = sys_.solve(cc.exogenous(sys_), cc.shock_list(sys_))
-                self.assertGreater(np.max(np.abs(v["v00152"])), 1e-3)   # the shock moves the flows
-                self.assertLessEqual(abs(float(np.ravel(v["v00154"])[0])), self.TOL)
+                self.assertGreater(np.max(np.abs(v["vinvsup"])), 1e-3)   # the shock moves the flows
+                self.assertLessEqual(abs(float(np.ravel(v["walrasgap"])[0])), self.TOL)
 
     @unittest.skipUnless(TOOLS["MKDB"], "needs the built mkdb (MKDB)")
     def test_second_pass_with_revenue_shares(self):
@@ -788,7 +788,7 @@ class WalrasTest(unittest.TestCase):
         data = synthetic_base(ck, "1")
         sys_ = system.System(ck, data)
         with tempfile.TemporaryDirectory() as d:
-            cc = self.closure_with(d, ['v00115 = uniform -5', 'qo("land",S01) = uniform 2', "avareg = uniform 1"])
+            cc = self.closure_with(d, ['tm_i = uniform -5', 'qo("land",REGIONS) = uniform 2', "avareg = uniform 1"])
         exo, shocks = cc.exogenous(sys_), cc.shock_list(sys_)
         drifts = []
 
@@ -811,8 +811,8 @@ class WalrasTest(unittest.TestCase):
         totals, _ = drv.calculation(system.read_values(ck.m, data), "euler", 2)
         self.assertEqual(len(drifts), 1)
         self.assertGreater(drifts[0], 1e-6)   # the quantity shares have left the revenue shares
-        self.assertGreater(np.max(np.abs(totals["v00152"])), 1e-3)
-        self.assertLessEqual(abs(float(np.ravel(totals["v00154"])[0])), self.TOL)
+        self.assertGreater(np.max(np.abs(totals["vinvsup"])), 1e-3)
+        self.assertLessEqual(abs(float(np.ravel(totals["walrasgap"])[0])), self.TOL)
 
 
 if __name__ == "__main__":
@@ -902,7 +902,7 @@ class ClosureOnBaseTest(unittest.TestCase):
     numerically nonsingular in double precision (n u kappa < 1 for its
     scaled 1-norm condition number, the LU's random solve backward stable:
     residual at most n u). Held in place of the endowment supplies, the
-    gap between the domestic and the import price (v00117) fixes the import
+    gap between the domestic and the import price (pimtarget) fixes the import
     price twice while the tariffs are held: square and matched, but
     singular, which the condition number shows."""
 
@@ -919,7 +919,7 @@ class ClosureOnBaseTest(unittest.TestCase):
         with tempfile.TemporaryDirectory() as d:
             twice = os.path.join(d, "twice.cmf")
             with open(twice, "w") as f:
-                f.write(text + "exogenous v00109 v00117 v00128 ;\nendogenous qo(S06,S01) ;\n")
+                f.write(text + "exogenous kendslack pimtarget vfactinc ;\nendogenous qo(ENDOWMENTS,REGIONS) ;\n")
             bad = closure.CommandClosure(twice)
         for seed in ("1", "2"):
             with self.subTest(seed=seed):

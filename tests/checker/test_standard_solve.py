@@ -27,22 +27,23 @@ BOUND = 1e-6
 # The contributions of a region's welfare change (EV_DECOMPOSITION's parts):
 # population, allocative effects of taxes, terms of trade, investment and
 # saving prices, endowments, technology.
-CONTRIBUTIONS = ["v00210", "v00234", "v00236", "v00237", "v00238", "v00240"]
+CONTRIBUTIONS = ["evc_pop", "evc_alloc", "evc_tot", "evc_invsav", "evc_endw", "evc_tech"]
 
 # Each part against the parts it splits into: (total, [(part, axes summed)]).
 PARTS = [
-    ("v00234", [(v, ()) for v in ("v00211", "v00213", "v00216", "v00219", "v00222", "v00224", "v00226", "v00228",
-                                  "v00230", "v00232")]),
-    ("v00211", [("v00212", (0,))]), ("v00213", [("v00214", (0,))]), ("v00214", [("v00215", (1,))]),
-    ("v00216", [("v00217", (0,))]), ("v00217", [("v00218", (1,))]),
-    ("v00219", [("v00220", (0,))]), ("v00220", [("v00221", (1,))]),
-    ("v00222", [("v00223", (0,))]), ("v00224", [("v00225", (0,))]),
-    ("v00226", [("v00227", (0,))]), ("v00228", [("v00229", (0,))]),
-    ("v00230", [("v00231", (0, 2))]), ("v00232", [("v00233", (0, 1))]),
-    ("v00238", [("v00239", (0,)), ("v00253", ())]),
-    ("v00240", [(v, ()) for v in ("v00241", "v00243", "v00245", "v00247", "v00249", "v00251")]),
-    ("v00241", [("v00242", (0,))]), ("v00243", [("v00244", (0, 1))]), ("v00245", [("v00246", (0,))]),
-    ("v00247", [("v00248", (0, 1))]), ("v00249", [("v00250", (0, 1, 2))]), ("v00251", [("v00252", (0, 1))]),
+    ("evc_alloc", [(v, ()) for v in ("evc_qo", "evc_qfe", "evc_qfm", "evc_qfd", "evc_qpm", "evc_qpd",
+                                     "evc_qgm", "evc_qgd", "evc_qxs", "evc_qim")]),
+    ("evc_qo", [("evc_qo_i", (0,))]), ("evc_qfe", [("evc_qfe_i", (0,))]), ("evc_qfe_i", [("evc_qfe_ij", (1,))]),
+    ("evc_qfm", [("evc_qfm_i", (0,))]), ("evc_qfm_i", [("evc_qfm_ij", (1,))]),
+    ("evc_qfd", [("evc_qfd_i", (0,))]), ("evc_qfd_i", [("evc_qfd_ij", (1,))]),
+    ("evc_qpm", [("evc_qpm_i", (0,))]), ("evc_qpd", [("evc_qpd_i", (0,))]),
+    ("evc_qgm", [("evc_qgm_i", (0,))]), ("evc_qgd", [("evc_qgd_i", (0,))]),
+    ("evc_qxs", [("evc_qxs_irs", (0, 2))]), ("evc_qim", [("evc_qim_isr", (0, 1))]),
+    ("evc_endw", [("evc_endw_i", (0,)), ("evc_kb", ())]),
+    ("evc_tech", [(v, ()) for v in ("evc_ao", "evc_afe", "evc_ava", "evc_af", "evc_atm", "evc_ams")]),
+    ("evc_ao", [("evc_ao_j", (0,))]), ("evc_afe", [("evc_afe_ij", (0, 1))]), ("evc_ava", [("evc_ava_j", (0,))]),
+    ("evc_af", [("evc_af_ij", (0, 1))]), ("evc_atm", [("evc_atm_mirs", (0, 1, 2))]),
+    ("evc_ams", [("evc_ams_irs", (0, 1))]),
 ]
 
 # The shares that sum to 1 over their second argument: earnings by source,
@@ -55,7 +56,7 @@ SHARES = ["EARNSHR", "EREVSHR", "EQSHR"]
 # endowments' composite price. A shock to one is a change no contribution
 # holds (the welfare change then parts from their sum), so they are not
 # shocked here.
-SLACKS = {"endwslack", "v00102", "v00136", "v00151"}
+SLACKS = {"endwslack", "profitslk", "incslack", "mobshift"}
 
 
 @unittest.skipUnless(TOOLS["MKDB"], "needs the built mkdb (MKDB)")
@@ -79,7 +80,7 @@ class StandardClosureSolveTest(unittest.TestCase):
         return np.asarray(self.data.array(self.m.tm, name), dtype=float)
 
     def test_contributions_add_up_to_the_welfare_change(self):
-        """Per region, the equivalent variation (EVREG's v00205) is the sum
+        """Per region, the equivalent variation (EVREG's eqvar) is the sum
         of the contributions, less the one change they leave out: the
         output-tax revenue on capital goods at their price. Capital goods are
         bought at their supply price ps (PRCGOODS), not at the market price
@@ -89,7 +90,7 @@ class StandardClosureSolveTest(unittest.TestCase):
         cgds = [p - 1 for p in self.data.maps[12]]  # the capital goods among every good
         self.assertTrue(np.all(self.coef("PTAX")[cgds] == 0))
         left_out = -0.01 * self.coef("EVSCALFACT") * (self.coef("VOA")[cgds] * self.var("ato")[cgds]).sum(axis=0)
-        ev = self.var("v00205")
+        ev = self.var("eqvar")
         total = sum(self.var(v) for v in CONTRIBUTIONS)
         self.assertTrue(np.all(np.abs(left_out) > 1e-3 * np.abs(ev)))  # the shocks reach it
         rel = np.abs(ev - total - left_out) / np.abs(ev)

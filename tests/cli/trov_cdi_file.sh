@@ -31,7 +31,7 @@ steps = 1 ;
 condensation information file = <cmf>.cdi ;
 CMF
   cat "$tests/../examples/trov/closure.cmf"
-  echo "shock v00115 = uniform -0.5 ;"
+  echo "shock tm_i = uniform -0.5 ;"
 } > j.cmf
 out="$("$trov" -cmf j.cmf </dev/null 2>&1)"; rc=$?
 [ "$rc" -eq 0 ] || fail "exit status $rc"$'\n'"$(tail -n 30 <<<"$out")"

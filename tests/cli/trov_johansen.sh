@@ -7,7 +7,9 @@
 # is below 1e-5; and the Solution file, read back, holds every condensed and
 # backsolved variable, the closure and the shocks of the Command file, and
 # results that equal the equation checker's independent double-precision
-# solve of the same system (trov_solution_check.py). First, every Command
+# solve of the same system (trov_solution_check.py); the table of its main
+# results that it writes in the post-sim job holds the Solution file's
+# results (lib/results_table.py). First, every Command
 # file of examples/trov that states a closure states exactly that of
 # examples/trov/closure.cmf.
 source "$(dirname "$0")/lib/common.bash"
@@ -55,5 +57,8 @@ for seed in 1 2 3 5; do
   "$tools/har_values" --json sol.json johansen.sl4 >/dev/null || fail "seed $seed: Solution file unreadable"
   report="$("$python" "$check" johansen sol.json dump.json johansen.cmf)" || fail "seed $seed, results:"$'\n'"$report"
   echo "seed $seed: maximum residual ratio $ratio; $report"
+  report="$("$python" "$tests/cli/lib/results_table.py" sol.json dump.json johansen-results.csv)" ||
+    fail "seed $seed, the table of results:"$'\n'"$report"
+  echo "seed $seed: $report"
 done
 exit 0

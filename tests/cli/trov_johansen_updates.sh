@@ -35,9 +35,9 @@ steps = 1 ;
 CMF
   cat "$tests/../examples/trov/closure.cmf"
   cat <<'CMF'
-shock v00115 = uniform -0.5 ;
+shock tm_i = uniform -0.5 ;
 shock aoreg = uniform 0.2 ;
-shock qo("land",S01) = uniform 0.3 ;
+shock qo("land",REGIONS) = uniform 0.3 ;
 CMF
 } > j.cmf
 mkdir upd || exit 1

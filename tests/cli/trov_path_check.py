@@ -78,32 +78,32 @@ LEFT_OUT = {
         "GOVEXPEV, SAVEEV, VPAEV, UTILELASEV and the utilities) are initial formulas of the data, so run B "
         "values its welfare change at A's end prices and income; the changes of two runs do not add up to "
         "one's, nor (but under homothetic preferences) do their percentage changes compound",
-        ["yev", "ypev", "v00199", "v00202", "v00203", "v00204", "v00205", "v00207"]),
+        ["yev", "ypev", "usaveev", "qgovev", "qprivev", "qsaveev", "eqvar", "eqvarwld"]),
     "welfare decomposition": (
         "integrals along the path: each contribution sums the linearized effect of every step at that "
         "step's tax rates, flows and scale factor (EVSCALFACT), the total (and the world's) sums them, "
         "the population's is the step's income times its population change",
-        ["v00208", "v00209", "v00210"]),
+        ["eqvarsum", "eqvarsumwld", "evc_pop"]),
     "Walras' law": (
-        "the supply of global saving, the side of Walras' law that carries its slack (v00154), which "
+        "the supply of global saving, the side of Walras' law that carries its slack (walrasgap), which "
         "the model's equations let drift in a multi-step run: the mobile endowments' composite price "
-        "weights the sector groups' prices by quantity shares; the other side (v00153) is checked",
-        ["v00152"]),
+        "weights the sector groups' prices by quantity shares; the other side (vsavdem) is checked",
+        ["vinvsup"]),
     "strata's prices": (
         "the strata's composite price weights the agents' private purchases (VPA, updated) by their sum "
         "at the run's start (VPAP, an initial formula that no update carries), so the weights restart "
         "with each run; the strata's prices (aPP's update), their cost of living and the real incomes "
         "it deflates follow",
-        ["v00271", "p_aPP", "truecost", "v00276"]),
+        ["pconscat", "p_aPP", "truecost", "qhhinc"]),
     "strata's earnings by sector": (
         "a source's composite price weights its sector groups' prices by quantity shares (EQSHR), not "
         "by revenue shares, so it is no function of those prices (as the mobile endowments' composite "
         "price, the drift of Walras' law); the sector groups' prices, quantities and shares follow",
-        ["wpovsec", "lpovsec", "numrevshr", "numqshr", "wpovcomp", "v00286", "v00288"]),
+        ["wpovsec", "lpovsec", "numrevshr", "numqshr", "wpovcomp", "vsrcrev", "qsrcqty"]),
 }
 # Ordinary changes of a region's trade balance (exports less imports at
 # world prices) by good and in all, checked against the flows (FLOW_BOUND).
-TRADE_BALANCES = {"v00192": "by good", "v00193": "in all"}
+TRADE_BALANCES = {"tbal_i": "by good", "tradebal": "in all"}
 
 
 def records(data):
@@ -237,10 +237,10 @@ def compare(tool, desc_path, vocab_path, ab, a, b):
                               f"compound to {c:.6g}, gap {g:.3g}")
     # The trade balances, against the flows at AB's end.
     sizes = {n: len(s_ab[n]) for n in TRADE_BALANCES}
-    nregions = sizes["v00193"]
-    flows = trade_flows(ends[ab], vocab, desc, sizes["v00192"] // nregions, nregions)
-    scale = {"v00192": flows,
-             "v00193": [sum(flows[i + (len(flows) // nregions) * r] for i in range(len(flows) // nregions))
+    nregions = sizes["tradebal"]
+    flows = trade_flows(ends[ab], vocab, desc, sizes["tbal_i"] // nregions, nregions)
+    scale = {"tbal_i": flows,
+             "tradebal": [sum(flows[i + (len(flows) // nregions) * r] for i in range(len(flows) // nregions))
                         for r in range(nregions)]}
     flow_worst = (0.0, "", 0)
     for n in TRADE_BALANCES:

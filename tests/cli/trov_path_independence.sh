@@ -57,9 +57,9 @@ CMF
 }
 
 # The example's shocks, as the example's Command file states them.
-tariff="$(grep -E '^shock v00115 ' "$examples/gragg.cmf")"
+tariff="$(grep -E '^shock tm_i ' "$examples/gragg.cmf")"
 tech="$(grep -E '^shock avareg ' "$examples/gragg.cmf")"
-land="$(grep -E '^shock qo\("land",S01\) ' "$examples/gragg.cmf")"
+land="$(grep -E '^shock qo\("land",REGIONS\) ' "$examples/gragg.cmf")"
 [ -n "$tariff" ] && [ -n "$tech" ] && [ -n "$land" ] || fail "the example's shocks are not in gragg.cmf"
 
 mkdir -p AB/start A/start B/start && cp base/{data,parm,povd}.har AB/start/ && cp base/{data,parm,povd}.har A/start/ ||

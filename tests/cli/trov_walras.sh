@@ -1,7 +1,7 @@
 #!/bin/bash
 # Walras' law in Johansen runs of trov on the synthetic data base that mkdb
 # writes, under the standard closure (examples/trov/closure.cmf) and a table
-# of shocks: the slack of the omitted market (v00154, the world market for
+# of shocks: the slack of the omitted market (walrasgap, the world market for
 # saving) is 0 to within 1e-5 of the flows it balances, both sides are what
 # their equations say, and the updated data keep world saving equal to world
 # net investment (trov_walras.py). The shocks are taxes, endowments,
@@ -29,10 +29,10 @@ closure="$(sed -n '/^exogenous/,/^rest endogenous ;/p' "$examples/closure.cmf")"
 
 # name|shock statements
 cases=(
-  'trade|shock v00115 = uniform -5 ; shock qo("land",S01) = uniform 2 ; shock avareg = uniform 1 ;'
-  'people|shock pop = uniform 1 ; shock tx = uniform 2 ; shock qo("capital",S01) = uniform -1 ;'
-  'technology|shock aosec(S12) = uniform 1 ; shock afcom(S21) = uniform 1 ; shock avasec = uniform -1 ;'
-  'taxes|shock to(S02,S01) = uniform -2 ; shock to(S06,S01) = uniform 1 ; shock tfd = uniform 1 ; shock tfm = uniform -3 ;'
+  'trade|shock tm_i = uniform -5 ; shock qo("land",REGIONS) = uniform 2 ; shock avareg = uniform 1 ;'
+  'people|shock pop = uniform 1 ; shock tx = uniform 2 ; shock qo("capital",REGIONS) = uniform -1 ;'
+  'technology|shock aosec(FARMSECS) = uniform 1 ; shock afcom(NONFEEDS) = uniform 1 ; shock avasec = uniform -1 ;'
+  'taxes|shock to(TRADED,REGIONS) = uniform -2 ; shock to(ENDOWMENTS,REGIONS) = uniform 1 ; shock tfd = uniform 1 ; shock tfm = uniform -3 ;'
 )
 for seed in 1 2; do
   dir="$work/seed$seed"

@@ -42,6 +42,7 @@ formula, backsolve and update routine numbers) and "totals".
 """
 
 import collections
+import re
 
 SLOT_FIRST = 372
 SLOT_LAST = 1618
@@ -290,8 +291,45 @@ def check_declarations(d):
     return out
 
 
+LABEL_WIDTH = 80
+NAME_WIDTH = 12
+# The number codes that once stood for names the model's texts do not give.
+NUMBER_CODES = {"sets": r"S\d{2}", "coefficients": r"C\d{5}", "variables": r"v\d{5}"}
+
+
+def check_names_and_labels(d):
+    """Every set, coefficient and variable has a name of at most 12
+    characters, unique without regard to case among the sets and among the
+    coefficients and variables together (the model tables compare names so),
+    and none but a coefficient of condensation is named by a number code;
+    every one of them and every equation has a label that the Auxiliary
+    files can carry: printable ASCII, 1 to 80 characters."""
+    out = []
+    seen = {}
+    for table in ("sets", "coefficients", "variables", "equations"):
+        group = "sets" if table == "sets" else "equations" if table == "equations" else "operands"
+        for x in d[table]:
+            what = "%s %s (%s)" % (table[:-1], x["number"], x.get("name"))
+            name = x.get("name")
+            if isinstance(name, str) and table != "equations":
+                if len(name) > NAME_WIDTH:
+                    out.append("%s: its name is longer than %d characters" % (what, NAME_WIDTH))
+                code = NUMBER_CODES[table]
+                if re.fullmatch(code, name) and x.get("origin") != "condensation":
+                    out.append("%s: named by a number code" % what)
+                other = seen.setdefault(group, {}).setdefault(name.lower(), what)
+                if other != what:
+                    out.append("%s: its name is %s's, case aside" % (what, other))
+            label = x.get("label")
+            if not isinstance(label, str) or not label.strip():
+                out.append("%s: no label" % what)
+            elif len(label) > LABEL_WIDTH or not all(" " <= ch <= "~" for ch in label):
+                out.append("%s: its label is not 1 to %d printable ASCII characters" % (what, LABEL_WIDTH))
+    return out
+
+
 ALL = (check_numbering, check_provenance, check_count_cells, check_slots, check_condensed_numbers,
-       check_references, check_statement_use, check_declarations)
+       check_references, check_statement_use, check_declarations, check_names_and_labels)
 
 
 def check(d):

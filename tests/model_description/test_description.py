@@ -155,6 +155,30 @@ def _tag_without_rule(d):
     by_number(d, "sets", 3)["D"]["name"] = "whim"
 
 
+def _long_name(d):
+    by_number(d, "variables", 2)["name"] = "qsavingsofall"
+
+
+def _names_clash_case_aside(d):
+    by_number(d, "variables", 2)["name"] = "save"      # coefficient 8 is SAVE
+
+
+def _number_code_name(d):
+    by_number(d, "sets", 12)["name"] = "S12"
+
+
+def _no_label(d):
+    del by_number(d, "equations", 3)["label"]
+
+
+def _label_too_wide(d):
+    by_number(d, "coefficients", 216)["label"] = "x" * 81
+
+
+def _label_not_ascii(d):
+    by_number(d, "sets", 1)["label"] = "r\u00e9gions"
+
+
 class DamagedCopies(unittest.TestCase):
     """Each damage makes the checks name the item and the rule it breaks."""
 
@@ -190,6 +214,18 @@ class DamagedCopies(unittest.TestCase):
          ["statement 10 is the SS statement of subset 2, which names statement 12"]),
         ("design without its rule", _tag_without_rule,
          ["set 3: field name is designed by rule 'whim'"]),
+        ("name of 13 characters", _long_name,
+         ["variable 2 (qsavingsofall): its name is longer than 12 characters"]),
+        ("variable named as a coefficient but for case", _names_clash_case_aside,
+         ["variable 2 (save): its name is coefficient 8 (SAVE)'s, case aside"]),
+        ("set named by its number", _number_code_name,
+         ["set 12 (S12): named by a number code"]),
+        ("equation without label", _no_label,
+         ["equation 3 (GOVU): no label"]),
+        ("label of 81 characters", _label_too_wide,
+         ["coefficient 216 (C00216): its label is not 1 to 80 printable ASCII characters"]),
+        ("label outside ASCII", _label_not_ascii,
+         ["set 1 (REGIONS): its label is not 1 to 80 printable ASCII characters"]),
     ]
 
     def test_each_damage_is_named(self):
@@ -311,10 +347,10 @@ class HandFacts(unittest.TestCase):
         cases = [
             # number, name, type, argument sets
             (1, "VERNUM", "r", []),                       # no index: one element
-            (7, "C00007", "i", [6]),                      # integer, no name in any text: ours
+            (7, "SLUGFLAG", "i", [6]),                      # integer, no name in any text: ours
             (9, "VDGA", "r", [2, 1]),
-            (87, "C00087", "i", []),                      # integer without index
-            (182, "C00182", "i", [35]),
+            (87, "INVRULE", "i", []),                      # integer without index
+            (182, "CATCODE", "i", [35]),
             (184, "aPP", "r", [35, 1]),                   # second argument: enclosing set of subset 91
             (203, "sUS", "r", [27, {"fixed": 3, "set": 36}, 1]),
             (208, "sST", "r", [{"fixed": 2, "set": 37}, 1]),
@@ -357,9 +393,9 @@ class HandFacts(unittest.TestCase):
             (5, "pm", [9, 1], "c", 4),
             (24, "kb", [1], "c", 14),
             (27, "qxs", [2, 1, 1], "c", 16),
-            (109, "v00109", [{"fixed": 1, "set": 10}, 1], "c", None),  # first extent fixed at one, a set of one in the files
+            (109, "kendslack", [{"fixed": 1, "set": 10}, 1], "c", None),  # first extent fixed at one, a set of one in the files
             (16, "qfe", [6, 7, 1], "b", None),
-            (56, "v00056", [], "o", None),                 # no array: named and shaped by our rules
+            (56, "idlegov1", [], "o", None),                 # no array: named and shaped by our rules
         ]
         for n, name, args, status, cond in cases:
             with self.subTest(variable=n):

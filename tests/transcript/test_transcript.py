@@ -1291,7 +1291,7 @@ class UpdateTest(unittest.TestCase):
         d = random_data(SIZES, MAPS, operands_of(BY_NUMBER[1769]) | {"VERNUM"}, seed=14)
         v = d.values
         np.testing.assert_allclose(t.evaluate(MODEL, BY_NUMBER[1769], d).values,
-                                   (v["v00002"] - v["pop"]) / 100 * v["UTILSAVE"], rtol=1e-15)
+                                   (v["qsaving"] - v["pop"]) / 100 * v["UTILSAVE"], rtol=1e-15)
         self.assertEqual(float(t.evaluate(MODEL, BY_NUMBER[1650], d).values), 0.0)
 
 

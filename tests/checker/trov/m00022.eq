@@ -18,11 +18,11 @@ equation GOVU 3
   term L -pop(r) - ug(r)
     why  the backsolve of qg (GOVDMNDS) gives the government's real expenditure as ug + pop
     why  (qg = ug + pop - (pg - pgov)): its value is pgov + pop + ug, ug a quantity per head
-  term G v00036(r)
+  term G vgovexp(r)
     why  the government's expenditure, the value that pgov, pop and ug add up to; a variable of
     why  the window (8, end) over the regions that no compiled code names
-    alt  v00039(r)
-    alt  v00038(r)
+    alt  elasprivexp(r)
+    alt  pprivcons(r)
 
 equation GHHLDDOM 8
   rows (all,i,S2) (all,s,S1)
@@ -45,26 +45,26 @@ equation TGCRATIO 9
 
 equation PHHLDINDEX 10
   rows (all,r,S1)
-  term G v00038(r) - SUM(i, S2, CONSHR(i,r) * pp(i,r))
-    why  the price index of private consumption, the budget-share weighted private prices; v00038
+  term G pprivcons(r) - SUM(i, S2, CONSHR(i,r) * pp(i,r))
+    why  the price index of private consumption, the budget-share weighted private prices; pprivcons
     why  deflates the factor returns (backsolve of pfactreal); CONSHR against its twin VPA/PRIVEXP (L)
-    alt  v00036(r) - SUM(i, S2, CONSHR(i,r) * pp(i,r))
+    alt  vgovexp(r) - SUM(i, S2, CONSHR(i,r) * pp(i,r))
 
 equation PRIVATEU 11
   rows (all,r,S1)
-  term G yp(r) - pop(r) - v00038(r) - UELASPRIV(r) * v00041(r)
-    why  private utility per head (v00041, the variable of UTILPRIV's update) from the expenditure per
+  term G yp(r) - pop(r) - pprivcons(r) - UELASPRIV(r) * uprivpc(r)
+    why  private utility per head (uprivpc, the variable of UTILPRIV's update) from the expenditure per
     why  head deflated by the private price index, through the utility elasticity of expenditure
-    alt  yp(r) - pop(r) - v00038(r) - v00041(r)
+    alt  yp(r) - pop(r) - pprivcons(r) - uprivpc(r)
 
 equation UTILELASPRIV 12
   rows (all,r,S1)
   term C SUM(i, S2, XWCONSHR(i,r)) * yp(r)
     why  routine 396's entry
-  term G v00039(r) - SUM(i, S2, XWCONSHR(i,r) * (pp(i,r) + qp(i,r)))
+  term G elasprivexp(r) - SUM(i, S2, XWCONSHR(i,r) * (pp(i,r) + qp(i,r)))
     why  the change of UELASPRIV = SUM(i, CONSHR * c00061): the shares CONSHR move by pp + qp - yp, the
-    why  parameters c00061 not at all; XWCONSHR are the weights; v00039 in the window (0, 40)
-    alt  v00036(r) - SUM(i, S2, XWCONSHR(i,r) * (pp(i,r) + qp(i,r)))
+    why  parameters c00061 not at all; XWCONSHR are the weights; elasprivexp in the window (0, 40)
+    alt  vgovexp(r) - SUM(i, S2, XWCONSHR(i,r) * (pp(i,r) + qp(i,r)))
 
 equation PRIVDMNDS 13
   rows (all,i,S2) (all,r,S1)
@@ -78,7 +78,7 @@ equation TPDSHIFT 14
   rows (all,i,S17) (all,r,S1)
   term C atpd(SS39(i),r)
     why  routine 404's entry 1
-  term G -v00060(r)
+  term G -tpdnonfood(r)
     why  a shift of the domestic purchase-tax powers by region, the condensed variable over the regions
     why  next to atpd in the window (0, 62)
     alt  none
@@ -93,7 +93,7 @@ equation TPMSHIFT 17
   rows (all,i,S2) (all,r,S1)
   term G atpm(i,r) - atpd(i,r)
     why  the import purchase-tax powers follow the domestic ones: two library slots on the rows of atpm
-    alt  atpm(i,r) - v00060(r)
+    alt  atpm(i,r) - tpdnonfood(r)
 
 equation TPCRATIO 19
   rows (all,r,S1)
@@ -131,7 +131,7 @@ variable pop L type p vpq q
   why  population, a quantity
 variable ug L type p vpq n
   why  utility per head (UTILGOV's update): population's rise leaves it
-variable v00036 G type p vpq v
+variable vgovexp G type p vpq v
   why  the government's expenditure (GOVU), a value
   alt  vpq q
 variable y L type p vpq v
@@ -156,19 +156,19 @@ variable atpd L type p vpq n
   why  the power of a tax, a ratio of two prices
 variable atpm L type p vpq n
   why  the power of a tax, a ratio of two prices
-variable v00060 G type p vpq n
+variable tpdnonfood G type p vpq n
   why  a shift of tax powers (TPDSHIFT)
   alt  vpq p
 variable yp L type p vpq v
   why  private expenditure, a value
-variable v00038 G type p vpq p
+variable pprivcons G type p vpq p
   why  the private price index (PHHLDINDEX)
   alt  vpq n
-variable v00039 G type p vpq n
+variable elasprivexp G type p vpq n
   why  the change of the utility elasticity UELASPRIV (UTILELASPRIV)
   alt  vpq p
-variable v00041 L type p vpq n
+variable uprivpc L type p vpq n
   why  private utility per head (UTILPRIV's update)
 variable pfactreal L type p vpq n
-  why  the real return of an endowment: backsolve REALRETURN, pfactreal = pm - v00038, a price
+  why  the real return of an endowment: backsolve REALRETURN, pfactreal = pm - pprivcons, a price
   why  against a price index

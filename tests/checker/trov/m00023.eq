@@ -21,7 +21,7 @@ equation PCOMPRICE 20
     why  atpm in (62, end) (one slot); alternative: none with these slots (an import weight other than
     why  PMSHR breaks the nominal row)
     alt  qpd(j,r) - PMSHR(j,r) * ppm(j,r)
-    alt  v00043(j,r) - PMSHR(j,r) * ppm(j,r)
+    alt  qimport(j,r) - PMSHR(j,r) * ppm(j,r)
     alt  qp(j,r) - PMSHR(j,r) * ppm(j,r)
 
 equation PHHLDDOM 21
@@ -34,16 +34,16 @@ equation PHHLDDOM 21
 
 equation PURCHWORLD 25
   rows (all,j,S12) (all,r,S1)
-  term L apurch(j,r) - v00085(j) - v00086(r) - v00087(j,r)
+  term L apurch(j,r) - apurch_j(j) - apurch_r(r) - apurch_jr(j,r)
     why  the technology of the purchased-input composite of the farm sectors by sector, region and in
     why  all, as the backsolves of ao (AOWORLD) and af (AFWORLD) give the output and input technologies;
     why  apurch (77, over sets 12 and 1) and the three variables 85, 86, 87 over set 12, set 1 and both,
     why  which no compiled code names, fill the four slots; the rows are apurch's; alternative: none
     why  with four terms on the window (0, end) over these sets
-    alt  ppurch(j,r) - v00085(j) - v00086(r) - v00087(j,r)
-    alt  qpurch(j,r) - v00085(j) - v00086(r) - v00087(j,r)
-    alt  apurch(j,r) - v00085(j) - v00086(r) - ppurch(j,r)
-    alt  apurch(j,r) - v00085(j) - v00086(r) - qpurch(j,r)
+    alt  ppurch(j,r) - apurch_j(j) - apurch_r(r) - apurch_jr(j,r)
+    alt  qpurch(j,r) - apurch_j(j) - apurch_r(r) - apurch_jr(j,r)
+    alt  apurch(j,r) - apurch_j(j) - apurch_r(r) - ppurch(j,r)
+    alt  apurch(j,r) - apurch_j(j) - apurch_r(r) - qpurch(j,r)
 
 equation PURCHDEMAND 27
   rows (all,j,S12) (all,r,S1)
@@ -53,7 +53,7 @@ equation PURCHDEMAND 27
     why  ao through its backsolve (aosec, aoreg, aoall)
   term L qpurch(j,r)
     why  the demand for the composite, the equation's quantity: qpurch (74) in the window (73, 77), as
-    why  VADEMAND's backsolve puts qva beside qo; alternatives pfs (75), v00076 (76) leave the rows
+    why  VADEMAND's backsolve puts qva beside qo; alternatives pfs (75), qfeed (76) leave the rows
     why  without their quantity
 
 equation INTDEMANDNAGR 28
@@ -100,9 +100,9 @@ variable qpurch L type p vpq q
   why  the quantity of the purchased-input composite (PURCHDEMAND)
 variable apurch L type p vpq n
   why  the technology of the purchased-input composite
-variable v00085 L type p vpq n
+variable apurch_j L type p vpq n
   why  a shift of that technology by farm sector (PURCHWORLD)
-variable v00086 L type p vpq n
+variable apurch_r L type p vpq n
   why  a shift of that technology by region (PURCHWORLD)
-variable v00087 L type p vpq n
+variable apurch_jr L type p vpq n
   why  a shift of that technology by sector and region (PURCHWORLD)

@@ -24,8 +24,8 @@ equation PURCHPRICELSTK 31
     why  the feed composite at the feed goods' share of the inputs: the condensation coefficient C00239
     why  (minus the sum of SPIL over the feed goods, read by no compiled code) is its coefficient; pfs
     why  (75, the price of FSPRICE) is the variable over sets 18 and 1 of the window (73, 88);
-    why  alternative v00076 (the feed quantity of FSDEMAND), which breaks the nominal row
-    alt  -SUM(k, S20, SPIL(SS55(k),j,r)) * v00076(j,r)
+    why  alternative qfeed (the feed quantity of FSDEMAND), which breaks the nominal row
+    alt  -SUM(k, S20, SPIL(SS55(k),j,r)) * qfeed(j,r)
 
 equation INTDEMANDNONL 32
   rows (all,k,S2) (all,j,S19) (all,r,S1)

@@ -16,7 +16,7 @@ equation FSDEMAND 34
   rows (all,j,S18) (all,r,S1)
   term C -qpurch(SS43(j),r) + c00074(SS45(j),r) * (pfs(j,r) - ppurch(SS43(j),r))
     why  routines 491 to 493: the feed composite against the purchased-input composite at c00074
-  term L v00076(j,r)
+  term L qfeed(j,r)
     why  the feed composite's quantity, the variable of the window (75, end) over sets 18 and 1 that
     why  INTDEMANDFS's slot (75, 88) also takes as the feed goods' driver; alternative: none over
     why  these sets that keeps the real row at zero
@@ -27,19 +27,19 @@ equation FSPRICE 35
     why  routines 495, 496, 498, 499: the feed goods' purchase prices at their SFS shares
   term L pfs(j,r)
     why  the feed composite's price (75), the one variable over sets 18 and 1 of the window (8, 99)
-    why  that the nominal row needs; alternative v00076, which breaks it
-    alt  v00076(j,r)
+    why  that the nominal row needs; alternative qfeed, which breaks it
+    alt  qfeed(j,r)
 
 equation INTDEMANDFS 36
   rows (all,k,S20) (all,j,S18) (all,r,S1)
   term C qf(SS55(k),SS45(j),r) + af(SS55(k),SS45(j),r)
   term C c00075(SS45(j),r) * (pf(SS55(k),SS45(j),r) - af(SS55(k),SS45(j),r) - pfs(j,r))
     why  routines 500 to 510: the feed goods against the feed composite at c00075
-  term L -v00076(j,r)
+  term L -qfeed(j,r)
     why  the feed composite's quantity (FSDEMAND), over sets 18 and 1 in the window (75, 88); the real
     why  row sums to zero with it; alternatives in the window (qpurch, over set 12) take a subset map
 
 # The variables these equations bring in (and their backsolves'): change type, VPQ
 # type and, for a change variable, its levels coefficient (none: no coefficient holds it).
-variable v00076 L type p vpq q
+variable qfeed L type p vpq q
   why  the quantity of the feed composite (FSDEMAND)

@@ -10,12 +10,12 @@ block m00026
 
 equation tfeqn 37
   rows (all,i,S6) (all,j,S7) (all,r,S1)
-  term G tf(i,j,r) - v00093(i,r) - v00094(i,j,r)
+  term G tf(i,j,r) - tf_er(i,r) - tf_ejr(i,j,r)
     why  the power of the tax on endowment i in sector j: a shift by endowment and region and one by
     why  element; tf (92) and the two variables that no compiled code names right after it (93 over
     why  sets 6 and 1, 94 over sets 6, 7 and 1) fill the three slots of the window (0, end); the rows
     why  are tf's
-    alt  tf(i,j,r) - endwslack(i,r) - v00094(i,j,r)
+    alt  tf(i,j,r) - endwslack(i,r) - tf_ejr(i,j,r)
 
 equation AGRPFACTPRICE 38
   rows (all,i,S25) (all,j,S12) (all,r,S1)
@@ -41,7 +41,7 @@ equation SPFACTPRICE 40
   term L -pmes(i,j,r)
     why  the sector's market price of sluggish endowment i (23, over sets 24, 7 and 1), the variable of
     why  VFM's update over these sets
-    alt  -v00033(i,j,r)
+    alt  -qslugsup(i,j,r)
 
 equation TFURATIO 43
   rows (all,r,S1)
@@ -76,10 +76,10 @@ equation TIURATIO 47
 # type and, for a change variable, its levels coefficient (none: no coefficient holds it).
 variable tf L type p vpq n
   why  the power of the tax on an endowment
-variable v00093 G type p vpq n
+variable tf_er G type p vpq n
   why  a shift of tf by endowment and region (tfeqn)
   alt  vpq q
-variable v00094 G type p vpq n
+variable tf_ejr G type p vpq n
   why  a shift of tf by endowment, sector and region (tfeqn)
   alt  vpq q
 variable pfe L type p vpq p

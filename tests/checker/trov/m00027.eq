@@ -54,10 +54,10 @@ equation ZEROPROFITS 54
     why  the output technology ao and the value-added technology ava, as the eliminated VADEMAND
     why  (backsolve of qva) nests them: aosec, aoreg, aoall and, folded into C00233, avasec and
     why  avareg fill the five slots of the window (15, 88); alternative: C00268 for ava (equal values)
-  term G -v00102(j,r)
-    why  a slack of zero profits over the rows' sets, held exogenous: v00102 (over sets 7 and 1), the
+  term G -profitslk(j,r)
+    why  a slack of zero profits over the rows' sets, held exogenous: profitslk (over sets 7 and 1), the
     why  first variable of the window (100, end) over those sets, which no compiled code names
-    alt  -v00242(j,r)
+    alt  -evc_ao_j(j,r)
 
 # The variables these equations bring in (and their backsolves'): change type, VPQ
 # type and, for a change variable, its levels coefficient (none: no coefficient holds it).
@@ -81,7 +81,7 @@ variable ato L type p vpq n
   why  a shift of the output tax's power
 variable del_taxrout L type c vpq n level none
   why  the change of a tax ratio; no coefficient holds the ratio's level
-variable v00102 G type p vpq n
+variable profitslk G type p vpq n
   why  a slack of zero profits (ZEROPROFITS), held exogenous
   alt  vpq p
 variable pfm L type p vpq p

@@ -12,13 +12,13 @@ equation PRICGDS 66
   term C -SUM(r, S1, NETINV(r) / GLOBINV * pcgds(r))
     why  routine 619: the world price of capital goods, the regions' prices at their shares of net
     why  investment
-  term L v00045
+  term L pinvwld
     why  that price, the variable without arguments of the window (25, end) that WALRAS_S takes with
-    why  globalcgds (v00045, no compiled code names it); alternatives: the other variables without
+    why  globalcgds (pinvwld, no compiled code names it); alternatives: the other variables without
     why  arguments (152 to 154), which the Walras equations take
-    alt  v00152
-    alt  v00153
-    alt  v00154
+    alt  vinvsup
+    alt  vsavdem
+    alt  walrasgap
 
 equation SAVEPRICE 67
   rows (all,r,S1)
@@ -27,13 +27,13 @@ equation SAVEPRICE 67
     why  excess of net investment over saving
   term L psave(r)
     why  the price of saving (1, SAVE's price in its update), the slot of the window (0, 25)
-    alt  v00002(r)
+    alt  qsaving(r)
     alt  kb(r)
-  term G v00112(r)
+  term G psaveslk(r)
     why  the nominal row sums to zero without it (the excesses sum to zero over the regions): a slack
     why  over the regions, held exogenous, in the window (25, end), beside the investment rule's
-    why  v00111
-    alt  v00111(r)
+    why  invslack
+    alt  invslack(r)
 
 equation TEXPRATIO 69
   rows (all,r,S1)
@@ -54,7 +54,7 @@ equation DPRICEIMP 71
   term C -SUM(r, S1, MSHRS(i,r,s) * pms(i,r,s))
     fold C00381
     why  the import price of each good, the MSHRS-weighted prices of its sources: pms through its
-    why  backsolve (v00115 + v00116 + pcif) gives routines 630 to 639 and, folded, C00365 (v00115),
+    why  backsolve (tm_i + tm_irs + pcif) gives routines 630 to 639 and, folded, C00365 (tm_i),
     why  C00380 (atf, atd) and C00381 (pt), which no compiled code reads; C00381 against its twin
     why  C00379 (the other sign, routine 637's atm entry) by the shape of pcif's pt term (L)
   term L pim(i,s) + SUM(r, S1, MSHRS(i,r,s) * ams(i,r,s))
@@ -68,32 +68,32 @@ equation PRICETGT 72
   rows (all,i,S2) (all,s,S1)
   term C -pm(SS13(i),s)
     why  routine 642's entry -1
-  term G v00117(i,s) + pim(i,s)
+  term G pimtarget(i,s) + pim(i,s)
     why  the gap between the market price of the domestic good and the import price, a variable over
-    why  sets 2 and 1 that no compiled code names (v00117, after the tariffs v00115 and v00116); fixed, it
+    why  sets 2 and 1 that no compiled code names (pimtarget, after the tariffs tm_i and tm_irs); fixed, it
     why  lets the tariff hold the domestic price to the import price; the two slots of the window (5, end)
-    alt  v00117(i,s) + v00115(i,s)
+    alt  pimtarget(i,s) + tm_i(i,s)
 
 equation IMPORTDEMAND 73
   rows (all,i,S2) (all,r,S1) (all,s,S1)
   term C ams(i,r,s) + c00089(i) * (pms(i,r,s) - ams(i,r,s))
     why  routines 645 to 658: the source's share against its price relative to the composite at the
-    why  elasticity c00089; pms through its backsolve, whose v00115 and v00116 fill the window (114, 120)
-  term L qxs(i,r,s) - v00043(i,s) - c00089(i) * pim(i,s)
-    why  the import quantity by source against the import composite v00043 (over sets 2 and 1, which no
+    why  elasticity c00089; pms through its backsolve, whose tm_i and tm_irs fill the window (114, 120)
+  term L qxs(i,r,s) - qimport(i,s) - c00089(i) * pim(i,s)
+    why  the import quantity by source against the import composite qimport (over sets 2 and 1, which no
     why  compiled code names) and its price pim: the three slots of the window (5, 72)
-    alt  qxs(i,r,s) - v00043(i,s) - c00089(i) * qpd(i,s)
-    alt  qxs(i,r,s) - v00043(i,s) - c00089(i) * pp(i,s)
-    alt  qxs(i,r,s) - v00043(i,s) - c00089(i) * qp(i,s)
-    alt  qxs(i,r,s) - v00043(i,s) - c00089(i) * atpd(i,s)
+    alt  qxs(i,r,s) - qimport(i,s) - c00089(i) * qpd(i,s)
+    alt  qxs(i,r,s) - qimport(i,s) - c00089(i) * pp(i,s)
+    alt  qxs(i,r,s) - qimport(i,s) - c00089(i) * qp(i,s)
+    alt  qxs(i,r,s) - qimport(i,s) - c00089(i) * atpd(i,s)
 
 # The variables these equations bring in (and their backsolves'): change type, VPQ
 # type and, for a change variable, its levels coefficient (none: no coefficient holds it).
-variable v00045 L type p vpq p
+variable pinvwld L type p vpq p
   why  the world price of capital goods (PRICGDS)
 variable psave L type p vpq p
   why  the price of saving (SAVE's price)
-variable v00112 G type p vpq n
+variable psaveslk G type p vpq n
   why  a slack of SAVEPRICE, held exogenous
   alt  vpq p
 variable del_taxrexp L type c vpq n level none
@@ -104,14 +104,14 @@ variable pfob L type p vpq p
   why  VXWD's update takes pfob as its price
 variable pms L type p vpq p
   why  VIMS's update takes pms as its price
-variable v00115 L type p vpq n
+variable tm_i L type p vpq n
   why  the power of the import tax by good and destination (pms's backsolve)
-variable v00116 L type p vpq n
+variable tm_irs L type p vpq n
   why  the power of the import tax by source (pms's backsolve)
-variable v00117 G type p vpq n
+variable pimtarget G type p vpq n
   why  the gap of the domestic price to the import price (PRICETGT)
   alt  vpq p
 variable ams L type p vpq n
   why  an import-augmenting technology
-variable v00043 L type p vpq q
+variable qimport L type p vpq q
   why  the import composite (IMPORTDEMAND)

@@ -12,11 +12,11 @@ equation TIMPRATIO 74
   rows (all,r,S1)
   term C 100 * INCOME(r) * del_taxrimp(r)
     why  routine 662's entry, INCOME(r) * 100
-  term C -SUM(j, S1, SUM(k, S2, MTAX(k,j,r) * (pcif(k,j,r) + qxs(k,j,r)) + VIMS(k,j,r) * (v00115(k,r) + v00116(k,j,r))))
+  term C -SUM(j, S1, SUM(k, S2, MTAX(k,j,r) * (pcif(k,j,r) + qxs(k,j,r)) + VIMS(k,j,r) * (tm_i(k,r) + tm_irs(k,j,r))))
     fold C00387
     why  the change of the import-tax revenue TIM, MTAX = VIMS - VIWS: VIMS moves with pms + qxs, VIWS
-    why  with pcif + qxs (their updates), pms - pcif = v00115 + v00116 (pms's backsolve); through pcif's
-    why  backsolve it gives routines 659, 663, 664, 667 and, folded, C00382 (v00115), C00384 (atf),
+    why  with pcif + qxs (their updates), pms - pcif = tm_i + tm_irs (pms's backsolve); through pcif's
+    why  backsolve it gives routines 659, 663, 664, 667 and, folded, C00382 (tm_i), C00384 (atf),
     why  C00385 (ats), C00386 (atd) and C00387 (pt), which no compiled code reads; C00387 against its
     why  twin C00383 (the other sign, routine 667's atm entry) by the shape of pcif's pt term (L)
   term L TIM(r) * y(r)
@@ -28,9 +28,9 @@ equation TRANS_DEMAND 76
     why  the world demand for margin m, its uses' quantities at their shares; qtmfsd = qxs - atmfsd
     why  through the backsolves gives routine 673 and, folded, C00367 (atf), C00368 (ats) and C00369
     why  (atd), which no compiled code reads, and the term in qxs (window (0, 120))
-  term L v00126(m)
+  term L qmargwld(m)
     why  the quantity of margin m demanded, over set 3, which TRANSVCES sets against each region's
-    why  supply: v00126, the variable over set 3 of the window (120, end) that no compiled code names
+    why  supply: qmargwld, the variable over set 3 of the window (120, end) that no compiled code names
     alt  pt(m)
 
 equation PTRANSPORT 77
@@ -39,15 +39,15 @@ equation PTRANSPORT 77
     why  routine 678: the price of margin m, the suppliers' prices at their shares
   term L pt(m)
     why  the price of margin m (127, VTMFSD's price in its update), in the window (5, end)
-    alt  v00126(m)
+    alt  qmargwld(m)
 
 equation TRANSVCES 80
   rows (all,m,S3) (all,r,S1)
   term C pm(SS14(m),r)
     why  routine 680's entry 1
-  term L v00030(m,r) - v00126(m) - pt(m)
-    why  each region's supply of margin m (v00030, VST's quantity in its update) follows the world
-    why  demand v00126 at the unit elasticity of its share: the three slots of the window (5, end)
+  term L qmargsup(m,r) - qmargwld(m) - pt(m)
+    why  each region's supply of margin m (qmargsup, VST's quantity in its update) follows the world
+    why  demand qmargwld at the unit elasticity of its share: the three slots of the window (5, end)
 
 equation INCOMETAX 82
   rows (all,k,S6) (all,r,S1)
@@ -57,8 +57,8 @@ equation INCOMETAX 82
     why  the power of the income tax on endowments: its own shift ato and a shift of the region's income
     why  tax, toreplace (132, over the regions, which the poverty equations compile), the variable of the
     why  window (101, end) whose name says it replaces revenue; alternative: a slack over sets 6 and 1
-    why  (v00214), which the welfare decomposition's windows need
-    alt  v00214(k,r)
+    why  (evc_qfe_i), which the welfare decomposition's windows need
+    alt  evc_qfe_i(k,r)
 
 equation FACTORINCPRICES 83
   rows (all,k,S6) (all,r,S1)
@@ -105,9 +105,9 @@ variable del_taxrinc L type c vpq n level none
   why  the change of a tax ratio; no coefficient holds the ratio's level
 variable qtmfsd L type p vpq q
   why  VTMFSD's update takes qtmfsd as its quantity
-variable v00126 L type p vpq q
+variable qmargwld L type p vpq q
   why  the world demand for a margin (TRANS_DEMAND)
-variable v00030 L type p vpq q
+variable qmargsup L type p vpq q
   why  the supply of a margin (VST's quantity)
 variable toreplace L type p vpq n
   why  a shift of the income tax's power

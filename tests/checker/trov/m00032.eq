@@ -18,28 +18,28 @@ block m00032
 
 equation UTILITELASTIC 93
   rows (all,r,S1)
-  term L v00138(r) - XSHRPRIV(r) * v00039(r) + v00137(r)
+  term L elasutil(r) - XSHRPRIV(r) * elasprivexp(r) + dparavg(r)
     why  the change of UTILELAS from the budget constraint: the expenditure shares times the changes of
-    why  the cost elasticities (v00039, that of UELASPRIV; 0 for the others) less the average shift of
-    why  the distribution parameters (v00137, DPARAV); v00138 over the regions, which no compiled code
+    why  the cost elasticities (elasprivexp, that of UELASPRIV; 0 for the others) less the average shift of
+    why  the distribution parameters (dparavg, DPARAV); elasutil over the regions, which no compiled code
     why  names; three slots
-    alt  v00138(r) - DPARPRIV(r) * v00039(r) + v00137(r)
+    alt  elasutil(r) - DPARPRIV(r) * elasprivexp(r) + dparavg(r)
 
 equation PRIVCONSEXP 94
   rows (all,r,S1)
-  term L yp(r) - y(r) - dppriv(r) + v00039(r) - v00138(r)
+  term L yp(r) - y(r) - dppriv(r) + elasprivexp(r) - elasutil(r)
     why  private expenditure: its share of income moves with its distribution parameter (dppriv), against
-    why  its cost elasticity (v00039) and with UTILELAS (v00138); five slots
+    why  its cost elasticity (elasprivexp) and with UTILELAS (elasutil); five slots
 
 equation GOVCONSEXP 95
   rows (all,r,S1)
-  term L v00036(r) - y(r) - dpgov(r) - v00138(r)
-    why  government expenditure (v00036, GOVU), as PRIVCONSEXP's with the cost elasticity 1; four slots
+  term L vgovexp(r) - y(r) - dpgov(r) - elasutil(r)
+    why  government expenditure (vgovexp, GOVU), as PRIVCONSEXP's with the cost elasticity 1; four slots
 
 equation SAVING 96
   rows (all,r,S1)
-  term L psave(r) + v00002(r) - y(r) - dpsave(r) - v00138(r)
-    why  saving, its value psave + v00002 (SAVE's update), as GOVCONSEXP's; five slots
+  term L psave(r) + qsaving(r) - y(r) - dpsave(r) - elasutil(r)
+    why  saving, its value psave + qsaving (SAVE's update), as GOVCONSEXP's; five slots
 
 equation PRICEINDEXREG 97
   rows (all,r,S1)
@@ -47,9 +47,9 @@ equation PRICEINDEXREG 97
     why  routines 754 and 755 through pgov's backsolve: the government's price at its share of income
   term L -XSHRSAVE(r) * psave(r)
     why  the price of saving (1) at its share, the slot of the window (0, 5)
-    alt  -XSHRSAVE(r) * v00002(r)
-  term L p(r) - XSHRPRIV(r) * v00038(r)
-    why  the price index of income p (139, which UTILITY compiles) and the private price index v00038
+    alt  -XSHRSAVE(r) * qsaving(r)
+  term L p(r) - XSHRPRIV(r) * pprivcons(r)
+    why  the price index of income p (139, which UTILITY compiles) and the private price index pprivcons
     why  (PHHLDINDEX) at its share: the two slots of the window (8, end)
 
 equation UTILITY 98
@@ -58,17 +58,17 @@ equation UTILITY 98
   term C -(y(r) - pop(r) - p(r)) / UTILELAS(r)
     why  routines 758 to 763: utility's change from its parameters' shifts and from income per head
     why  deflated by p, through 1/UTILELAS
-  term L v00140(r)
+  term L utilpc(r)
     why  utility per head, over the regions after p (139), which no compiled code names
-  term G -v00142(r)
-    why  a shift of utility that no input moves, held exogenous: v00142, the second variable of the
-    why  window (139, end) over the regions beside dpsum (v00141)
-    alt  -v00160(r)
+  term G -utilshift(r)
+    why  a shift of utility that no input moves, held exogenous: utilshift, the second variable of the
+    why  window (139, end) over the regions beside dpsum (dparsumchg)
+    alt  -pendwreg(r)
 
 equation DISTPARSUM 99
   rows (all,r,S1)
-  term L DPARSUM(r) * v00141(r) - DPARPRIV(r) * dppriv(r) - DPARGOV(r) * dpgov(r) - DPARSAVE(r) * dpsave(r)
-    why  DPARSUM, the sum of the distribution parameters, moves with v00141 (its update): the parameters'
+  term L DPARSUM(r) * dparsumchg(r) - DPARPRIV(r) * dppriv(r) - DPARGOV(r) * dpgov(r) - DPARSAVE(r) * dpsave(r)
+    why  DPARSUM, the sum of the distribution parameters, moves with dparsumchg (its update): the parameters'
     why  shifts at their values; four slots
 
 equation MKTCLDOM 100
@@ -82,24 +82,24 @@ equation MKTCLTRD_MARG 101
   rows (all,m,S3) (all,r,S1)
   term C qo(SS14(m),r) - SHRDM(SS1(m),r) * qds(SS1(m),r) - SUM(s, S1, SHRXMD(SS1(m),r,s) * qxs(SS1(m),r,s)) - tradslack(SS1(m),r)
     why  routines 774, 775, 777, 778: output of a margin good against domestic sales and exports
-  term L -SHRST(m,r) * v00030(m,r)
-    why  and against its supply to international transport (v00030, VST's quantity) at SHRST, a model
+  term L -SHRST(m,r) * qmargsup(m,r)
+    why  and against its supply to international transport (qmargsup, VST's quantity) at SHRST, a model
     why  coefficient that no compiled code reads: the slot of the window (27, 143)
 
 # The variables these equations bring in (and their backsolves'): change type, VPQ
 # type and, for a change variable, its levels coefficient (none: no coefficient holds it).
-variable v00002 L type p vpq q
+variable qsaving L type p vpq q
   why  the quantity of saving (SAVE's update with psave)
-variable v00138 L type p vpq n
+variable elasutil L type p vpq n
   why  the change of UTILELAS, an elasticity (UTILITELASTIC)
 variable p L type p vpq p
   why  the price index of income (PRICEINDEXREG)
-variable v00140 L type p vpq n
+variable utilpc L type p vpq n
   why  utility per head (UTILITY): population's rise leaves it
-variable v00142 G type p vpq n
+variable utilshift G type p vpq n
   why  a shift of utility, held exogenous (UTILITY)
   alt  vpq q
-variable v00141 L type p vpq n
+variable dparsumchg L type p vpq n
   why  the change of DPARSUM, a sum of parameters (its update)
 variable qds L type p vpq q
   why  domestic sales (MKTCLDOM)

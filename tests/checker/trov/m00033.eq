@@ -19,7 +19,7 @@ equation MKTCLIMP 103
     why  the imports of a good, the firms', private and government import demands at their shares:
     why  through the backsolves of qfm, qpm and qgm it gives routines 783 to 793, and the terms in pop
     why  and ug (from qgm), qp (from qpm) and qf (from qfm), at the windows (8, 58), (58, 64), (64, 99)
-  term L v00043(i,r)
+  term L qimport(i,r)
     why  the import composite (IMPORTDEMAND's), the third variable of the window (8, 58)
     alt  qpd(i,r)
 
@@ -29,29 +29,29 @@ equation E_pmagr 104
     why  the farm sectors' demand for mobile endowment j, their demands at the revenue shares AGREVSHR:
     why  through qfe's backsolve routines 794 to 805 and, folded, C00300 (aoreg, avareg) and C00303
     why  (afereg), which no compiled code reads
-  term G v00145(j,r) - v00148(j,r)
-    why  the supply to the farm sectors (v00145, ENDWAGR_SUPPLY's) meets it, which sets pmagr; v00148 a
+  term G qmobfarm(j,r) - mobslkfarm(j,r)
+    why  the supply to the farm sectors (qmobfarm, ENDWAGR_SUPPLY's) meets it, which sets pmagr; mobslkfarm a
     why  slack over the rows' sets, held exogenous; both over sets 25 and 1, which no compiled code names,
     why  in the window (98, end)
-    alt  v00145(j,r) - v00149(j,r)
+    alt  qmobfarm(j,r) - mobslkother(j,r)
 
 equation E_pmnagr 105
   rows (all,j,S25) (all,r,S1)
   term C -SUM(i, S13, NAGREVSHR(j,SS25(i),r) * qfe(SS78(j),SS25(i),r))
     why  the other sectors' demand, as E_pmagr's: routines 808 to 819, C00304 and C00307
-  term G v00146(j,r) - v00149(j,r)
-    why  the supply to the other sectors (v00146, ENDWNAGR_SUPPLY's) and the slack v00149, as E_pmagr's
-    alt  v00146(j,r) - v00148(j,r)
+  term G qmobother(j,r) - mobslkother(j,r)
+    why  the supply to the other sectors (qmobother, ENDWNAGR_SUPPLY's) and the slack mobslkother, as E_pmagr's
+    alt  qmobother(j,r) - mobslkfarm(j,r)
 
 # The variables these equations bring in (and their backsolves'): change type, VPQ
 # type and, for a change variable, its levels coefficient (none: no coefficient holds it).
-variable v00145 L type p vpq q
+variable qmobfarm L type p vpq q
   why  the supply of a mobile endowment to the farm sectors
-variable v00146 L type p vpq q
+variable qmobother L type p vpq q
   why  the supply of a mobile endowment to the other sectors
-variable v00148 G type p vpq n
+variable mobslkfarm G type p vpq n
   why  a slack of E_pmagr, held exogenous
   alt  vpq p
-variable v00149 G type p vpq n
+variable mobslkother G type p vpq n
   why  a slack of E_pmnagr, held exogenous
   alt  vpq p

@@ -16,15 +16,15 @@ equation E_PMCOMPM 106
   rows (all,j,S25) (all,r,S1)
   term C -QSHRMAGR(j,r) * AHSEC(SS88(1),j,r) - QSHRMNAGR(j,r) * AHSEC(SS89(1),j,r)
     why  routine 825: the groups' shifts at their quantity shares
-  term L v00147(j,r) - QSHRMAGR(j,r) * pmagr(j,r) - QSHRMNAGR(j,r) * pmnagr(j,r)
-    why  the composite price (v00147, over sets 25 and 1, which no compiled code names), the groups'
+  term L pmobile(j,r) - QSHRMAGR(j,r) * pmagr(j,r) - QSHRMNAGR(j,r) * pmnagr(j,r)
+    why  the composite price (pmobile, over sets 25 and 1, which no compiled code names), the groups'
     why  market prices at the same shares, as ENDWS_CPRICE's; the three slots of the window (0, 150)
-    alt  v00147(j,r) - QSHRMAGR(j,r) * v00145(j,r) - QSHRMNAGR(j,r) * pmnagr(j,r)
-    alt  v00147(j,r) - QSHRMAGR(j,r) * v00146(j,r) - QSHRMNAGR(j,r) * pmnagr(j,r)
-    alt  v00147(j,r) - QSHRMAGR(j,r) * v00148(j,r) - QSHRMNAGR(j,r) * pmnagr(j,r)
-    alt  v00147(j,r) - QSHRMAGR(j,r) * v00149(j,r) - QSHRMNAGR(j,r) * pmnagr(j,r)
-  term G -v00151(j,r)
-    why  a shift of the composite price held exogenous (v00151, the variable over the rows' sets of the
+    alt  pmobile(j,r) - QSHRMAGR(j,r) * qmobfarm(j,r) - QSHRMNAGR(j,r) * pmnagr(j,r)
+    alt  pmobile(j,r) - QSHRMAGR(j,r) * qmobother(j,r) - QSHRMNAGR(j,r) * pmnagr(j,r)
+    alt  pmobile(j,r) - QSHRMAGR(j,r) * mobslkfarm(j,r) - QSHRMNAGR(j,r) * pmnagr(j,r)
+    alt  pmobile(j,r) - QSHRMAGR(j,r) * mobslkother(j,r) - QSHRMNAGR(j,r) * pmnagr(j,r)
+  term G -mobshift(j,r)
+    why  a shift of the composite price held exogenous (mobshift, the variable over the rows' sets of the
     why  window (150, end), which no compiled code names); it shifts the supplies alike
     alt  none
 
@@ -32,14 +32,14 @@ equation ENDWAGR_SUPPLY 107
   rows (all,j,S25) (all,r,S1)
   term C -qo(SS80(j),r) + c00135(j,r) * AHSEC(SS88(1),j,r)
     why  routines 827 and 831
-  term L v00145(j,r) + c00135(j,r) * (pmagr(j,r) - v00147(j,r))
-    why  the supply to the farm sectors (v00145) at the elasticity c00135 of the compiled AHSEC term
+  term L qmobfarm(j,r) + c00135(j,r) * (pmagr(j,r) - pmobile(j,r))
+    why  the supply to the farm sectors (qmobfarm) at the elasticity c00135 of the compiled AHSEC term
     why  against the composite price, as ENDW_SUPPLY's: the three slots of the window (14, 150)
-    alt  v00145(j,r) + c00135(j,r) * (pmnagr(j,r) - v00147(j,r))
-    alt  v00145(j,r) + c00135(j,r) * (v00146(j,r) - v00147(j,r))
-    alt  v00145(j,r) + c00135(j,r) * (v00148(j,r) - v00147(j,r))
-    alt  v00145(j,r) + c00135(j,r) * (v00149(j,r) - v00147(j,r))
-  term G -v00151(j,r)
+    alt  qmobfarm(j,r) + c00135(j,r) * (pmnagr(j,r) - pmobile(j,r))
+    alt  qmobfarm(j,r) + c00135(j,r) * (qmobother(j,r) - pmobile(j,r))
+    alt  qmobfarm(j,r) + c00135(j,r) * (mobslkfarm(j,r) - pmobile(j,r))
+    alt  qmobfarm(j,r) + c00135(j,r) * (mobslkother(j,r) - pmobile(j,r))
+  term G -mobshift(j,r)
     why  the shift of E_PMCOMPM, the slot of the window (150, end)
     alt  none
 
@@ -47,13 +47,13 @@ equation ENDWNAGR_SUPPLY 108
   rows (all,j,S25) (all,r,S1)
   term C -qo(SS80(j),r) + c00135(j,r) * AHSEC(SS89(1),j,r)
     why  routines 833 and 837
-  term L v00146(j,r) + c00135(j,r) * (pmnagr(j,r) - v00147(j,r))
-    why  the supply to the other sectors (v00146), as ENDWAGR_SUPPLY's
-    alt  v00146(j,r) + c00135(j,r) * (pmagr(j,r) - v00147(j,r))
-    alt  v00146(j,r) + c00135(j,r) * (v00145(j,r) - v00147(j,r))
-    alt  v00146(j,r) + c00135(j,r) * (v00148(j,r) - v00147(j,r))
-    alt  v00146(j,r) + c00135(j,r) * (v00149(j,r) - v00147(j,r))
-  term G -v00151(j,r)
+  term L qmobother(j,r) + c00135(j,r) * (pmnagr(j,r) - pmobile(j,r))
+    why  the supply to the other sectors (qmobother), as ENDWAGR_SUPPLY's
+    alt  qmobother(j,r) + c00135(j,r) * (pmagr(j,r) - pmobile(j,r))
+    alt  qmobother(j,r) + c00135(j,r) * (qmobfarm(j,r) - pmobile(j,r))
+    alt  qmobother(j,r) + c00135(j,r) * (mobslkfarm(j,r) - pmobile(j,r))
+    alt  qmobother(j,r) + c00135(j,r) * (mobslkother(j,r) - pmobile(j,r))
+  term G -mobshift(j,r)
     why  the shift of E_PMCOMPM
     alt  none
 
@@ -61,29 +61,29 @@ equation E_PMMOBILE 109
   rows (all,j,S25) (all,r,S1)
   term C pm(SS80(j),r) + qo(SS80(j),r)
     why  routines 839 and 840
-  term L -QSHRMAGR(j,r) * (pmagr(j,r) + v00145(j,r)) - QSHRMNAGR(j,r) * (pmnagr(j,r) + v00146(j,r))
+  term L -QSHRMAGR(j,r) * (pmagr(j,r) + qmobfarm(j,r)) - QSHRMNAGR(j,r) * (pmnagr(j,r) + qmobother(j,r))
     why  the endowment's value is the sum of its values in the two groups, as ENDW_PRICE's, at the
     why  groups' shares (QSHRMAGR, QSHRMNAGR; the revenue shares equal them in the base): the four
     why  slots of the window (14, end)
-    alt  -QSHRMAGR(j,r) * (v00147(j,r) + v00145(j,r)) - QSHRMNAGR(j,r) * (pmnagr(j,r) + v00146(j,r))
-    alt  -QSHRMAGR(j,r) * (v00148(j,r) + v00145(j,r)) - QSHRMNAGR(j,r) * (pmnagr(j,r) + v00146(j,r))
-    alt  -QSHRMAGR(j,r) * (v00149(j,r) + v00145(j,r)) - QSHRMNAGR(j,r) * (pmnagr(j,r) + v00146(j,r))
-    alt  -QSHRMAGR(j,r) * (v00151(j,r) + v00145(j,r)) - QSHRMNAGR(j,r) * (pmnagr(j,r) + v00146(j,r))
+    alt  -QSHRMAGR(j,r) * (pmobile(j,r) + qmobfarm(j,r)) - QSHRMNAGR(j,r) * (pmnagr(j,r) + qmobother(j,r))
+    alt  -QSHRMAGR(j,r) * (mobslkfarm(j,r) + qmobfarm(j,r)) - QSHRMNAGR(j,r) * (pmnagr(j,r) + qmobother(j,r))
+    alt  -QSHRMAGR(j,r) * (mobslkother(j,r) + qmobfarm(j,r)) - QSHRMNAGR(j,r) * (pmnagr(j,r) + qmobother(j,r))
+    alt  -QSHRMAGR(j,r) * (mobshift(j,r) + qmobfarm(j,r)) - QSHRMNAGR(j,r) * (pmnagr(j,r) + qmobother(j,r))
 
 equation MKTCLENDWS 110
   rows (all,k,S24) (all,m,S7) (all,r,S1)
   term C -qfe(SS75(k),m,r)
     why  routines 845 to 857 through qfe's backsolve: the sector's demand for a sluggish endowment
-  term L v00033(k,m,r)
-    why  meets its supply to the sector (ENDW_SUPPLY's v00033), the variable over the rows' sets of the
+  term L qslugsup(k,m,r)
+    why  meets its supply to the sector (ENDW_SUPPLY's qslugsup), the variable over the rows' sets of the
     why  window (15, 78)
     alt  pmes(k,m,r)
 
 # The variables these equations bring in (and their backsolves'): change type, VPQ
 # type and, for a change variable, its levels coefficient (none: no coefficient holds it).
-variable v00147 L type p vpq p
+variable pmobile L type p vpq p
   why  the composite price of a mobile endowment (E_PMCOMPM)
-variable v00151 G type p vpq n
+variable mobshift G type p vpq n
   why  a shift of the mobile endowments' composite price and supplies
   alt  vpq p
 variable AHSEC L type p vpq n

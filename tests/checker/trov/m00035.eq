@@ -12,37 +12,37 @@ block m00035
 
 equation WALRAS_S 111
   rows
-  term L v00152 - v00045 - globalcgds
-    why  the supply of global saving, the value of global investment: its world price (v00045, PRICGDS)
-    why  and quantity (globalcgds); v00152, a variable without arguments that no compiled code names;
+  term L vinvsup - pinvwld - globalcgds
+    why  the supply of global saving, the value of global investment: its world price (pinvwld, PRICGDS)
+    why  and quantity (globalcgds); vinvsup, a variable without arguments that no compiled code names;
     why  three slots, the rows one (no quantifier)
 
 equation WALRAS_D 112
   rows
-  term L GLOBINV * v00153 - SUM(r, S1, SAVE(r) * (psave(r) + v00002(r)))
-    why  the demand for global saving, the regions' saving at its values (SAVE's update); v00153 at the
+  term L GLOBINV * vsavdem - SUM(r, S1, SAVE(r) * (psave(r) + qsaving(r)))
+    why  the demand for global saving, the regions' saving at its values (SAVE's update); vsavdem at the
     why  value of global net investment GLOBINV, which equals global saving in the base; three slots
 
 equation WALRAS 113
   rows
-  term G v00152 - v00153 - v00154
-    why  supply and demand of global saving differ by a slack (v00154), which the model's other equations
+  term G vinvsup - vsavdem - walrasgap
+    why  supply and demand of global saving differ by a slack (walrasgap), which the model's other equations
     why  keep at zero (the omitted market clearing); three slots
-    alt  v00153 - v00152 - v00154
+    alt  vsavdem - vinvsup - walrasgap
 
 equation PRIMFACTPR 115
   rows (all,r,S1)
   term C -SUM(j, S6, VOM(SS16(j),r) * pm(SS16(j),r))
     why  routine 867: the endowments' market prices at their values
-  term L VENDWREG(r) * v00160(r)
-    why  the region's price of primary factors (v00160) at their value VENDWREG, the slot of the window
+  term L VENDWREG(r) * pendwreg(r)
+    why  the region's price of primary factors (pendwreg) at their value VENDWREG, the slot of the window
     why  (5, end)
 
 equation PRIMFACTPRWLD 116
   rows
-  term L VENDWWLD * v00161 - SUM(r, S1, VENDWREG(r) * v00160(r))
+  term L VENDWWLD * pendwwld - SUM(r, S1, VENDWREG(r) * pendwreg(r))
     why  the world's price of primary factors, the regions' at their values; VENDWWLD, a model
-    why  coefficient that no compiled code reads, their sum; v00161 without arguments; two slots
+    why  coefficient that no compiled code reads, their sum; pendwwld without arguments; two slots
 
 equation REGSUPRICE 117
   rows (all,r,S1)
@@ -52,8 +52,8 @@ equation REGSUPRICE 117
     why  through pfob's backsolve routine 871 (C00347 at pm) and, folded, the term in tx, whose
     why  coefficient C00348, which no compiled code reads, has the shape of the pm term with its sign
     why  turned (L: its twins C00346 and C00350 hold the same values)
-  term L VXWREGION(r) * v00162(r)
-    why  that price (v00162) at the value of the region's exports VXWREGION
+  term L VXWREGION(r) * psupreg(r)
+    why  that price (psupreg) at the value of the region's exports VXWREGION
 
 equation REGDEMPRICE 118
   rows (all,r,S1)
@@ -63,19 +63,19 @@ equation REGDEMPRICE 118
     why  routines 875 to 878 and, folded, C00389 (atf), C00390 (ats), C00391 (atd) and C00392 (pt),
     why  which no compiled code reads; C00392 against its twin C00388 (the other sign, routine 878's atm
     why  entry) by the shape of pcif's pt term (L)
-  term L VIWREGION(r) * v00163(r)
-    why  that price (v00163) at the value of the region's imports VIWREGION
+  term L VIWREGION(r) * pdemreg(r)
+    why  that price (pdemreg) at the value of the region's imports VIWREGION
 
 equation TOTeq 119
   rows (all,r,S1)
-  term L v00164(r) - v00162(r) + v00163(r)
-    why  the terms of trade, the export price (REGSUPRICE) over the import price (REGDEMPRICE); v00164
+  term L termstrade(r) - psupreg(r) + pdemreg(r)
+    why  the terms of trade, the export price (REGSUPRICE) over the import price (REGDEMPRICE); termstrade
     why  over the regions, which no compiled code names; three slots
 
 equation VGDP_r 120
   rows (all,r,S1)
   term C -SUM(i, S2, VGA(i,r) * (pg(i,r) + qg(i,r)) + VPA(i,r) * (pp(i,r) + qp(i,r)))
-  term C -REGINV(r) * (pcgds(r) + qcgds(r)) - SUM(m, S3, VST(m,r) * (pm(SS14(m),r) + v00030(m,r)))
+  term C -REGINV(r) * (pcgds(r) + qcgds(r)) - SUM(m, S3, VST(m,r) * (pm(SS14(m),r) + qmargsup(m,r)))
   term C -SUM(s, S1, SUM(i, S2, VXWD(i,r,s) * (pfob(i,r,s) + qxs(i,r,s)) - VIWS(i,s,r) * (pcif(i,s,r) + qxs(i,s,r))))
     fold C00394 C00395 C00396 C00397
     why  the value of GDP by expenditure: government and private consumption, investment, exports and
@@ -84,27 +84,27 @@ equation VGDP_r 120
     why  C00396 (atd) and C00397 (pt), which no compiled code reads (L: the twins C00389 to C00392,
     why  REGDEMPRICE's, hold the same values with the other sign; C00394 to C00397 follow C00393, the
     why  atm coefficient of this equation's routine 899, and REGDEMPRICE's follow its C00388)
-  term L GDP(r) * v00165(r)
-    why  the value of GDP (v00165) at GDP, a model coefficient that no compiled code reads
+  term L GDP(r) * gdpvalue(r)
+    why  the value of GDP (gdpvalue) at GDP, a model coefficient that no compiled code reads
 
 # The variables these equations bring in (and their backsolves'): change type, VPQ
 # type and, for a change variable, its levels coefficient (none: no coefficient holds it).
-variable v00152 L type p vpq v
+variable vinvsup L type p vpq v
   why  the supply of global saving, a value (WALRAS_S)
-variable v00153 L type p vpq v
+variable vsavdem L type p vpq v
   why  the demand for global saving, a value (WALRAS_D)
-variable v00154 G type p vpq n
+variable walrasgap G type p vpq n
   why  the slack of WALRAS
   alt  vpq v
-variable v00160 L type p vpq p
+variable pendwreg L type p vpq p
   why  the region's price of primary factors (PRIMFACTPR)
-variable v00161 L type p vpq p
+variable pendwwld L type p vpq p
   why  the world's price of primary factors (PRIMFACTPRWLD)
-variable v00162 L type p vpq p
+variable psupreg L type p vpq p
   why  the region's export price (REGSUPRICE)
-variable v00163 L type p vpq p
+variable pdemreg L type p vpq p
   why  the region's import price (REGDEMPRICE)
-variable v00164 L type p vpq n
+variable termstrade L type p vpq n
   why  the terms of trade, a ratio of two prices (TOTeq)
-variable v00165 L type p vpq v
+variable gdpvalue L type p vpq v
   why  the value of GDP (VGDP_r)

@@ -13,24 +13,24 @@ equation PGDP_r 121
     fold C00394 C00395 C00396 C00397
     why  the price of GDP, VGDP_r's prices alone: routines 905 to 911 and, folded, C00394 to C00397 as
     why  in VGDP_r, whose atm coefficient C00393 routine 911 shares
-  term L GDP(r) * v00166(r)
-    why  the price of GDP (v00166)
+  term L GDP(r) * gdpprice(r)
+    why  the price of GDP (gdpprice)
 
 equation QGDP_r 122
   rows (all,r,S1)
-  term C -SUM(i, S2, VGA(i,r) * qg(i,r) + VPA(i,r) * qp(i,r)) - REGINV(r) * qcgds(r) - SUM(m, S3, VST(m,r) * v00030(m,r))
+  term C -SUM(i, S2, VGA(i,r) * qg(i,r) + VPA(i,r) * qp(i,r)) - REGINV(r) * qcgds(r) - SUM(m, S3, VST(m,r) * qmargsup(m,r))
   term C -SUM(s, S1, SUM(i, S2, VXWD(i,r,s) * qxs(i,r,s) - VIWS(i,s,r) * qxs(i,s,r)))
     why  the quantity of GDP, VGDP_r's quantities alone: routines 917 to 919 and, folded, C00216
-  term L GDP(r) * v00167(r)
-    why  the quantity of GDP (v00167), which compvalad's backsolve (qo - v00167) reads as GDP's quantity
+  term L GDP(r) * gdpreal(r)
+    why  the quantity of GDP (gdpreal), which compvalad's backsolve (qo - gdpreal) reads as GDP's quantity
 
 equation VREGEX_ir_MARG 124
   rows (all,m,S3) (all,r,S1)
   term C VXW(SS1(m),r) * vxwfob(SS1(m),r) - SUM(s, S1, VXWD(SS1(m),r,s) * (pfob(SS1(m),r,s) + qxs(SS1(m),r,s)))
   term C -VST(m,r) * pm(SS14(m),r)
     why  routines 926 to 931: a margin good's exports and its supply to transport at world prices
-  term L -VST(m,r) * v00030(m,r)
-    why  the supply to transport moves with its quantity v00030 (VST's update): the slot (27, 113)
+  term L -VST(m,r) * qmargsup(m,r)
+    why  the supply to transport moves with its quantity qmargsup (VST's update): the slot (27, 113)
 
 equation VREGEX_ir_NMRG 125
   rows (all,m,S4) (all,r,S1)
@@ -39,12 +39,12 @@ equation VREGEX_ir_NMRG 125
 
 # The variables these equations bring in (and their backsolves'): change type, VPQ
 # type and, for a change variable, its levels coefficient (none: no coefficient holds it).
-variable v00166 L type p vpq p
+variable gdpprice L type p vpq p
   why  the price of GDP (PGDP_r)
-variable v00167 L type p vpq q
+variable gdpreal L type p vpq q
   why  the quantity of GDP (QGDP_r)
 variable vxwfob L type p vpq v
   why  the value of exports at world prices (VREGEX_ir_*)
 variable compvalad L type p vpq n
-  why  a sector's output against GDP's quantity: backsolve COMPVALADEQ, compvalad = qo - v00167, a
+  why  a sector's output against GDP's quantity: backsolve COMPVALADEQ, compvalad = qo - gdpreal, a
   why  quantity against a quantity

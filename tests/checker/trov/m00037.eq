@@ -16,14 +16,14 @@ equation VREGEX_r 126
 
 equation VWLDEX_i 127
   rows (all,i,S2)
-  term L VXWCOMMOD(i) * v00170(i) - SUM(r, S1, VXW(i,r) * vxwfob(i,r))
-    why  the world's exports of a good (v00170); VXWCOMMOD, a model coefficient that no compiled code
+  term L VXWCOMMOD(i) * vexwld_i(i) - SUM(r, S1, VXW(i,r) * vxwfob(i,r))
+    why  the world's exports of a good (vexwld_i); VXWCOMMOD, a model coefficient that no compiled code
     why  reads, their value; two slots
 
 equation VWLDEX 128
   rows
-  term L VXWLD * v00171 - SUM(r, S1, VXWREGION(r) * vxwreg(r))
-    why  the world's exports (v00171) at their value VXWLD, a model coefficient that no compiled code
+  term L VXWLD * vexwld - SUM(r, S1, VXWREGION(r) * vxwreg(r))
+    why  the world's exports (vexwld) at their value VXWLD, a model coefficient that no compiled code
     why  reads; two slots
 
 equation VREGIM_is 129
@@ -45,16 +45,16 @@ equation VREGIM_s 130
 
 equation VWLDIM_i 131
   rows (all,i,S2)
-  term L VIWCOMMOD(i) * v00172(i) - SUM(s, S1, VIW(i,s) * viwcif(i,s))
-    why  the world's imports of a good (v00172) at VIWCOMMOD, a model coefficient that no compiled code
+  term L VIWCOMMOD(i) * vimwld_i(i) - SUM(s, S1, VIW(i,s) * viwcif(i,s))
+    why  the world's imports of a good (vimwld_i) at VIWCOMMOD, a model coefficient that no compiled code
     why  reads; two slots
 
 equation VWLDOUT 132
   rows (all,i,S2)
   term C -SUM(r, S1, VOW(i,r) * qo(SS13(i),r))
     why  routine 957
-  term L VWOW(i) * v00173(i) - SUM(r, S1, VOW(i,r) * pxw(i,r))
-    why  the world's output of a good at world prices (v00173), the regions' at VOW moving with pxw and
+  term L VWOW(i) * voutwld_i(i) - SUM(r, S1, VOW(i,r) * pxw(i,r))
+    why  the world's output of a good at world prices (voutwld_i), the regions' at VOW moving with pxw and
     why  qo; VWOW, a model coefficient that no compiled code reads, its value; the two slots of the
     why  window (14, end)
 
@@ -64,27 +64,27 @@ equation VWLDOUTUSE 133
   term C -SUM(r, S1, VPA(i,r) * (pp(i,r) + qp(i,r)))
     why  the world's uses of a good at agents' prices, by government, firms and households: through the
     why  backsolves routines 960 to 968 and the terms in pop, ug, pp, qp (window (8, 68))
-  term L VWOU(i) * v00174(i)
-    why  that value (v00174) at VWOU, a model coefficient that no compiled code reads: the slot of the
+  term L VWOU(i) * vusewld_i(i)
+    why  that value (vusewld_i) at VWOU, a model coefficient that no compiled code reads: the slot of the
     why  window (100, end)
 
 # The variables these equations bring in (and their backsolves'): change type, VPQ
 # type and, for a change variable, its levels coefficient (none: no coefficient holds it).
 variable vxwreg L type p vpq v
   why  a value of exports (VREGEX_r)
-variable v00170 L type p vpq v
+variable vexwld_i L type p vpq v
   why  a value of exports (VWLDEX_i)
-variable v00171 L type p vpq v
+variable vexwld L type p vpq v
   why  a value of exports (VWLDEX)
 variable viwcif L type p vpq v
   why  a value of imports (VREGIM_is)
 variable viwreg L type p vpq v
   why  a value of imports (VREGIM_s)
-variable v00172 L type p vpq v
+variable vimwld_i L type p vpq v
   why  a value of imports (VWLDIM_i)
-variable v00173 L type p vpq v
+variable voutwld_i L type p vpq v
   why  a value of world output (VWLDOUT)
-variable v00174 L type p vpq v
+variable vusewld_i L type p vpq v
   why  a value of world uses (VWLDOUTUSE)
 variable pxw L type p vpq p
   why  an export price at world prices (PREGEX_ir_*)

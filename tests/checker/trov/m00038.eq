@@ -20,17 +20,17 @@ equation PREGEX_ir_NMRG 135
 
 equation PREGEX_r 136
   rows (all,r,S1)
-  term L VXWREGION(r) * v00175(r) - SUM(i, S2, VXW(i,r) * pxw(i,r))
-    why  the region's export price index (v00175); two slots
+  term L VXWREGION(r) * pexreg(r) - SUM(i, S2, VXW(i,r) * pxw(i,r))
+    why  the region's export price index (pexreg); two slots
 
 equation PWLDEX_i 137
   rows (all,i,S2)
-  term L VXWCOMMOD(i) * v00176(i) - SUM(r, S1, VXW(i,r) * pxw(i,r))
-    why  the world's export price of a good (v00176); two slots
+  term L VXWCOMMOD(i) * pexwld_i(i) - SUM(r, S1, VXW(i,r) * pxw(i,r))
+    why  the world's export price of a good (pexwld_i); two slots
 
 equation PWLDEX 138
   rows
-  term L VXWLD * pxwwld - SUM(r, S1, VXWREGION(r) * v00175(r))
+  term L VXWLD * pxwwld - SUM(r, S1, VXWREGION(r) * pexreg(r))
     why  the world's export price (pxwwld, 177); two slots
 
 equation PREGIM_is 139
@@ -38,38 +38,38 @@ equation PREGIM_is 139
   term C -SUM(r, S1, VIWS(i,r,s) * pcif(i,r,s))
     fold C00399 C00400
     why  the import price of a good, VREGIM_is's prices alone: routines 984 to 989, C00399, C00400
-  term L VIW(i,s) * v00178(i,s)
-    why  that price (v00178, over sets 2 and 1), the third slot of the window (122, end)
+  term L VIW(i,s) * pim_is(i,s)
+    why  that price (pim_is, over sets 2 and 1), the third slot of the window (122, end)
 
 equation PREGIM_s 140
   rows (all,s,S1)
-  term L VIWREGION(s) * v00179(s) - SUM(i, S2, VIW(i,s) * v00178(i,s))
-    why  the region's import price index (v00179); two slots
+  term L VIWREGION(s) * pimreg(s) - SUM(i, S2, VIW(i,s) * pim_is(i,s))
+    why  the region's import price index (pimreg); two slots
 
 equation PWLDIM_i 141
   rows (all,i,S2)
-  term L VIWCOMMOD(i) * v00180(i) - SUM(s, S1, VIW(i,s) * v00178(i,s))
-    why  the world's import price of a good (v00180); two slots
+  term L VIWCOMMOD(i) * pimwld_i(i) - SUM(s, S1, VIW(i,s) * pim_is(i,s))
+    why  the world's import price of a good (pimwld_i); two slots
 
 equation PWLDOUT 142
   rows (all,i,S2)
-  term L VWOW(i) * v00181(i) - SUM(r, S1, VOW(i,r) * pxw(i,r))
-    why  the world price of a good's output (v00181), VWLDOUT's prices alone; two slots
+  term L VWOW(i) * poutwld_i(i) - SUM(r, S1, VOW(i,r) * pxw(i,r))
+    why  the world price of a good's output (poutwld_i), VWLDOUT's prices alone; two slots
 
 equation PWLDUSE 143
   rows (all,i,S2)
   term C -SUM(r, S1, VPA(i,r) * pp(i,r) + VGA(i,r) * pg(i,r) + SUM(j, S7, VFA(SS8(i),j,r) * pf(i,j,r)))
     why  the world price of a good's uses, VWLDOUTUSE's prices alone: routines 999, 1002, 1003 and, folded,
     why  C00254 (pim), which no compiled code reads, and the term in pp (window (5, 99))
-  term L VWOU(i) * v00182(i)
-    why  that price (v00182), the slot of the window (100, end)
+  term L VWOU(i) * pusewld_i(i)
+    why  that price (pusewld_i), the slot of the window (100, end)
 
 equation QREGEX_ir_MARG 144
   rows (all,i,S3) (all,r,S1)
   term C VXW(SS1(i),r) * qxw(SS1(i),r) - SUM(s, S1, VXWD(SS1(i),r,s) * qxs(SS1(i),r,s))
     why  routines 1005 and 1007
-  term L -VST(i,r) * v00030(i,r)
-    why  a margin good's supply to transport at its quantity v00030: the slot (27, 183)
+  term L -VST(i,r) * qmargsup(i,r)
+    why  a margin good's supply to transport at its quantity qmargsup: the slot (27, 183)
 
 equation QREGEX_ir_NMRG 145
   rows (all,i,S4) (all,r,S1)
@@ -78,21 +78,21 @@ equation QREGEX_ir_NMRG 145
 
 # The variables these equations bring in (and their backsolves'): change type, VPQ
 # type and, for a change variable, its levels coefficient (none: no coefficient holds it).
-variable v00175 L type p vpq p
+variable pexreg L type p vpq p
   why  an export price index (PREGEX_r)
-variable v00176 L type p vpq p
+variable pexwld_i L type p vpq p
   why  an export price index (PWLDEX_i)
 variable pxwwld L type p vpq p
   why  the world's export price (PWLDEX)
-variable v00178 L type p vpq p
+variable pim_is L type p vpq p
   why  an import price (PREGIM_is)
-variable v00179 L type p vpq p
+variable pimreg L type p vpq p
   why  an import price index (PREGIM_s)
-variable v00180 L type p vpq p
+variable pimwld_i L type p vpq p
   why  an import price index (PWLDIM_i)
-variable v00181 L type p vpq p
+variable poutwld_i L type p vpq p
   why  a world price of output (PWLDOUT)
-variable v00182 L type p vpq p
+variable pusewld_i L type p vpq p
   why  a world price of uses (PWLDUSE)
 variable qxw L type p vpq q
   why  a quantity of exports (QREGEX_ir_*)

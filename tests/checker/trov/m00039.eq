@@ -8,7 +8,7 @@
 # every good. Tags as in m00022.eq. The quantity indices are the twins of
 # m00038's price indices: the same weights, each quantity a variable that
 # no compiled code names, of its price's argument sets, in the same order
-# (v00184 to v00191 after qxw as v00175 to v00182 after pxw). The EV twins
+# (qexreg to qusewld_i after qxw as pexreg to pusewld_i after pxw). The EV twins
 # use the EV copies of the core coefficients and the variables of the EV
 # coefficients' updates; their prices stay at the base, so the core
 # equation's price terms have no twin.
@@ -17,43 +17,43 @@ block m00039
 
 equation QREGEX_r 146
   rows (all,r,S1)
-  term L VXWREGION(r) * v00184(r) - SUM(i, S2, VXW(i,r) * qxw(i,r))
-    why  the region's export quantity index (v00184), the twin of PREGEX_r with qxw for pxw; two slots
+  term L VXWREGION(r) * qexreg(r) - SUM(i, S2, VXW(i,r) * qxw(i,r))
+    why  the region's export quantity index (qexreg), the twin of PREGEX_r with qxw for pxw; two slots
     why  of the window (0, end)
 
 equation QWLDEX_i 147
   rows (all,i,S2)
-  term L VXWCOMMOD(i) * v00185(i) - SUM(r, S1, VXW(i,r) * qxw(i,r))
-    why  the world's export quantity of a good (v00185), the twin of PWLDEX_i; two slots
+  term L VXWCOMMOD(i) * qexwld_i(i) - SUM(r, S1, VXW(i,r) * qxw(i,r))
+    why  the world's export quantity of a good (qexwld_i), the twin of PWLDEX_i; two slots
 
 equation QWLDEX 148
   rows
-  term L VXWLD * v00186 - SUM(r, S1, VXWREGION(r) * v00184(r))
-    why  the world's export quantity (v00186), the twin of PWLDEX; two slots
+  term L VXWLD * qexwld - SUM(r, S1, VXWREGION(r) * qexreg(r))
+    why  the world's export quantity (qexwld), the twin of PWLDEX; two slots
 
 equation QREGIM_is 149
   rows (all,i,S2) (all,s,S1)
-  term L VIW(i,s) * v00187(i,s) - SUM(r, S1, VIWS(i,r,s) * qxs(i,r,s))
-    why  the quantity of a good's imports (v00187, over sets 2 and 1), its sources' at the CIF weights
+  term L VIW(i,s) * qim_is(i,s) - SUM(r, S1, VIWS(i,r,s) * qxs(i,r,s))
+    why  the quantity of a good's imports (qim_is, over sets 2 and 1), its sources' at the CIF weights
     why  VIWS of PREGIM_is; qxs is condensed, so both terms are the library's: two slots; alternative:
     why  the weights VIMS (market prices) with VIM, which PREGIM_is's weights rule out
 
 equation QREGIM_s 150
   rows (all,s,S1)
-  term L VIWREGION(s) * v00188(s) - SUM(i, S2, VIW(i,s) * v00187(i,s))
-    why  the region's import quantity index (v00188), the twin of PREGIM_s; two slots
+  term L VIWREGION(s) * qimreg(s) - SUM(i, S2, VIW(i,s) * qim_is(i,s))
+    why  the region's import quantity index (qimreg), the twin of PREGIM_s; two slots
 
 equation QWLDIM_i 151
   rows (all,i,S2)
-  term L VIWCOMMOD(i) * v00189(i) - SUM(s, S1, VIW(i,s) * v00187(i,s))
-    why  the world's import quantity of a good (v00189), the twin of PWLDIM_i; two slots
+  term L VIWCOMMOD(i) * qimwld_i(i) - SUM(s, S1, VIW(i,s) * qim_is(i,s))
+    why  the world's import quantity of a good (qimwld_i), the twin of PWLDIM_i; two slots
 
 equation QWLDOUT 152
   rows (all,i,S2)
   term C -SUM(r, S1, VOW(i,r) * qo(SS13(i),r))
     why  routine 1022's entry -VOW
-  term L VWOW(i) * v00190(i)
-    why  the world's output quantity of a good (v00190), the twin of PWLDOUT at VWOW; the slot of the
+  term L VWOW(i) * qoutwld_i(i)
+    why  the world's output quantity of a good (qoutwld_i), the twin of PWLDOUT at VWOW; the slot of the
     why  window (14, end)
 
 equation QWLDOUTU 153
@@ -64,15 +64,15 @@ equation QWLDOUTU 153
     why  (routine 1029)
   term L -SUM(r, S1, VPA(i,r) * qp(i,r))
     why  the households' uses: qp fills the third slot of the window (8, 68) with pop and ug
-  term L VWOU(i) * v00191(i)
-    why  the world's use quantity (v00191) at VWOU, the slot of the window (68, end)
+  term L VWOU(i) * qusewld_i(i)
+    why  the world's use quantity (qusewld_i) at VWOU, the slot of the window (68, end)
 
 equation TRADEBAL_i 154
   rows (all,i,S2) (all,r,S1)
   term C -VXW(i,r) / 100 * vxwfob(i,r) + VIW(i,r) / 100 * viwcif(i,r)
     why  routines 1031 and 1032
-  term L v00192(i,r)
-    why  the change of the trade balance in a good (v00192, a change variable over sets 2 and 1, the
+  term L tbal_i(i,r)
+    why  the change of the trade balance in a good (tbal_i, a change variable over sets 2 and 1, the
     why  one of the window (156, end) with the rows' sets next to the trade variables), its exports'
     why  value less its imports' over 100; coefficient 1
 
@@ -80,87 +80,87 @@ equation TRADEBALANCE 155
   rows (all,r,S1)
   term C -VXWREGION(r) / 100 * vxwreg(r) + VIWREGION(r) / 100 * viwreg(r)
     why  routines 1034 and 1035
-  term L v00193(r)
-    why  the change of the region's trade balance TBAL (v00193, a change variable, the first over the
-    why  regions after v00192 in the window (158, end)); coefficient 1
+  term L tradebal(r)
+    why  the change of the region's trade balance TBAL (tradebal, a change variable, the first over the
+    why  regions after tbal_i in the window (158, end)); coefficient 1
 
 equation DTBALRATIO 156
   rows (all,r,S1)
   term C 100 * INCOME(r) * DTBALR(r)
     why  routine 1039's entry 100 INCOME
-  term L TBAL(r) * y(r) - 100 * v00193(r)
+  term L TBAL(r) * y(r) - 100 * tradebal(r)
     why  the ratio TBAL/INCOME as TGCRATIO's: its change times 100 INCOME is 100 times the balance's
     why  change less TBAL times the change of INCOME; TBAL, a model coefficient that no compiled code
     why  reads, and the constant 100 fill the two slots of the window (0, 194)
 
 equation GOVUSHD 157
   rows (all,r,S1)
-  term G v00202(r) - pop(r) - v00197(r)
-    why  the EV twin of GOVU: the government's expenditure (v00202, GOVEXPEV's update) is population
-    why  times utility per head (v00197, UTILGOVEV's update) at base prices; three slots of the window
+  term G qgovev(r) - pop(r) - ugovev(r)
+    why  the EV twin of GOVU: the government's expenditure (qgovev, GOVEXPEV's update) is population
+    why  times utility per head (ugovev, UTILGOVEV's update) at base prices; three slots of the window
     why  (0, end); the rows are the regions'
-    alt  v00202(r) - v00197(r)
+    alt  qgovev(r) - ugovev(r)
 
 equation PRIVDMNDSEV 158
   rows (all,i,S2) (all,r,S1)
   term C EYEV(i,r) * pop(r) - pop(r)
     why  routine 1043's entry EYEV - 1
-  term L v00203(i,r) - EYEV(i,r) * ypev(r)
-    why  the EV twin of PRIVDMNDS: the private demand at base prices (v00203, VPAEV's update) from the
+  term L qprivev(i,r) - EYEV(i,r) * ypev(r)
+    why  the EV twin of PRIVDMNDS: the private demand at base prices (qprivev, VPAEV's update) from the
     why  EV expenditure ypev through the elasticities EYEV (routine 1043's coefficient); no price term;
     why  the two slots of the window (32, end)
 
 equation PRIVATEUEV 159
   rows (all,r,S1)
-  term G ypev(r) - pop(r) - UELASPRIVEV(r) * v00198(r)
-    why  the EV twin of PRIVATEU: private utility per head (v00198, UTILPRIVEV's update) from the EV
+  term G ypev(r) - pop(r) - UELASPRIVEV(r) * uprivev(r)
+    why  the EV twin of PRIVATEU: private utility per head (uprivev, UTILPRIVEV's update) from the EV
     why  expenditure per head at base prices through UELASPRIVEV; three slots of the window (0, end)
-    alt  ypev(r) - pop(r) - v00198(r)
+    alt  ypev(r) - pop(r) - uprivev(r)
 
 equation UTILELASPRIVEV 160
   rows (all,r,S1)
   term C SUM(i, S2, XWCONSHREV(i,r)) * ypev(r)
     why  routine 1050's entry
-  term G v00196(r) - SUM(i, S2, XWCONSHREV(i,r) * v00203(i,r))
-    why  the EV twin of UTILELASPRIV: the change of UELASPRIVEV (v00196, the EV group's one variable
+  term G elasprivev(r) - SUM(i, S2, XWCONSHREV(i,r) * qprivev(i,r))
+    why  the EV twin of UTILELASPRIV: the change of UELASPRIVEV (elasprivev, the EV group's one variable
     why  over the regions that no update names, window (0, 201)) from the shares CONSHREV moving by the
-    why  demand at base prices v00203 less ypev (window (201, end))
-    alt  v00195(r) - SUM(i, S2, XWCONSHREV(i,r) * v00203(i,r))
+    why  demand at base prices qprivev less ypev (window (201, end))
+    alt  elasutilev(r) - SUM(i, S2, XWCONSHREV(i,r) * qprivev(i,r))
 
 # The variables these equations bring in: change type, VPQ type and, for a
 # change variable, its levels coefficient (none: no coefficient holds it).
-variable v00184 L type p vpq q
+variable qexreg L type p vpq q
   why  an export quantity index (QREGEX_r)
-variable v00185 L type p vpq q
+variable qexwld_i L type p vpq q
   why  an export quantity index (QWLDEX_i)
-variable v00186 L type p vpq q
+variable qexwld L type p vpq q
   why  the world's export quantity (QWLDEX)
-variable v00187 L type p vpq q
+variable qim_is L type p vpq q
   why  an import quantity (QREGIM_is)
-variable v00188 L type p vpq q
+variable qimreg L type p vpq q
   why  an import quantity index (QREGIM_s)
-variable v00189 L type p vpq q
+variable qimwld_i L type p vpq q
   why  an import quantity index (QWLDIM_i)
-variable v00190 L type p vpq q
+variable qoutwld_i L type p vpq q
   why  a world quantity of output (QWLDOUT)
-variable v00191 L type p vpq q
+variable qusewld_i L type p vpq q
   why  a world quantity of uses (QWLDOUTU)
-variable v00192 L type c vpq v
+variable tbal_i L type c vpq v
   why  the change of a trade balance in a good, a value (TRADEBAL_i)
-variable v00193 L type c vpq v level TBAL
+variable tradebal L type c vpq v level TBAL
   why  the change of the region's trade balance TBAL (TRADEBALANCE)
 variable DTBALR L type c vpq n
   why  the change of the ratio of the trade balance to income (DTBALRATIO)
-variable v00196 G type p vpq n
+variable elasprivev G type p vpq n
   why  the change of the utility elasticity UELASPRIVEV (UTILELASPRIVEV)
   alt  vpq p
-variable v00197 L type p vpq n
+variable ugovev L type p vpq n
   why  government utility per head at base prices (UTILGOVEV's update)
-variable v00198 L type p vpq n
+variable uprivev L type p vpq n
   why  private utility per head at base prices (UTILPRIVEV's update)
-variable v00202 L type p vpq q
+variable qgovev L type p vpq q
   why  the government's expenditure at base prices (GOVEXPEV's update): a quantity
-variable v00203 L type p vpq q
+variable qprivev L type p vpq q
   why  private demand at base prices (VPAEV's update): a quantity
 variable ypev L type p vpq q
   why  private expenditure at base prices (PRIVEXPEV's update): a quantity

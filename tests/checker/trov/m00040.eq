@@ -13,67 +13,67 @@ block m00040
 
 equation DPARAVEV 161
   rows (all,r,S1)
-  term G v00206(r) - XSHRPRIVEV(r) * dppriv(r) - XSHRGOVEV(r) * dpgov(r) - XSHRSAVEEV(r) * dpsave(r)
+  term G dparavgev(r) - XSHRPRIVEV(r) * dppriv(r) - XSHRGOVEV(r) * dpgov(r) - XSHRSAVEEV(r) * dpsave(r)
     why  the EV twin of DPARAV: the average shift of the distribution parameters at the EV expenditure
     why  shares XSHRPRIVEV, XSHRGOVEV, XSHRSAVEEV (model coefficients that no compiled code reads);
-    why  v00206, the variable over the regions between EV's and the world's (v00205, v00207) that no
+    why  dparavgev, the variable over the regions between EV's and the world's (eqvar, eqvarwld) that no
     why  compiled code names; four slots of the window (0, end)
-    alt  v00208(r) - XSHRPRIVEV(r) * dppriv(r) - XSHRGOVEV(r) * dpgov(r) - XSHRSAVEEV(r) * dpsave(r)
+    alt  eqvarsum(r) - XSHRPRIVEV(r) * dppriv(r) - XSHRGOVEV(r) * dpgov(r) - XSHRSAVEEV(r) * dpsave(r)
 
 equation UTILITELASTICEV 162
   rows (all,r,S1)
-  term L v00195(r) - XSHRPRIVEV(r) * v00196(r) + v00206(r)
-    why  the EV twin of UTILITELASTIC: the change of UTILELASEV (v00195, its update) from the private
-    why  share times the change of UELASPRIVEV (v00196) less the average shift (v00206); three slots
+  term L elasutilev(r) - XSHRPRIVEV(r) * elasprivev(r) + dparavgev(r)
+    why  the EV twin of UTILITELASTIC: the change of UTILELASEV (elasutilev, its update) from the private
+    why  share times the change of UELASPRIVEV (elasprivev) less the average shift (dparavgev); three slots
 
 equation PCONSEXPEV 163
   rows (all,r,S1)
-  term L ypev(r) - yev(r) - dppriv(r) + v00196(r) - v00195(r)
+  term L ypev(r) - yev(r) - dppriv(r) + elasprivev(r) - elasutilev(r)
     why  the EV twin of PRIVCONSEXP: private expenditure at base prices (ypev) from the EV income (yev);
     why  five slots
 
 equation GOVCONSEXPEV 164
   rows (all,r,S1)
-  term L v00202(r) - yev(r) - dpgov(r) - v00195(r)
-    why  the EV twin of GOVCONSEXP (v00202, GOVEXPEV's update); four slots
+  term L qgovev(r) - yev(r) - dpgov(r) - elasutilev(r)
+    why  the EV twin of GOVCONSEXP (qgovev, GOVEXPEV's update); four slots
 
 equation SAVINGEV 165
   rows (all,r,S1)
-  term L v00204(r) - yev(r) - dpsave(r) - v00195(r)
-    why  the EV twin of SAVING: saving at base prices (v00204, SAVEEV's update) has no price term; four
+  term L qsaveev(r) - yev(r) - dpsave(r) - elasutilev(r)
+    why  the EV twin of SAVING: saving at base prices (qsaveev, SAVEEV's update) has no price term; four
     why  slots
 
 equation SAVEUEV 166
   rows (all,r,S1)
-  term L v00199(r) - v00204(r)
-    why  the quantity of saving at base prices (v00199, whose change less pop's moves UTILSAVEEV, as v00002
-    why  moves UTILSAVE) is saving's value at base prices (v00204); two slots
+  term L usaveev(r) - qsaveev(r)
+    why  the quantity of saving at base prices (usaveev, whose change less pop's moves UTILSAVEEV, as qsaving
+    why  moves UTILSAVE) is saving's value at base prices (qsaveev); two slots
 
 equation INCOME_EQUIV 167
   rows (all,r,S1)
   term C -DPARPRIV(r) * LOG(UTILPRIVEV(r)) * dppriv(r) - DPARGOV(r) * LOG(UTILGOVEV(r)) * dpgov(r) - DPARSAVE(r) * LOG(UTILSAVEEV(r)) * dpsave(r)
   term C -(yev(r) - pop(r)) / UTILELASEV(r)
     why  routines 1074 to 1077 and 1080: UTILITY's form at the EV coefficients, in the EV income per head
-  term G v00140(r) - v00142(r)
-    why  the EV income buys the new utility per head (v00140, UTILITY's) at base prices, with UTILITY's
-    why  shift (v00142): the two slots of the window (131, 200)
-    alt  v00140(r) - v00196(r)
+  term G utilpc(r) - utilshift(r)
+    why  the EV income buys the new utility per head (utilpc, UTILITY's) at base prices, with UTILITY's
+    why  shift (utilshift): the two slots of the window (131, 200)
+    alt  utilpc(r) - elasprivev(r)
 
 equation EVREG 168
   rows (all,r,S1)
   term C -INCOMEEV(r) / 100 * yev(r)
     why  routine 1081's entry
-  term G v00205(r)
-    why  the equivalent variation, the change of INCOMEEV (v00205, a change variable, the first over
+  term G eqvar(r)
+    why  the equivalent variation, the change of INCOMEEV (eqvar, a change variable, the first over
     why  the regions after the EV group's update variables in the window (200, end)); coefficient 1
-    alt  v00206(r)
+    alt  dparavgev(r)
 
 equation EVWLD 169
   rows
-  term G v00207 - SUM(r, S1, v00205(r))
-    why  the world's equivalent variation (v00207, the first array-less variable after v00205), the
+  term G eqvarwld - SUM(r, S1, eqvar(r))
+    why  the world's equivalent variation (eqvarwld, the first array-less variable after eqvar), the
     why  regions' sum; two slots
-    alt  v00209 - SUM(r, S1, v00205(r))
+    alt  eqvarsumwld - SUM(r, S1, eqvar(r))
 
 equation EV_DECOMPOSITION 170
   rows (all,r,S1)
@@ -103,31 +103,31 @@ equation EV_DECOMPOSITION 170
     why  the terms of trade in saving and investment: routines 1085 and 1095
   term C -0.01 * INCOME(r) * pop(r)
     why  the growth of population at the base income: with the terms per head, C00224 (pop)
-  term G v00208(r)
-    why  the equivalent variation as the sum of its parts (v00208, a change variable over the regions
+  term G eqvarsum(r)
+    why  the equivalent variation as the sum of its parts (eqvarsum, a change variable over the regions
     why  that no compiled code names), the slot of the window (127, end)
-    alt  v00206(r)
+    alt  dparavgev(r)
 
 # The variables these equations bring in: change type, VPQ type and, for a
 # change variable, its levels coefficient (none: no coefficient holds it).
-variable v00195 L type p vpq n
+variable elasutilev L type p vpq n
   why  the change of the utility elasticity UTILELASEV (its update)
-variable v00199 L type p vpq q
+variable usaveev L type p vpq q
   why  the quantity of saving at base prices (UTILSAVEEV's update)
-variable v00204 L type p vpq q
+variable qsaveev L type p vpq q
   why  saving at base prices (SAVEEV's update): a quantity
 variable yev L type p vpq q
   why  the EV income, at base prices (INCOMEEV's update): a quantity
-variable v00205 G type c vpq q level INCOMEEV
+variable eqvar G type c vpq q level INCOMEEV
   why  the equivalent variation, the change of INCOMEEV (EVREG)
   alt  vpq v
-variable v00206 G type p vpq n
+variable dparavgev G type p vpq n
   why  the average shift of the distribution parameters at the EV shares (DPARAVEV)
   alt  vpq p
-variable v00207 G type c vpq q
+variable eqvarwld G type c vpq q
   why  the world's equivalent variation (EVWLD)
   alt  vpq v
-variable v00208 G type c vpq q level INCOMEEV
+variable eqvarsum G type c vpq q level INCOMEEV
   why  the equivalent variation as the sum of its parts (EV_DECOMPOSITION): at the base, the change of
   why  INCOMEEV
   alt  vpq v

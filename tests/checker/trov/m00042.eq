@@ -11,8 +11,8 @@ equation CONT_EV_qfeijr 177
   rows (all,i,S6) (all,j,S7) (all,r,S1)
   term C -0.01 * EVSCALFACT(r) * ETAX(i,j,r) * (qfe(i,j,r) - pop(r))
     why  routines 1165 to 1177 through qfe's backsolve: every term but the contribution's compiled
-  term L v00215(i,j,r)
-    why  by endowment and sector (v00215, over sets 6, 7 and 1), the slot of the window (98, end)
+  term L evc_qfe_ij(i,j,r)
+    why  by endowment and sector (evc_qfe_ij, over sets 6, 7 and 1), the slot of the window (98, end)
 
 equation CONT_EV_qfmr 178
   rows (all,r,S1)
@@ -21,29 +21,29 @@ equation CONT_EV_qfmr 178
     why  the taxes on the firms' imports: through qfm's and pf's backsolves routines 1179 (C00261),
     why  1182 to 1184 and the library's pim and pop (the two slots of the window (5, 68)); pim's C00262 against its
     why  twin -C00261 (the compiled pm's) by its place after C00261 (L)
-  term L v00216(r)
-    why  the contribution (v00216), the slot of the window (100, end)
+  term L evc_qfm(r)
+    why  the contribution (evc_qfm), the slot of the window (100, end)
 
 equation CONT_EV_qfmir 179
   rows (all,i,S2) (all,r,S1)
   term C -0.01 * EVSCALFACT(r) * SUM(j, S7, IFTAX(i,j,r) * (qfm(i,j,r) - pop(r)))
     fold C00262
     why  routines 1186, 1189 to 1191 and the library's pim and pop
-  term L v00217(i,r)
-    why  by good (v00217, over sets 2 and 1), the slot of the window (100, end)
+  term L evc_qfm_i(i,r)
+    why  by good (evc_qfm_i, over sets 2 and 1), the slot of the window (100, end)
 
 equation CONT_EV_qfmijr 180
   rows (all,i,S2) (all,j,S7) (all,r,S1)
   term C -0.01 * EVSCALFACT(r) * IFTAX(i,j,r) * (qfm(i,j,r) - pop(r))
     why  routines 1193 to 1198: every term but the contribution's compiled
-  term L v00218(i,j,r)
-    why  by good and sector (v00218, over sets 2, 7 and 1), the slot of the window (100, end)
+  term L evc_qfm_ij(i,j,r)
+    why  by good and sector (evc_qfm_ij, over sets 2, 7 and 1), the slot of the window (100, end)
 
-variable v00215 L type c vpq n
-  why  a contribution of taxes, as v00211
-variable v00216 L type c vpq n
-  why  a contribution of taxes, as v00211
-variable v00217 L type c vpq n
-  why  a contribution of taxes, as v00211
-variable v00218 L type c vpq n
-  why  a contribution of taxes, as v00211
+variable evc_qfe_ij L type c vpq n
+  why  a contribution of taxes, as evc_qo
+variable evc_qfm L type c vpq n
+  why  a contribution of taxes, as evc_qo
+variable evc_qfm_i L type c vpq n
+  why  a contribution of taxes, as evc_qo
+variable evc_qfm_ij L type c vpq n
+  why  a contribution of taxes, as evc_qo

@@ -12,50 +12,50 @@ equation CONT_EV_qgmir 189
   term C -0.01 * EVSCALFACT(r) * IGTAX(i,r) * (qgm(i,r) - pop(r))
     why  routines 1232 to 1235 through qgm's, qg's and pgov's backsolves (pop's entry is 0: qg holds
     why  pop with the weight 1)
-  term L v00227(i,r)
-    why  by good (v00227), the slot of the window (37, end)
+  term L evc_qgm_i(i,r)
+    why  by good (evc_qgm_i), the slot of the window (37, end)
 
 equation CONT_EV_qgdr 190
   rows (all,r,S1)
   term C -0.01 * EVSCALFACT(r) * SUM(i, S2, DGTAX(i,r) * (qgd(i,r) - pop(r)))
     why  routines 1237 and 1238
-  term L v00228(r)
-    why  the contribution (v00228), the slot of the window (32, end)
+  term L evc_qgd(r)
+    why  the contribution (evc_qgd), the slot of the window (32, end)
 
 equation CONT_EV_qgdir 191
   rows (all,i,S2) (all,r,S1)
   term C -0.01 * EVSCALFACT(r) * DGTAX(i,r) * (qgd(i,r) - pop(r))
     why  routines 1240 and 1241
-  term L v00229(i,r)
-    why  by good (v00229), the slot of the window (32, end)
+  term L evc_qgd_i(i,r)
+    why  by good (evc_qgd_i), the slot of the window (32, end)
 
 equation CONT_EV_qxsr 192
   rows (all,r,S1)
   term C -0.01 * EVSCALFACT(r) * SUM(i, S2, SUM(s, S1, XTAXD(i,r,s) * (qxs(i,r,s) - pop(r))))
     why  the export taxes: routines 1243 and 1244
-  term L v00230(r)
-    why  the contribution (v00230), the slot of the window (32, end)
+  term L evc_qxs(r)
+    why  the contribution (evc_qxs), the slot of the window (32, end)
 
 equation CONT_EV_qxsirs 193
   rows (all,i,S2) (all,r,S1) (all,s,S1)
   term C -0.01 * EVSCALFACT(r) * XTAXD(i,r,s) * (qxs(i,r,s) - pop(r))
     why  routines 1246 and 1247
-  term L v00231(i,r,s)
-    why  by good and destination (v00231, over sets 2, 1 and 1), the slot of the window (32, end)
+  term L evc_qxs_irs(i,r,s)
+    why  by good and destination (evc_qxs_irs, over sets 2, 1 and 1), the slot of the window (32, end)
 
 equation CONT_EV_qimr 194
   rows (all,r,S1)
   term C -0.01 * EVSCALFACT(r) * SUM(i, S2, SUM(s, S1, MTAX(i,s,r) * (qxs(i,s,r) - pop(r))))
     why  the import taxes: routines 1249 and 1250
-  term L v00232(r)
-    why  the contribution (v00232), the slot of the window (32, end)
+  term L evc_qim(r)
+    why  the contribution (evc_qim), the slot of the window (32, end)
 
 equation CONT_EV_qimisr 195
   rows (all,i,S2) (all,s,S1) (all,r,S1)
   term C -0.01 * EVSCALFACT(r) * MTAX(i,s,r) * (qxs(i,s,r) - pop(r))
     why  routines 1252 and 1253
-  term L v00233(i,s,r)
-    why  by good and source (v00233, over sets 2, 1 and 1), the slot of the window (32, end)
+  term L evc_qim_isr(i,s,r)
+    why  by good and source (evc_qim_isr, over sets 2, 1 and 1), the slot of the window (32, end)
 
 equation CONT_EV_alleffr 196
   rows (all,r,S1)
@@ -70,22 +70,22 @@ equation CONT_EV_alleffr 196
     why  library's pim, pfe, pop, ug and the nine technology shifts of the window (68, 99); these
     why  shifts' C00334 to C00339 against their twins C00323 to C00328 (CONT_EV_qfer's) by their places
     why  after C00330 to C00333 (L)
-  term L v00234(r)
-    why  the contribution (v00234), the slot of the window (100, end)
+  term L evc_alloc(r)
+    why  the contribution (evc_alloc), the slot of the window (100, end)
 
-variable v00227 L type c vpq n
-  why  a contribution of taxes, as v00211
-variable v00228 L type c vpq n
-  why  a contribution of taxes, as v00211
-variable v00229 L type c vpq n
-  why  a contribution of taxes, as v00211
-variable v00230 L type c vpq n
-  why  a contribution of taxes, as v00211
-variable v00231 L type c vpq n
-  why  a contribution of taxes, as v00211
-variable v00232 L type c vpq n
-  why  a contribution of taxes, as v00211
-variable v00233 L type c vpq n
-  why  a contribution of taxes, as v00211
-variable v00234 L type c vpq n
-  why  a contribution of taxes, as v00211
+variable evc_qgm_i L type c vpq n
+  why  a contribution of taxes, as evc_qo
+variable evc_qgd L type c vpq n
+  why  a contribution of taxes, as evc_qo
+variable evc_qgd_i L type c vpq n
+  why  a contribution of taxes, as evc_qo
+variable evc_qxs L type c vpq n
+  why  a contribution of taxes, as evc_qo
+variable evc_qxs_irs L type c vpq n
+  why  a contribution of taxes, as evc_qo
+variable evc_qim L type c vpq n
+  why  a contribution of taxes, as evc_qo
+variable evc_qim_isr L type c vpq n
+  why  a contribution of taxes, as evc_qo
+variable evc_alloc L type c vpq n
+  why  a contribution of taxes, as evc_qo

@@ -29,4 +29,4 @@ equation CONT_EV_alleffir_T 198
     why  routine 1311's entry 1
 
 variable CNTalleffir L type c vpq n
-  why  a contribution of taxes, as v00211
+  why  a contribution of taxes, as evc_qo

@@ -17,29 +17,29 @@ equation CONT_EV_totr 199
   term L 0.01 * EVSCALFACT(r) * (SUM(m, S3, VST(m,r) - VTMD(m,r)) + SUM(i, S2, SUM(s, S1, VXWD(i,r,s) - VXWD(i,s,r)))) * pxwwld
     why  against the world's export price (177): the balance of trade and transport at pxwwld, folded
     why  into C00360, which no compiled code reads; the nominal row sums to zero with it
-  term L v00236(r)
-    why  the contribution (v00236), the second slot of the window (127, end)
+  term L evc_tot(r)
+    why  the contribution (evc_tot), the second slot of the window (127, end)
 
 equation CNT_EV_cgdsr 200
   rows (all,r,S1)
   term C -0.01 * EVSCALFACT(r) * (NETINV(r) * (pcgds(r) - pxwwld) - SAVE(r) * (psave(r) - pxwwld))
     why  the terms of trade in saving and investment against pxwwld: routines 1318 to 1320
-  term L v00237(r)
-    why  the contribution (v00237), the slot of the window (177, end)
+  term L evc_invsav(r)
+    why  the contribution (evc_invsav), the slot of the window (177, end)
 
 equation CONT_EV_endwr 201
   rows (all,r,S1)
   term C -0.01 * EVSCALFACT(r) * (SUM(e, S6, VOA(SS16(e),r) * (qo(SS16(e),r) - pop(r))) - VDEP(r) * (kb(r) - pop(r)))
     why  the endowments per head, capital net of depreciation: routines 1322 to 1324
-  term L v00238(r)
-    why  the contribution (v00238), the slot of the window (32, end)
+  term L evc_endw(r)
+    why  the contribution (evc_endw), the slot of the window (32, end)
 
 equation CONT_EV_endwir 202
   rows (all,e,S6) (all,r,S1)
   term C -0.01 * EVSCALFACT(r) * VOA(SS16(e),r) * (qo(SS16(e),r) - pop(r))
     why  routines 1326 and 1327
-  term L v00239(e,r)
-    why  by endowment (v00239), the slot of the window (32, end)
+  term L evc_endw_i(e,r)
+    why  by endowment (evc_endw_i), the slot of the window (32, end)
 
 equation CONT_EV_techr 203
   rows (all,r,S1)
@@ -57,16 +57,16 @@ equation CONT_EV_techr 203
     why  aoreg, avareg, afcom, afsec, afreg, afecom, afesec, afereg, atf, ats and atd; each folded
     why  coefficient chosen among its equal twins by the rule: the one that no other term takes, and
     why  for atf, ats, atd those after C00371, the compiled atm's (L)
-  term L v00240(r)
-    why  the contribution (v00240), the last slot of the window (120, end)
+  term L evc_tech(r)
+    why  the contribution (evc_tech), the last slot of the window (120, end)
 
-variable v00236 L type c vpq n
+variable evc_tot L type c vpq n
   why  a contribution of prices against pxwwld: it moves in neither test
-variable v00237 L type c vpq n
-  why  a contribution of prices against pxwwld, as v00236
-variable v00238 L type c vpq n
+variable evc_invsav L type c vpq n
+  why  a contribution of prices against pxwwld, as evc_tot
+variable evc_endw L type c vpq n
   why  a contribution of endowments per head: it moves in neither test
-variable v00239 L type c vpq n
-  why  a contribution of endowments per head, as v00238
-variable v00240 L type c vpq n
+variable evc_endw_i L type c vpq n
+  why  a contribution of endowments per head, as evc_endw
+variable evc_tech L type c vpq n
   why  a contribution of technology: its shifts move in neither test

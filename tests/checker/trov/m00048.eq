@@ -18,36 +18,36 @@ equation CONT_EV_tech_atrr 212
     why  the technology of transport: routine 1382 (atm, C00375) and the library's atf, ats, atd
     why  through atmfsd's backsolve: C00376 to C00378, which follow C00375, against their twins C00372
     why  to C00374, which follow C00371 (EV_DECOMPOSITION's and CONT_EV_techr's atm) (L)
-  term L v00249(r)
-    why  the contribution (v00249), the last slot of the window (120, end)
+  term L evc_atm(r)
+    why  the contribution (evc_atm), the last slot of the window (120, end)
 
 equation CONT_EV_tech_afmfdsd 213
   rows (all,m,S3) (all,i,S2) (all,s,S1) (all,r,S1)
   term C -0.01 * EVSCALFACT(r) * VTMFSD(m,i,s,r) * atmfsd(m,i,s,r)
     why  routines 1387 to 1390
-  term L v00250(m,i,s,r)
-    why  by margin, good and route (v00250, over sets 3, 2, 1 and 1), the slot of the window (123, end)
+  term L evc_atm_mirs(m,i,s,r)
+    why  by margin, good and route (evc_atm_mirs, over sets 3, 2, 1 and 1), the slot of the window (123, end)
 
 equation CONT_EV_tech_amsr 214
   rows (all,r,S1)
   term C -0.01 * EVSCALFACT(r) * SUM(i, S2, SUM(s, S1, VIMS(i,s,r) * ams(i,s,r)))
     why  the technology of imports: routine 1392
-  term L v00251(r)
-    why  the contribution (v00251), the slot of the window (72, end)
+  term L evc_ams(r)
+    why  the contribution (evc_ams), the slot of the window (72, end)
 
 equation CONT_EV_tech_amsirs 215
   rows (all,i,S2) (all,s,S1) (all,r,S1)
   term C -0.01 * EVSCALFACT(s) * VIMS(i,s,r) * ams(i,s,r)
     why  routine 1394: its scale is the second index's EVSCALFACT, as compiled
-  term L v00252(i,s,r)
-    why  by good and route (v00252, over sets 2, 1 and 1), the slot of the window (72, end)
+  term L evc_ams_irs(i,s,r)
+    why  by good and route (evc_ams_irs, over sets 2, 1 and 1), the slot of the window (72, end)
 
 equation CONT_EV_kbr 216
   rows (all,r,S1)
   term C 0.01 * EVSCALFACT(r) * VDEP(r) * (kb(r) - pop(r))
     why  depreciation of the capital stock per head: routines 1396 and 1397
-  term L v00253(r)
-    why  the contribution (v00253), the slot of the window (32, end)
+  term L evc_kb(r)
+    why  the contribution (evc_kb), the slot of the window (32, end)
 
 equation EXPPRICE_MARG 217
   rows (all,j,S3) (all,r,S1)
@@ -67,16 +67,16 @@ equation IMPPRICE1_MARG 219
     why  the margin's share of a margin good's imports, SMT_IR (a model coefficient that no compiled
     why  code reads), at the price of transport pt (127): the slot of the window (114, 255)
 
-variable v00249 L type c vpq n
-  why  a contribution of technology, as v00240
-variable v00250 L type c vpq n
-  why  a contribution of technology, as v00240
-variable v00251 L type c vpq n
-  why  a contribution of technology, as v00240
-variable v00252 L type c vpq n
-  why  a contribution of technology, as v00240
-variable v00253 L type c vpq n
-  why  a contribution of endowments per head, as v00238
+variable evc_atm L type c vpq n
+  why  a contribution of technology, as evc_tech
+variable evc_atm_mirs L type c vpq n
+  why  a contribution of technology, as evc_tech
+variable evc_ams L type c vpq n
+  why  a contribution of technology, as evc_tech
+variable evc_ams_irs L type c vpq n
+  why  a contribution of technology, as evc_tech
+variable evc_kb L type c vpq n
+  why  a contribution of endowments per head, as evc_endw
 variable px_ir L type p vpq p
   why  the export price of a good (EXPPRICE_*)
 variable pm_ir L type p vpq p

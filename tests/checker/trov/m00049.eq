@@ -26,36 +26,36 @@ equation WRLDPRICEi 221
 
 equation WRLDPRICE 222
   rows
-  term L v00257 - SUM(i, S2, SW_I(i) * px_i(i))
-    why  the world's export price (v00257, the array-less variable after px_i, which c1_ir's backsolve
+  term L pworld - SUM(i, S2, SW_I(i) * px_i(i))
+    why  the world's export price (pworld, the array-less variable after px_i, which c1_ir's backsolve
     why  subtracts from px_i), the goods' at their shares SW_I (a model coefficient that no compiled
     why  code reads); two slots
 
 equation c1_rEQ 226
   rows (all,r,S1)
   term C -SUM(i, S2, c1_ir(i,r))
-    why  routine 1420 and, through c1_ir's backsolve, the term in v00257 (C00401, which no compiled code
+    why  routine 1420 and, through c1_ir's backsolve, the term in pworld (C00401, which no compiled code
     why  reads)
-  term L v00261(r)
-    why  the first part of the terms of trade, the world price effect (v00261, the first variable over
+  term L tot_c1(r)
+    why  the first part of the terms of trade, the world price effect (tot_c1, the first variable over
     why  the regions after c3_ir), the sum of its goods'; the second slot of the window (256, end)
 
 equation c2_rEQ 227
   rows (all,r,S1)
-  term L v00262(r) - SUM(i, S2, c2_ir(i,r))
-    why  the second part, the export price effect (v00262), through c2_ir's backsolve: px_ir and px_i at
+  term L tot_c2(r) - SUM(i, S2, c2_ir(i,r))
+    why  the second part, the export price effect (tot_c2), through c2_ir's backsolve: px_ir and px_i at
     why  SX_IR; three slots
 
 equation c3_rEQ 228
   rows (all,r,S1)
-  term L v00263(r) - SUM(i, S2, c3_ir(i,r))
-    why  the third part, the import price effect (v00263), through c3_ir's backsolve: pm_ir and px_i at
+  term L tot_c3(r) - SUM(i, S2, c3_ir(i,r))
+    why  the third part, the import price effect (tot_c3), through c3_ir's backsolve: pm_ir and px_i at
     why  SM_IR; three slots
 
 equation TOT2eq 229
   rows (all,r,S1)
-  term L v00264(r) - v00261(r) - v00262(r) + v00263(r)
-    why  the terms of trade (v00264) as the world price and export price effects less the import price
+  term L tot_sum(r) - tot_c1(r) - tot_c2(r) + tot_c3(r)
+    why  the terms of trade (tot_sum) as the world price and export price effects less the import price
     why  effect; four slots
 
 equation E_aEPSINUP 231
@@ -63,8 +63,8 @@ equation E_aEPSINUP 231
   term C SUM(i, S35, (c00186(i,SS91(r)) - c00185(i,SS91(r))) / (aQPUP(v,i,r) - c00187(i,SS91(r))) * aQPUP(v,i,r) * p_aQPUP(v,i,r)) / (SUM(k, S35, (c00186(k,SS91(r)) - c00185(k,SS91(r))) * LOG(aQPUP(v,k,r) - c00187(k,SS91(r)))) - (1 + EXP(c00189(v,r))) * (1 + EXP(c00189(v,r))) / EXP(c00189(v,r))) / (SUM(k, S35, (c00186(k,SS91(r)) - c00185(k,SS91(r))) * LOG(aQPUP(v,k,r) - c00187(k,SS91(r)))) - (1 + EXP(c00189(v,r))) * (1 + EXP(c00189(v,r))) / EXP(c00189(v,r)))
     why  routine 1433: the change of aEPSINUP, the reciprocal of its denominator, from the quantities'
     why  (p_aQPUP) changes
-  term L aEPSINUP(v,r) * v00268(v,r)
-    why  that change as aEPSINUP times its percentage change v00268 (aEPSINUP's update): the slot of the
+  term L aEPSINUP(v,r) * epsinv(v,r)
+    why  that change as aEPSINUP times its percentage change epsinv (aEPSINUP's update): the slot of the
     why  window (266, end)
 
 equation aPRIVATEUUP 232
@@ -74,17 +74,17 @@ equation aPRIVATEUUP 232
 
 equation PRICELINK1 233
   rows (all,j,S35) (all,r,S1)
-  term G p_aPP(j,r) - v00271(j,r)
+  term G p_aPP(j,r) - pconscat(j,r)
     why  the strata's price of a good (p_aPP, aPP's update) is the private price of its composite
-    why  (v00271, PRODCOMPP's, over the same sets); two slots of the window (0, end)
+    why  (pconscat, PRODCOMPP's, over the same sets); two slots of the window (0, end)
     alt  p_aPP(j,r)
 
 equation PRODCOMPP 234
   rows (all,j,S35) (all,d,S1)
-  term C -SUM(b, S2, IF(C00183(b) == C00182(j), VPA(b,d) * dppp(j,b,d)))
+  term C -SUM(b, S2, IF(GOODCATCODE(b) == CATCODE(j), VPA(b,d) * dppp(j,b,d)))
     why  routine 1438: the private purchases that the codes map to the strata's good j
-  term L VPAP(j,d) * v00271(j,d)
-    why  the composite's price (v00271, the variable over sets 35 and 1 of the window (270, end)) at its
+  term L VPAP(j,d) * pconscat(j,d)
+    why  the composite's price (pconscat, the variable over sets 35 and 1 of the window (270, end)) at its
     why  value VPAP, the same codes' sum of VPA (a model coefficient that no compiled code reads)
 
 equation CONSPRICESB 235
@@ -104,14 +104,14 @@ equation PRIVDMNDS2UP 236
 
 equation E_numshr 237
   rows (all,k,S33) (all,l,S31) (all,m,S30) (all,n,S34)
-  term L v00277(k,l,m,n) - wpov(k,l,m,n) - lpov(k,l,m,n)
-    why  the earnings from a source (v00277, EARNSHR's first update variable), its price wpov and its
+  term L vhhearn(k,l,m,n) - wpov(k,l,m,n) - lpov(k,l,m,n)
+    why  the earnings from a source (vhhearn, EARNSHR's first update variable), its price wpov and its
     why  quantity lpov; three slots
 
 equation E_denomshr 238
   rows (all,k,S33) (all,m,S30) (all,n,S34)
-  term L v00278(k,m,n) + SUM(l, S31, EARNSHR(k,l,m,n) * v00277(k,l,m,n))
-    why  EARNSHR's second update variable (v00278) is minus the change of the stratum's earnings, their
+  term L vhhearntot(k,m,n) + SUM(l, S31, EARNSHR(k,l,m,n) * vhhearn(k,l,m,n))
+    why  EARNSHR's second update variable (vhhearntot) is minus the change of the stratum's earnings, their
     why  sources' at the shares EARNSHR: the shares' update keeps their sum; two slots
 
 equation E_ahpovsec_unsk 239
@@ -121,7 +121,7 @@ equation E_ahpovsec_unsk 239
 
 variable px_i L type p vpq p
   why  the world's export price of a good (WRLDPRICEi)
-variable v00257 L type p vpq p
+variable pworld L type p vpq p
   why  the world's export price (WRLDPRICE)
 variable c1_ir L type p vpq n
   why  a part of the terms of trade, a ratio of prices (c1_irEQ)
@@ -129,31 +129,31 @@ variable c2_ir L type p vpq n
   why  a part of the terms of trade, a ratio of prices (c2_irEQ)
 variable c3_ir L type p vpq n
   why  a part of the terms of trade, a ratio of prices (c3_irEQ)
-variable v00261 L type p vpq n
+variable tot_c1 L type p vpq n
   why  a part of the terms of trade (c1_rEQ)
-variable v00262 L type p vpq n
+variable tot_c2 L type p vpq n
   why  a part of the terms of trade (c2_rEQ)
-variable v00263 L type p vpq n
+variable tot_c3 L type p vpq n
   why  a part of the terms of trade (c3_rEQ)
-variable v00264 L type p vpq n
+variable tot_sum L type p vpq n
   why  the terms of trade (TOT2eq)
 variable p_aQPUP L type p vpq n
   why  a quantity of the strata's demand system in the preference update, which keeps utility: it
   why  moves in neither test (its subsistence quantities stay)
-variable v00268 L type p vpq n
+variable epsinv L type p vpq n
   why  the change of aEPSINUP (its update), a function of p_aQPUP
 variable truecost L type p vpq p
   why  the true cost of living of a stratum at fixed utility, a price index: the demands' price and
   why  expenditure elasticities add up to zero
 variable p_aPP L type p vpq p
   why  the strata's price of a good (aPP's update)
-variable v00271 L type p vpq p
+variable pconscat L type p vpq p
   why  the private price of the strata's composite good (PRODCOMPP)
 variable dppp L type p vpq p
   why  the private price of a good within the strata's good (CONSPRICESB)
-variable v00277 L type p vpq v
+variable vhhearn L type p vpq v
   why  earnings from a source (E_numshr), a value
-variable v00278 L type p vpq v
+variable vhhearntot L type p vpq v
   why  minus the change of a stratum's earnings (E_denomshr), the change of their reciprocal: of the
   why  types a value's, though it moves the other way (E_denomshr's rows are not homogeneous by type)
 variable wpov L type p vpq p
@@ -166,30 +166,30 @@ variable AHSEC L type p vpq n
   why  a technology by sector
 
 # Equation 230 is in no block and backsolves nothing: it substitutes the
-# array-less v00267 out of the model (the description's status "s"), so it
+# array-less idlepov out of the model (the description's status "s"), so it
 # has no submatrix, and neither a substituted nor an omitted variable has
-# results. Its content is ours (D): the simplest formula, v00267 = 0. It is
+# results. Its content is ours (D): the simplest formula, idlepov = 0. It is
 # written here beside TOT2eq, whose statement precedes its own (1037).
-equation E_v00267 230
+equation E_idlepov 230
   rows
-  term D v00267
+  term D idlepov
     why  a substituting equation's content is in none of the program's files: the simplest that
     why  substitutes the variable, with its rows (none, as the variable has no arguments)
-variable v00267 D type p vpq n args none
+variable idlepov D type p vpq n args none
   why  substituted out, it has no results: it moves in neither test; no text of the model gives
   why  it arguments, so it has none
 # The six other array-less variables are omitted (status "o"): no equation
 # holds them and they have no results; their types and argument sets (none:
 # no text of the model gives them any) are ours (D).
-variable v00056 D type p vpq n args none
+variable idlegov1 D type p vpq n args none
   why  omitted, without results: it moves in neither test
-variable v00057 D type p vpq n args none
+variable idlegov2 D type p vpq n args none
   why  omitted, without results: it moves in neither test
-variable v00061 D type p vpq n args none
+variable idlepriv1 D type p vpq n args none
   why  omitted, without results: it moves in neither test
-variable v00063 D type p vpq n args none
+variable idlepriv2 D type p vpq n args none
   why  omitted, without results: it moves in neither test
-variable v00083 D type p vpq n args none
+variable idleprod D type p vpq n args none
   why  omitted, without results: it moves in neither test
-variable v00124 D type p vpq n args none
+variable idletrans D type p vpq n args none
   why  omitted, without results: it moves in neither test

@@ -6,8 +6,8 @@
 # Sets: 27 sectors of the strata, 30 strata, 31 earnings sources, 32
 # earnings sources paid by sectors (subset 90 of set 31), 33 household
 # kinds, 34 the strata's regions (subset 91 of set 1). Tags as in m00022.eq.
-# The shares' updates (EREVSHR by numrevshr and v00286, EQSHR by numqshr and
-# v00288, EARNSHR by v00277 and v00278) add a numerator's change and a
+# The shares' updates (EREVSHR by numrevshr and vsrcrev, EQSHR by numqshr and
+# qsrcqty, EARNSHR by vhhearn and vhhearntot) add a numerator's change and a
 # denominator's: the second is minus the total's change, so that the shares
 # keep their sum.
 model trov
@@ -32,8 +32,8 @@ equation E_denomrevshr 243
   rows (all,i,S33) (all,f,S32) (all,j,S30) (all,k,S34)
   term C wpov(i,SS90(f),j,k) + lpov(i,SS90(f),j,k)
     why  routines 1459 and 1460
-  term L v00286(i,f,j,k)
-    why  EREVSHR's second update variable (v00286, the slot of the window (273, end)), minus the change of
+  term L vsrcrev(i,f,j,k)
+    why  EREVSHR's second update variable (vsrcrev, the slot of the window (273, end)), minus the change of
     why  the source's revenue, wpov + lpov: coefficient 1 (the update pair gives the sign)
 
 equation E_numqshr 244
@@ -45,15 +45,15 @@ equation E_denomqshr 245
   rows (all,i,S33) (all,f,S32) (all,j,S30) (all,k,S34)
   term C lpov(i,SS90(f),j,k)
     why  routine 1464
-  term L v00288(i,f,j,k)
-    why  EQSHR's second update variable (v00288), minus the change of the source's quantity, as
+  term L qsrcqty(i,f,j,k)
+    why  EQSHR's second update variable (qsrcqty), minus the change of the source's quantity, as
     why  E_denomrevshr's
 
 equation E_lpovsec 246
   rows (all,i,S33) (all,s,S27) (all,c,S32) (all,j,S30) (all,k,S34)
-  term C lpovsec(i,s,c,j,k) - lpov(i,SS90(c),j,k) + C00181(c,SS91(k)) * (wpovsec(i,s,c,j,k) + ahpovsec(i,s,c,j,k) - (wpovcomp(i,c,j,k) - ahpov(i,SS90(c),j,k)))
+  term C lpovsec(i,s,c,j,k) - lpov(i,SS90(c),j,k) + LABSUPELAS(c,SS91(k)) * (wpovsec(i,s,c,j,k) + ahpovsec(i,s,c,j,k) - (wpovcomp(i,c,j,k) - ahpov(i,SS90(c),j,k)))
     why  routines 1466 to 1471: the source's allocation to the sectors at the transformation elasticity
-    why  C00181, the sector's effective price against the composite's
+    why  LABSUPELAS, the sector's effective price against the composite's
 
 equation E_wpovcomp 247
   rows (all,i,S33) (all,c,S32) (all,j,S30) (all,k,S34)
@@ -74,19 +74,19 @@ equation E_wpov 248
 
 equation E_ypov 249
   rows (all,k,S33) (all,m,S30) (all,n,S34)
-  term G v00275(k,m,n) - SUM(l, S31, EARNSHR(k,l,m,n) * (wpov(k,l,m,n) + lpov(k,l,m,n)))
-    why  the stratum's income (v00275, the first variable over sets 33, 30 and 34 that no compiled code
+  term G vhhinc(k,m,n) - SUM(l, S31, EARNSHR(k,l,m,n) * (wpov(k,l,m,n) + lpov(k,l,m,n)))
+    why  the stratum's income (vhhinc, the first variable over sets 33, 30 and 34 that no compiled code
     why  names), its sources' at the earnings shares; three slots of the window (0, end)
-    alt  v00276(k,m,n) - SUM(l, S31, EARNSHR(k,l,m,n) * (wpov(k,l,m,n) + lpov(k,l,m,n)))
+    alt  qhhinc(k,m,n) - SUM(l, S31, EARNSHR(k,l,m,n) * (wpov(k,l,m,n) + lpov(k,l,m,n)))
 
 variable numrevshr L type p vpq v
   why  a source's revenue from a sector (EREVSHR's first update variable), a value
-variable v00286 L type p vpq v
+variable vsrcrev L type p vpq v
   why  minus the change of a source's revenue (E_denomrevshr): of the types a value's, though it moves
   why  the other way (the rows are not homogeneous by type)
 variable numqshr L type p vpq q
   why  a source's quantity in a sector (EQSHR's first update variable)
-variable v00288 L type p vpq q
+variable qsrcqty L type p vpq q
   why  minus the change of a source's quantity (E_denomqshr): of the types a quantity's, though it
   why  moves the other way
 variable wpovsec L type p vpq p
@@ -97,6 +97,6 @@ variable wpovcomp L type p vpq p
   why  the composite price of a source (E_wpovcomp)
 variable ahpov L type p vpq n
   why  a technology of a source
-variable v00275 G type p vpq v
+variable vhhinc G type p vpq v
   why  a stratum's income (E_ypov), a value
   alt  vpq q

@@ -11,10 +11,10 @@ block m00051
 
 equation E_ypovreal 250
   rows (all,k,S33) (all,m,S30) (all,n,S34)
-  term G v00276(k,m,n) - v00275(k,m,n) + truecost(k,n)
-    why  the stratum's real income (v00276, after its income v00275), deflated by its kind's true cost
+  term G qhhinc(k,m,n) - vhhinc(k,m,n) + truecost(k,n)
+    why  the stratum's real income (qhhinc, after its income vhhinc), deflated by its kind's true cost
     why  of living (truecost); three slots of the window (0, end)
-    alt  v00276(k,m,n) - v00275(k,m,n) + p_aQPUP(k,1,n)
+    alt  qhhinc(k,m,n) - vhhinc(k,m,n) + p_aQPUP(k,1,n)
 
 equation E_pm2_unsklab 251
   rows (all,r,S1)
@@ -76,7 +76,7 @@ equation E_wpovWgSkl 262
   term C wpov(i,SS128(1),j,k) - pm2(SS112(1),SS91(k))
     why  routines 1508 and 1509: every submatrix compiled
 
-variable v00276 G type p vpq q
+variable qhhinc G type p vpq q
   why  a stratum's real income (E_ypovreal): its income deflated by a price index, a quantity
   alt  vpq n
 variable pm2 L type p vpq p

@@ -6,7 +6,7 @@
 # paid by sectors, 33 household kinds, 34 the strata's regions, 49 the
 # earnings kinds of the real incomes; the one-element sets of subsets 88 to
 # 139. Tags as in m00022.eq. A real earning (povinc) is its nominal price,
-# with the output technology where the switch C00209 takes it, less the
+# with the output technology where the switch TECHWEIGHT takes it, less the
 # household kind's true cost of living.
 model trov
 block m00052
@@ -48,7 +48,7 @@ equation E_wpovOwnCapNagr 269
 
 equation POVREALLAND 270
   rows (all,i,S33) (all,k,S34)
-  term C povinc(i,SS130(1),k) - pm(SS126(1),SS91(k)) - C00209 * ato(SS126(1),SS91(k))
+  term C povinc(i,SS130(1),k) - pm(SS126(1),SS91(k)) - TECHWEIGHT * ato(SS126(1),SS91(k))
     why  routines 1524, 1525 and 1527
   term L truecost(i,k)
     why  the real earning of land deflated by the kind's true cost of living (269): the slot of the
@@ -56,21 +56,21 @@ equation POVREALLAND 270
 
 equation POVREALAGUNSK 271
   rows (all,i,S33) (all,k,S34)
-  term C povinc(i,SS131(1),k) - pmagr2(SS98(1),SS91(k)) - C00209 * ato2(SS98(1),SS91(k))
+  term C povinc(i,SS131(1),k) - pmagr2(SS98(1),SS91(k)) - TECHWEIGHT * ato2(SS98(1),SS91(k))
     why  routines 1529 to 1531
   term L truecost(i,k)
     why  as POVREALLAND's: the slot of the window (0, 290)
 
 equation POVREALAGSK 272
   rows (all,i,S33) (all,k,S34)
-  term C povinc(i,SS132(1),k) - pmagr2(SS112(1),SS91(k)) - C00209 * ato2(SS112(1),SS91(k))
+  term C povinc(i,SS132(1),k) - pmagr2(SS112(1),SS91(k)) - TECHWEIGHT * ato2(SS112(1),SS91(k))
     why  routines 1533 to 1535
   term L truecost(i,k)
     why  as POVREALLAND's: the slot of the window (0, 290)
 
 equation POVREALNAGUNSK 273
   rows (all,i,S33) (all,k,S34)
-  term C povinc(i,SS133(1),k) - pmnagr2(SS98(1),SS91(k)) - C00209 * ato2(SS98(1),SS91(k))
+  term C povinc(i,SS133(1),k) - pmnagr2(SS98(1),SS91(k)) - TECHWEIGHT * ato2(SS98(1),SS91(k))
     why  routines 1537 to 1539
   term L truecost(i,k)
     why  as POVREALLAND's: the slot of the window (0, 291)

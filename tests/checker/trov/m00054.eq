@@ -54,39 +54,39 @@ equation pftrans 291
 
 equation C_STRATA 292
   rows (all,i,S33) (all,k,S30) (all,r,S34)
-  term C STRATHCOUNT(i,r,k) / 100 * (SUM(f, S49, C00210(i,f,k,r) * (pfact(f,r) - y(SS91(r)))) + TOTPOVELAST(i,k,r) * (y(SS91(r)) - truecost(i,r)) + TAXPOVELAST(i,k,r) * toreplace(SS91(r)))
+  term C STRATHCOUNT(i,r,k) / 100 * (SUM(f, S49, POVELAS(i,f,k,r) * (pfact(f,r) - y(SS91(r)))) + TOTPOVELAST(i,k,r) * (y(SS91(r)) - truecost(i,r)) + TAXPOVELAST(i,k,r) * toreplace(SS91(r)))
     why  routines 1587 to 1590
-  term L -v00295(i,k,r)
-    why  the change of the stratum's count in all (v00295, the first variable over sets 33, 30 and 34
+  term L -hcs_all(i,k,r)
+    why  the change of the stratum's count in all (hcs_all, the first variable over sets 33, 30 and 34
     why  after pfact), the slot of the window (294, end)
 
 equation CNTEarn 293
   rows (all,i,S33) (all,k,S30) (all,r,S34)
-  term C STRATHCOUNT(i,r,k) / 100 * SUM(f, S49, C00210(i,f,k,r) * (pfact(f,r) - y(SS91(r))))
+  term C STRATHCOUNT(i,r,k) / 100 * SUM(f, S49, POVELAS(i,f,k,r) * (pfact(f,r) - y(SS91(r))))
     why  routines 1592 and 1593
-  term L -v00296(i,k,r)
-    why  the contribution of earnings (v00296), the slot of the window (294, end)
+  term L -hcs_earn(i,k,r)
+    why  the contribution of earnings (hcs_earn), the slot of the window (294, end)
 
 equation CNTTax 294
   rows (all,i,S33) (all,k,S30) (all,r,S34)
   term C STRATHCOUNT(i,r,k) / 100 * TAXPOVELAST(i,k,r) * toreplace(SS91(r))
     why  routine 1595
-  term L -v00297(i,k,r)
-    why  the contribution of taxes (v00297), the slot of the window (132, end)
+  term L -hcs_tax(i,k,r)
+    why  the contribution of taxes (hcs_tax), the slot of the window (132, end)
 
 equation CNTCOL 295
   rows (all,i,S33) (all,k,S30) (all,r,S34)
   term C STRATHCOUNT(i,r,k) / 100 * TOTPOVELAST(i,k,r) * (y(SS91(r)) - truecost(i,r))
     why  routines 1597 and 1598
-  term L -v00298(i,k,r)
-    why  the contribution of the cost of living (v00298), the slot of the window (269, end)
+  term L -hcs_col(i,k,r)
+    why  the contribution of the cost of living (hcs_col), the slot of the window (269, end)
 
-variable v00295 L type c vpq n
+variable hcs_all L type c vpq n
   why  the change of a poverty count (C_STRATA): its real earnings and income move in neither test
-variable v00296 L type c vpq n
+variable hcs_earn L type c vpq n
   why  a contribution to a count's change (CNTEarn): of the types the count's, though earnings
   why  against income move in the real test (the contributions' rows are not homogeneous by type)
-variable v00297 L type c vpq n
+variable hcs_tax L type c vpq n
   why  a contribution to a count's change (CNTTax)
-variable v00298 L type c vpq n
-  why  a contribution to a count's change (CNTCOL), as v00296
+variable hcs_col L type c vpq n
+  why  a contribution to a count's change (CNTCOL), as hcs_earn

@@ -11,57 +11,57 @@ block m00055
 
 equation c_HCREG 296
   rows (all,i,S33) (all,r,S34)
-  term C REGHCOUNT(i,r) / 100 * (SUM(k, S30, POVSHR(i,k,r) * SUM(f, S49, C00210(i,f,k,r) * (pfact(f,r) - y(SS91(r))))) + NATLPOVELAST(i,r) * (y(SS91(r)) - truecost(i,r)) + NATLTAXELAST(i,r) * toreplace(SS91(r)))
+  term C REGHCOUNT(i,r) / 100 * (SUM(k, S30, POVSHR(i,k,r) * SUM(f, S49, POVELAS(i,f,k,r) * (pfact(f,r) - y(SS91(r))))) + NATLPOVELAST(i,r) * (y(SS91(r)) - truecost(i,r)) + NATLTAXELAST(i,r) * toreplace(SS91(r)))
     why  routines 1600 to 1603
-  term L -v00299(i,r)
-    why  the change of the region's count in all (v00299, the first variable over sets 33 and 34 after
+  term L -hcr_all(i,r)
+    why  the change of the region's count in all (hcr_all, the first variable over sets 33 and 34 after
     why  pfact), the slot of the window (294, end)
 
 equation RHCEarn 297
   rows (all,i,S33) (all,r,S34)
-  term C REGHCOUNT(i,r) / 100 * SUM(k, S30, POVSHR(i,k,r) * SUM(f, S49, C00210(i,f,k,r) * (pfact(f,r) - y(SS91(r)))))
+  term C REGHCOUNT(i,r) / 100 * SUM(k, S30, POVSHR(i,k,r) * SUM(f, S49, POVELAS(i,f,k,r) * (pfact(f,r) - y(SS91(r)))))
     why  routines 1605 and 1606
-  term L -v00300(i,r)
-    why  the contribution of earnings (v00300), the slot of the window (294, end)
+  term L -hcr_earn(i,r)
+    why  the contribution of earnings (hcr_earn), the slot of the window (294, end)
 
 equation RHCTax 298
   rows (all,i,S33) (all,r,S34)
   term C REGHCOUNT(i,r) / 100 * NATLTAXELAST(i,r) * toreplace(SS91(r))
     why  routine 1608
-  term L -v00301(i,r)
-    why  the contribution of taxes (v00301), the slot of the window (132, end)
+  term L -hcr_tax(i,r)
+    why  the contribution of taxes (hcr_tax), the slot of the window (132, end)
 
 equation RHCCOL 299
   rows (all,i,S33) (all,r,S34)
   term C REGHCOUNT(i,r) / 100 * NATLPOVELAST(i,r) * (y(SS91(r)) - truecost(i,r))
     why  routines 1610 and 1611
-  term L -v00302(i,r)
-    why  the contribution of the cost of living (v00302), the slot of the window (269, end)
+  term L -hcr_col(i,r)
+    why  the contribution of the cost of living (hcr_col), the slot of the window (269, end)
 
 equation BYSTRAT 300
   rows (all,i,S33) (all,k,S30) (all,r,S34)
-  term C REGHCOUNT(i,r) / 100 * POVSHR(i,k,r) * SUM(f, S49, C00210(i,f,k,r) * (pfact(f,r) - y(SS91(r))))
+  term C REGHCOUNT(i,r) / 100 * POVSHR(i,k,r) * SUM(f, S49, POVELAS(i,f,k,r) * (pfact(f,r) - y(SS91(r))))
     why  routines 1613 and 1614
-  term L -v00303(i,k,r)
-    why  a stratum's part of the earnings contribution (v00303), the slot of the window (294, end)
+  term L -hcr_bystrat(i,k,r)
+    why  a stratum's part of the earnings contribution (hcr_bystrat), the slot of the window (294, end)
 
 equation BYEINGS 301
   rows (all,i,S33) (all,f,S49) (all,r,S34)
-  term C REGHCOUNT(i,r) / 100 * SUM(k, S30, POVSHR(i,k,r) * C00210(i,f,k,r)) * (pfact(f,r) - y(SS91(r)))
+  term C REGHCOUNT(i,r) / 100 * SUM(k, S30, POVSHR(i,k,r) * POVELAS(i,f,k,r)) * (pfact(f,r) - y(SS91(r)))
     why  routines 1616 and 1617
-  term L -v00304(i,f,r)
-    why  an earnings kind's part of the earnings contribution (v00304, over sets 33, 49 and 34), the slot
+  term L -hcr_byinc(i,f,r)
+    why  an earnings kind's part of the earnings contribution (hcr_byinc, over sets 33, 49 and 34), the slot
     why  of the window (294, end)
 
-variable v00299 L type c vpq n
-  why  the change of a region's poverty count (c_HCREG), as v00295
-variable v00300 L type c vpq n
-  why  a contribution to a count's change (RHCEarn), as v00296
-variable v00301 L type c vpq n
+variable hcr_all L type c vpq n
+  why  the change of a region's poverty count (c_HCREG), as hcs_all
+variable hcr_earn L type c vpq n
+  why  a contribution to a count's change (RHCEarn), as hcs_earn
+variable hcr_tax L type c vpq n
   why  a contribution to a count's change (RHCTax)
-variable v00302 L type c vpq n
-  why  a contribution to a count's change (RHCCOL), as v00296
-variable v00303 L type c vpq n
-  why  a part of a contribution (BYSTRAT), as v00296
-variable v00304 L type c vpq n
-  why  a part of a contribution (BYEINGS), as v00296
+variable hcr_col L type c vpq n
+  why  a contribution to a count's change (RHCCOL), as hcs_earn
+variable hcr_bystrat L type c vpq n
+  why  a part of a contribution (BYSTRAT), as hcs_earn
+variable hcr_byinc L type c vpq n
+  why  a part of a contribution (BYEINGS), as hcs_earn

@@ -131,8 +131,8 @@ def check_equations(test, desc, tool, report, log, cvl):
 # again) is no measure of the terms that cancel. Its sum is held to 1e-5 of
 # the sum of those terms' absolute values, in the original form of the row,
 # from the base's coefficients (the data-only run's CVL file): for C_STRATA
-# STRATHCOUNT/100 (sum over f of |C00210| + |TOTPOVELAST|), for c_HCREG
-# REGHCOUNT/100 (sum over k of POVSHR times the sum over f of |C00210|, plus
+# STRATHCOUNT/100 (sum over f of |POVELAS| + |TOTPOVELAST|), for c_HCREG
+# REGHCOUNT/100 (sum over k of POVSHR times the sum over f of |POVELAS|, plus
 # |NATLPOVELAST|).
 MERGED = {"r": ("C_STRATA", "c_HCREG")}
 
@@ -198,26 +198,26 @@ SIM_INHERENT = {
         "wpov": "the price of transfers follows the region's income",
         "pfact": "as wpov",
         "povinc": "the real earnings of transfers, as wpov",
-        "v00277": "the earnings from transfers, as wpov",
-        "v00275": "a stratum's income holds its transfers",
-        "v00276": "a stratum's real income, as v00275",
-        "v00278": "minus the change of a stratum's earnings (E_denomshr)",
-        "v00286": "minus the change of a source's revenue (E_denomrevshr)",
-        "v00288": "minus the change of a source's quantity (E_denomqshr)",
-        "v00279": "a stratum's count, moved by its real income from transfers",
-        "v00280": "a region's count, as v00279",
-        "v00295": "as v00279",
-        "v00299": "as v00280",
-        "v00296": "a part of a count's change (CNTEarn)",
-        "v00298": "a part of a count's change (CNTCOL)",
-        "v00300": "a part of a count's change (RHCEarn)",
-        "v00302": "a part of a count's change (RHCCOL)",
-        "v00303": "a part of RHCEarn (BYSTRAT)",
-        "v00304": "a part of RHCEarn (BYEINGS)",
+        "vhhearn": "the earnings from transfers, as wpov",
+        "vhhinc": "a stratum's income holds its transfers",
+        "qhhinc": "a stratum's real income, as vhhinc",
+        "vhhearntot": "minus the change of a stratum's earnings (E_denomshr)",
+        "vsrcrev": "minus the change of a source's revenue (E_denomrevshr)",
+        "qsrcqty": "minus the change of a source's quantity (E_denomqshr)",
+        "hcstratum": "a stratum's count, moved by its real income from transfers",
+        "hcregion": "a region's count, as hcstratum",
+        "hcs_all": "as hcstratum",
+        "hcr_all": "as hcregion",
+        "hcs_earn": "a part of a count's change (CNTEarn)",
+        "hcs_col": "a part of a count's change (CNTCOL)",
+        "hcr_earn": "a part of a count's change (RHCEarn)",
+        "hcr_col": "a part of a count's change (RHCCOL)",
+        "hcr_bystrat": "a part of RHCEarn (BYSTRAT)",
+        "hcr_byinc": "a part of RHCEarn (BYEINGS)",
     },
     "n": {
-        "v00278": "minus the change of a stratum's earnings (E_denomshr)",
-        "v00286": "minus the change of a source's revenue (E_denomrevshr)",
+        "vhhearntot": "minus the change of a stratum's earnings (E_denomshr)",
+        "vsrcrev": "minus the change of a source's revenue (E_denomrevshr)",
     },
 }
 
@@ -241,7 +241,7 @@ def levels_before(desc, tool, solution):
 # Change variables without levels values that are the regions' sums of
 # change variables with them: the world's equivalent variation and its
 # decomposed twin.
-WORLD_SUMS = {"v00207": "v00205", "v00209": "v00208"}
+WORLD_SUMS = {"eqvarwld": "eqvar", "eqvarsumwld": "eqvarsum"}
 
 
 def check_simulation(test, desc, tool, result, log, solution):
@@ -271,7 +271,7 @@ def check_simulation(test, desc, tool, result, log, solution):
             moves = v["vpq"] in MOVES[test]
             if v["change"] == "p":
                 check(f"{n}: expected results", np.all(exp == (1.0 if moves else 0.0)))
-            if n in ("v00278", "v00286") and test == "n":
+            if n in ("vhhearntot", "vsrcrev") and test == "n":
                 # minus the change of a value that rises by 1 per cent
                 check(f"{n}: falls by 1 per cent", close(sim, -1.0, 1.0), f"{sim.min()} to {sim.max()}")
         worst = max(abs(m) for m in mets)

@@ -1,16 +1,16 @@
 """Walras' law in a shocked run of trov, for trov_walras.sh.
 
-The model omits one market: WALRAS sets the slack v00154 to the difference
-of the percentage changes of the supply of global saving (v00152, WALRAS_S:
-the value of global investment, its world price v00045 and quantity
-globalcgds) and of its demand (v00153, WALRAS_D: the regions' saving SAVE at
-psave + v00002). Both flows are GLOBINV in the base (world saving equals
-world net investment), so the slack's change in value is GLOBINV * v00154 /
-100: it must be 0 to within 1e-5 of the flows, |v00154| <= 1e-3.
+The model omits one market: WALRAS sets the slack walrasgap to the difference
+of the percentage changes of the supply of global saving (vinvsup, WALRAS_S:
+the value of global investment, its world price pinvwld and quantity
+globalcgds) and of its demand (vsavdem, WALRAS_D: the regions' saving SAVE at
+psave + qsaving). Both flows are GLOBINV in the base (world saving equals
+world net investment), so the slack's change in value is GLOBINV * walrasgap /
+100: it must be 0 to within 1e-5 of the flows, |walrasgap| <= 1e-3.
 
-The run's own definitions are checked alongside: v00152 and v00153 equal
-their right-hand sides computed from the Solution file (v00045 + globalcgds,
-and the SAVE-weighted psave + v00002 with the base's SAVE), and the updated
+The run's own definitions are checked alongside: vinvsup and vsavdem equal
+their right-hand sides computed from the Solution file (pinvwld + globalcgds,
+and the SAVE-weighted psave + qsaving with the base's SAVE), and the updated
 data balance in levels as the base does: world saving (SAVE) equals world
 net investment (the capital goods' costs less depreciation) to within 1e-5
 of either, the Johansen run's updates being linear in its results.
@@ -48,19 +48,19 @@ def main(argv):
     vocab = json.load(open(vocab_path))
     s = trov_solution.Solution(tool, sl)
     fails = []
-    sup, dem, slack = (s[v][0] for v in ("v00152", "v00153", "v00154"))
+    sup, dem, slack = (s[v][0] for v in ("vinvsup", "vsavdem", "walrasgap"))
     if not abs(slack) <= 1e-3:
-        fails.append(f"Walras slack v00154 = {slack:.6g} per cent, beyond 1e-5 of the flows (supply {sup:.6g}, "
+        fails.append(f"Walras slack walrasgap = {slack:.6g} per cent, beyond 1e-5 of the flows (supply {sup:.6g}, "
                      f"demand {dem:.6g} per cent)")
     # The two sides as their equations define them.
-    want_sup = s["v00045"][0] + s["globalcgds"][0]
+    want_sup = s["pinvwld"][0] + s["globalcgds"][0]
     if not abs(sup - want_sup) <= 1e-5 * max(1.0, abs(want_sup)):
-        fails.append(f"v00152 {sup:.7g}, its price and quantity give {want_sup:.7g}")
+        fails.append(f"vinvsup {sup:.7g}, its price and quantity give {want_sup:.7g}")
     save0, netinv0 = flows(json.load(open(base_path)), vocab)
-    r = np.asarray(s["psave"]) + np.asarray(s["v00002"])
+    r = np.asarray(s["psave"]) + np.asarray(s["qsaving"])
     want_dem = float((save0 * r).sum() / save0.sum())
     if not abs(dem - want_dem) <= 1e-5 * max(1.0, abs(want_dem)):
-        fails.append(f"v00153 {dem:.7g}, the regions' saving gives {want_dem:.7g}")
+        fails.append(f"vsavdem {dem:.7g}, the regions' saving gives {want_dem:.7g}")
     if abs(save0.sum() - netinv0.sum()) > 1e-9 * save0.sum():
         fails.append(f"base: world saving {save0.sum()} and net investment {netinv0.sum()} differ")
     save1, netinv1 = flows(json.load(open(upd_path)), vocab)

@@ -28,6 +28,12 @@ const json& row(const json& d, const char* table, std::int64_t n) {
   return t[static_cast<std::size_t>(n - 1)];
 }
 
+// An item's label, the 80 characters of labelling information its table
+// header carries in the Auxiliary Table file.
+void copy_label(const json& item, json& r) {
+  if (auto l = item.find("label"); l != item.end() && l->is_string()) r["label"] = *l;
+}
+
 std::string storage_name(char prefix, std::int64_t n) {
   std::string digits = std::to_string(n);
   return std::string(1, prefix) + std::string(5 - std::min<std::size_t>(5, digits.size()), '0') + digits;
@@ -228,6 +234,7 @@ json compact_model(const json& d) {
         r["stiein"] = flags;
       }
     }
+    copy_label(s, r);
     m["sets"].push_back(r);
   }
   m["subsets"] = json::array();
@@ -242,6 +249,7 @@ json compact_model(const json& d) {
     json r = {{"name", c.at("name")}, {"args", c.at("args")}, {"type", c.at("type")},
               {"csnud", c.contains("update") || c.value("update_needs", false) ? "y" : "n"}};
     if (c.contains("range")) r["ranges"] = c.at("range");
+    copy_label(c, r);
     m["coefficients"].push_back(r);
   }
   m["nucs"] = model_coefs;
@@ -269,6 +277,7 @@ json compact_model(const json& d) {
       r["coefs"] = l;
     }
     if (auto b = backsolved_by.find(n); b != backsolved_by.end()) r["vcbseq"] = b->second;
+    copy_label(v, r);
     m["variables"].push_back(r);
   }
 
@@ -286,6 +295,7 @@ json compact_model(const json& d) {
     const json status = e.at("status") == "s" ? json("e") : e.at("status");
     json r = {{"name", e.at("name")}, {"args", sets}, {"status", status},
               {"eqnsubmat", static_cast<std::int32_t>(e.at("submatrices").size())}};
+    copy_label(e, r);
     json indices = json::array();
     for (std::size_t k = 0; k < sets.size(); ++k) indices.push_back("i" + std::to_string(k + 1));
     r["indices"] = indices;
