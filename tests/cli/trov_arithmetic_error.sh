@@ -56,14 +56,14 @@ in_order \
   "     Division of a nonzero by zero when this is not allowed." \
   "     nonzero numerator=" \
   "     (There is 1 active index)" \
-  "     index \"r\" from set \"S01\", value \"$region\" (element 1)" \
+  "     index \"r\" from set \"REGIONS\", value \"$region\" (element 1)" \
   "     Expression for numerator is:" \
   "       UELASPRIV(r) * XSHRPRIV(r) + XSHRGOV(r) + XSHRSAVE(r)" \
   "     Expression for the denominator is:" \
   "       DPARSUM(r)" \
   "     Expression being evaluated is:" \
-  "       (ALL,r,S01) UTILELAS(r) = {UELASPRIV(r) * XSHRPRIV(r) + XSHRGOV(r) +" \
-  "       XSHRSAVE(r)} / DPARSUM(r)" \
+  "       (ALL,r,REGIONS) UTILELAS(r) = {UELASPRIV(r) * XSHRPRIV(r) +" \
+  "       XSHRGOV(r) + XSHRSAVE(r)} / DPARSUM(r)" \
   "  [Have written Coefficient values to headers \"0001\" to \"0005\"" \
   "   of file \"data-assert-arith-fail.har\".]" \
   "     This occurred doing formula for coefficient \"UTILELAS\"," \

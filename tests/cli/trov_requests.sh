@@ -44,15 +44,15 @@ cases=(
   "envsave||method = johansen ; save environment file envsave ;|envsave.en4 envsave.sl4|eqsave"
   "envclosure||method = johansen ; take closure from environment file envsave ; @shocks|envclosure.sl4|eqsave"
   "solclosure||method = johansen ; take closure from solution file eqsave ; @shocks|solclosure.sl4|eqsave"
-  "files||method = gragg ; steps = 2 4 6 ; NRP = yes ; equations file = files ; SLC file = yes ; UDC file = yes ; AVC file = yes ; condensation information file = <cmf>.cdi ; subtotal v00115 = tariffs ; subtotal avareg = technology ; subtotal qo(\"land\",S01) = land ;|files.sl4 files.slc files.udc files.avc files.cdi|"
+  "files||method = gragg ; steps = 2 4 6 ; NRP = yes ; equations file = files ; SLC file = yes ; UDC file = yes ; AVC file = yes ; condensation information file = <cmf>.cdi ; subtotal tm_i = tariffs ; subtotal avareg = technology ; subtotal qo(\"land\",REGIONS) = land ;|files.sl4 files.slc files.udc files.avc files.cdi|"
   "graggequse||method = gragg ; steps = 2 4 6 ; NRP = yes ; use equations file files ; use SLC file files ; postsim = no ;|graggequse.sl4|files CINA"
   "autoacc||method = gragg ; steps = 2 4 6 ; automatic accuracy = yes ;|autoacc.sl4 autoacc.upd|"
   "euler||method = euler ; steps = 2 4 ; subintervals = 2 ; NRP = yes ;|euler.sl4 euler.upd|"
   "midpoint||method = midpoint ; steps = 2 4 ; subintervals = 2 ; NRP = yes ;|midpoint.sl4 midpoint.upd|"
-  "graggserv||method = gragg ; steps = 2 4 6 ; NRP = yes ; servants = 2 ; subtotal v00115 = tariffs ; subtotal avareg = technology ; subtotal qo(\"land\",S01) = land ;|graggserv.sl4 graggserv.upd|files"
+  "graggserv||method = gragg ; steps = 2 4 6 ; NRP = yes ; servants = 2 ; subtotal tm_i = tariffs ; subtotal avareg = technology ; subtotal qo(\"land\",REGIONS) = land ;|graggserv.sl4 graggserv.upd|files"
   "eulerserv||method = euler ; steps = 2 4 ; subintervals = 2 ; NRP = yes ; servants = 1 ;|eulerserv.sl4|euler"
   "midserv||method = midpoint ; steps = 2 4 ; subintervals = 2 ; NRP = yes ; servants = 1 ;|midserv.sl4|midpoint"
-  "writes||method = johansen ; xfile (new, text, sse) tab \"writes-tab.csv\" ; xwrite (table) VDGA : VDGM to file tab ; xpostsim (begin) ; xfile (new, text, sse) ptab \"writes-ptab.csv\" ; xwrite (postsim, table) v00115 : qo to file ptab ; xpostsim (end) ;|writes.sl4 writes-tab.csv writes-ptab.csv|"
+  "writes||method = johansen ; xfile (new, text, sse) tab \"writes-tab.csv\" ; xwrite (table) VDGA : VDGM to file tab ; xpostsim (begin) ; xfile (new, text, sse) ptab \"writes-ptab.csv\" ; xwrite (postsim, table) tm_i : qo to file ptab ; xpostsim (end) ;|writes.sl4 writes-tab.csv writes-ptab.csv|"
   "nosim|-nosim|method = johansen ;||"
   "nosimeq|-nosim|method = johansen ; equations file = nosimeq ;|nosimeq.eq4|"
   "homog-check-nominal||@example|homog-check-nominal-nhomo-check.har|"
@@ -242,7 +242,7 @@ PY
       ;;
     writes)
       # The table of the coefficients holds their values on the SLC file
-      # (coefficients 9 and 10), the variables' table the shock of v00115
+      # (coefficients 9 and 10), the variables' table the shock of tm_i
       # (-5 on every route) beside the results of qo.
       json writes.slc
       python3 - writes.slc.json writes-tab.csv writes-ptab.csv <<'PY' || fail "$name: the tables"
@@ -256,11 +256,11 @@ faults = []
 if len(tab) != 30 or [r[0] for r in tab] != slc["0009"]["values"] or [r[1] for r in tab] != slc["0010"]["values"]:
     faults.append("the coefficients' table is not VDGA and VDGM of the SLC file")
 if len(ptab) != 30 or any(r[0] != -5.0 for r in ptab):
-    faults.append("the variables' table does not hold the shock of v00115")
+    faults.append("the variables' table does not hold the shock of tm_i")
 for m in faults:
     print("FAIL: " + m)
 sys.exit(1 if faults else 0)
 PY
-      has "$(cat writes-ptab.csv)" "(S02:S01)  , v00115,  qo," "$name" ;;
+      has "$(cat writes-ptab.csv)" "(TRADED:REGIONS)  , tm_i,  qo," "$name" ;;
   esac
 done

@@ -65,29 +65,29 @@ class TrovCompiledStatementsTest : public ::testing::Test {
 json* TrovCompiledStatementsTest::staged = nullptr;
 json* TrovCompiledStatementsTest::model = nullptr;
 
-// Sets S01 regions, S02 traded goods, S03 margin goods (subset 1 of S02 and
-// 14 of S09); VOM over S09 and S01; pm over S09 and S01, placed through
-// subset 13 (S02 in S09).
+// Sets REGIONS regions, TRADED traded goods, MARGINS margin goods (subset 1 of TRADED and
+// 14 of ALLGOODS); VOM over ALLGOODS and REGIONS; pm over ALLGOODS and REGIONS, placed through
+// subset 13 (TRADED in ALLGOODS).
 TEST_F(TrovCompiledStatementsTest, FormulaTextsAsItems) {
   // UTILELAS(r) = (UELASPRIV(r) * XSHRPRIV(r) + XSHRGOV(r) + XSHRSAVE(r)) / DPARSUM(r)
-  EXPECT_EQ(formula(626), (std::vector<std::string>{"BFM", "ALL r S01", "UTILELAS(r)", ":=", "(", "UELASPRIV(r)", "*",
+  EXPECT_EQ(formula(626), (std::vector<std::string>{"BFM", "ALL r REGIONS", "UTILELAS(r)", ":=", "(", "UELASPRIV(r)", "*",
                                                     "XSHRPRIV(r)", "R+", "XSHRGOV(r)", "R+", "XSHRSAVE(r)", ")", "/",
                                                     "DPARSUM(r)", "EALL", "EFM"}));
   // VOM(SS14(m),r) = SUM(s,S1,VXMD(SS1(m),r,s)) + VDM(SS1(m),r) + VST(m,r)
   EXPECT_EQ(formula(266),
-            (std::vector<std::string>{"BFM", "ALL m S03", "ALL r S01", "VOM(m,r)", ":=", "RSUM s S01", "VXMD(m,r,s)",
+            (std::vector<std::string>{"BFM", "ALL m MARGINS", "ALL r REGIONS", "VOM(m,r)", ":=", "RSUM s REGIONS", "VXMD(m,r,s)",
                                       "ESUM", "R+", "VDM(m,r)", "R+", "VST(m,r)", "EALL", "EALL", "EFM"}));
   // Sums written with their sign, coefficients by their storage names:
   // C00341(a,b) = −( [Σ k∈set 7: (c00071(k,b) − 1) × c00048(a,k,b)] × (c00168(b) × 0.01) )
   EXPECT_EQ(formula(1561),
-            (std::vector<std::string>{"BFM",    "ALL a S06", "ALL b S01",   "C00341(a,b)", ":=",        "RN",
-                                      "(",      "(",         "RSUM k S07",  "(",           "C00071(k,b)", "R-",
+            (std::vector<std::string>{"BFM",    "ALL a ENDOWMENTS", "ALL b REGIONS",   "C00341(a,b)", ":=",        "RN",
+                                      "(",      "(",         "RSUM k PRODUCED",  "(",           "ELASVAINT(k,b)", "R-",
                                       "1",      ")",         "*",           "ETAX(a,k,b)", "ESUM",      ")",
                                       "*",      "(",         "EVSCALFACT(b)", "*",         "0.01",      ")",
                                       ")",      "EALL",      "EALL",        "EFM"}));
   // NATLPOVELAST(v,r) = Σ_{k in set 30} POVSHR(v,k,r) · TOTPOVELAST(v,k,r), each product ...
-  EXPECT_EQ(formula(1289), (std::vector<std::string>{"BFM", "ALL v S33", "ALL r S34", "NATLPOVELAST(v,r)", ":=",
-                                                     "RSUM k S30", "POVSHR(v,k,r)", "*", "TOTPOVELAST(v,k,r)",
+  EXPECT_EQ(formula(1289), (std::vector<std::string>{"BFM", "ALL v HHKINDS", "ALL r HHREGIONS", "NATLPOVELAST(v,r)", ":=",
+                                                     "RSUM k STRATA", "POVSHR(v,k,r)", "*", "TOTPOVELAST(v,k,r)",
                                                      "ESUM", "EALL", "EALL", "EFM"}));
   // C00355(j,i) = −[Σ k∈set 1: −c00027(p4(j),i,k)] (p4 is no placement of
   // the model's) and SIZE_TRAD = \ are about their formulas, not formulas of
@@ -103,14 +103,14 @@ TEST_F(TrovCompiledStatementsTest, BackSolvesFromTheirEquationsTexts) {
   ASSERT_TRUE(e6.contains("backsolve"));
   EXPECT_EQ(e6["backsolve"]["variable"], "pg");
   EXPECT_EQ(items(e6["backsolve"]["compiled"]),
-            (std::vector<std::string>{"BEQ", "ALL i S02", "ALL r S01", "pg(i,r)", ":=", "(", "1", "R-", "GMSHR(i,r)",
+            (std::vector<std::string>{"BEQ", "ALL i TRADED", "ALL r REGIONS", "pg(i,r)", ":=", "(", "1", "R-", "GMSHR(i,r)",
                                       ")", "*", "pm(i,r)", "R+", "GMSHR(i,r)", "*", "pim(i,r)", "EALL", "EALL",
                                       "EEQ"}));
   // Equation 1's text refers to a worked member elsewhere; its full text is
   // the statement:
   // pgov(r) = SUM(i in set 2: (VGA(i,r) / GOVEXP(r)) × pg(i,r)); the quotient ...
   EXPECT_EQ(items((*model)["equations"][0]["backsolve"]["compiled"]),
-            (std::vector<std::string>{"BEQ", "ALL r S01", "pgov(r)", ":=", "RSUM i S02", "(", "VGA(i,r)", "/",
+            (std::vector<std::string>{"BEQ", "ALL r REGIONS", "pgov(r)", ":=", "RSUM i TRADED", "(", "VGA(i,r)", "/",
                                       "GOVEXP(r)", ")", "*", "pg(i,r)", "ESUM", "EALL", "EEQ"}));
   // Equation 22's text names a part of it first ("with S = c00056(i): ...").
   EXPECT_FALSE((*model)["equations"][21].contains("backsolve"));
@@ -122,12 +122,12 @@ TEST_F(TrovCompiledStatementsTest, BackSolvesFromTheirEquationsTexts) {
 TEST_F(TrovCompiledStatementsTest, UpdatesFromTheChangeTheirTextsGive) {
   const auto update = [&](std::size_t u) { return items((*model)["updates"][u - 1].value("compiled", json::array())); };
   // Update 3 (statement 143): product VDGA = pgd × qgd: u(i,r) = (pgd(i,r)/100 + qgd(i,r)/100) × VDGA(i,r)
-  EXPECT_EQ(update(3), (std::vector<std::string>{"BUD", "ALL i S02", "ALL r S01", "VDGA(i,r)", ":=", "(", "pgd(i,r)",
+  EXPECT_EQ(update(3), (std::vector<std::string>{"BUD", "ALL i TRADED", "ALL r REGIONS", "VDGA(i,r)", ":=", "(", "pgd(i,r)",
                                                  "/", "100", "R+", "qgd(i,r)", "/", "100", ")", "*", "VDGA(i,r)",
                                                  "EALL", "EALL", "EUD"}));
   // Update 4 (statement 147), pm placed through subset 13:
   // u(i,r) = (qgd(i,r)/100 + pm(P13(i),r)/100) × VDGM(i,r)
-  EXPECT_EQ(update(4), (std::vector<std::string>{"BUD", "ALL i S02", "ALL r S01", "VDGM(i,r)", ":=", "(", "qgd(i,r)",
+  EXPECT_EQ(update(4), (std::vector<std::string>{"BUD", "ALL i TRADED", "ALL r REGIONS", "VDGM(i,r)", ":=", "(", "qgd(i,r)",
                                                  "/", "100", "R+", "pm(i,r)", "/", "100", ")", "*", "VDGM(i,r)",
                                                  "EALL", "EALL", "EUD"}));
   // Update 1 (statement 6): "u = 0.0: the change of VERNUM is zero at every step".

@@ -29,7 +29,8 @@ json read_header(std::int32_t unit, const std::string& hdr) {
     n *= dims.back();
   }
   std::string lname(70, ' ');
-  if (type == "1C") {
+  // Characters as 1C records (version 1) or as string objects (version 3).
+  if (type == "1C" || type == "cl" || type == "ce") {
     const std::int64_t len = basic.stringlength;
     std::vector<char> chars(static_cast<std::size_t>(std::max<std::int64_t>(1, dims.empty() ? 1 : dims[0] * len)), ' ');
     const auto count = static_cast<std::int32_t>(dims.empty() ? 1 : dims[0]);
