@@ -29,8 +29,10 @@ above the budget (sum_j |A_ij d_j| <= n_i) is not judged.
 
 Tools from the environment, as the checker's tests take them: MKDB,
 HAR_VALUES, TROV_PROG and TROV_AUX (the Auxiliary files less .axs/.axt).
---check fails (exit 1) when the equations above FLAG differ from the
-committed table's or one of them has no reason in REASONS.
+--check fails (exit 1) when an equation above FLAG has no reason in
+REASONS, or one's ratio crosses FLAG against the committed table by more
+than a factor of MARGIN (flagged there and now below FLAG/MARGIN, or not
+flagged there and now above FLAG*MARGIN).
 """
 
 import argparse
@@ -68,6 +70,7 @@ SHOCK_SETS = {
               ["shock pop = uniform 1 ;", 'shock qo("capital",S01) = uniform -1 ;']),
 }
 FLAG = 1e-2
+MARGIN = 3.0
 NOISE = 1e-5
 
 # Why an equation's rows are not the derivative of a levels equation that
@@ -77,23 +80,54 @@ NOISE = 1e-5
 # updated by quantities only, so each run measures an endowment's
 # quantities in its own start's prices, and the weights of every sum of
 # those quantities (QSHR and its sums QSHRMAGR, QSHRMNAGR) restart there.
+MOBILE = ("the mobile endowments' block: the composite price at the groups' quantity shares (QSHRMAGR, "
+          "QSHRMNAGR, sums of QFE_L) is the derivative of a levels index within a run, whose quantities each "
+          "run's start measures anew in that start's prices")
+DIVISIA = ("a Divisia index: its weights are each step's data (value shares), the index an integral along "
+           "the path")
+DIVISIA_CORE = DIVISIA + "; it is in the core, not only a report: %s"
+WELFARE = ("the equivalent variation and its parts: valued at the prices and income of the run's start "
+           "(initial formulas) and summed along the path")
+POVERTY = ("a part of a poverty count's change: the count's change split at each step's data, an integral "
+           "along the path")
 REASONS = {
     "E_PMMOBILE": "the mobile endowments' block: the value of an endowment (pm + qo) is the groups' values at "
                   "their quantity shares QSHRMAGR, QSHRMNAGR (the model's own weights, which its compiled "
                   "E_PMCOMPM reads too; no coefficient of the model is a group's revenue share), so the "
-                  "identity PM*QO = PMAGR*QAGR + PMNAGR*QNAGR holds to first order only",
-    "E_PMCOMPM": "the mobile endowments' block: the composite price at quantity shares is the derivative of "
-                 "a levels index within a run, whose quantities (QFE_L) each run's start measures anew in "
-                 "that start's prices",
-    "ENDWAGR_SUPPLY": "the mobile endowments' block, as E_PMCOMPM",
-    "ENDWNAGR_SUPPLY": "the mobile endowments' block, as E_PMCOMPM",
-    "MKTCLENDWS": "the sluggish endowments' markets: the supply is the sectors' demands at quantity shares "
-                  "QSHR, whose quantities each run's start measures in that start's sector prices (pmes "
-                  "differs by sector), so B's units of a sluggish endowment are not A's",
+                  "identity PM*QO = PMAGR*QAGR + PMNAGR*QNAGR holds to first order only (the Walras slack "
+                  "of a multi-step run)",
+    "E_PMCOMPM": MOBILE,
+    "ENDWS_CPRICE": "the sluggish endowments' composite price, the sectors' prices at the quantity shares QSHR "
+                    "(compiled): within a run the derivative of a levels index, but each run's start "
+                    "measures the quantities (QFE_L) anew in its sector prices, which differ by sector",
     "PRODCOMPP": "the strata's price index weights the private purchases by VPAP, their value at the run's "
-                 "start (an initial formula), so a Divisia index restarting with each run",
+                 "start (an initial formula that no update carries): a Divisia index restarting with each run",
+    "PRIVATEU": "private utility per head through the utility elasticity of expenditure (UELASPRIV, the "
+                "step's data): an integral along the path",
+    "UTILITY": "regional utility from income per head through 1/UTILELAS (the step's data) and the "
+               "distribution parameters at UTILPRIV, UTILGOV, UTILSAVE (initial formulas): an integral along "
+               "the path",
+    "PHHLDINDEX": DIVISIA_CORE % "the private price index deflates private utility (PRIVATEU)",
+    "PRICGDS": DIVISIA_CORE % "the price of global capital goods (v00045), the supply of saving's price",
+    "SAVEPRICE": DIVISIA_CORE % "the price of saving psave, which prices the regions' saving",
+    "GLOBALINV": DIVISIA_CORE % "the quantity of global investment (globalcgds), the supply of saving",
+    "PRIMFACTPRWLD": DIVISIA_CORE % "the world price index of primary factors (v00161), the numeraire",
+    "c1_rEQ": "the terms of trade's decomposition (world price effect): " + DIVISIA,
+    "c2_rEQ": "the terms of trade's decomposition (export price effect): " + DIVISIA,
+    "c3_rEQ": "the terms of trade's decomposition (import price effect): " + DIVISIA,
 }
-DIVISIA = "a Divisia index: its weights are the step's data, the index a path integral (it only reports)"
+for _name in ("PRIMFACTPR", "REGSUPRICE", "REGDEMPRICE", "PGDP_r", "QGDP_r", "PREGEX_r", "PWLDEX_i", "PWLDEX",
+              "PREGIM_s", "PWLDIM_i", "PWLDOUT", "PWLDUSE", "QREGEX_r", "QREGIM_s", "QWLDIM_i", "QWLDEX_i",
+              "QWLDEX", "QWLDOUT", "QWLDOUTU", "IMPPRICE1_MARG", "IMPPRICE1_NMRG", "WRLDPRICEi", "WRLDPRICE"):
+    REASONS[_name] = DIVISIA
+for _name in ("E_pm2_unsklab", "E_pm2_sklab", "E_pmagr2_unsklab", "E_pmagr2_sklab", "E_pmnagr2_unsklab",
+              "E_pmnagr2_sklab"):
+    REASONS[_name] = DIVISIA + " (the price of a stratum's earnings source at the shares sUT, sUS, sSS of EVFA)"
+for _name in ("PRIVDMNDSEV", "PRIVATEUEV", "UTILELASPRIVEV", "UTILITELASTICEV", "INCOME_EQUIV", "EVREG",
+              "EV_DECOMPOSITION", "CNT_EV_cgdsr"):
+    REASONS[_name] = WELFARE
+for _name in ("CNTEarn", "CNTCOL", "RHCEarn", "RHCCOL", "BYSTRAT", "BYEINGS"):
+    REASONS[_name] = POVERTY
 
 
 def run(folder, name, start, shocks):
@@ -206,18 +240,9 @@ def audit(work):
 def reason(name, ck):
     if name in REASONS:
         return REASONS[name]
-    return DIVISIA if divisia(name, ck) else ""
-
-
-def divisia(name, ck):
-    """An index whose row is its change against the step's value shares of
-    its parts: the variable's own term a coefficient sum, and no levels
-    equation both states satisfy unless the weights are fixed."""
-    return name in DIVISIA_INDICES
-
-
-# Reporting indices of the model formed at the step's value shares.
-DIVISIA_INDICES = set()
+    if name.startswith("CONT_EV_"):
+        return WELFARE
+    return ""
 
 
 def write_table(path, columns, table, ck):
@@ -269,10 +294,17 @@ def main(argv):
         with open(out) as f:
             print(f.read())
         fails = ["%s: above %g with no reason" % (e, FLAG) for e in flagged if not reason(e, ck)]
+        fails += ["%s: a reason for no equation" % e for e in REASONS if e not in table]
         if args.check:
-            want = committed_flags(args.check)
-            if sorted(want) != sorted(flagged):
-                fails.append("flagged %s, the committed table %s" % (sorted(flagged), sorted(want)))
+            # The committed flags stand unless a ratio moves across FLAG by
+            # more than a factor of MARGIN (rounding moves ratios near FLAG).
+            want = set(committed_flags(args.check))
+            for e in table:
+                now = max([x for x in table[e].values() if x is not None], default=0.0)
+                if e in want and now < FLAG / MARGIN:
+                    fails.append("%s: flagged in the committed table, now at most %.2g" % (e, now))
+                elif e not in want and now > FLAG * MARGIN:
+                    fails.append("%s: not flagged in the committed table, now %.2g" % (e, now))
         for f in fails:
             print("FAIL: " + f)
         return 1 if fails else 0
