@@ -86,8 +86,9 @@ LEFT_OUT = {
         ["v00208", "v00209", "v00210"]),
     "Walras' law": (
         "the supply of global saving, the side of Walras' law that carries its slack (v00154), which "
-        "the model's equations let drift in a multi-step run: the mobile endowments' composite price "
-        "weights the sector groups' prices by quantity shares; the other side (v00153) is checked",
+        "the model's equations let drift in a multi-step run: E_PMMOBILE moves a mobile endowment's value "
+        "at the groups' quantity shares, so its value parts from its users' payments by a second-order gap "
+        "(trov_walras.sh holds the slack to it); the other side (v00153) is checked",
         ["v00152"]),
     "strata's prices": (
         "the strata's composite price weights the agents' private purchases (VPA, updated) by their sum "
@@ -99,7 +100,7 @@ LEFT_OUT = {
         "a source's composite price weights its sector groups' prices by quantity shares (EQSHR), not "
         "by revenue shares, so it is no function of those prices (as the mobile endowments' composite "
         "price, the drift of Walras' law); the sector groups' prices, quantities and shares follow",
-        ["wpovsec", "lpovsec", "numrevshr", "numqshr", "wpovcomp", "v00286", "v00288"]),
+        ["wpovsec", "lpovsec", "numrevshr", "numqshr", "wpovcomp"]),
 }
 # Ordinary changes of a region's trade balance (exports less imports at
 # world prices) by good and in all, checked against the flows (FLOW_BOUND).
