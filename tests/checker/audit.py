@@ -24,6 +24,14 @@ a double-precision one: a row's rounding budget is n_i = sum_j |A_ij| NOISE
 (0 when the budget covers the sum), and a row whose terms do not stand
 above the budget (sum_j |A_ij d_j| <= n_i) is not judged.
 
+On the path-independence check's runs (PATH_CASE) the audit also finds the
+variables that the flagged equations move off path independence: to second
+order the other rows hold A_i . d = 0, so the path gap is the solution of A x
+= r, r the flagged rows' A_i . d (implied_gaps); a price, quantity or value
+whose implied gap exceeds the check's bound is listed, with the equations
+behind it, in the table's last section, which tests/cli/trov_path_check.py
+reads for the variables it leaves out.
+
     python3 audit.py --table OUT.md                  # the audit, its table written
     python3 audit.py --check integrability.md        # recomputed against the committed table
 
@@ -32,7 +40,8 @@ HAR_VALUES, TROV_PROG and TROV_AUX (the Auxiliary files less .axs/.axt).
 --check fails (exit 1) when an equation above FLAG has no reason in
 REASONS, or one's ratio crosses FLAG against the committed table by more
 than a factor of MARGIN (flagged there and now below FLAG/MARGIN, or not
-flagged there and now above FLAG*MARGIN).
+flagged there and now above FLAG*MARGIN), and likewise for the path
+check's left-out variables (implied_gaps) against PATH_BOUND.
 """
 
 import argparse
@@ -45,11 +54,13 @@ import sys
 import tempfile
 
 import numpy as np
+import scipy.sparse.linalg
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 import checker  # noqa: E402
+import closure  # noqa: E402
 import solution  # noqa: E402
 import source  # noqa: E402
 import system  # noqa: E402
@@ -72,6 +83,10 @@ SHOCK_SETS = {
 FLAG = 1e-2
 MARGIN = 3.0
 NOISE = 1e-5
+# The path-independence check's runs (tests/cli/trov_path_independence.sh:
+# seed 2, the example's shocks) and its bound on a result's path gap.
+PATH_CASE = ("2", "example")
+PATH_BOUND = 1e-3
 
 # Why an equation's rows are not the derivative of a levels equation that
 # both end states satisfy. The runs restart the model's initial formulas
@@ -205,9 +220,74 @@ def ratios(sys_, d, scale):
     return out
 
 
+def implied_gaps(ck, sys_, d, flagged, exogenous):
+    """The path gap of every variable that the flagged equations' rows imply:
+    the rows of every other equation hold A_i . d to second order, so d is,
+    to that order, the solution of A x = r with r the flagged rows' A_i . d
+    (0 elsewhere) under the closure (the shocks are the same on both paths,
+    an exogenous component's gap 0), the backsolved variables by their
+    backsolves. Per variable: its implied gaps (components in order) and,
+    per flagged equation, the gaps its rows alone imply."""
+    A = sys_.sparse_matrix().tocsc()
+    exo, _ = sys_.shock_vector(exogenous, [])
+    exo_set = set(exo)
+    endo = [c for c in range(sys_.layout.ncols) if c not in exo_set]
+    lu = scipy.sparse.linalg.splu(A[:, endo].tocsc(), permc_spec="MMD_ATA")
+    r = A @ d
+
+    def variables(rhs):
+        full = np.zeros(sys_.layout.ncols)
+        full[endo] = lu.solve(rhs)
+        values = {}
+        for v, (c0, n) in sys_.layout.cols.items():
+            name = ck.m.canon(ck.m.vars[v].get("name") or ck.m.vars[v]["storage"])
+            values[name] = full[c0:c0 + n].copy()
+        out = sys_.backsolve({k: x.reshape(numeric_shape(ck, sys_, k), order="F") for k, x in values.items()})
+        return {k: np.asarray(x, dtype=float).flatten(order="F") for k, x in out.items()}
+    each = {}
+    for e in flagged:
+        rows = [x for x in sys_.m.condensed_eqs() if x["name"] == e][0]
+        r0, n = sys_.layout.rows[rows["number"]]
+        rhs = np.zeros(sys_.layout.nrows)
+        rhs[r0:r0 + n] = r[r0:r0 + n]
+        each[e] = variables(rhs)
+    total = {k: sum(each[e][k] for e in each) for k in next(iter(each.values()))} if each else {}
+    return total, each
+
+
+def numeric_shape(ck, sys_, name):
+    import numeric
+    return numeric.var_shape(ck.m, sys_.data, name) or ()
+
+
+def left_out(ck, total, each, ab, bound=PATH_BOUND):
+    """The variables (prices, quantities and values of the Solution file)
+    whose implied gap exceeds the path check's bound in some component:
+    {name: (largest implied gap, the flagged equations whose rows alone
+    imply more than half the bound there, largest first)}."""
+    out = {}
+    for name, comps in ab.results.items():
+        if name not in total:
+            continue
+        vpq = ck.m.attrs[ck.m.var_number(name)].get("vpq")
+        if vpq not in ("p", "q", "v"):
+            continue
+        worst = None
+        for k, x in comps.items():
+            g = abs(total[name][k - 1])
+            if g > bound * max(1.0, abs(x)) and (worst is None or g > worst[0]):
+                worst = (g, k)
+        if worst is None:
+            continue
+        k = worst[1]
+        by = sorted(((abs(each[e][name][k - 1]), e) for e in each), reverse=True)
+        out[name] = (worst[0], [e for g, e in by if g > 0.5 * bound * max(1.0, abs(comps[k]))] or [by[0][1]])
+    return out
+
+
 def audit(work):
     ck = checked(source.merge([source.read(p) for p in CORE + EXTENSION]))
-    columns, table = [], {}
+    columns, table, path = [], {}, {}
     for seed in SEEDS:
         for shocks, (sa, sb) in SHOCK_SETS.items():
             col = "seed %s, %s" % (seed, shocks)
@@ -229,12 +309,21 @@ def audit(work):
                 s = system.System(ck, end_data(ck, os.path.join(folder, end, "end")))
                 d, scale = gaps(ck, s.layout, ab, a, b)
                 per_state.append(ratios(s, d, scale))
+                if end == "AB":
+                    at_ab = (s, d)
             for e in per_state[0]:
                 vals = [st[e][0] for st in per_state if st[e][0] is not None]
                 table.setdefault(e, {})[col] = max(vals) if vals else None
+            if (seed, shocks) == PATH_CASE:
+                s, d = at_ab
+                flagged = [e for e in table if (table[e][col] or 0) > FLAG]
+                cmf = os.path.join(folder, "AB", "run.cmf")
+                total, each = implied_gaps(ck, s, d, flagged, closure.CommandClosure(cmf).exogenous(s))
+                path = {b: left_out(ck, total, each, ab, b)
+                        for b in (PATH_BOUND, PATH_BOUND / MARGIN, PATH_BOUND * MARGIN)}
             above = sum(1 for e in table if (table[e][col] or 0) > FLAG)
             print("%s: %d equations above %g" % (col, above, FLAG), file=sys.stderr)
-    return ck, columns, table
+    return ck, columns, table, path
 
 
 def reason(name, ck):
@@ -245,7 +334,7 @@ def reason(name, ck):
     return ""
 
 
-def write_table(path, columns, table, ck):
+def write_table(path, columns, table, ck, left=None):
     def fmt(x):
         return "-" if x is None else "%.2g" % x
     lines = ["# trov's integrability audit", "",
@@ -260,6 +349,17 @@ def write_table(path, columns, table, ck):
     for e in flagged + [e for e in names if e not in flagged]:
         lines.append("| %s | %s | %s |" % (e, " | ".join(fmt(table[e][c]) for c in columns),
                                            reason(e, ck) if e in flagged else ""))
+    if left is not None:
+        lines += ["", "## The path check's left-out variables",
+                  "",
+                  "The prices, quantities and values whose path gap, as the flagged equations' rows imply it "
+                  "on the path check's runs (seed %s, %s shocks; audit.py, implied_gaps), exceeds its bound "
+                  "(%g of a result, at least 1e-3 of a point) in some component: tests/cli/trov_path_check.py "
+                  "leaves them out. With each, its largest implied gap and the flagged equations whose rows "
+                  "alone imply half the bound or more there." % (PATH_CASE[0], PATH_CASE[1], PATH_BOUND), "",
+                  "| variable | implied gap | equations |", "|---|---|---|"]
+        for name in sorted(left, key=lambda n: -left[n][0]):
+            lines.append("| %s | %.2g | %s |" % (name, left[name][0], ", ".join(left[name][1])))
     with open(path, "w") as f:
         f.write("\n".join(lines) + "\n")
     return flagged
@@ -270,10 +370,24 @@ def committed_flags(path):
     out = []
     with open(path) as f:
         for line in f:
+            if line.startswith("## "):
+                break  # the path check's section
             cells = [c.strip() for c in line.strip().strip("|").split("|")]
             if len(cells) > 2 and cells[-1] and not cells[0].startswith("---") and cells[0] != "equation" \
                     and re.match(r"^[A-Za-z_][A-Za-z0-9_]*$", cells[0]):
                 out.append(cells[0])
+    return out
+
+
+def committed_left_out(path):
+    """The variables of the committed table's path-check section."""
+    out, section = [], False
+    with open(path) as f:
+        for line in f:
+            if line.startswith("## "):
+                section = True
+            elif section and line.startswith("| ") and not line.startswith("| variable"):
+                out.append(line.strip().strip("|").split("|")[0].strip())
     return out
 
 
@@ -288,9 +402,9 @@ def main(argv):
         return 2
     work = tempfile.mkdtemp()
     try:
-        ck, columns, table = audit(work)
+        ck, columns, table, left = audit(work)
         out = args.table or os.path.join(work, "integrability.md")
-        flagged = write_table(out, columns, table, ck)
+        flagged = write_table(out, columns, table, ck, left[PATH_BOUND])
         with open(out) as f:
             print(f.read())
         fails = ["%s: above %g with no reason" % (e, FLAG) for e in flagged if not reason(e, ck)]
@@ -305,6 +419,12 @@ def main(argv):
                     fails.append("%s: flagged in the committed table, now at most %.2g" % (e, now))
                 elif e not in want and now > FLAG * MARGIN:
                     fails.append("%s: not flagged in the committed table, now %.2g" % (e, now))
+            # The path check's left-out variables, with the same margin.
+            want = set(committed_left_out(args.check))
+            for n in sorted(want - set(left[PATH_BOUND / MARGIN])):
+                fails.append("%s: left out in the committed table, its implied gap now below %g" % (n, PATH_BOUND / MARGIN))
+            for n in sorted(set(left[PATH_BOUND * MARGIN]) - want):
+                fails.append("%s: not left out in the committed table, its implied gap now above %g" % (n, PATH_BOUND * MARGIN))
         for f in fails:
             print("FAIL: " + f)
         return 1 if fails else 0
