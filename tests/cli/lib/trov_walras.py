@@ -24,7 +24,9 @@ users pay moves at their revenue shares; the two shares part as the
 groups' prices part, so the levels identity PM*QO = PMAGR*QAGR +
 PMNAGR*QNAGR opens by second-order amounts. The regions' income counts the
 endowments at PM*QO, the firms' costs at what they pay, so world saving
-runs ahead of world net investment by that gap, G, and the slack records it:
+less world net investment is that gap, G (PM*QO less the payments: on the
+synthetic data bases negative, some 2e-5 to 4e-5 of world saving for the
+shocks of trov_walras.sh), and the slack records it:
 
     trov_walras.py --multistep SOLUTION BASE_DUMP UPDATED_DUMP VOCABULARY HAR_VALUES
 
