@@ -398,10 +398,11 @@ class Driver:
 def movement(model, data, var, test):
     """The movement of each component of a variable in the real ("r") or
     nominal ("n") test: 1 for a moving percentage change, the level over
-    100 for a moving change, 0 when it stays; None when its type is not known."""
+    100 for a moving change, 0 when it stays; None when its type is not known
+    (the VPQ type "u", unspecified, among them: the tests leave its terms out)."""
     a = model.attrs[model.var_number(var)]
     vpq, kind = a.get("vpq"), a.get("type")
-    if vpq is None or kind is None:
+    if vpq in (None, "u") or kind is None:
         return None
     shape = numeric.var_shape(model, data, var)
     moves = vpq == "v" or (vpq == "q" and test == "r") or (vpq == "p" and test == "n")

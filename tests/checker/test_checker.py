@@ -448,13 +448,14 @@ class ExtensionBlocksTest(unittest.TestCase):
     the core blocks: 152 equations, 355 compiled entries reproduced, 254
     library-built slots each filled by one term inside its window; equation
     230 substitutes its variable; the original rows homogeneous on the
-    synthetic data base but those that no VPQ type can move (a share's
-    denominator is minus a total's change; the transfer component of wpov,
-    povinc and pfact moves with income; the parts of a poverty count's
-    change)."""
+    synthetic data base but those that no VPQ type can move (the transfer
+    component of wpov, povinc and pfact moves with income; the parts of a
+    poverty count's change), and untested exactly the rows of the shares'
+    denominators, minus a total's change, whose class is unspecified."""
 
-    TYPE_BOUND = {"E_denomshr", "E_denomrevshr", "E_denomqshr", "E_wpovTransfer", "POVREALTRANSF", "pftrans",
+    TYPE_BOUND = {"E_wpovTransfer", "POVREALTRANSF", "pftrans",
                   "CNTEarn", "CNTCOL", "RHCEarn", "RHCCOL", "BYSTRAT", "BYEINGS", "c_HCREG"}
+    UNSPECIFIED = {"E_denomshr", "E_denomrevshr", "E_denomqshr"}
 
     @classmethod
     def setUpClass(cls):
@@ -481,6 +482,9 @@ class ExtensionBlocksTest(unittest.TestCase):
     def test_homogeneous_on_the_synthetic_data_base(self):
         broken = {f.equation for f in check.homogeneity_faults(self.ck, self.data)}
         self.assertTrue(broken <= self.TYPE_BOUND, sorted(broken - self.TYPE_BOUND))
+        for test in ("r", "n"):
+            _, untestable = system.homogeneity(self.ck, self.data, test)
+            self.assertLessEqual(self.UNSPECIFIED, set(untestable), test)
 
     def test_variable_items_are_the_descriptions(self):
         """Every variable row of the committed description is what the

@@ -13,7 +13,11 @@ owe nothing to the program:
   (an updated file holds only the coefficients that change), keep every
   accounting identity within 1e-5 relative (dbcheck --relative).
 
-CTest (checker.trov_multistep) runs the first two. The last does not hold
+And, with the driver alone, the source of the path dependence through the
+endowments' composite prices (RunStartTest): each run forms the quantities
+QFE_L anew from the values VFM.
+
+CTest (checker.trov_multistep) runs the first two and RunStartTest. The last does not hold
 yet and is run by hand (MKDB, HAR_VALUES, TROV_PROG and TROV_AUX set as for
 checker.trov_runs): the world's saving and net investment part by about
 3e-5 of the flows, the drift of Walras' law that the model's own equations
@@ -132,6 +136,77 @@ class GraggRunTest(unittest.TestCase):
         with open(checker.VOCABULARY) as f:
             vocab = json.load(f)
         self.assertEqual(dbcheck.check(base, vocab, 1e-5), [])
+
+
+@unittest.skipUnless(TOOLS["MKDB"], "needs the built mkdb (MKDB)")
+class RunStartTest(unittest.TestCase):
+    """The source of the path dependence through the endowments' composite
+    prices, with the checker's own driver (Gragg, no extrapolation) on the
+    synthetic data base: the example's shocks together (AB) against the
+    tariff cut (A) and then, from A's updated data, the technology gain and
+    more land (B). QFE_L, the endowments' quantities by sector, is an
+    initial formula: each run forms it from VFM on its first pass, so run B
+    measures the quantities, and the quantity shares that weight the
+    sluggish endowments' sector prices (QSHR) and the mobile endowments'
+    groups (QSHRMAGR, QSHRMNAGR), in A's end prices. Formed anew, as the
+    program does, it leaves gaps that more steps do not reduce (a property
+    of the path); carried from A's end, the gaps are the method's own
+    error, which falls as 1/n^2 with Gragg's n steps. From 2 to 4 steps a
+    path gap keeps more than RATIO of itself and a discretization error
+    (a quarter, to leading order) keeps less."""
+
+    STEPS = (2, 4)
+    RATIO = 0.6
+    VARIABLES = ("qfe", "pmes", "pmcomp", "pm", "pmobile", "y", "walrasgap")
+
+    @classmethod
+    def setUpClass(cls):
+        cls.ck = checked(source.merge([source.read(p) for p in CORE + EXTENSION]))
+        cls.data = synthetic_base(cls.ck, SEED)
+        cls.sys = system.System(cls.ck, cls.data)
+        with open(os.path.join(HERE, "..", "..", "examples", "trov", "closure.cmf")) as f:
+            text = f.read()
+        tariff, tech, land = "tm_i = uniform -5", "avareg = uniform 1", 'qo("land",REGIONS) = uniform 2'
+        cls.closures = {}
+        with tempfile.TemporaryDirectory() as d:
+            for name, shocks in (("AB", (tariff, tech, land)), ("A", (tariff,)), ("B", (tech, land))):
+                path = os.path.join(d, name + ".cmf")
+                with open(path, "w") as f:
+                    f.write(text + "".join("shock %s ;\n" % x for x in shocks))
+                cls.closures[name] = closure.CommandClosure(path)
+        cls.gaps = {n: cls.path_gaps(n) for n in cls.STEPS}
+
+    @classmethod
+    def calculation(cls, name, data0, n):
+        cc = cls.closures[name]
+        drv = system.Driver(cls.ck, checker.make_data_for(cls.ck, cls.data), cc.exogenous(cls.sys),
+                            cc.shock_list(cls.sys))
+        return drv.calculation(data0, "gragg", n)
+
+    @classmethod
+    def path_gaps(cls, n):
+        """{"anew" or "carried": {variable: largest |A then B - AB|}}."""
+        v0 = system.read_values(cls.ck.m, cls.data)
+        ab, _ = cls.calculation("AB", v0, n)
+        a, after_a = cls.calculation("A", v0, n)
+        initial = system.initial_coefficients(cls.ck.m)
+        out = {}
+        for how, keep in (("anew", ()), ("carried", ("QFE_L",))):
+            start = {k: v for k, v in after_a.items() if k not in initial or k in keep}
+            b, _ = cls.calculation("B", start, n)
+            out[how] = {}
+            for name in cls.VARIABLES:
+                x, y, z = (np.asarray(t[name], dtype=float) for t in (ab, a, b))
+                out[how][name] = float(np.max(np.abs(100 * ((1 + y / 100) * (1 + z / 100) - 1) - x)))
+        return out
+
+    def test_quantities_formed_anew_make_the_gap(self):
+        lo, hi = self.gaps[self.STEPS[0]], self.gaps[self.STEPS[1]]
+        for name in self.VARIABLES:
+            with self.subTest(variable=name):
+                self.assertGreater(hi["anew"][name], self.RATIO * lo["anew"][name], (lo["anew"], hi["anew"]))
+                self.assertLess(hi["carried"][name], self.RATIO * lo["carried"][name], (lo["carried"], hi["carried"]))
+                self.assertLess(hi["carried"][name], hi["anew"][name])
 
 
 if __name__ == "__main__":

@@ -5,14 +5,18 @@
 # equations, real and nominal, and the homogeneity simulation, real and
 # nominal. trov_homogeneity.py reads the report and result files back and
 # holds them to what the model description and the equations' algebra say:
-# no variable of type "u"; untested exactly the blocks (and variables) of the
-# change variables that move without levels values; MaxErrMet at most 1e-5
-# in every block and every metric of the simulation at most 1e-4, but for
-# the blocks the model's own algebra makes non-homogeneous (the update
-# partners of the poverty shares, the transfers tied to the region's income
-# and the parts of the poverty counts' changes), whose rows are checked in
-# closed form, and two rows whose terms cancel in single precision, held to
-# 1e-5 of those terms (from the data-only run's CVL file).
+# of type "u" (unspecified) exactly the poverty shares' update partners that
+# are minus the change of a total (a reciprocal's change, which no class
+# describes), listed by both tests and falling by 1 per cent in the
+# simulation where their totals rise; untested exactly the blocks (and
+# variables) of those and of the change variables that move without levels
+# values; MaxErrMet at most 1e-5 in every block and every metric of the
+# simulation at most 1e-4 (in the nominal tests without exception), but for
+# the blocks the real test finds non-homogeneous by the model's own algebra
+# (the transfers priced at the region's income, and the parts of the
+# poverty counts' changes, head counts being data), whose rows are checked
+# in closed form, and two rows whose terms cancel in single precision, held
+# to 1e-5 of those terms (from the data-only run's CVL file).
 source "$(dirname "$0")/lib/common.bash"
 vocab="$tests/../models/trov/data-vocabulary.json"
 desc="$tests/../models/trov/trov.json"

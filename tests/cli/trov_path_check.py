@@ -21,7 +21,8 @@ equipment's Header Array reader, DESCRIPTION the model description
 (models/trov/trov.json), VOCABULARY its data vocabulary. Then:
 
 - results: every price, quantity and value (VPQ type p, q or v on the
-  Solution file; incomes are values), but those of LEFT_OUT, compounded
+  Solution file; incomes are values), but those the integrability audit
+  leaves out (audit_left_out: its committed table), compounded
   over A then B equals AB's: |c - ab| <= 1e-3 max(1, |ab|), where
   c = 100 ((1 + a/100)(1 + b/100) - 1) for a percentage change and a + b
   for an ordinary change (the change type from the Solution file). Results
@@ -68,39 +69,39 @@ FILES = ("data.har", "parm.har", "povd.har")
 RUN_HEADERS = {"XXCD", "XXHS"}
 
 # The prices, quantities and values that are not functions of the start and
-# the end of a simulation but of its path, by the model's own equations (the
-# equation checker's multi-step driver, solving those equations apart from
-# the program, shows the same gaps when run by hand; more steps leave them
-# as they are): the reason, and the variables.
-LEFT_OUT = {
-    "equivalent variation": (
-        "valued at the prices and income of the run's start: its coefficients (INCOMEEV, PRIVEXPEV, "
-        "GOVEXPEV, SAVEEV, VPAEV, UTILELASEV and the utilities) are initial formulas of the data, so run B "
-        "values its welfare change at A's end prices and income; the changes of two runs do not add up to "
-        "one's, nor (but under homothetic preferences) do their percentage changes compound",
-        ["yev", "ypev", "usaveev", "qgovev", "qprivev", "qsaveev", "eqvar", "eqvarwld"]),
-    "welfare decomposition": (
-        "integrals along the path: each contribution sums the linearized effect of every step at that "
-        "step's tax rates, flows and scale factor (EVSCALFACT), the total (and the world's) sums them, "
-        "the population's is the step's income times its population change",
-        ["eqvarsum", "eqvarsumwld", "evc_pop"]),
-    "Walras' law": (
-        "the supply of global saving, the side of Walras' law that carries its slack (walrasgap), which "
-        "the model's equations let drift in a multi-step run: the mobile endowments' composite price "
-        "weights the sector groups' prices by quantity shares; the other side (vsavdem) is checked",
-        ["vinvsup"]),
-    "strata's prices": (
-        "the strata's composite price weights the agents' private purchases (VPA, updated) by their sum "
-        "at the run's start (VPAP, an initial formula that no update carries), so the weights restart "
-        "with each run; the strata's prices (aPP's update), their cost of living and the real incomes "
-        "it deflates follow",
-        ["pconscat", "p_aPP", "truecost", "qhhinc"]),
-    "strata's earnings by sector": (
-        "a source's composite price weights its sector groups' prices by quantity shares (EQSHR), not "
-        "by revenue shares, so it is no function of those prices (as the mobile endowments' composite "
-        "price, the drift of Walras' law); the sector groups' prices, quantities and shares follow",
-        ["wpovsec", "lpovsec", "numrevshr", "numqshr", "wpovcomp", "vsrcrev", "qsrcqty"]),
-}
+# the end of a simulation but of its path, by the model's own equations: the
+# integrability audit of the equation checker (tests/checker/audit.py) finds
+# the equations whose rows are no derivative of a levels equation both end
+# states satisfy, solves for the path gaps their rows imply on these very
+# runs, and lists in its committed table (tests/checker/integrability.md)
+# the variables whose implied gap exceeds BOUND, with the equations behind
+# each. Those are left out here, grouped by their first equation, with that
+# equation's reason from the table.
+AUDIT = os.path.normpath(os.path.join(HERE, "..", "checker", "integrability.md"))
+
+
+def audit_left_out(path=AUDIT):
+    """{equation: (its reason, [variables])} from the audit's table."""
+    reasons, groups, section = {}, {}, False
+    with open(path) as f:
+        for line in f:
+            if line.startswith("## "):
+                section = True
+                continue
+            if not line.startswith("| ") or line.startswith("| equation") or line.startswith("| variable"):
+                continue
+            cells = [c.strip() for c in line.strip().strip("|").split("|")]
+            if not section and cells[-1]:
+                reasons[cells[0]] = cells[-1]
+            elif section:
+                first = cells[2].split(",")[0].strip()
+                groups.setdefault(first, []).append(cells[0])
+    missing = [e for e in groups if e not in reasons]
+    if missing or not groups:
+        raise ValueError(f"{path}: no left-out variables, or equations without a reason: {missing}")
+    return {e: (reasons[e], names) for e, names in groups.items()}
+
+
 # Ordinary changes of a region's trade balance (exports less imports at
 # world prices) by good and in all, checked against the flows (FLOW_BOUND).
 TRADE_BALANCES = {"tbal_i": "by good", "tradebal": "in all"}
@@ -212,7 +213,10 @@ def compare(tool, desc_path, vocab_path, ab, a, b):
             faults.append(f"run {k}: its variables, sizes or types differ from AB's")
         if s.exogenous != s_ab.exogenous:
             faults.append(f"run {k}: its closure differs from AB's")
-    group = {n: g for g, (_, names) in LEFT_OUT.items() for n in names}
+    left_out = {g: (why, [n for n in names if n not in TRADE_BALANCES])
+                for g, (why, names) in audit_left_out().items()}
+    left_out = {g: v for g, v in left_out.items() if v[1]}
+    group = {n: g for g, (_, names) in left_out.items() for n in names}
     for n in list(group) + list(TRADE_BALANCES):
         if n not in s_ab.names or s_ab.vpq[n] not in ("p", "q", "v"):
             faults.append(f"{n}: left out or checked apart, but not a price, quantity or value of the Solution file")
@@ -279,7 +283,7 @@ def compare(tool, desc_path, vocab_path, ab, a, b):
                 if g > BOUND:
                     faults.append(f"{f} {name}({k}): {y:.7g} after B, {x:.7g} after AB, gap {g:.3g}")
     left = []
-    for g, (_, names) in LEFT_OUT.items():
+    for g, (_, names) in left_out.items():
         w = max((gap(c, x), n, k) for n in names for k, x, _, _, c in results(n))
         left.append(f"{g} ({' '.join(names)}): largest gap {w[0]:.3g} ({w[1]}({w[2]}))")
     summary = (f"{compared} results of {len(core) + len(TRADE_BALANCES)} variables compared: largest gap "

@@ -8,7 +8,8 @@
 # data (A's updated files laid over the base: an updated file holds only the
 # coefficients the run changed). The results of A then B, compounded, equal
 # AB's for every price, quantity and value, and the data after B equal those
-# after AB (trov_path_check.py: the bounds and what is left out).
+# after AB (trov_path_check.py: the bounds; what is left out comes from the
+# equation checker's integrability audit, tests/checker/integrability.md).
 source "$(dirname "$0")/lib/common.bash"
 examples="$tests/../examples/trov"
 vocab="$tests/../models/trov/data-vocabulary.json"

@@ -17,6 +17,14 @@
 # none, zero profits carry it whole), the input technology of feed goods
 # (the feed composite's price carries none, the feed demands do) and the
 # purchased-input technology of the farm sectors (zero profits carry none).
+#
+# Then the example's shocks and the taxes case, Gragg 2-4-6 extrapolated, on
+# both seeds: a multi-step run leaves a slack, for the mobile endowments'
+# value is not their users' payments away from the base (E_PMMOBILE weighs
+# the groups at their quantity shares, the model's own form), and
+# trov_walras.py --multistep holds the slack and the updated data's world
+# saving less net investment to that gap, computed from the results and the
+# base data.
 source "$(dirname "$0")/lib/common.bash"
 vocab="$tests/../models/trov/data-vocabulary.json"
 examples="$tests/../examples/trov"
@@ -61,6 +69,30 @@ for seed in 1 2; do
     mkdir -p "upd-$name" && cp sets.har parm.har povd.har "upd-$name/" && cp "$name-data.upd" "upd-$name/data.har" &&
       "$tools/mkdb" --dump --json "upd-$name.json" "$vocab" "upd-$name" >/dev/null || fail "seed $seed, $name: dump"
     result="$("$python" "$tests/cli/lib/trov_walras.py" "$name.sl4" base.json "upd-$name.json" "$vocab" \
+      "$tools/har_values")" || fail "seed $seed, $name:"$'\n'"$result"
+    echo "seed $seed, $name: $result"
+  done
+  # Gragg runs: the example's shocks (gragg.cmf) and the taxes case.
+  for case in "example|$(grep -E '^shock ' "$examples/gragg.cmf" | tr '\n' ' ')" "${cases[3]/taxes/gragg-taxes}"; do
+    name="${case%%|*}"
+    shocks="$(sed 's/ ; */ ;\n/g' <<<"${case#*|}")"
+    [ -n "$shocks" ] || fail "no shocks for $name"
+    {
+      echo "verbal description = trov Walras check, $name, Gragg 2-4-6 ;"
+      printf 'file %s = %s.har ;\n' SETS sets DATA data PARM parm POVD povd
+      printf 'updated file %s = %s-%s.upd ;\n' DATA "$name" data PARM "$name" parm POVD "$name" povd
+      echo "solution file = $name ;"
+      echo "log file = $name.log ;"
+      echo "method = gragg ;"
+      echo "steps = 2 4 6 ;"
+      echo "$closure"
+      echo "$shocks"
+    } >"$name.cmf"
+    out="$("$trov" -cmf "$name.cmf" </dev/null 2>&1)"; rc=$?
+    [ "$rc" -eq 0 ] || fail "seed $seed, $name: exit status $rc"$'\n'"$(tail -n 30 <<<"$out")"
+    mkdir -p "upd-$name" && cp sets.har parm.har povd.har "upd-$name/" && cp "$name-data.upd" "upd-$name/data.har" &&
+      "$tools/mkdb" --dump --json "upd-$name.json" "$vocab" "upd-$name" >/dev/null || fail "seed $seed, $name: dump"
+    result="$("$python" "$tests/cli/lib/trov_walras.py" --multistep "$name.sl4" base.json "upd-$name.json" "$vocab" \
       "$tools/har_values")" || fail "seed $seed, $name:"$'\n'"$result"
     echo "seed $seed, $name: $result"
   done

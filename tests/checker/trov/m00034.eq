@@ -65,6 +65,14 @@ equation E_PMMOBILE 109
     why  the endowment's value is the sum of its values in the two groups, as ENDW_PRICE's, at the
     why  groups' shares (QSHRMAGR, QSHRMNAGR; the revenue shares equal them in the base): the four
     why  slots of the window (14, end)
+    why  the model's own weights, kept: a slot takes one coefficient over the rows' sets (25 and 1),
+    why  and of the model's such coefficients (QSHRMAGR, QSHRMNAGR, the elasticity c00135 and the
+    why  condensation coefficients C00284, C00285, C00291, C00300, C00302 to C00304, C00306, C00307,
+    why  sums of taxes and within-group shares) none is a group's share of the endowment's revenue;
+    why  QSHRMAGR and QSHRMNAGR sum the quantities QFE_L, which the model forms from VFM on a run's
+    why  first pass and then updates by quantity, and its compiled E_PMCOMPM weighs the groups' shifts
+    why  by them too. Away from the base PM*QO = PMAGR*QAGR + PMNAGR*QNAGR then holds to first order
+    why  only: a multi-step run's Walras slack is that gap (tests/cli/trov_walras.sh)
     alt  -QSHRMAGR(j,r) * (pmobile(j,r) + qmobfarm(j,r)) - QSHRMNAGR(j,r) * (pmnagr(j,r) + qmobother(j,r))
     alt  -QSHRMAGR(j,r) * (mobslkfarm(j,r) + qmobfarm(j,r)) - QSHRMNAGR(j,r) * (pmnagr(j,r) + qmobother(j,r))
     alt  -QSHRMAGR(j,r) * (mobslkother(j,r) + qmobfarm(j,r)) - QSHRMNAGR(j,r) * (pmnagr(j,r) + qmobother(j,r))

@@ -153,9 +153,11 @@ variable dppp L type p vpq p
   why  the private price of a good within the strata's good (CONSPRICESB)
 variable vhhearn L type p vpq v
   why  earnings from a source (E_numshr), a value
-variable vhhearntot L type p vpq v
-  why  minus the change of a stratum's earnings (E_denomshr), the change of their reciprocal: of the
-  why  types a value's, though it moves the other way (E_denomshr's rows are not homogeneous by type)
+variable vhhearntot L type p vpq u
+  why  minus the change of a stratum's earnings (E_denomshr), the change of their reciprocal: it falls by
+  why  1 per cent where a value rises by 1 per cent, which no class of the homogeneity tests describes
+  why  (as vsrcrev), so its class is unspecified and the tests leave its rows out
+  alt  vpq v
 variable wpov L type p vpq p
   why  the price of an earnings source
 variable lpov L type p vpq q

@@ -81,14 +81,17 @@ equation E_ypov 249
 
 variable numrevshr L type p vpq v
   why  a source's revenue from a sector (EREVSHR's first update variable), a value
-variable vsrcrev L type p vpq v
-  why  minus the change of a source's revenue (E_denomrevshr): of the types a value's, though it moves
-  why  the other way (the rows are not homogeneous by type)
+variable vsrcrev L type p vpq u
+  why  minus the change of a source's revenue (E_denomrevshr), the change of its reciprocal: it falls by
+  why  1 per cent where a value rises by 1 per cent, which no class of the homogeneity tests (value, price,
+  why  quantity, none) describes, so its class is unspecified and the tests leave its rows out
+  alt  vpq v
 variable numqshr L type p vpq q
   why  a source's quantity in a sector (EQSHR's first update variable)
-variable qsrcqty L type p vpq q
-  why  minus the change of a source's quantity (E_denomqshr): of the types a quantity's, though it
-  why  moves the other way
+variable qsrcqty L type p vpq u
+  why  minus the change of a source's quantity (E_denomqshr), the change of its reciprocal: it falls by
+  why  1 per cent in the real test and stays in the nominal one, which no class describes (as vsrcrev)
+  alt  vpq q
 variable wpovsec L type p vpq p
   why  the price of a source in a sector
 variable lpovsec L type p vpq q

@@ -4,10 +4,15 @@ rows) and the homogeneity simulation (every tested variable's metrics).
 
 What is expected comes from the model description (models/trov/trov.json)
 and from the algebra of the equations, not from the program:
-- no variable of the results has the VPQ type "u";
-- the blocks the check cannot test are exactly those holding a moving
-  change variable without levels values, and the simulation leaves exactly
-  those change variables of a scaled class untested;
+- the variables of the VPQ type "u" (unspecified) are exactly those of
+  UNSPECIFIED, the shares' update partners that are minus the change of a
+  total (the change of its reciprocal): they fall where a value or quantity
+  rises, which no class of the tests describes; both tests list them, and
+  the simulation's own results show them falling by 1 per cent where their
+  total rises;
+- the blocks the check cannot test are exactly those holding one of them or
+  a moving change variable without levels values, and the simulation leaves
+  exactly those variables untested;
 - every other block has MaxErrMet at most 1e-5 and every other metric of
   the simulation is at most 1e-4, except where the model's own algebra is
   not homogeneous (INHERENT below), whose rows are checked against their
@@ -26,15 +31,24 @@ import numpy as np
 
 MOVES = {"r": "qv", "n": "pv"}
 
+# The variables whose class no VPQ type describes, with their totals and the
+# tests whose results they are checked in: each is minus the percentage
+# change of its total, so it moves by -1 per cent in a test that moves the
+# total by 1 per cent (the value of a source's revenue in both tests, its
+# quantity in the real one) and stays where the total stays. A stratum's
+# earnings hold its transfers, which the real test moves with the region's
+# income (vhhearn, SIM_INHERENT): there vhhearntot is no -1 and is not checked.
+UNSPECIFIED = {
+    "vhhearntot": ("a stratum's earnings (E_denomshr)", {"n": -1.0}),
+    "vsrcrev": ("a source's revenue (E_denomrevshr)", {"r": -1.0, "n": -1.0}),
+    "qsrcqty": ("a source's quantity (E_denomqshr)", {"r": -1.0, "n": 0.0}),
+}
+
 # Blocks whose rows are not homogeneous by the model's own algebra, per test,
 # with the reason; their rows are checked by ROW_RULES. Everything else must
 # be homogeneous.
 INHERENT = {
     "r": {
-        "E_denomshr": "EARNSHR's update partner is minus the change of the stratum's earnings: it falls "
-                      "by 1 per cent where its type (a value) expects a rise",
-        "E_denomrevshr": "EREVSHR's update partner, minus the change of a source's revenue, as E_denomshr",
-        "E_denomqshr": "EQSHR's update partner, minus the change of a source's quantity, as E_denomshr",
         "E_wpovTransfer": "the price of transfers follows the region's income (a value)",
         "POVREALTRANSF": "the real earnings of transfers: their price follows the region's income",
         "pftrans": "the poverty price of transfers is the region's income",
@@ -46,10 +60,7 @@ INHERENT = {
         "BYSTRAT": "the strata's parts of RHCEarn",
         "BYEINGS": "the earnings kinds' parts of RHCEarn",
     },
-    "n": {
-        "E_denomshr": "EARNSHR's update partner, minus the change of the stratum's earnings (a value)",
-        "E_denomrevshr": "EREVSHR's update partner, minus the change of a source's revenue (a value)",
-    },
+    "n": {},
 }
 
 
@@ -76,10 +87,39 @@ def in_system(desc):
     return [v for v in desc["variables"] if v["status"] in ("b", "c")]
 
 
+def unspecified_variables(desc):
+    return {v["number"] for v in in_system(desc) if v["vpq"] == "u"}
+
+
 def untestable_variables(desc, test):
-    """Change variables of a class that moves in the test, without levels."""
+    """Change variables of a class that moves in the test, without levels,
+    and the variables of no class."""
     return {v["number"] for v in in_system(desc)
-            if v["change"] == "c" and v["vpq"] in MOVES[test] and v.get("levels") is None}
+            if v["change"] == "c" and v["vpq"] in MOVES[test] and v.get("levels") is None} | \
+        unspecified_variables(desc)
+
+
+def listed_after(log, head):
+    """The names listed (four blanks and a name) after each heading HEAD."""
+    listed, lines = set(), log.splitlines()
+    for i, line in enumerate(lines):
+        if head in line:
+            mine = set()
+            for l in lines[i + 1:]:
+                if l.strip() and l.startswith("    ") and len(l.split()) == 1:
+                    mine.add(l.strip())
+                elif mine:
+                    break
+            listed |= mine
+    return listed
+
+
+def check_unspecified(desc, log):
+    names = {v["name"] for v in in_system(desc) if v["number"] in unspecified_variables(desc)}
+    check("the variables of VPQ type u", names == set(UNSPECIFIED), f"{sorted(names)}, expected {sorted(UNSPECIFIED)}")
+    check("no other VPQ type", all(v["vpq"] in "vpqnu" for v in in_system(desc)))
+    listed = listed_after(log, " Variables with unspecified VPQ Type ")
+    check("unspecified variables listed", listed == names, f"{sorted(listed)}, expected {sorted(names)}")
 
 
 def f_order(values, dims):
@@ -91,10 +131,9 @@ def check_equations(test, desc, tool, report, log, cvl):
     h = har(tool, report)
     summary = f_order(h["0000"]["values"], h["0000"]["dims"])
     check("blocks", summary.shape == (len(cond), 5), f"summary {summary.shape}, {len(cond)} condensed blocks")
-    check("no variable of type u", all(v["vpq"] in "vpqn" for v in in_system(desc)),
-          str([v["name"] for v in in_system(desc) if v["vpq"] not in "vpqn"]))
-    check("no unspecified list", " Variables with unspecified VPQ Type " not in log)
-    # Untestable blocks: those with a submatrix of a moving change variable without levels.
+    check_unspecified(desc, log)
+    # Untestable blocks: those with a submatrix of a moving change variable
+    # without levels or of a variable of no class.
     bad_vars = untestable_variables(desc, test)
     want_untested = {e["name"] for e in cond if any(s["variable"] in bad_vars for s in e["submatrices"])}
     untested = set()
@@ -159,12 +198,6 @@ def row_rules(test, rows, cvl):
     def A(name):
         return rows[name][..., 2]
 
-    # An update partner, minus the change of its total, moves by -1 where its
-    # class says +1; the total (or numerator) moves by +1 at the shares,
-    # which sum to 1 where a stratum has earnings: S = 1 + 1.
-    for name in ("E_denomshr", "E_denomrevshr") + (("E_denomqshr",) if test == "r" else ()):
-        s, a = S(name), A(name)
-        check(f"{name}: S = 2 in every row", close(s, 2.0, a), f"S from {s.min()} to {s.max()}")
     scales = merged_scales(cvl) if MERGED.get(test) else {}
     for name in MERGED.get(test, ()):
         s, scale = rows[name][..., 0], scales[name]
@@ -201,9 +234,6 @@ SIM_INHERENT = {
         "vhhearn": "the earnings from transfers, as wpov",
         "vhhinc": "a stratum's income holds its transfers",
         "qhhinc": "a stratum's real income, as vhhinc",
-        "vhhearntot": "minus the change of a stratum's earnings (E_denomshr)",
-        "vsrcrev": "minus the change of a source's revenue (E_denomrevshr)",
-        "qsrcqty": "minus the change of a source's quantity (E_denomqshr)",
         "hcstratum": "a stratum's count, moved by its real income from transfers",
         "hcregion": "a region's count, as hcstratum",
         "hcs_all": "as hcstratum",
@@ -215,11 +245,17 @@ SIM_INHERENT = {
         "hcr_bystrat": "a part of RHCEarn (BYSTRAT)",
         "hcr_byinc": "a part of RHCEarn (BYEINGS)",
     },
-    "n": {
-        "vhhearntot": "minus the change of a stratum's earnings (E_denomshr)",
-        "vsrcrev": "minus the change of a source's revenue (E_denomrevshr)",
-    },
+    "n": {},
 }
+
+
+def solution_results(tool, solution):
+    """The cumulative results of the endogenous variables of a Solution file
+    (all endogenous components retained): {name: array in component order}."""
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    import trov_solution
+    s = trov_solution.Solution(tool, solution)
+    return {n: np.asarray(s[n], dtype=float) for n in s.names if None not in s[n]}
 
 
 def levels_before(desc, tool, solution):
@@ -271,9 +307,6 @@ def check_simulation(test, desc, tool, result, log, solution):
             moves = v["vpq"] in MOVES[test]
             if v["change"] == "p":
                 check(f"{n}: expected results", np.all(exp == (1.0 if moves else 0.0)))
-            if n in ("vhhearntot", "vsrcrev") and test == "n":
-                # minus the change of a value that rises by 1 per cent
-                check(f"{n}: falls by 1 per cent", close(sim, -1.0, 1.0), f"{sim.min()} to {sim.max()}")
         worst = max(abs(m) for m in mets)
         # A change variable's metric is in its own units: 1e-4 of its move by
         # 1 per cent (its levels value over 100), as for a percentage change.
@@ -291,19 +324,25 @@ def check_simulation(test, desc, tool, result, log, solution):
             check(f"{n}: metrics at most 1e-4 of 1 per cent (largest {worst:.3g}, unit {unit:.3g})",
                   worst <= 1e-4 * unit)
     check("detail headers", details > 0)
-    head = " VARIABLE(CHANGE) without ORIG_LEVEL value "
-    listed = set()
-    lines = log.splitlines()
-    for i, line in enumerate(lines):
-        if head in line:
-            for l in lines[i + 1:]:
-                if l.strip() and l.startswith("     ") and len(l.split()) == 1:
-                    listed.add(l.strip())
-                elif listed:
-                    break
-    want = {v["name"] for v in vs if v["number"] in untested}
+    check_unspecified(desc, log)
+    unspecified = unspecified_variables(desc)
+    listed = listed_after(log, " VARIABLE(CHANGE) without ORIG_LEVEL value ")
+    want = {v["name"] for v in vs if v["number"] in untested - unspecified}
     check("change variables without levels listed", listed == want, f"{sorted(listed)}, expected {sorted(want)}")
-    return sorted(want)
+    # What the simulation leaves untested for want of a class: each of these
+    # is minus the change of its total, which moves by 1 per cent where
+    # the test moves it (the Solution file's results).
+    results = solution_results(tool, solution)
+    for name, (total, moves) in UNSPECIFIED.items():
+        if test not in moves:
+            continue
+        want_move = moves[test]
+        r = results.get(name)
+        check(f"{name}: in the results", r is not None)
+        if r is not None:
+            check(f"{name}, minus the change of {total}: {want_move:g} per cent", close(r, want_move, 1.0),
+                  f"from {np.min(r)} to {np.max(r)}")
+    return sorted(want | {v["name"] for v in vs if v["number"] in unspecified})
 
 
 def main():

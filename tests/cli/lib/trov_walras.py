@@ -16,6 +16,37 @@ net investment (the capital goods' costs less depreciation) to within 1e-5
 of either, the Johansen run's updates being linear in its results.
 
     trov_walras.py SOLUTION BASE_DUMP UPDATED_DUMP VOCABULARY HAR_VALUES
+
+A multi-step run is not held to a zero slack: E_PMMOBILE makes the change of
+a mobile endowment's value (pm + qo) the groups' changes at their quantity
+shares (QSHRMAGR, QSHRMNAGR), the model's own weights, while the value its
+users pay moves at their revenue shares; the two shares part as the
+groups' prices part, so the levels identity PM*QO = PMAGR*QAGR +
+PMNAGR*QNAGR opens by second-order amounts. The regions' income counts the
+endowments at PM*QO, the firms' costs at what they pay, so world saving
+less world net investment is that gap, G (PM*QO less the payments: on the
+synthetic data bases negative, some 2e-5 to 4e-5 of world saving for the
+shocks of trov_walras.sh), and the slack records it:
+
+    trov_walras.py --multistep SOLUTION BASE_DUMP UPDATED_DUMP VOCABULARY HAR_VALUES
+
+computes G from the run's results and the base data alone (each mobile
+endowment's base value VOM, the sum of its purchases VFM, compounded by pm
+and qo; the purchases of each sector compounded by its group's price and
+its demand qfe), and asserts:
+- the updated data's world saving less world net investment is G, to the
+  single precision of the flows (4e-7 of them) and the second-order part
+  of the path (the income counts each step's change of an endowment's value
+  at the step's payments: at most |G| times the largest log change of a
+  mobile endowment's value);
+- the slack is what G implies. Along the path WALRAS_D measures the change
+  of world saving against the world net investment GLOBINV of each step
+  (vsavdem = 100 dSAVE / GLOBINV), vinvsup is the change of GLOBINV, so
+  walrasgap compounds 1 - dG / GLOBINV: ln(1 + walrasgap/100) = -G / GLOBINV(t)
+  at some point t of the path (the mean-value theorem, G growing in one
+  direction), GLOBINV(t) between its values at the start and the end. The
+  slack must lie in that interval, widened by 1e-5 of the larger of vinvsup
+  and vsavdem, the accuracy of the single-precision solution.
 """
 import json
 import os
@@ -43,7 +74,84 @@ def flows(dump, vocab):
     return SAVE, reginv - VDEP
 
 
+# The results the gap is computed from, named in one place.
+NAMES = {"price": "pm", "supply": "qo", "farm price": "pmagr", "other price": "pmnagr", "demand": "qfe",
+         "supply of saving": "vinvsup", "demand for saving": "vsavdem", "slack": "walrasgap"}
+
+
+def mobile_gap(s, base, vocab):
+    """G, the mobile endowments' value at PM*QO less what their users pay,
+    in levels after the run, from the results and the base data, with the
+    users' payments."""
+    b = dbcheck.Base(base, vocab)
+    VFM = b.c(21)                                   # (endowment, sector, region)
+    E, P = len(b.names[6]), len(b.names[7])
+    R = VFM.shape[2]
+    mob = b.pos(25, 6)                              # mobile endowments in set 6
+    goods = b.pos(25, 9)                            # ... and in set 9 (every good)
+    farm, other = b.pos(12, 7), b.pos(13, 7)
+
+    def res(name, dims):
+        return np.asarray(s[NAMES[name]], dtype=float).reshape(dims, order="F") / 100.0
+
+    N9 = len(b.names[9])
+    pm, qo = res("price", (N9, R)), res("supply", (N9, R))
+    pma, pmn = res("farm price", (len(mob), R)), res("other price", (len(mob), R))
+    qfe = res("demand", (E, P, R))
+    income = paid = 0.0
+    moved = 0.0
+    for a, (e, g) in enumerate(zip(mob, goods)):
+        vom = VFM[e].sum(axis=0)                    # (region)
+        income += float((vom * (1 + pm[g]) * (1 + qo[g])).sum())
+        moved = max(moved, float(np.max(np.abs(np.log1p(pm[g]) + np.log1p(qo[g])))))
+        for group, price in ((farm, pma[a]), (other, pmn[a])):
+            paid += float((VFM[e][group] * (1 + price)[np.newaxis, :] * (1 + qfe[e][group])).sum())
+    return income - paid, paid, moved
+
+
+def multistep(argv):
+    sl, base_path, upd_path, vocab_path, tool = argv[1:6]
+    vocab = json.load(open(vocab_path))
+    base = json.load(open(base_path))
+    s = trov_solution.Solution(tool, sl)
+    fails = []
+    gap, paid, moved = mobile_gap(s, base, vocab)
+    save0, netinv0 = flows(base, vocab)
+    save1, netinv1 = flows(json.load(open(upd_path)), vocab)
+    ws, wi = float(save1.sum()), float(netinv1.sum())
+    drift = ws - wi
+    # The regions' income takes each step's change of an endowment's value
+    # at the step's data (the users' payments), PM*QO compounds it at its
+    # own level: the two part by the gap times the change, at most |G| times
+    # the largest log change of a mobile endowment's value. Beside it, the
+    # rounding of the single-precision data.
+    tol = 4e-7 * ws + abs(gap) * moved
+    if not abs(drift - gap) <= tol:
+        fails.append(f"updated data: world saving less net investment {drift:.7g}, the mobile endowments' "
+                     f"gap {gap:.7g} (bound {tol:.3g})")
+    sup, dem, slack = (s[NAMES[v]][0] for v in ("supply of saving", "demand for saving", "slack"))
+    gi0 = float(netinv0.sum())
+    gi1 = gi0 * (1 + sup / 100)
+    ends = sorted(100 * np.expm1(-gap / g) for g in (gi0, gi1))
+    widen = 1e-5 * max(abs(sup), abs(dem))
+    if not ends[0] - widen <= slack <= ends[1] + widen:
+        fails.append(f"slack walrasgap = {slack:.7g} per cent, the gap implies {ends[0]:.7g} to {ends[1]:.7g} "
+                     f"(widened by {widen:.2g})")
+    # The gap is the model's, not rounding's: well beyond the flows' precision.
+    if not abs(gap) > 10 * 4e-7 * ws:
+        fails.append(f"the gap {gap:.3g} is no larger than rounding ({4e-7 * ws:.3g}): the run does not show it")
+    if fails:
+        print("\n".join("FAIL: " + f for f in fails))
+        return 1
+    print(f"slack {slack:.5g} per cent (the gap implies {ends[0]:.5g} to {ends[1]:.5g}); mobile endowments' gap "
+          f"{gap:.6g} ({gap / paid:.3g} of their value, {gap / ws:.3g} of world saving), updated world saving less "
+          f"net investment {drift:.6g} (bound {tol:.2g})")
+    return 0
+
+
 def main(argv):
+    if argv[1] == "--multistep":
+        return multistep(argv[1:])
     sl, base_path, upd_path, vocab_path, tool = argv[1:6]
     vocab = json.load(open(vocab_path))
     s = trov_solution.Solution(tool, sl)
