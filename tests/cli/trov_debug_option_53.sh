@@ -4,7 +4,8 @@
 # synthetic data base whose later passes find new entries in the left-hand
 # side. A pass that would modify the stored pivots for them analyses afresh
 # instead, since no block would follow its pattern group on the work file
-# (the next pass stopped with an end of file or "lhsnz /= n1" in QGPWK). Each
+# (the next pass stopped with an end of file in QGPWK, or, with the transpose
+# decomposed, with "lhsnz /= n1" reading the block of an earlier pass). Each
 # run ends with exit status 0 and agrees with the same run without the
 # option, every result of the Extrapolation Accuracy files to the figures the
 # runs claim for it (xac_agree.py).
@@ -22,6 +23,7 @@ cases=(
   "nokeep|pivots keep adding MA48 = no ;"
   "subintervals|subintervals = 2 ;"
   "autoacc|automatic accuracy = yes ;"
+  "transpose|LU decompose transpose = yes ;"
 )
 run() {
   {
