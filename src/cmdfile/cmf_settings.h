@@ -4,7 +4,6 @@
 // simulation step, the LU layer, the Newton steps and the complementarity runs
 // read them under the names they know:
 //   qgsim_kr, m_ma50flo  which LU path the run takes and its parameters;
-//   qgmkow, qg48or       Markowitz pivots and the published MA48 routines;
 //   newtr, newtrptlog,   the Newton threshold, when Newton errors are
 //   newtl                reported, and the Newton answers of the run;
 //   qgincf               the value new coefficients are filled with;
@@ -15,6 +14,10 @@
 //                        skipping the accurate run, subtotals on the
 //                        approximate run).
 // The start values are those the main program gives before the options stage.
+// The two switches of the older LU path, Markowitz pivots (qgmkow) and the
+// published MA48 routines (qg48or), are the simulation step's own records;
+// they are declared here, below the step, so that the statements that set
+// them and the step that acts on them share one copy.
 #pragma once
 
 #include <cstdint>
@@ -31,9 +34,6 @@ struct cmf_settings_state {
   std::int32_t lu_max_col_dense = 40000;  // largest dense column count
   float lu_reuse_u = -1.0f;              // the Harwell parameter for reuse
   bool krluoptimize = false;             // no simulation: optimise the LU parameters
-  // qgmkow, qg48or
-  bool markowitzpivots = false;  // select Markowitz pivots in MA48
-  bool use48orig = false;        // the MA48 routines in their published form
   // newtr, newtrptlog
   float nwtres = 0.0f;  // report only Newton residuals above this
   bool rnwterrinit = true;
@@ -61,3 +61,17 @@ struct cmf_settings_state {
 cmf_settings_state& vars();
 
 }  // namespace cmf_settings
+
+namespace qg48or {
+struct qg48or_state {
+  bool use48orig = false;  // the published MA48A/MA48B (else the adapted ones that grow the store)
+};
+qg48or_state& vars();
+}  // namespace qg48or
+
+namespace qgmkow {
+struct qgmkow_state {
+  bool markowitzpivots = false;  // full Markowitz pivot search in MA48 (ICNTL(4) = 0)
+};
+qgmkow_state& vars();
+}  // namespace qgmkow

@@ -66,7 +66,7 @@ void qgsnz(std::string_view caller, bool use48, std::int32_t& stmnz, std::int32_
   }
   if (found0 || found1 || found2) {
     if (!found2) stmnz2 = use48 ? stmnz : stmnz1;
-    if (cmf_settings::vars().use48orig) {
+    if (qg48or::vars().use48orig) {
       if (found2) out(R"(\\n(Ignoring "start with mmnz2" statement since are using original MA48 routines.))");
       stmnz2 = std::max(stmnz, stmnz1);
     }

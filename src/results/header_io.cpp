@@ -1,6 +1,9 @@
 // Shared steps of the result-file header writers and readers.
 #include "results/header_io.h"
 
+#include <cstddef>
+#include <vector>
+
 #include "base/fixed_text.h"
 #include "base/install_constants.h"
 #include "base/krrun.h"
@@ -43,6 +46,53 @@ bool find_record(std::int32_t unit, std::string_view name, termination::status_r
   bool found = false;
   psfils(unit, name, tempch, found, errmes);
   return found;
+}
+
+bool v1_skip_descriptor(std::string_view tag, std::int32_t unit, termination::status_ref errmes) {
+  if (const int ios = fio::skip_record(unit); ios != 0) {
+    termination::read_stop(tag, ios, unit, errmes);
+    return false;
+  }
+  return true;
+}
+
+bool v1_read_ints(std::string_view tag, std::int32_t unit, std::string_view name, std::int32_t rows,
+                  std::int32_t cols, std::span<std::int32_t> values, termination::status_ref errmes) {
+  const std::string damaged = "E-" + std::string(name) + " damaged";
+  auto int_at = [](const std::vector<std::byte>& p, std::size_t k) {
+    std::uint32_t v = 0;
+    for (std::size_t b = 0; b < 4; ++b) v |= std::to_integer<std::uint32_t>(p[4 + 4 * k + b]) << (8 * b);
+    return static_cast<std::int32_t>(v);
+  };
+  std::vector<std::byte> p;
+  for (;;) {
+    if (const int ios = fio::read_record(unit, p); ios != 0) {
+      termination::read_stop(tag, ios, unit, errmes);
+      return false;
+    }
+    if (p.size() < 32 || (p.size() - 32) % 4 != 0) break;
+    const std::int32_t remaining = int_at(p, 0), r1 = int_at(p, 3), r2 = int_at(p, 4), c1 = int_at(p, 5),
+                       c2 = int_at(p, 6);
+    if (int_at(p, 1) != rows || int_at(p, 2) != cols || r1 < 1 || r2 < r1 || r2 > rows || c1 < 1 || c2 < c1 ||
+        c2 > cols) {
+      break;
+    }
+    const std::int64_t n = static_cast<std::int64_t>(r2 - r1 + 1) * (c2 - c1 + 1);
+    if (static_cast<std::int64_t>(p.size() - 32) != 4 * n ||
+        static_cast<std::int64_t>(rows) * cols > static_cast<std::int64_t>(values.size())) {
+      break;
+    }
+    std::size_t k = 7;
+    for (std::int32_t c = c1; c <= c2; ++c) {
+      for (std::int32_t r = r1; r <= r2; ++r) {
+        values[static_cast<std::size_t>(r - 1) + static_cast<std::size_t>(c - 1) * static_cast<std::size_t>(rows)] =
+            int_at(p, k++);
+      }
+    }
+    if (remaining <= 1) return true;
+  }
+  termination::status_stop(tag, damaged, termination::user_err_id, errmes);
+  return false;
 }
 
 std::int32_t int_capacity(termination::status_ref errmes) {

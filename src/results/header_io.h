@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,23 @@ bool name_record(std::string_view tag, std::int32_t unit, std::string_view name,
 // Positions a "4b" file right after the record name; false when it is not on
 // the file (the unit is then rewound).
 bool find_record(std::int32_t unit, std::string_view name, termination::status_ref errmes);
+
+// The Header Array headers that a "4b" file holds among its named records
+// (STEL and ELAD: their writers go through the array interface whatever the
+// write type) are in the version-1 form: after the name record, one
+// descriptor record, then the data records. The file has no header index, so
+// they are read here record by record. Positioned right after the name
+// record (find_record), v1_skip_descriptor skips the descriptor, after which
+// the data records of a character header are counted blocks (rhmd1v2,
+// r1c1bd); false after a stop.
+bool v1_skip_descriptor(std::string_view tag, std::int32_t unit, termination::status_ref errmes);
+// Then the data records of a two-dimensional integer header of rows x cols
+// (each: the fill, the records still to come, the two sizes, the row range,
+// the column range and the values of that box) into values, first index
+// fastest. Sizes or ranges other than the caller's stop the run with
+// "E-<name> damaged" (name the header's, a user error); false after a stop.
+bool v1_read_ints(std::string_view tag, std::int32_t unit, std::string_view name, std::int32_t rows,
+                  std::int32_t cols, std::span<std::int32_t> values, termination::status_ref errmes);
 
 // Record capacities of the counted blocks: "mmrli" for integers and reals,
 // "mmrlch" for characters (installation constants).

@@ -13,6 +13,7 @@
 #include "base/kr_output.h"
 #include "har/har_files.h"
 #include "har_array/char_headers.h"
+#include "har_array/find_headers.h"
 #include "har_array/header_queries.h"
 #include "har_array/numeric_headers.h"
 #include "har_array/seq_layout.h"
@@ -423,7 +424,11 @@ void krhmel(std::int32_t rduni, std::string_view thisreadtype, std::int32_t mmns
   const bool has_stel = ha ? har_files::file_has_header(rduni, "STEL") : header_io::find_record(rduni, "STEL", errmes);
   if (has_stel) {
     stelav = true;
-    hahmd1(rduni, "STEL", sizestel, errmes);
+    if (ha) {
+      hahmd1(rduni, "STEL", sizestel, errmes);
+    } else if (header_io::v1_skip_descriptor(krhmel_tag, rduni, errmes)) {
+      rhmd1(rduni, true, sizestel, errmes);
+    }
     return;
   }
   stelav = false;

@@ -14,6 +14,7 @@
 #include "har_array/header_queries.h"
 #include "har_array/numeric_headers.h"
 #include "har_array/seq_layout.h"
+#include "results/header_io.h"
 
 namespace {
 
@@ -94,10 +95,15 @@ void rdste2(std::int32_t lunit, bool knowreadtype, std::string_view readtype, st
 
   // The element addresses, read or derived from the sizes.
   eladfound = ha ? har_files::file_has_header(lunit, "ELAD") : find_record(lunit, "ELAD", errmes);
-  if (eladfound) {
+  if (eladfound && ha) {
     std::string lname(70, ' ');
     getimc(lunit, "ELAD", elad, std::max(numst, 1), 1, numst, 1, lname, errmes);
     if (errmes.is_error()) return;
+  } else if (eladfound) {
+    if (!header_io::v1_skip_descriptor(tag, lunit, errmes) ||
+        !header_io::v1_read_ints(tag, lunit, "ELAD", numst, 1, elad, errmes)) {
+      return;
+    }
   } else {
     std::int32_t position = 1;
     for (std::int32_t i = 0; i < numst; ++i) {
@@ -122,7 +128,11 @@ void rdste2(std::int32_t lunit, bool knowreadtype, std::string_view readtype, st
   const std::int32_t room = std::min<std::int32_t>(mmel, static_cast<std::int32_t>(stel.size()));
   const bool has_stel = ha || find_record(lunit, "STEL", errmes);
   if (has_stel) {
-    hahmd1(lunit, "STEL", sizestel, errmes);
+    if (ha) {
+      hahmd1(lunit, "STEL", sizestel, errmes);
+    } else if (header_io::v1_skip_descriptor(tag, lunit, errmes)) {
+      rhmd1v2(lunit, true, true, sizestel, errmes);  // the unit stays at the names
+    }
     if (errmes.is_error()) return;
     std::int32_t expected = 0;
     for (std::int32_t i = 0; i < numst; ++i) {
@@ -141,8 +151,14 @@ void rdste2(std::int32_t lunit, bool knowreadtype, std::string_view readtype, st
     }
     std::string names(static_cast<std::size_t>(std::max(sizestel, 1)) * name_length, ' ');
     std::string lname(70, ' ');
-    getcvc(lunit, "STEL", names, static_cast<std::int32_t>(name_length), std::max(sizestel, 1), 1, sizestel,
-           static_cast<std::int32_t>(name_length), lname, errmes);
+    if (ha) {
+      getcvc(lunit, "STEL", names, static_cast<std::int32_t>(name_length), std::max(sizestel, 1), 1, sizestel,
+             static_cast<std::int32_t>(name_length), lname, errmes);
+    } else {
+      std::int32_t total = 0;
+      r1c1bd(lunit, std::max(sizestel, 1), dname2, names, static_cast<std::int32_t>(name_length), 1, total, fill,
+             tfilpb, errmes);
+    }
     if (errmes.is_error()) return;
     for (std::int32_t i = 0; i < sizestel; ++i) {
       stel[static_cast<std::size_t>(i)] = std::string_view(names).substr(static_cast<std::size_t>(i) * name_length,

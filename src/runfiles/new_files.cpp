@@ -229,11 +229,14 @@ bool open_companion(std::int32_t& unit, std::string_view desc, const std::string
   return true;
 }
 
-// The creation time and the file-type headers of a companion file.
+// The creation time and the file-type headers of a companion file. The
+// companions (SLC, UDC, AVC and CVL files) are always Header Array files,
+// whatever layout the Solution file takes, so their XXWT says "ha": a later
+// run that opens one (an existing SLC file) learns its layout from there.
 void file_type_headers(std::int32_t unit, const std::string& timestamp, std::string_view lname,
                        termination::status_ref errmes) {
   wrtmdt(unit, "unformatted", timestamp, "XXTD", lname, errmes);
-  std::string wt(krbas1::vars().programslfilewritetype.view());
+  std::string wt = "ha";
   krflwt("wr", unit, wt, errmes);
   std::int32_t nb = 4;
   krflnb("wr", unit, nb, errmes);

@@ -635,7 +635,10 @@ void qgsim3(qgsim3_args& a, termination::status_ref errmes) {
   a.modifypivotinfo = a.modifypivotinfoallabove = false;
   c.ikeep1read = false;
   c.maxposuse = s.g.mmnz48;
-  c.maymodifypivotinfo = cmf != "no";
+  // Under debug option 53 the pivot block is written only after an analysis:
+  // a step that modified the stored pivots would leave its pattern group
+  // without the block that a later step reads, so it analyses afresh.
+  c.maymodifypivotinfo = cmf != "no" && !qgdebg::is_on(qgdebg::no_pivot_work_file);
   c.modifypivotinfoonlyifallabove = cmf == "above" || nzshm || qg48or::vars().use48orig;
   c.checkallnewpos = a.keepaddingtorupivlhsma48;
   if (qgdebg::is_on(qgdebg::new_entry_trace)) c.checkallnewpos = true;

@@ -14,8 +14,6 @@
   }                                                                        \
   }
 
-TROV_STEP_RECORD(qg48or)
-TROV_STEP_RECORD(qgmkow)
 TROV_STEP_RECORD(nwnz)
 TROV_STEP_RECORD(lnnz2)
 TROV_STEP_RECORD(qgpiv2lh2)

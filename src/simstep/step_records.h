@@ -1,5 +1,6 @@
 // Records of the simulation step that live for the whole run: which MA48
-// routines and pivot search are used, the sizes asked for after the LU
+// routines and pivot search are used (qg48or, qgmkow, declared with the
+// Command-file settings that set them), the sizes asked for after the LU
 // storage proved too small, the smallest sufficient LU sizes so far (the
 // largest are lu_memory::qgnzbg, the equations overflow work file is in
 // run_counts), whether the pivot-information work file holds a block a later
@@ -9,19 +10,8 @@
 
 #include <cstdint>
 
-namespace qg48or {
-struct qg48or_state {
-  bool use48orig = false;  // the published MA48A/MA48B (else the adapted ones that grow the store)
-};
-qg48or_state& vars();
-}  // namespace qg48or
-
-namespace qgmkow {
-struct qgmkow_state {
-  bool markowitzpivots = false;  // full Markowitz pivot search in MA48 (ICNTL(4) = 0)
-};
-qgmkow_state& vars();
-}  // namespace qgmkow
+// qg48or and qgmkow, which the Command file sets, live with its settings.
+#include "cmdfile/cmf_settings.h"
 
 namespace nwnz {
 struct nwnz_state {

@@ -482,7 +482,7 @@ TEST_F(GeneralStatementRowsTest, OlderLuPathWithMemorySharing) {
           "(Will use original version of MA48 routines.)", "(Will increase MMNZ slowly in MA48.)"});
   EXPECT_FALSE(qgmemwf::vars().nzshm) << "'y' is not the whole word yes";
   EXPECT_FALSE(args.use48);
-  EXPECT_TRUE(cs().markowitzpivots && cs().use48orig);
+  EXPECT_TRUE(qgmkow::vars().markowitzpivots && qg48or::vars().use48orig);
   EXPECT_EQ(krbas1::vars().compressma48a.view(), "no ");
   EXPECT_EQ(krbas1::vars().increasemmnzratema48.view(), "slow    ");
 }

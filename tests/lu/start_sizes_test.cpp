@@ -92,7 +92,7 @@ TEST_F(StartSizesTest, SizesRaisedAndUnsetSizesReported) {
 }
 
 TEST_F(StartSizesTest, OriginalMa48IgnoresMmnz2) {
-  cmf_settings::vars().use48orig = true;
+  qg48or::vars().use48orig = true;
   const auto r = run("qg", true, {"start with MMNZ2 = 1200 ;", "start with MMNZ1 = 700 ;"});
   EXPECT_NE(r.out.find("(Ignoring \"start with mmnz2\" statement since are using original MA48 routines.)"),
             std::string::npos)
