@@ -29,7 +29,7 @@ void forget_zeros() {
 }
 
 std::int32_t widen(std::int32_t n, std::int32_t ne, std::int64_t room, float* a, std::int32_t* irn, std::int32_t* jcn,
-                   bool reuse, std::span<const std::int32_t> matching) {
+                   bool reuse, std::span<const std::int32_t> matching, bool transposed) {
   g.appended = 0;
   if (n < 1 || ne < 0) {
     g = state{};
@@ -54,17 +54,19 @@ std::int32_t widen(std::int32_t n, std::int32_t ne, std::int64_t room, float* a,
   const bool remembered = reuse && g.valid && g.n == n;
   const bool matched = reuse && static_cast<std::int32_t>(matching.size()) == n;
   // The noted zeros by columns.
+  const auto& zr = transposed ? g.zero_cols : g.zero_rows;
+  const auto& zc = transposed ? g.zero_rows : g.zero_cols;
   std::vector<std::int32_t> zstart(at(n) + 2, 0);
-  for (std::size_t e = 0; e < g.zero_rows.size(); ++e) {
-    const std::int32_t i = g.zero_rows[e], j = g.zero_cols[e];
+  for (std::size_t e = 0; e < zr.size(); ++e) {
+    const std::int32_t i = zr[e], j = zc[e];
     if (i >= 1 && i <= n && j >= 1 && j <= n) ++zstart[at(j) + 1];
   }
   for (std::int32_t j = 1; j <= n + 1; ++j) zstart[at(j)] += zstart[at(j - 1)];
   std::vector<std::int32_t> zrows(at(zstart[at(n) + 1]));
   {
     std::vector<std::int32_t> next(zstart.begin(), zstart.end() - 1);
-    for (std::size_t e = 0; e < g.zero_rows.size(); ++e) {
-      const std::int32_t i = g.zero_rows[e], j = g.zero_cols[e];
+    for (std::size_t e = 0; e < zr.size(); ++e) {
+      const std::int32_t i = zr[e], j = zc[e];
       if (i >= 1 && i <= n && j >= 1 && j <= n) zrows[at(next[at(j)]++)] = i;
     }
   }

@@ -44,9 +44,11 @@ void forget_zeros();
 // Entries k = 1..ne of the left-hand side at a[k-1], irn[k-1], jcn[k-1]
 // (order n, entries outside 1..n ignored); the arrays have room for `room`
 // entries. `matching` is the saved matching (row i -> column matching[i-1])
-// or empty. Returns the new number of entries: ne, or ne plus the appended
-// zero entries when all of them fit in the room.
+// or empty. transposed: the arrays hold the transpose of the left-hand side
+// (the noted zeros are taken with row and column exchanged). Returns the new
+// number of entries: ne, or ne plus the appended zero entries when all of
+// them fit in the room.
 std::int32_t widen(std::int32_t n, std::int32_t ne, std::int64_t room, float* a, std::int32_t* irn, std::int32_t* jcn,
-                   bool reuse, std::span<const std::int32_t> matching);
+                   bool reuse, std::span<const std::int32_t> matching, bool transposed = false);
 
 }  // namespace reuse_pattern

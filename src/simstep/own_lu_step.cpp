@@ -503,7 +503,7 @@ bool one_try(call& c) {
       const std::int32_t own = c.lhsnz;
       c.lhsnz = reuse_pattern::widen(sim.totrow, own, room, g.eqcoef.data(), g.eqrow.data(), g.eqcol.data(),
                                      m_ma50flo::vars().attempt_reuse && !cp_state_changed(),
-                                     ma48mod::vars().diag_perm);
+                                     ma48mod::vars().diag_perm, a.ludecomposetranspose);
       c.npat = c.lhsnz - own;
     }
     // Step 16.

@@ -100,6 +100,17 @@ TEST_F(ReusePattern, WithoutRoomNothingIsAppendedButTheUnionIsRemembered) {
   EXPECT_EQ(as_set(roomy.appended), (std::set<position>{{1, 3}, {2, 1}, {3, 2}}));
 }
 
+TEST_F(ReusePattern, TheZerosOfATransposedLeftHandSideAreTransposed) {
+  std::vector<float> a(10, 1.0f);
+  std::vector<std::int32_t> irn = {1, 2, 3, 0, 0, 0, 0, 0, 0, 0}, jcn = {1, 2, 3, 0, 0, 0, 0, 0, 0, 0};
+  reuse_pattern::note_zero(1, 3);  // (1, 3) of the left-hand side is (3, 1) of its transpose
+  const auto ne = reuse_pattern::widen(3, 3, 10, a.data(), irn.data(), jcn.data(), false, {}, true);
+  ASSERT_EQ(ne, 4);
+  EXPECT_EQ(irn[3], 3);
+  EXPECT_EQ(jcn[3], 1);
+  EXPECT_EQ(a[3], 0.0f);
+}
+
 TEST_F(ReusePattern, AnotherOrderStartsAfresh) {
   run(3, {{{1, 1}, {2, 2}, {3, 3}}, {{1, 3}}, false, {}});
   const auto other = run(4, {{{1, 1}, {2, 2}, {3, 3}, {4, 4}}, {}, true, {}});
