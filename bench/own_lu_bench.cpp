@@ -10,8 +10,9 @@
 // JOB = 2 against klu_refactor), a second own analysis that reuses the
 // pivots, the solve of a step's right-hand sides (three: two subtotals and
 // the cumulative solution; or the cumulative solution alone) with the program's iterative refinement and
-// residual check (qgs1c) against klu_solve with the same refinement in
-// double precision, the fill (the stored factors: L+U of the diagonal blocks
+// residual check (qgs1c) against klu_solve of the same right-hand sides as
+// KLU is used (one solve each: its double-precision factors need no
+// refinement), the fill (the stored factors: L+U of the diagonal blocks
 // and the blocks off the diagonal) and the ratios to KLU.
 // Run: own_lu_bench [scale [name part [solvers [rounds=N] [rhs=1|3] [FILE:VARS...]]]];
 // the trade-like matrix of a million columns is asked for by the name part
@@ -467,47 +468,15 @@ result run_klu(const coo& m, const std::vector<double>& b) {
     return now() - t3;
   });
   res.later = res.refactor;
-  // The same right-hand sides, each solved and refined in double precision
-  // by the same rule (corrections while the largest residual ratio falls,
-  // at most 10), then checked once more.
-  std::vector<double> x;
+  // The same right-hand sides, as many as the program's step solves, each
+  // solved once as KLU is used: its factors are in double precision and
+  // need no refinement. The right-hand sides are made before the clock.
+  std::vector<std::vector<double>> cols;
+  for (int k = 0; k < nrhs; ++k) cols.push_back(rhs_column(b, k));
   const double t0s = now();
-  for (int k = 0; k < nrhs; ++k) {
-    const auto c = rhs_column(b, k);
-    std::vector<double> xk(c), r(n), abs_terms(n);
-    klu_solve(sym, num, n, 1, xk.data(), &common);
-    auto worst_ratio = [&] {
-      for (int i = 0; i < n; ++i) {
-        r[i] = c[i];
-        abs_terms[i] = std::fabs(c[i]);
-      }
-      for (size_t q = 0; q < m.a.size(); ++q) {
-        const double term = m.a[q] * xk[m.jcn[q] - 1];
-        r[m.irn[q] - 1] -= term;
-        abs_terms[m.irn[q] - 1] += std::fabs(term);
-      }
-      double w = 0;
-      for (int i = 0; i < n; ++i)
-        if (abs_terms[i] > 0) w = std::max(w, std::fabs(r[i]) / abs_terms[i]);
-      return w;
-    };
-    double prev = worst_ratio();
-    for (int it = 0; it < 10 && prev > 0; ++it) {
-      std::vector<double> d(r);
-      klu_solve(sym, num, n, 1, d.data(), &common);
-      const std::vector<double> before(xk);
-      for (int i = 0; i < n; ++i) xk[i] += d[i];
-      const double ratio = worst_ratio();
-      if (ratio >= prev) {
-        xk = before;
-        break;
-      }
-      prev = ratio;
-    }
-    worst_ratio();  // the closing check of the solution
-    if (k == 0) x = xk;
-  }
+  for (auto& c : cols) klu_solve(sym, num, n, 1, c.data(), &common);
   res.solve = now() - t0s;
+  const std::vector<double> x = cols.empty() ? std::vector<double>(n, 0.0) : cols[0];
   res.relres = residual(m, x, b);
   klu_free_numeric(&num, &common);
   klu_free_symbolic(&sym, &common);

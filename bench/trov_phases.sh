@@ -8,17 +8,26 @@
 # LU decomposition with its analysis; backsolve and update; extrapolation);
 # then the exponent of the growth of each time with
 # the number of endogenous components (the least-squares slope of log time
-# against log size over the bases). A benchmark, not a test.
+# against log size over the bases). Beside them: the run's peak memory
+# (resident set), the LU decomposition of the first step and the mean of the
+# later ones, each with its analysis, and how the later steps reused the
+# first step's work (pivots reused in full, in part, or blocks recomputed).
+# A benchmark, not a test.
 #   bash bench/trov_phases.sh BUILD DIR [R,G,E ...]
 # BUILD: the build folder (trov, trov.axs, trov.axt, tests/mkdb); DIR: a
 # scratch folder (one subfolder per base); each R,G,E is a base of R regions,
 # G traded goods and E endowments (mkdb --size) besides the shipped one.
+# TROV_PROGRAM: another program to run in place of BUILD/trov (with BUILD's
+# Auxiliary files); TROV_EXTRA: statements added to the Command file (such
+# as "KRLUHarwellReuseU = 0.01 ;"); TROV_NO_SHIPPED=1 leaves the shipped base
+# out.
 set -euo pipefail
 build="$(cd "$1" && pwd)"; dir="$2"; shift 2
 root="$(cd "$(dirname "$0")/.." && pwd)"
 vocab="$root/models/trov/data-vocabulary.json"
 mkdir -p "$dir"; dir="$(cd "$dir" && pwd)"
-sizes=("shipped" "$@")
+if [ -n "${TROV_NO_SHIPPED:-}" ]; then sizes=("$@"); else sizes=("shipped" "$@"); fi
+program="${TROV_PROGRAM:-$build/trov}"
 report="$dir/phases.txt"; : > "$report"
 for size in "${sizes[@]}"; do
   run="$dir/base_${size//,/_}"
@@ -28,7 +37,8 @@ for size in "${sizes[@]}"; do
   else
     "$build/tests/mkdb" --seed 2 --size "$size" "$vocab" . >/dev/null
   fi
-  cp "$build/trov" "$build/trov.axs" "$build/trov.axt" .
+  cp "$program" trov
+  cp "$build/trov.axs" "$build/trov.axt" .
   {
     echo "verbal description = trov example, base $size ;"
     echo "file SETS = sets.har ; file DATA = data.har ; file PARM = parm.har ; file POVD = povd.har ;"
@@ -39,8 +49,10 @@ for size in "${sizes[@]}"; do
     echo "shock tm_i = uniform -5 ;"
     echo "shock aoreg = uniform 1 ;"
     echo 'shock qo("land",REGIONS) = uniform 2 ;'
+    echo "CPU = yes ;"
+    [ -z "${TROV_EXTRA:-}" ] || echo "$TROV_EXTRA"
   } > g.cmf
-  /usr/bin/time -f "%e %U %S" -o time.txt ./trov -cmf g.cmf </dev/null >out.txt 2>&1 ||
+  /usr/bin/time -f "%e %U %S %M" -o time.txt ./trov -cmf g.cmf </dev/null >out.txt 2>&1 ||
     { echo "base $size: trov failed, see $run/out.txt" >&2; exit 1; }
   python3 - "$size" g.log time.txt >>"$report" <<'PY'
 import re, sys
@@ -53,7 +65,14 @@ nz = int(re.search(r"in the left hand side matrix is (\d+)", log).group(1))
 phases = [cpu(r"reads, formulas etc"), cpu(r"formulas and equations"), cpu(r"LU decomposition"),
           cpu(r"backsolve") + cpu(r"update"), cpu(r"extrapolation")]
 wall, cputime = float(timing[0]), float(timing[1]) + float(timing[2])
-print(size, n, nz, wall, cputime, *phases)
+# the LU decomposition of each step, its analysis, and the reuse lines
+lu = [float(x) for x in re.findall(r"\[CPU time for LU decomposition is +([0-9.]+) seconds\.\]", log)]
+an = [float(x) for x in re.findall(r"\[CPU time for KRLU analysis is +([0-9.]+) seconds\.\]", log)]
+later = lambda v: sum(v[1:]) / len(v[1:]) if len(v) > 1 else 0.0
+reuse = [log.count(" ReUse of pivots successful"), log.count(" Only part of previous pivots have been reused"),
+         log.count(" Failed reusing strong connect permutation")]
+print(size, n, nz, wall, cputime, *phases, float(timing[3]) / 1024.0,
+      lu[0] if lu else 0.0, an[0] if an else 0.0, later(lu), later(an), "%d/%d/%d" % tuple(reuse))
 PY
   cd "$dir"
 done
@@ -61,9 +80,11 @@ python3 - "$report" <<'PY'
 import math, sys
 rows = [l.split() for l in open(sys.argv[1]) if l.strip()]
 names = ["wall", "cpu", "reads,formulas", "formulas+eqns", "LU", "backsolve+update", "extrapolation"]
-print("%-10s %8s %9s " % ("base", "endog", "LHS nz") + " ".join("%16s" % n for n in names))
+more = ["peak MB", "LU step 1", "analysis 1", "LU later", "analysis later"]
+print("%-10s %8s %9s " % ("base", "endog", "LHS nz") + " ".join("%16s" % n for n in names + more) +
+      "  reused full/part/blocks anew")
 for r in rows:
-    print("%-10s %8s %9s " % tuple(r[:3]) + " ".join("%16.2f" % float(x) for x in r[3:]))
+    print("%-10s %8s %9s " % tuple(r[:3]) + " ".join("%16.2f" % float(x) for x in r[3:-1]) + "  " + r[-1])
 if len(rows) >= 2:
     x = [math.log(float(r[1])) for r in rows]
     out = []

@@ -44,8 +44,12 @@ bool test_strong_connect(i32 n, v1<const i32> rows, const std::vector<i32>& psta
 
 enum class outcome { done, redo };
 
+// The last npat entries are positions of the pattern only (explicit zeros
+// that earlier steps had or that the equations can give): they take part in
+// the matching and the block decomposition, and nowhere after (the sort
+// leaves them out and their JCN is 0, which the factorisation skips).
 outcome analyse(i32 m, i32 n, i32 ne, i32 la, float* a_, i32* irn_, i32* jcn_, i32* keep_, const float* cntl_,
-                const i32* icntl_, i32* info_, float& rinfo, std::optional<std::vector<i32>>& lindepj) {
+                const i32* icntl_, i32* info_, float& rinfo, std::optional<std::vector<i32>>& lindepj, i32 npat) {
   auto& mf = m_ma50flo::vars();
   v1<float> a(a_);
   v1<i32> irn(irn_), jcn(jcn_), keep(keep_), info(info_);
@@ -85,18 +89,27 @@ outcome analyse(i32 m, i32 n, i32 ne, i32 la, float* a_, i32* irn_, i32* jcn_, i
   for (i32 k = 1; k <= ne; ++k)
     if (jcn[k] != 0) entry[at(--first[at(jcn[k])])] = k;
   // The compressed pattern in IRN(NE+1 ...), duplicates counted once.
+  // The positions of the pattern only follow the entries of their column
+  // (lenz counts the entries): the matching is made of entries alone.
   std::vector<i32> start(at(n) + 1, 0), len(at(n) + 1, 0), mark(at(m) + 1, 0);
+  std::vector<i32> lenz;
+  if (npat > 0) lenz.assign(at(n) + 1, 0);
   i32 nza = 0;
   for (i32 j = 1; j <= n; ++j) {
     start[at(j)] = nza + 1;
-    for (i32 q = first[at(j)]; q < first[at(j + 1)]; ++q) {
-      const i32 r = irn[entry[at(q)]];
-      if (mark[at(r)] == j) {
-        ++info[11];
-        continue;
+    for (int part = 0; part < (npat > 0 ? 2 : 1); ++part) {
+      for (i32 q = first[at(j)]; q < first[at(j + 1)]; ++q) {
+        const i32 k = entry[at(q)];
+        if (npat > 0 && (k > ne - npat) != (part == 1)) continue;
+        const i32 r = irn[k];
+        if (mark[at(r)] == j) {
+          if (part == 0) ++info[11];
+          continue;
+        }
+        mark[at(r)] = j;
+        irn[ne + ++nza] = r;
       }
-      mark[at(r)] = j;
-      irn[ne + ++nza] = r;
+      if (npat > 0 && part == 0) lenz[at(j)] = nza + 1 - start[at(j)];
     }
     len[at(j)] = nza + 1 - start[at(j)];
   }
@@ -111,7 +124,23 @@ outcome analyse(i32 m, i32 n, i32 ne, i32 la, float* a_, i32* irn_, i32* jcn_, i
     strank = n;
   } else {
     g.diag_perm.assign(at(n), 0);
-    mc21_methods::mc21a_interface(n, prow.ptr(1), nza, start.data() + 1, len.data() + 1, g.diag_perm.data(), strank);
+    if (npat > 0) {
+      // The matching reads its columns one after another: the entries alone,
+      // compressed once more.
+      std::vector<i32> erows, estart(at(n) + 1);
+      erows.reserve(at(nza));
+      for (i32 j = 1; j <= n; ++j) {
+        estart[at(j)] = static_cast<i32>(erows.size()) + 1;
+        for (i32 q = start[at(j)]; q < start[at(j)] + lenz[at(j)]; ++q) erows.push_back(prow[q]);
+      }
+      const auto ez = static_cast<i32>(erows.size());
+      erows.push_back(0);  // room for a pattern without entries
+      mc21_methods::mc21a_interface(n, erows.data(), ez, estart.data() + 1, lenz.data() + 1, g.diag_perm.data(),
+                                    strank);
+    } else {
+      mc21_methods::mc21a_interface(n, prow.ptr(1), nza, start.data() + 1, len.data() + 1, g.diag_perm.data(),
+                                    strank);
+    }
     g.diag_perm_full = strank == n;
   }
   v1<const i32> match(g.diag_perm.data());
@@ -237,6 +266,10 @@ outcome analyse(i32 m, i32 n, i32 ne, i32 la, float* a_, i32* irn_, i32* jcn_, i
         }
         for (i32 q = first[at(c)]; q < first[at(c + 1)]; ++q) {
           const i32 k = entry[at(q)];
+          if (k > ne - npat) {
+            jcn[k] = 0;
+            continue;
+          }
           const i32 r = row_perms[irn[k]];
           if (r > (tri ? p : k2)) fits = false;
           i32* const sr = seen + 2 * at(r);  // mark, place
@@ -428,6 +461,7 @@ outcome analyse(i32 m, i32 n, i32 ne, i32 la, float* a_, i32* irn_, i32* jcn_, i
       irn[ne] = saved;
     }
   }
+  for (i32 k = ne - npat + 1; k <= ne; ++k) jcn[k] = 0;
   if (info[11] > 0) {
     info[1] += 1;
     jcn[1] = -jcn[1];
@@ -446,7 +480,7 @@ outcome analyse(i32 m, i32 n, i32 ne, i32 la, float* a_, i32* irn_, i32* jcn_, i
   // passes: the next call with the same pattern may take all of this from
   // the record. A decomposition made here fits by construction when no
   // small blocks were joined; the check above says so for certain.
-  if (kb == 0 && info[12] == 0 && (have || (fits && minblk <= 1))) {
+  if (kb == 0 && info[12] == 0 && npat == 0 && (have || (fits && minblk <= 1))) {
     auto& r = g.record;
     r.m = m;
     r.n = n;
@@ -494,11 +528,12 @@ outcome analyse(i32 m, i32 n, i32 ne, i32 la, float* a_, i32* irn_, i32* jcn_, i
 // the diagonal values summed in the same order. False (nothing changed) when
 // the pattern is not the recorded one.
 bool replay_record(i32 m, i32 n, i32 ne, i32* irn_, i32* jcn_, i32* keep_, const float* cntl_, const i32* icntl_,
-                   const float* a_, i32* info_, float& rinfo) {
+                   const float* a_, i32* info_, float& rinfo, i32 npat) {
   auto& mf = m_ma50flo::vars();
   const auto& r = g.record;
   v1<const i32> icntl(icntl_);
   if (!r.valid || !mf.attempt_reuse || r.m != m || r.n != n || r.ne != ne || r.minblk != icntl[6]) return false;
+  if (npat != 0) return false;  // records are made of plain patterns only
   if (static_cast<i32>(g.diag_perm.size()) != n || !g.diag_perm_full || g.strong_perm.empty()) return false;
   auto at = [](i32 k) { return static_cast<std::size_t>(k); };
   v1<i32> irn(irn_), jcn(jcn_), keep(keep_), info(info_);
@@ -565,7 +600,7 @@ ma48mod_state& vars() { return g; }
 
 void ma48a_clean(i32 m, i32 n, i32 ne, i32 job, i32 la, float* a, i32* irn, i32* jcn, i32* keep, const float* cntl,
                  const i32* icntl, i32* info, float& rinfo, std::optional<std::vector<i32>>& lindepj,
-                 bool cpstatechprevstep) {
+                 bool cpstatechprevstep, i32 npat) {
   auto& mf = m_ma50flo::vars();
   if (cpstatechprevstep) mf.attempt_reuse = false;
   // Only square matrices are analysed (the transversal and the blocks assume
@@ -587,7 +622,8 @@ void ma48a_clean(i32 m, i32 n, i32 ne, i32 job, i32 la, float* a, i32* irn, i32*
     info[0] = -6;
     return;
   }
-  if (replay_record(m, n, ne, irn, jcn, keep, cntl, icntl, a, info, rinfo)) return;
+  npat = std::clamp(npat, 0, ne);
+  if (replay_record(m, n, ne, irn, jcn, keep, cntl, icntl, a, info, rinfo, npat)) return;
   // A reused matching is not tested beforehand: keep the pattern so that the
   // analysis can be redone without reuse should it fail to give a zero-free
   // diagonal.
@@ -596,7 +632,7 @@ void ma48a_clean(i32 m, i32 n, i32 ne, i32 job, i32 la, float* a, i32* irn, i32*
     irn0.assign(irn, irn + ne);
     jcn0.assign(jcn, jcn + ne);
   }
-  if (analyse(m, n, ne, la, a, irn, jcn, keep, cntl, icntl, info, rinfo, lindepj) == outcome::done) return;
+  if (analyse(m, n, ne, la, a, irn, jcn, keep, cntl, icntl, info, rinfo, lindepj, npat) == outcome::done) return;
   // Only a reused matching can leave a triangular block without its diagonal.
   if (irn0.empty()) {
     info[0] = -4;
@@ -607,7 +643,7 @@ void ma48a_clean(i32 m, i32 n, i32 ne, i32 job, i32 la, float* a, i32* irn, i32*
   mf.attempt_reuse = false;
   g = ma48mod_state{};
   lindepj.reset();
-  analyse(m, n, ne, la, a, irn, jcn, keep, cntl, icntl, info, rinfo, lindepj);
+  analyse(m, n, ne, la, a, irn, jcn, keep, cntl, icntl, info, rinfo, lindepj, npat);
 }
 
 }  // namespace ma48mod

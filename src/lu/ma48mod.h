@@ -51,10 +51,14 @@ ma48mod_state& vars();
 // length la (>= 2 ne), jcn of ne, keep of m + 5n + 2 + 3 nb, cntl(5),
 // icntl(9), info(12). cpstatechprevstep: a complementarity changed state in
 // the previous step (no reuse in this call). M must equal N (INFO(1) = -1
-// otherwise).
+// otherwise). The last npat of the NE entries are positions of the pattern
+// only (explicit zeros, lu/reuse_pattern.h): the matching and the block
+// decomposition see them, the blocks' orderings and the factorisation do not
+// (their JCN is 0 on return, an entry the factorisation skips).
 void ma48a_clean(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t job, std::int32_t la, float* a,
                  std::int32_t* irn, std::int32_t* jcn, std::int32_t* keep, const float* cntl,
                  const std::int32_t* icntl, std::int32_t* info, float& rinfo,
-                 std::optional<std::vector<std::int32_t>>& lindepj, bool cpstatechprevstep = false);
+                 std::optional<std::vector<std::int32_t>>& lindepj, bool cpstatechprevstep = false,
+                 std::int32_t npat = 0);
 
 }  // namespace ma48mod

@@ -9,6 +9,7 @@
 #include "base/kr_output.h"
 #include "base/m_str.h"
 #include "diagnostics/aritherror.h"
+#include "lu/reuse_pattern.h"
 #include "model/model_descriptor.h"
 #include "simstep/lhs_gathering.h"
 #include "simstep/submatrix_records.h"
@@ -161,6 +162,13 @@ void submatrix_frame::add_constant(std::int32_t col, float v) {
   ent_[nz_] = v;
   icn_[nz_] = col;
   ++nz_;
+}
+
+void submatrix_frame::note_zero(std::int32_t col) const {
+  if (shenv_[colbf_ + col - 1] != 'n') return;
+  const auto& mv = mvinc5::vars();
+  if (!mv.lhsmap) return;
+  reuse_pattern::note_zero(at(qbqgcom1::vars().rowbf, info_.eqno) + row_, at(mv.lhsmap, colbf_ + col));
 }
 
 void submatrix_frame::hand_over() {

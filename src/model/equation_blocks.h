@@ -137,8 +137,13 @@ class submatrix_frame : public routine_frames::frame_base {
   // routine added to the row's entry of the same column in single
   // precision. The sign the formula puts before the whole entry may be given
   // with the value: the zero test does not depend on it.
+  // A dropped zero of the left-hand side is noted as a position of its
+  // pattern (the own path's reuse of pivots keeps it there).
   void add(std::int32_t col, float v) {
-    if (v == 0.0F && !kzc_) return;
+    if (v == 0.0F && !kzc_) {
+      if (shenv_) note_zero(col);
+      return;
+    }
     add_constant(col, v);
   }
   // The same for an entry that is a nonzero constant (no zero test).
@@ -149,6 +154,7 @@ class submatrix_frame : public routine_frames::frame_base {
 
  private:
   bool begin();
+  void note_zero(std::int32_t col) const;
   void hand_over();
   void finish();
 

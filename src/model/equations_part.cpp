@@ -16,6 +16,7 @@
 #include "har_array/find_headers.h"
 #include "lu/lhs_memory.h"
 #include "lu/qgmnz.h"
+#include "lu/reuse_pattern.h"
 #include "lu/start_sizes.h"
 #include "model/pass_common.h"
 #include "model/storage_setup.h"
@@ -198,6 +199,7 @@ void equations(run_context& c, termination::status_ref st) {
     return;
   }
   qgmnz::vars().eqnz = 0;
+  reuse_pattern::forget_zeros();
   std::string tempch(4, ' ');
   posfil(u.axsun, "BEQS", tempch, st);
   if (st.is_error()) return;

@@ -34,6 +34,7 @@
 #include "lu/ma50flo.h"
 #include "lu/nonzero_intake.h"
 #include "lu/qgmnz.h"
+#include "lu/reuse_pattern.h"
 #include "lu/singularity_report.h"
 #include "lu/step_vectors.h"
 #include "lu/structural.h"
@@ -76,6 +77,7 @@ struct call {
   termination::status_ref errmes;
   bool firstcalcinsint = false, veryfirststep = false, uselu = false, uwfref = false;
   std::int32_t lhsnz = 0, lhnzor = 0, lhscst = 1, lhsrst = 1, job = 1;
+  std::int32_t npat = 0;  // the last npat entries are positions of the pattern only
   std::array<float, 5> cntl{};
   std::array<std::int32_t, 9> icntl{};
   std::array<std::int32_t, 12> info{};
@@ -182,6 +184,13 @@ bool prepare_lhs(call& c) {
   return true;
 }
 
+// A complementarity changed its state in the previous step: the analysis
+// reuses nothing then (no complementarity, no change).
+bool cp_state_changed() {
+  const auto cp = step_file_hooks::hooks().cp_step;
+  return cp != nullptr && cp().cpstatechprevstep;
+}
+
 // Step 16: the own analysis and the MA48 factorisation. False when the step
 // returns from here.
 bool factorize_matrix(call& c) {
@@ -197,7 +206,8 @@ bool factorize_matrix(call& c) {
   kraprw("before call to KRLU analysis", " ", c.errmes);
   std::optional<std::vector<std::int32_t>> lindepj;
   ma48mod::ma48a_clean(totrow, totrow, c.lhsnz, c.job, g.mmnz48, g.eqcoef.data(), g.eqrow.data(), g.eqcol.data(),
-                       mv.ikeep1->data(), c.cntl.data(), c.icntl.data(), c.info.data(), c.rinfo, lindepj);
+                       mv.ikeep1->data(), c.cntl.data(), c.icntl.data(), c.info.data(), c.rinfo, lindepj,
+                       cp_state_changed(), c.npat);
   kraprw("during call to KRLU analysis", " ", c.errmes);
   float t1 = 0.0f;
   krcpu(t1);
@@ -484,6 +494,17 @@ bool one_try(call& c) {
       tuning_arrays arr{sim.totrow, *mv.ikeep1, *mv.simrw, *mv.iww};
       optimize_factorization(c.lhsnz, pf.uma28, c.info.data(), c.icntl.data(), c.cntl.data(), c.errmes, arr);
       termination::krstop(c.errmes.view());
+    }
+    // The pattern that reuse works on: what earlier steps had and this one
+    // lacks, and what the equations computed as zero, enters the analysis
+    // after the entries, as positions of the pattern only.
+    if (pf.rupiv) {
+      const std::int64_t room = std::min({g.mmnz, g.mmnz1, g.mmnz2, g.mmnz48}) / 2;
+      const std::int32_t own = c.lhsnz;
+      c.lhsnz = reuse_pattern::widen(sim.totrow, own, room, g.eqcoef.data(), g.eqrow.data(), g.eqcol.data(),
+                                     m_ma50flo::vars().attempt_reuse && !cp_state_changed(),
+                                     ma48mod::vars().diag_perm, a.ludecomposetranspose);
+      c.npat = c.lhsnz - own;
     }
     // Step 16.
     if (!factorize_matrix(c)) return false;

@@ -18,6 +18,7 @@
 #include "lu/lu_common.h"
 #include "lu/nonzero_intake.h"
 #include "lu/qgmnz.h"
+#include "lu/reuse_pattern.h"
 #include "lu/submatrix_columns.h"
 #include "simstep/lhs_gathering.h"
 #include "startup/clocks.h"
@@ -256,7 +257,8 @@ void qgcsm2(const pass_switches& s, char needsm, std::int32_t rbf, std::int32_t 
         }
         if (negate) value = -value;
       }
-      if (value == 0.0f && !kzc) continue;
+      const bool dropped = value == 0.0f && !kzc;
+      if (dropped && s.svef) continue;
       for (std::int32_t k = 1; k <= nv; ++k)
         if (vipos[at(k)] > 0) v[at(k)] = i[at(vipos[at(k)])];
       std::int32_t col = 1;
@@ -267,6 +269,12 @@ void qgcsm2(const pass_switches& s, char needsm, std::int32_t rbf, std::int32_t 
       else if (nv > 4) lu_submatrix::qbvccl(nv, v, vs, col, errmes);
       const std::int32_t row = rbf + rowctr;
       const std::int32_t fullcol = cbf + col;
+      if (dropped) {
+        // A zero of the left-hand side stays a position of its pattern.
+        if (mv.shenv && mv.lhsmap && (*mv.shenv)[at(fullcol)] == 'n')
+          reuse_pattern::note_zero(row, (*mv.lhsmap)[at(fullcol)]);
+        continue;
+      }
       if (s.calcnewterr && d.vnum == s.delnewtvcno) (*mv.newterr)[at(row)] = value;
       if (s.ndewk) {
         termination::status_stop(tag_qgcsm2, "E-Expect NDEWK false", termination::prog_err_id, errmes);

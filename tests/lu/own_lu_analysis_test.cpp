@@ -42,6 +42,7 @@ struct own_run {
   float rinfo = 0.0f;
   std::optional<std::vector<std::int32_t>> lindepj;
   std::string out;
+  std::int32_t npat = 0;  // the last npat entries of t are positions of the pattern only
 
   explicit own_run(const triples& tt) : t(tt) {
     ma48i(cntl, icntl);
@@ -58,7 +59,7 @@ struct own_run {
     lindepj.reset();
     auto r = test_support::run_captured([&] {
       ma48mod::ma48a_clean(t.m, t.n, t.ne(), 1, la, a.data(), irn.data(), jcn.data(), keep.data(), cntl, icntl,
-                           info, rinfo, lindepj);
+                           info, rinfo, lindepj, false, npat);
     });
     ASSERT_FALSE(r.stopped);
     out = r.out;
@@ -1177,3 +1178,129 @@ TEST_F(OwnLu, ABlockOrderingAnsweredFromItsRecordEqualsTheFullOrdering) {
 }
 
 }  // namespace
+
+namespace {
+
+// An upper bidiagonal system of order 6 with the position (4, 2) of the
+// pattern: as a zero of the pattern only at the first step, as an entry at
+// the second.
+triples bidiagonal_with(float v42) {
+  triples t;
+  t.m = t.n = 6;
+  for (std::int32_t i = 1; i <= 6; ++i) {
+    t.add(i, i, 2.0f + i);
+    if (i < 6) t.add(i, i + 1, 1.0f);
+  }
+  t.add(4, 2, v42);
+  return t;
+}
+
+}  // namespace
+
+TEST_F(OwnLu, APositionOfThePatternOnlyShapesTheBlocksSoThatItsEntryLaterKeepsThem) {
+  // With (4, 2) in the pattern, rows and columns 2..4 form one block (a
+  // cycle 2 -> 3 -> 4 -> 2); the zero itself reaches neither the block's
+  // ordering nor the factorisation (JCN 0), and the system solves as the
+  // bidiagonal one it is.
+  own_run first(bidiagonal_with(0.0f));
+  first.npat = 1;
+  first.analyse();
+  ASSERT_EQ(first.info[0], 0) << first.out;
+  EXPECT_EQ(first.info[10], 0);
+  EXPECT_EQ(first.info[11], 0);
+  EXPECT_EQ(first.jcn[static_cast<std::size_t>(first.t.ne() - 1)], 0);
+  EXPECT_EQ(first.info[7], 3);  // one block of order 3 ...
+  EXPECT_EQ(first.info[8], 5);  // ... holding its 5 entries, not the zero
+  first.factorise();
+  ASSERT_EQ(first.info_b[0], 0);
+  auto b = own_rhs(6, 11);
+  auto x = first.solve(b);
+  EXPECT_LE(bound_violation(first, x, lu_test::dense_solve(first.t, b)), 0.0);
+  // The next step's entry at (4, 2) lies inside the saved block: the blocks
+  // and the pivots are reused.
+  own_run second(bidiagonal_with(0.5f));
+  second.analyse();
+  ASSERT_EQ(second.info[0], 0) << second.out;
+  EXPECT_TRUE(has_line(second.out, " Reusing strong connect permutations")) << second.out;
+  EXPECT_FALSE(has_line(second.out, "Failed reusing strong connect"));
+  EXPECT_TRUE(has_line(second.out, " ReUse of pivots successful")) << second.out;
+  second.factorise();
+  ASSERT_EQ(second.info_b[0], 0);
+  x = second.solve(b);
+  EXPECT_LE(bound_violation(second, x, lu_test::dense_solve(second.t, b)), 0.0);
+}
+
+TEST_F(OwnLu, ThePatternOnlyPositionsLeaveTheMatchingToTheEntries) {
+  // Entries (1,1) and (2,1): structurally singular. The position (2,2) of
+  // the pattern would complete a matching, but the matching is made of the
+  // entries alone, so the singularity is reported as before.
+  triples t;
+  t.m = t.n = 2;
+  t.add(1, 1, 1.0f);
+  t.add(2, 1, 2.0f);
+  t.add(2, 2, 0.0f);
+  own_run r(t);
+  r.npat = 1;
+  r.analyse();
+  EXPECT_EQ(r.info[0], -4);
+  EXPECT_EQ(r.info[9], 1);
+  EXPECT_EQ(r.keep[0], 2);
+  EXPECT_EQ(r.keep[2], 2);
+}
+
+TEST_F(OwnLu, RandomSystemsWithPositionsOfThePatternOnlySolveWithinTheRoundingBound) {
+  // Random positions not in the system are added as zeros of the pattern;
+  // the analysis with them, its factorisation and solve agree with a dense
+  // solve of the system, and a second call on the system with some of those
+  // positions now entries keeps the blocks.
+  lu::blas_one_thread one;
+  std::uint32_t seed = 4100;
+  for (const std::int32_t n : {8, 30, 90, 160}) {
+    reset_run_state();
+    auto t = lu_test::random_system(n, 0.06, 4, 0, 0, ++seed);
+    std::set<std::pair<std::int32_t, std::int32_t>> have;
+    for (std::int32_t k = 0; k < t.ne(); ++k) have.insert({t.irn[k], t.jcn[k]});
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<std::int32_t> pos(1, n);
+    triples step1 = t, step2 = t;
+    std::int32_t added = 0;
+    for (std::int32_t e = 0; e < n / 2; ++e) {
+      const std::int32_t i = pos(rng), j = pos(rng);
+      if (!have.insert({i, j}).second) continue;
+      step1.add(i, j, 0.0f);
+      step2.add(i, j, added % 2 == 0 ? 0.25f : 0.0f);  // half of them nonzero later
+      ++added;
+    }
+    own_run first(step1);
+    first.npat = added;
+    first.analyse();
+    ASSERT_EQ(first.info[0], 0) << "n=" << n;
+    for (std::int32_t k = t.ne(); k < step1.ne(); ++k) EXPECT_EQ(first.jcn[static_cast<std::size_t>(k)], 0);
+    first.factorise();
+    ASSERT_EQ(first.info_b[0], 0);
+    auto b = own_rhs(n, seed);
+    auto x = first.solve(b);
+    EXPECT_LE(bound_violation(first, x, lu_test::dense_solve(t, b)), 0.0) << "n=" << n;
+    // The second step: the nonzero ones are entries, the others stay
+    // positions of the pattern only (they come last).
+    triples second_t;
+    second_t.m = second_t.n = n;
+    for (std::int32_t k = 0; k < step2.ne(); ++k)
+      if (k < t.ne() || step2.a[k] != 0.0f) second_t.add(step2.irn[k], step2.jcn[k], step2.a[k]);
+    std::int32_t npat2 = 0;
+    for (std::int32_t k = t.ne(); k < step2.ne(); ++k)
+      if (step2.a[k] == 0.0f) {
+        second_t.add(step2.irn[k], step2.jcn[k], 0.0f);
+        ++npat2;
+      }
+    own_run second(second_t);
+    second.npat = npat2;
+    second.analyse();
+    ASSERT_EQ(second.info[0], 0) << "n=" << n;
+    EXPECT_FALSE(has_line(second.out, "Failed reusing strong connect")) << "n=" << n << second.out;
+    second.factorise();
+    ASSERT_EQ(second.info_b[0], 0);
+    x = second.solve(b);
+    EXPECT_LE(bound_violation(second, x, lu_test::dense_solve(second_t, b)), 0.0) << "n=" << n;
+  }
+}
