@@ -97,8 +97,12 @@ std::int32_t widen(std::int32_t n, std::int32_t ne, std::int64_t room, float* a,
   g.n = n;
   g.start = std::move(ustart);
   g.rows = std::move(urows);
+  // A step that does not try to reuse is analysed on its own entries, as a
+  // run from an Equations file (which holds no dropped zeros) analyses it:
+  // the two solve the same system with the same blocks and pivots. Its
+  // pattern and noted zeros are only remembered for the steps that follow.
   const auto extra = static_cast<std::int64_t>(extra_rows.size());
-  if (extra == 0 || ne + extra > room) return ne;
+  if (!reuse || extra == 0 || ne + extra > room) return ne;
   for (std::int64_t e = 0; e < extra; ++e) {
     a[at(ne + e)] = 0.0f;
     irn[at(ne + e)] = extra_rows[at(e)];

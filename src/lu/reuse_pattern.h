@@ -14,8 +14,9 @@
 // remembered one plus what the routines can give).
 // Only a position on the saved zero-free diagonal is not put back: a
 // matched entry that has vanished must reach the analysis as missing, which
-// then finds a matching afresh. When reuse is not attempted the union starts
-// again from the step's own pattern and its noted zeros.
+// then finds a matching afresh. When reuse is not attempted nothing is
+// appended: the union starts again from the step's own pattern and its noted
+// zeros, for the steps that follow.
 #pragma once
 
 #include <cstdint>

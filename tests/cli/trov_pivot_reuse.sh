@@ -1,12 +1,14 @@
 #!/bin/bash
 # Reuse of the first step's work on the own LU path: trov's example
 # simulation (Gragg 2-4-6 under the standard closure, the example's shocks)
-# on the synthetic data base factorises 13 times; each of the 12 later
-# factorisations reuses the matching and the block decomposition (entries
-# that are zero at the base and appear after the first update fall inside
-# the saved blocks), and reports how far its pivots were reused. With a
-# reuse threshold of 0.01 every later step reuses all its pivots; with
-# pivot reuse off ("NRP = yes") nothing is reused.
+# on the synthetic data base factorises 13 times. The first step is analysed
+# on its own entries (as a run from its Equations file analyses it, so the
+# two give the same results); the second finds the entries that were zero at
+# the base and recomputes the blocks once with them and with the positions
+# the equations dropped as zero; each of the 11 factorisations after it
+# reuses the matching and the block decomposition, and reports how far its
+# pivots were reused. With a reuse threshold of 0.01 those steps reuse all
+# their pivots; with pivot reuse off ("NRP = yes") nothing is reused.
 source "$(dirname "$0")/lib/common.bash"
 vocab="$tests/../models/trov/data-vocabulary.json"
 examples="$tests/../examples/trov"
@@ -16,14 +18,14 @@ closure="$(sed -n '/^exogenous/,/^rest endogenous ;/p' "$examples/closure.cmf")"
 cd "$work" || exit 1
 "$tools/mkdb" --seed 2 "$vocab" . >/dev/null || fail "mkdb failed"
 
-# name|statements|blocks reused|pivots reused in full (- any)|in part (- any)
+# name|statements|matching reused|blocks reused|pivots reused in full (- any)|in part (- any)
 cases=(
-  'default||12|-|-'
-  'threshold|KRLUHarwellReuseU = 0.01 ;|12|12|0'
-  'off|NRP = yes ;|0|0|0'
+  'default||12|11|-|-'
+  'threshold|KRLUHarwellReuseU = 0.01 ;|12|11|11|0'
+  'off|NRP = yes ;|0|0|0|0'
 )
 for case in "${cases[@]}"; do
-  IFS='|' read -r name extra blocks full part <<<"$case"
+  IFS='|' read -r name extra matching blocks full part <<<"$case"
   {
     echo "verbal description = trov pivot reuse, $name ;"
     printf 'file %s = %s.har ;\n' SETS sets DATA data PARM parm POVD povd
@@ -42,9 +44,10 @@ for case in "${cases[@]}"; do
   [ "$rc" -eq 0 ] || fail "$name: exit status $rc"$'\n'"$(tail -n 30 <<<"$out")"
   count() { grep -cF -- "$1" <<<"$out"; }
   [ "$(count "(Calculating the LU decomposition.)")" -eq 13 ] || fail "$name: not 13 factorisations"
-  [ "$(count " Reusing permutations for zero free diagonal")" -eq "$blocks" ] || fail "$name: matching reused $(count " Reusing permutations for zero free diagonal") times, not $blocks"
+  [ "$(count " Reusing permutations for zero free diagonal")" -eq "$matching" ] || fail "$name: matching reused $(count " Reusing permutations for zero free diagonal") times, not $matching"
   [ "$(count " Reusing strong connect permutations")" -eq "$blocks" ] || fail "$name: blocks reused $(count " Reusing strong connect permutations") times, not $blocks"
-  lacks "$out" " Failed reusing strong connect permutation" "$name"
+  [ "$(count " Failed reusing strong connect permutation")" -eq "$((matching - blocks))" ] ||
+    fail "$name: the blocks recomputed $(count " Failed reusing strong connect permutation") times, not $((matching - blocks))"
   nfull="$(count " ReUse of pivots successful")"; npart="$(count " Only part of previous pivots have been reused")"
   [ "$((nfull + npart))" -eq "$blocks" ] || fail "$name: $nfull full and $npart partial reuses of pivots in $blocks steps"
   [ "$full" = - ] || [ "$nfull" -eq "$full" ] || fail "$name: pivots reused in full $nfull times, not $full"

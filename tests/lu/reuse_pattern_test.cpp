@@ -65,18 +65,19 @@ TEST_F(ReusePattern, AppendsTheRememberedAndNotedPositionsTheStepLacksOnce) {
   };
   const std::vector<position> base = {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {1, 2}};
   const row rows[] = {
-      {"first step: its noted zeros (repeats, entries and positions out of range left out)",
+      {"first step: nothing appended, its noted zeros remembered (repeats, entries and positions out of "
+       "range left out)",
        {base, {{3, 1}, {3, 1}, {2, 2}, {0, 1}, {5, 2}, {2, 9}}, false, {}},
-       {{3, 1}}},
+       {}},
       {"an entry vanished and a new one appeared: the vanished one comes back",
        {{{1, 1}, {2, 2}, {3, 3}, {4, 4}, {4, 1}}, {}, true, {}},
        {{1, 2}, {3, 1}}},
       {"a remembered position on the saved matching is not put back",
        {{{1, 1}, {3, 3}, {4, 4}, {1, 2}}, {}, true, {1, 2, 3, 4}},
        {{3, 1}, {4, 1}}},
-      {"the matching is ignored when reuse is not attempted: the union restarts",
+      {"reuse not attempted: nothing appended, the union restarts with the noted zeros",
        {{{1, 1}, {3, 3}, {4, 4}, {1, 2}}, {{2, 2}}, false, {1, 2, 3, 4}},
-       {{2, 2}}},
+       {}},
       {"after the restart only that step's pattern is remembered",
        {{{1, 1}, {3, 3}, {4, 4}}, {}, true, {}},
        {{1, 2}, {2, 2}}},
@@ -104,7 +105,7 @@ TEST_F(ReusePattern, TheZerosOfATransposedLeftHandSideAreTransposed) {
   std::vector<float> a(10, 1.0f);
   std::vector<std::int32_t> irn = {1, 2, 3, 0, 0, 0, 0, 0, 0, 0}, jcn = {1, 2, 3, 0, 0, 0, 0, 0, 0, 0};
   reuse_pattern::note_zero(1, 3);  // (1, 3) of the left-hand side is (3, 1) of its transpose
-  const auto ne = reuse_pattern::widen(3, 3, 10, a.data(), irn.data(), jcn.data(), false, {}, true);
+  const auto ne = reuse_pattern::widen(3, 3, 10, a.data(), irn.data(), jcn.data(), true, {}, true);
   ASSERT_EQ(ne, 4);
   EXPECT_EQ(irn[3], 3);
   EXPECT_EQ(jcn[3], 1);
