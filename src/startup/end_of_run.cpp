@@ -27,6 +27,7 @@
 #include "startup/file_close.h"
 #include "startup/file_names.h"
 #include "startup/file_open.h"
+#include "startup/krjobs.h"
 #include "startup/log_files.h"
 #include "startup/run_lock.h"
 #include "startup/servant_stop.h"
@@ -38,6 +39,9 @@ namespace termination {
 namespace {
 
 constexpr std::string_view finished_tag = "WriteSlaveFinishFile";
+// How long a servant still running at its master's end is given to stop
+// after SIGTERM before it is killed.
+constexpr std::int32_t servant_grace_ms = 5000;
 
 using kr_output::out;
 
@@ -223,8 +227,21 @@ void undo_files() {
   }
 }
 
+// The servants end before their master: any still running is stopped (it
+// would go on writing in its work directory). After a run that does not
+// complete, what they wrote there goes with the run's own files, so that a
+// later run of the same names finds the directories as its own.
+void end_servants(std::string_view status) {
+  if (krjobs::stop_jobs(servant_grace_ms) > 0) {
+    out(" [A servant that did not stop when told was ended with SIGKILL.]");
+  }
+  if (!termination::is_error(status)) return;
+  for (std::int32_t k = 1; k <= 3; ++k) mslave::clear_servant_work_directory(k);
+}
+
 void end_of_run(std::string& status) {
   pending_problems(status);
+  end_servants(status);
   if (termination::is_error(status)) undo_files();
   close_special_files(status);
 
