@@ -5,7 +5,7 @@
 # the servant wrote in it is gone too, so that the folder stands as before
 # the run and a second run of the same names completes. Each case stops the
 # run another way while the servant works on its long calculation (3, of
-# 5000 steps): a signal to the master, SIGKILL to the servant, SIGTERM to the
+# 200000 steps, a minute's work): a signal to the master, SIGKILL to the servant, SIGTERM to the
 # servant (which then stops with an error of its own and says so). A master
 # killed outright (SIGKILL) cannot stop its servant: the servant sees its
 # master go and stops by itself.
@@ -28,13 +28,14 @@ shock p("food") = 10 ;
 verbal description = A rise in the price of food ;
 EOF2
 }
-# wait_for WHAT COMMAND...: polls COMMAND for up to a minute.
+# wait_for WHAT COMMAND...: polls COMMAND for up to a minute (for up to
+# $within seconds when that is set).
 wait_for() {
   local what="$1"
   shift
-  local until=$((SECONDS + 60))
+  local until=$((SECONDS + ${within:-60}))
   while [ "$SECONDS" -lt "$until" ]; do "$@" && return 0; sleep 0.02; done
-  fail "$what: not within a minute"$'\n'"$(tail -20 out.txt)"$'\n'"$(ps -o pid,ppid,stat,args -C tiny 2>&1)"
+  fail "$what: not within ${within:-60} seconds"$'\n'"$(tail -20 out.txt)"$'\n'"$(ps -o pid,ppid,stat,args -C tiny 2>&1)"
 }
 alive() { [ -e "/proc/$1" ] && [ "$(sed 's/.*) //' "/proc/$1/stat" | cut -d' ' -f1)" != Z ]; }
 gone() { ! alive "$1"; }
@@ -51,7 +52,7 @@ start() {
 }
 
 cmf r "2 4 6"
-cmf long "2 4 5000"
+cmf long "2 4 200000"
 out="$(./tiny -cmf r.cmf </dev/null 2>&1)" || fail "the first run failed"$'\n'"$out"
 before="$(snapshot)"
 
@@ -89,7 +90,7 @@ wait_for "SIGKILL to the master: the servant's start" find_servant
 wait_for "SIGKILL to the master: the servant at work" servant_working
 kill -KILL "$master"
 { wait "$master"; } 2>/dev/null
-wait_for "SIGKILL to the master: the servant's end" gone "$servant"
+within=10 wait_for "SIGKILL to the master: the servant's end" gone "$servant"
 [ -f r-ms3/.trov-servant-work ] || fail "SIGKILL to the master: the work folder's marker is gone"
 
 # A second run of the same names completes, and takes its folder back.
