@@ -38,12 +38,12 @@ bool g_reporting_write_error = false;
 // Writes one line to a unit through the file layer. A failed write ends the
 // run as a write error naming the file (a full disk, say), through the fatal
 // stop, so that the run's files are undone and listed. A failed write to the
-// LOG file, or one during that report, ends it at once: the report would go
-// to the LOG file again.
+// LOG file, or one during that report, ends it at once (the report would go
+// to the LOG file again), as does a write to a unit that is not open.
 void unit_write(std::int32_t unit, std::string_view line, std::int32_t logunit) {
   const int ios = fio::write_line(unit, line);
   if (ios == 0) return;
-  if (unit != logunit && !g_reporting_write_error) {
+  if (unit != logunit && !g_reporting_write_error && fio::is_open(unit)) {
     g_reporting_write_error = true;
     struct done {
       ~done() { g_reporting_write_error = false; }
