@@ -232,9 +232,7 @@ void undo_files() {
 // complete, what they wrote there goes with the run's own files, so that a
 // later run of the same names finds the directories as its own.
 void end_servants(std::string_view status) {
-  if (krjobs::stop_jobs(servant_grace_ms) > 0) {
-    out(" [A servant that did not stop when told was ended with SIGKILL.]");
-  }
+  krjobs::stop_jobs(servant_grace_ms);
   if (!termination::is_error(status)) return;
   for (std::int32_t k = 1; k <= 3; ++k) mslave::clear_servant_work_directory(k);
 }
@@ -294,6 +292,7 @@ const bool g_hooks = [] {
   h.close_at_end = &close_at_end;
   h.qgcmsf = &qgcmsf;
   h.krtun = &krtun;
+  h.end_servants = &end_servants;
   return true;
 }();
 
