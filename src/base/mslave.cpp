@@ -98,6 +98,18 @@ void clear_servant_work_directory(std::int32_t k) {
   }
 }
 
+void remark_servant_work_directory(std::int32_t k) {
+  if (k < 1 || k > 3 || !g.workdirinuse[static_cast<std::size_t>(k - 1)]) return;
+  const fs::path dir = work_directory(k);
+  std::error_code ec;
+  if (dir.empty() || fs::symlink_status(dir, ec).type() != fs::file_type::directory || own_directory(dir)) return;
+  const fs::path marker = dir / work_directory_marker;
+  if (std::FILE* f = std::fopen(marker.c_str(), "wx")) {
+    std::fputs("A work folder of the servants of a run of this program.\n", f);
+    std::fclose(f);
+  }
+}
+
 void masterdeleteslaveworkfiles(std::int32_t k, termination::status_ref errmes) {
   auto fail = [&](std::string_view text) { errmes.set(text); };
   if (k < 1 || k > 3) {

@@ -100,6 +100,12 @@ void empty_servant_work_directory(std::int32_t k);
 // made; a directory taken from an earlier run stays, with its marker.
 void clear_servant_work_directory(std::int32_t k);
 
+// On the master, after a run's end without completing that keeps its work
+// files (debug option 124): servant k's work directory, kept with what the
+// servants wrote, is marked as the master's own again (the undoing of the
+// run's files removed the marker it made), so that a later run takes it.
+void remark_servant_work_directory(std::int32_t k);
+
 // On the master: deletes every file in the work directory of the servant
 // that does calculation k (1 to 3), then the directory, when the directory
 // is the master's own (its marker in it). A directory that is already gone

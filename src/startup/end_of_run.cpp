@@ -19,6 +19,7 @@
 #include "base/krrun.h"
 #include "base/m_dict.h"
 #include "base/mslave.h"
+#include "base/qgdebg.h"
 #include "base/termination.h"
 #include "base/termination_types.h"
 #include "fileio/fio.h"
@@ -231,16 +232,23 @@ void undo_files() {
 // would go on writing in its work directory). After a run that does not
 // complete, what they wrote there goes with the run's own files, so that a
 // later run of the same names finds the directories as its own.
+// With debug option 124 the directories are kept as the servants left them,
+// and stay the run's own.
 void end_servants(std::string_view status) {
   krjobs::stop_jobs(servant_grace_ms);
-  if (!termination::is_error(status)) return;
+  if (!termination::is_error(status) || qgdebg::is_on(qgdebg::keep_work_files)) return;
   for (std::int32_t k = 1; k <= 3; ++k) mslave::clear_servant_work_directory(k);
 }
 
 void end_of_run(std::string& status) {
   pending_problems(status);
   end_servants(status);
-  if (termination::is_error(status)) undo_files();
+  if (termination::is_error(status)) {
+    undo_files();
+    if (qgdebg::is_on(qgdebg::keep_work_files)) {
+      for (std::int32_t k = 1; k <= 3; ++k) mslave::remark_servant_work_directory(k);
+    }
+  }
   close_special_files(status);
 
   // Status text of the steps below: a copy of the final status, so that with
