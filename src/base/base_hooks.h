@@ -53,6 +53,10 @@ struct table {
   void (*qgcmsf)(std::string_view stop_reason, std::string_view errmes) = nullptr;
   // Prints the description of a unit and the name of its file (krtun).
   void (*krtun)(std::int32_t unit) = nullptr;
+  // Stops the servants still running and, after a run that does not
+  // complete (an "E-" status), removes what they wrote in their work
+  // directories; the immediate stop calls it before it undoes the files.
+  void (*end_servants)(std::string_view status) = nullptr;
 };
 
 // The one table of the program (registrations, not run state: the run-wide

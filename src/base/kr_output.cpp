@@ -8,6 +8,7 @@
 #include "base/fortran_format.h"
 #include "base/krrun.h"
 #include "base/stop.h"
+#include "base/termination.h"
 #include "fileio/fio.h"
 
 namespace kr_output {
@@ -30,16 +31,31 @@ bool begins_with_bang(std::string_view s) {
   return s.starts_with("!") || s.starts_with(" !");
 }
 
+// Set while the write error of a file unit is being reported: the report
+// itself writes lines, and one that fails as well ends the run at once.
+bool g_reporting_write_error = false;
+
 // Writes one line to a unit through the file layer. A failed write ends the
-// run, as a failed formatted write does.
-void unit_write(std::int32_t unit, std::string_view line) {
-  if (fio::write_line(unit, line) != 0) {
-    std::string msg = "Error writing to unit ";
-    msg += std::to_string(unit);
-    msg += ": ";
-    msg += fio::last_message(unit);
-    termination::immediate_stop(msg, 2);
+// run as a write error naming the file (a full disk, say), through the fatal
+// stop, so that the run's files are undone and listed. A failed write to the
+// LOG file, or one during that report, ends it at once (the report would go
+// to the LOG file again), as does a write to a unit that is not open.
+void unit_write(std::int32_t unit, std::string_view line, std::int32_t logunit) {
+  const int ios = fio::write_line(unit, line);
+  if (ios == 0) return;
+  if (unit != logunit && !g_reporting_write_error && fio::is_open(unit)) {
+    g_reporting_write_error = true;
+    struct done {
+      ~done() { g_reporting_write_error = false; }
+    } reset;
+    termination::error_stop("KRTOUT", "E-WRITE ERROR", termination::write_err_id, ios, unit);
+    return;
   }
+  std::string msg = "Error writing to unit ";
+  msg += std::to_string(unit);
+  msg += ": ";
+  msg += fio::last_message(unit);
+  termination::immediate_stop(msg, 2);
 }
 
 // Writes one record to the destinations of the mode.
@@ -52,10 +68,10 @@ void write_record(char mode, char logmode, std::int32_t logunit, std::int32_t un
     if (logmode == 'l' || logmode == 'b') {
       std::string line(" ");
       line += rec;
-      unit_write(logunit, line);
+      unit_write(logunit, line, logunit);
     }
   }
-  if (mode == 'f' || mode == 'b') unit_write(unit, rec);
+  if (mode == 'f' || mode == 'b') unit_write(unit, rec, logmode == 'l' || logmode == 'b' ? logunit : -1);
 }
 
 // The escapes of a message expanded (soft breaks taken or dropped,

@@ -59,9 +59,13 @@ void make_servant_work_directory(std::int32_t k, std::string& why, termination::
       return;
     }
     fio::note_external(marker.string());
+    g.workdirinuse[static_cast<std::size_t>(k - 1)] = true;
     return;
   }
-  if (own_directory(dir)) return;
+  if (own_directory(dir)) {
+    g.workdirinuse[static_cast<std::size_t>(k - 1)] = true;
+    return;
+  }
   why = type == fs::file_type::symlink     ? "a symbolic link stands there, which is not followed"
         : type == fs::file_type::directory ? "a folder stands there that this program did not make"
                                            : "a file stands there";
@@ -78,6 +82,31 @@ void empty_servant_work_directory(std::int32_t k) {
     // Files, links and other entries go; subdirectories stay.
     if (it->symlink_status(ignored).type() == fs::file_type::directory) continue;
     fs::remove(it->path(), ignored);
+  }
+}
+
+void clear_servant_work_directory(std::int32_t k) {
+  if (k < 1 || k > 3 || !g.workdirinuse[static_cast<std::size_t>(k - 1)]) return;
+  const fs::path dir = work_directory(k);
+  if (dir.empty() || !own_directory(dir)) return;
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    if (it->path().filename() == work_directory_marker) continue;
+    // remove_all takes a link itself, never what it points to.
+    std::error_code ignored;
+    fs::remove_all(it->path(), ignored);
+  }
+}
+
+void remark_servant_work_directory(std::int32_t k) {
+  if (k < 1 || k > 3 || !g.workdirinuse[static_cast<std::size_t>(k - 1)]) return;
+  const fs::path dir = work_directory(k);
+  std::error_code ec;
+  if (dir.empty() || fs::symlink_status(dir, ec).type() != fs::file_type::directory || own_directory(dir)) return;
+  const fs::path marker = dir / work_directory_marker;
+  if (std::FILE* f = std::fopen(marker.c_str(), "wx")) {
+    std::fputs("A work folder of the servants of a run of this program.\n", f);
+    std::fclose(f);
   }
 }
 

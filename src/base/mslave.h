@@ -22,6 +22,9 @@ struct mslave_state {
   std::array<std::int32_t, 3> slavekmstsl{};
   std::array<bool, 3> doingkmstslbyslave{};
   std::array<std::string, 3> slaveworkdir{std::string(512, ' '), std::string(512, ' '), std::string(512, ' ')};
+  // Which of those directories this run has made or taken (its servants
+  // may have written there).
+  std::array<bool, 3> workdirinuse{};
   // The master also asks whether a servant's process has ended while it
   // waits (debug option 204 turns this off).
   bool masteruseskrisjobdone = true;
@@ -89,6 +92,19 @@ void make_servant_work_directory(std::int32_t k, std::string& why, termination::
 // marker (between subintervals). Nothing is done to a directory without the
 // marker or to a link.
 void empty_servant_work_directory(std::int32_t k);
+
+// On the master, at a run's end without completing, once its servants have
+// ended: removes what is in servant k's work directory but its marker, when
+// this run made or took the directory and it is the master's own. The end's
+// undoing of the run's files then removes the marker and the directory it
+// made; a directory taken from an earlier run stays, with its marker.
+void clear_servant_work_directory(std::int32_t k);
+
+// On the master, after a run's end without completing that keeps its work
+// files (debug option 124): servant k's work directory, kept with what the
+// servants wrote, is marked as the master's own again (the undoing of the
+// run's files removed the marker it made), so that a later run takes it.
+void remark_servant_work_directory(std::int32_t k);
 
 // On the master: deletes every file in the work directory of the servant
 // that does calculation k (1 to 3), then the directory, when the directory

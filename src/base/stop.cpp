@@ -20,7 +20,8 @@ namespace termination {
 
 void immediate_stop(std::string_view message, int status) {
   // The run ends without its end-of-run steps: it does not complete, so
-  // the files it wrote are undone.
+  // its servants are stopped and the files it wrote are undone.
+  if (auto* servants = base_hooks::hooks().end_servants) servants("E-Immediate stop");
   fio::undo_run();
   std::cout.flush();
   std::cerr << "STOP " << message << '\n';

@@ -22,6 +22,9 @@ namespace file_clashes {
 namespace {
 
 constexpr std::string_view tag = "QGFCLS";
+// A Solution file's name ends with its suffix (".sl4"): what is before the
+// last dot names its companions.
+constexpr std::size_t sln_suffix_width = 4;
 
 using fixed_text::lower;
 
@@ -249,13 +252,49 @@ void check_file_clashes(const krcm::cmf_store& cm, termination::status_ref errme
   for (std::size_t i = 0; i < files.size(); ++i) {
     if (files[i].how == use::reads && ids[i].on_disk) fio::note_input(files[i].name);
   }
-  // One run at a time writes the files named after its Solution file.
+  // One run at a time writes the files named after its Solution file, and
+  // each other file a run writes.
   for (const named_file& f : files) {
     if (f.solution) {
       lock_run_files(f.name, errmes);
-      return;
+      if (errmes.is_error()) return;
+      break;
     }
   }
+  for (const named_file& f : files) {
+    if (f.how != use::writes || f.solution) continue;
+    lock_written_file(f.name, errmes);
+    if (errmes.is_error()) return;
+  }
+  // The temporaries a killed run left beside these files (and beside the
+  // companions of the Solution file) hold what the run could not put back:
+  // the user is told of them, and they stay.
+  std::vector<std::string> seen;
+  for (const named_file& f : files) {
+    std::string stem;
+    if (f.solution && f.name.size() > sln_suffix_width && f.name.find('.') != std::string::npos) {
+      stem = f.name.substr(0, f.name.rfind('.'));
+    }
+    for (const fio::leftover_temporary& left : fio::leftover_temporaries(f.name, stem)) {
+      if (std::find(seen.begin(), seen.end(), left.temporary) != seen.end()) continue;
+      seen.push_back(left.temporary);
+      kr_output::kr_to_out("t", 0, "\\\\n %% A file left by an earlier run that was killed: '",
+                           kr_output::literal_text(left.temporary), "'");
+      kr_output::kr_to_out("t", 0, "   beside '", kr_output::literal_text(left.file),
+                           "': it holds what that file held before that run, or what the run had");
+      kr_output::kr_to_out_1("t", 0, "   written of it. This run leaves it as it is: remove it when it is not needed.");
+    }
+  }
+}
+
+void lock_written_file(std::string_view file, termination::status_ref errmes) {
+  if (run_lock::take_file(file) != run_lock::outcome::held_by_another) return;
+  const std::string name(file);
+  kr_output::kr_to_out("t", 0, "\\\\n %% Another run is writing the file '", kr_output::literal_text(name), "'");
+  kr_output::kr_to_out("t", 0, "  at this moment: it holds the lock file '", kr_output::literal_text(name), ".lock'.");
+  kr_output::kr_to_out_1("t", 0, "  This run stops before it writes anything, so that neither run writes");
+  kr_output::kr_to_out_1("t", 0, "  over the other's files. (Nothing has been written.)");
+  termination::status_stop(tag, "E-Another run is writing these files", termination::user_err_id, errmes);
 }
 
 void lock_run_files(std::string_view solution_file, termination::status_ref errmes) {

@@ -37,12 +37,17 @@ std::vector<named_file> named_files(const krcm::cmf_store& cm, bool cmrtok, std:
                                     termination::status_ref errmes);
 
 // Refuses the clashes, notes the inputs, then takes the lock of the files
-// named after the Solution file (lock_run_files). The main program calls it
+// named after the Solution file (lock_run_files) and of each other file
+// the Command file names for writing (lock_written_file). The main program calls it
 // before the general statements, the first of which opens the LOG.
 void check_file_clashes(const krcm::cmf_store& cm, termination::status_ref errmes);
 
 // Takes the lock of the files named after the Solution file (run_lock), or
 // stops the run at once when another run holds it.
 void lock_run_files(std::string_view solution_file, termination::status_ref errmes);
+
+// Takes the lock of one other file the run writes (an updated data file, a
+// LOG file), or stops the run at once when another run holds it.
+void lock_written_file(std::string_view file, termination::status_ref errmes);
 
 }  // namespace file_clashes

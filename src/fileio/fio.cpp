@@ -1969,6 +1969,37 @@ std::vector<undone_file> undo_run() {
   return undone;
 }
 
+std::vector<leftover_temporary> leftover_temporaries(std::string_view name, std::string_view stem) {
+  std::vector<leftover_temporary> found;
+  const std::filesystem::path given{std::string(name)};
+  const std::string leaf = given.filename().string();
+  if (leaf.empty()) return found;
+  const std::string stem_leaf = stem.empty() ? std::string() : std::filesystem::path(std::string(stem)).filename().string();
+  constexpr std::string_view mark = ".trov-";
+  constexpr std::size_t random = 6;
+  const std::filesystem::path dir = given.parent_path();
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(dir.empty() ? std::filesystem::path(".") : dir, ec), end;
+       !ec && it != end; it.increment(ec)) {
+    const std::string entry = it->path().filename().string();
+    if (entry.size() < 1 + mark.size() + random + 1 || entry.front() != '.') continue;
+    const std::size_t at = entry.size() - random - mark.size();
+    if (std::string_view(entry).substr(at, mark.size()) != mark) continue;
+    const std::string owner = entry.substr(1, at - 1);
+    // The journal cuts a long name to 200 characters.
+    const bool named = owner == leaf.substr(0, 200);
+    const bool companion = !stem_leaf.empty() && owner.size() > stem_leaf.size() + 1 &&
+                           owner.starts_with(stem_leaf + ".") && owner.find('/') == std::string::npos;
+    if (!named && !companion) continue;
+    std::error_code ignored;
+    if (it->symlink_status(ignored).type() != std::filesystem::file_type::regular) continue;
+    found.push_back({(dir / entry).string(), named ? given.string() : (dir / owner).string()});
+  }
+  std::sort(found.begin(), found.end(),
+            [](const leftover_temporary& a, const leftover_temporary& b) { return a.temporary < b.temporary; });
+  return found;
+}
+
 void close_all() {
   std::vector<int> open_units;
   for (const auto& [u, f] : g.units) open_units.push_back(u);

@@ -292,6 +292,19 @@ struct undone_file {
 // The files whose writing undo_run undid, in the order the run first wrote them.
 std::vector<undone_file> undo_run();
 
+// The temporaries beside the file named name (".<name>.trov-" and six
+// characters) that stand there now: left by a run of the program that was
+// killed before it could put them back or remove them. With a stem, those
+// of every file of name's folder whose name is the stem's, a dot and a
+// suffix too (the companions of a Solution file). Each comes with the file
+// it belongs to, both as name's folder (as in name) joined with their own
+// names, in name order.
+struct leftover_temporary {
+  std::string temporary;
+  std::string file;
+};
+std::vector<leftover_temporary> leftover_temporaries(std::string_view name, std::string_view stem = {});
+
 // Closes every open unit (end of a test or run).
 void close_all();
 

@@ -24,6 +24,7 @@ struct recorded_context {
   bool stale = false;      // the raw names are newer than the texts
   std::string file_name;   // name of the file open on the unit ("" for none)
   std::string header_name; // as given
+  std::int32_t unit = 0;   // the unit the file is open on
 };
 
 recorded_context g;
@@ -56,21 +57,43 @@ error_context& vars() {
 void set_error_info(std::int32_t unit, std::string_view header_name) {
   // The name goes into the text kept from the last call: no new string per header.
   fio::name_into(unit, g.file_name);
+  g.unit = unit;
   g.header_name.assign(header_name);
   g.stale = true;
 }
 
-void report_failure(std::string_view routine, std::int32_t place, std::string_view status_text) {
+namespace {
+// The two lines of the report: the file and header, and where it happened.
+// A write that failed says so: the file was being written, not read.
+void report_lines(std::string_view routine, std::int32_t place, bool write) {
   const error_context& context = vars();
-  kr_output::kr_to_out("t", 0, R"( %%Error-Encountered error while reading file \\b)", context.filename,
-                       R"(\\b at header )", context.headname);
+  kr_output::kr_to_out("t", 0,
+                       write ? R"( %%Error-Encountered error while writing file \\b)"
+                             : R"( %%Error-Encountered error while reading file \\b)",
+                       context.filename, R"(\\b at header )", context.headname);
   kr_output::kr_to_out("t", 0, "         This happened in routine ", fixed_text::trim_right(routine), " at line ",
                        m_str::str_from_int(place));
-  // A record that cannot be read, or that its own length and size fields
-  // contradict, is a damaged input file: a user error. A failed write stays
-  // in the internal class.
+}
+}  // namespace
+
+void report_failure(std::string_view routine, std::int32_t place, std::string_view status_text) {
   const bool write = status_text == err_write;
-  termination::error_stop(routine, status_text, write ? termination::prog_err_id : termination::user_err_id);
+  report_lines(routine, place, write);
+  // A record that cannot be read, or that its own length and size fields
+  // contradict, is a damaged input file: a user error. A failed write is a
+  // write error of the file (a full disk, say).
+  if (write) {
+    termination::error_stop(routine, status_text, termination::write_err_id, 0, g.unit);
+    return;
+  }
+  termination::error_stop(routine, status_text, termination::user_err_id);
+}
+
+void report_damaged(std::string_view routine, std::string_view status_text) {
+  const error_context& context = vars();
+  kr_output::kr_to_out("t", 0, R"(\\n %% The file \\b)", context.filename, R"(\\b is damaged at header )",
+                       context.headname, ": it is not as a Header Array file holds a header.");
+  termination::error_stop(routine, status_text, termination::user_err_id);
 }
 
 bool check_read(std::string_view routine, std::int32_t place, int status, std::int32_t len_before,
@@ -97,7 +120,8 @@ bool check_read(std::string_view routine, std::int32_t place, int status, std::i
 
 bool check_write(std::string_view routine, std::int32_t place, int status) {
   if (status > 0) {
-    report_failure(routine, place, err_write);
+    report_lines(routine, place, true);
+    termination::error_stop(routine, err_write, termination::write_err_id, status, g.unit);
     return false;
   }
   return true;

@@ -57,4 +57,9 @@ bool check_write(std::string_view routine, std::int32_t place, int status);
 // length and size fields.
 void report_failure(std::string_view routine, std::int32_t place, std::string_view status_text);
 
+// A header whose descriptor no valid file holds (a storage type unknown,
+// say): a line names the file and header recorded last, then the run stops
+// with the status text as a user error.
+void report_damaged(std::string_view routine, std::string_view status_text);
+
 }  // namespace read_write_error_handler

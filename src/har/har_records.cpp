@@ -905,20 +905,20 @@ bool check_consistency_v1(const descriptor_record& d) {
   bool ok = true;
   if (type_is("1C") || type_is("2I") || type_is("2R")) {
     if (ndim != 2) {
-      termination::error_stop(tag_check_consistency_v1, "Number of dimensions on Header /= 2", termination::user_err_id);
+      rweh::report_damaged(tag_check_consistency_v1, "Number of dimensions on Header /= 2");
       ok = false;
     }
     if (!storage_is("FULL")) {
-      termination::error_stop(tag_check_consistency_v1, "Storage Type /= FULL", termination::user_err_id);
+      rweh::report_damaged(tag_check_consistency_v1, "Storage Type /= FULL");
       ok = false;
     }
   } else if (type_is("RE") || type_is("RL")) {
     if (ndim != 7) {
-      termination::error_stop(tag_check_consistency_v1, "Number of dimensions on Header /= 7", termination::user_err_id);
+      rweh::report_damaged(tag_check_consistency_v1, "Number of dimensions on Header /= 7");
       ok = false;
     }
     if (!storage_is("FULL") && !storage_is("SPSE")) {
-      termination::error_stop(tag_check_consistency_v1, "Storage Type Unknown", termination::user_err_id);
+      rweh::report_damaged(tag_check_consistency_v1, "Storage Type Unknown");
       ok = false;
     }
   }

@@ -342,7 +342,9 @@ void qgmwsf(std::int32_t nmstsl, bool autac0, bool repmastservelapsed, master_st
           if (errmes.is_error()) return;
         }
         ms.doingkmstslbyslave[slot(k)] = false;
-        termination::status_stop(qgmwsf_tag, "E-Servant job has terminated abnormally", termination::prog_err_id,
+        // Not a fault of the program: the servant was killed, or its
+        // system ended it. The run ends as after any error of its own.
+        termination::status_stop(qgmwsf_tag, "E-Servant job has terminated abnormally", termination::user_err_id,
                                  errmes);
         return;
       }

@@ -19,6 +19,7 @@
 #include "base/krrun.h"
 #include "base/m_dict.h"
 #include "base/mslave.h"
+#include "base/qgdebg.h"
 #include "base/termination.h"
 #include "base/termination_types.h"
 #include "fileio/fio.h"
@@ -27,6 +28,7 @@
 #include "startup/file_close.h"
 #include "startup/file_names.h"
 #include "startup/file_open.h"
+#include "startup/krjobs.h"
 #include "startup/log_files.h"
 #include "startup/run_lock.h"
 #include "startup/servant_stop.h"
@@ -38,6 +40,9 @@ namespace termination {
 namespace {
 
 constexpr std::string_view finished_tag = "WriteSlaveFinishFile";
+// How long a servant still running at its master's end is given to stop
+// after SIGTERM before it is killed.
+constexpr std::int32_t servant_grace_ms = 5000;
 
 using kr_output::out;
 
@@ -223,9 +228,27 @@ void undo_files() {
   }
 }
 
+// The servants end before their master: any still running is stopped (it
+// would go on writing in its work directory). After a run that does not
+// complete, what they wrote there goes with the run's own files, so that a
+// later run of the same names finds the directories as its own.
+// With debug option 124 the directories are kept as the servants left them,
+// and stay the run's own.
+void end_servants(std::string_view status) {
+  krjobs::stop_jobs(servant_grace_ms);
+  if (!termination::is_error(status) || qgdebg::is_on(qgdebg::keep_work_files)) return;
+  for (std::int32_t k = 1; k <= 3; ++k) mslave::clear_servant_work_directory(k);
+}
+
 void end_of_run(std::string& status) {
   pending_problems(status);
-  if (termination::is_error(status)) undo_files();
+  end_servants(status);
+  if (termination::is_error(status)) {
+    undo_files();
+    if (qgdebg::is_on(qgdebg::keep_work_files)) {
+      for (std::int32_t k = 1; k <= 3; ++k) mslave::remark_servant_work_directory(k);
+    }
+  }
   close_special_files(status);
 
   // Status text of the steps below: a copy of the final status, so that with
@@ -277,6 +300,7 @@ const bool g_hooks = [] {
   h.close_at_end = &close_at_end;
   h.qgcmsf = &qgcmsf;
   h.krtun = &krtun;
+  h.end_servants = &end_servants;
   return true;
 }();
 

@@ -4,6 +4,8 @@
 
 #include "startup/file_open.h"
 
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <optional>
 #include <span>
@@ -173,6 +175,16 @@ pass_end old_pass(std::int32_t unit, const std::string& name, open_status status
   if (!fio::exists(name)) {
     oseq.omess = 4;
     return pass_end::next_try;
+  }
+  // A pipe or socket is never a file to read by position: refused at once
+  // (the open says why), since no retry can change that.
+  struct stat st {};
+  if (::stat(name.c_str(), &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))) {
+    open_ios = fio::open(unit, spec);
+    if (open_ios != 0) {
+      krbas1::vars().iomsgstring = fio::last_message(unit);
+      return pass_end::refused;
+    }
   }
   if (status == open_status::old && form != open_form::formatted) {
     startup_hooks::call(startup_hooks::hooks().krlahtbf, "krlahtbf", name, oseq.omess, errmes);

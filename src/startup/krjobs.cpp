@@ -6,6 +6,8 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
@@ -16,6 +18,7 @@
 #include <cstring>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -114,8 +117,18 @@ int krlaunchjob(const std::vector<std::string>& args, std::string_view workdir, 
                                           0644);
     if (rc == 0) rc = posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
   }
+  // The job's environment: this process's, with its number as the starter's.
+  const std::string starter = std::string(starter_variable) + "=" + std::to_string(::getpid());
+  std::vector<char*> envp;
+  for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
+    const std::string_view entry(*e);
+    if (entry.starts_with(std::string(starter_variable) + "=")) continue;
+    envp.push_back(*e);
+  }
+  envp.push_back(const_cast<char*>(starter.c_str()));
+  envp.push_back(nullptr);
   pid_t pid = 0;
-  if (rc == 0) rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  if (rc == 0) rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) return rc;
   g.launched.push_back({pid, false, 0});
@@ -167,6 +180,51 @@ bool job_is_stopped(std::int32_t processhandle) {
   if (close == std::string::npos || close + 2 >= text.size()) return false;
   const char state = text[close + 2];
   return state == 'T' || state == 't';
+}
+
+int stop_jobs(std::int32_t grace_ms) {
+  collect_ended_jobs();
+  bool any = false;
+  for (const auto& j : g.launched) {
+    if (j.ended) continue;
+    ::kill(j.pid, SIGTERM);
+    ::kill(j.pid, SIGCONT);
+    any = true;
+  }
+  if (!any) return 0;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(grace_ms, 0));
+  for (;;) {
+    collect_ended_jobs();
+    const bool running = std::any_of(g.launched.begin(), g.launched.end(), [](const auto& j) { return !j.ended; });
+    if (!running || std::chrono::steady_clock::now() >= until) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  int killed = 0;
+  for (auto& j : g.launched) {
+    if (j.ended) continue;
+    ::kill(j.pid, SIGKILL);
+    ++killed;
+    int status = 0;
+    pid_t r;
+    do {
+      r = ::waitpid(j.pid, &status, 0);
+    } while (r < 0 && errno == EINTR);
+    j.ended = true;
+    j.wait_status = r == j.pid ? status : -1;
+  }
+  return killed;
+}
+
+void watch_starter() {
+  const char* value = std::getenv(starter_variable);
+  if (value == nullptr) return;
+  char* end = nullptr;
+  const long starter = std::strtol(value, &end, 10);
+  ::unsetenv(starter_variable);
+  if (end == value || *end != '\0' || starter <= 1) return;
+  ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+  // The starter may have ended before the request was made.
+  if (::getppid() != static_cast<pid_t>(starter)) ::raise(SIGTERM);
 }
 
 std::int32_t krsleep_seconds(std::int32_t waitmilliseconds) {

@@ -71,6 +71,22 @@ std::string how_job_ended(std::int32_t processhandle);
 // false for a job that runs, has ended or is not known.
 bool job_is_stopped(std::int32_t processhandle);
 
+// Ends every job of this run that has not ended: SIGTERM to each (and
+// SIGCONT, so that a stopped job takes it), up to grace_ms for them to end,
+// then SIGKILL to any still there; each is collected before this returns.
+// Gives the number of jobs that had to be killed.
+int stop_jobs(std::int32_t grace_ms);
+
+// The environment variable through which a started job learns its starter's
+// process number: the job's start-up (watch_starter) asks to be sent SIGTERM
+// when that process ends, so that no job outlives the run that started it.
+inline constexpr const char* starter_variable = "TROV_STARTED_BY";
+
+// In a job started by krlaunchjob: asks the system for SIGTERM when the
+// starting process ends, and raises it at once when that process has ended
+// already. Does nothing in a program that was not started so.
+void watch_starter();
+
 // Whole seconds that krsleep sleeps for waitmilliseconds: the milliseconds
 // over 1000 in single precision, rounded half away from zero, at least 1.
 std::int32_t krsleep_seconds(std::int32_t waitmilliseconds);

@@ -21,6 +21,7 @@
 #include "startup/file_prompt.h"
 #include "startup/log_files.h"
 #include "startup/program_options_internal.h"
+#include "startup/run_lock.h"
 #include "startup/unit_pool.h"
 
 namespace program_options {
@@ -236,6 +237,18 @@ void select_log(option_refs s, krrun::field_ref message, std::string_view banner
   krunit("new", unit, errmes);
   bool openok = false;
   if (cl.logcml || cl.loncml) {
+    // One run at a time writes a LOG file: another run's LOG is not
+    // written over.
+    const std::string logname(fixed_text::trim(cl.logfil.view()));
+    if (run_lock::take_file(logname) == run_lock::outcome::held_by_another) {
+      out("\\\\n %% Another run is writing the LOG file '" + kr_output::literal_text(logname) + "'");
+      out("  at this moment: it holds the lock file '" + kr_output::literal_text(logname) + ".lock'.");
+      out("  This run stops before it writes anything, so that neither run writes");
+      out("  over the other's files. (Nothing has been written.)");
+      free_unit(unit, errmes);
+      termination::error_stop(tag_krpbop, "E-Another run is writing these files", termination::user_err_id);
+      return;
+    }
     out("\\\\n (Opening log file '" + kr_output::literal_text(fixed_text::trim_right(cl.logfil.view())) + "')");
     opflpn(unit, cl.logfil.view(), "nwk", "formatted", openok, errmes);
   } else {

@@ -3,9 +3,19 @@
 
 #include <cblas.h>
 #include <omp.h>
+#include <pthread.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
 #include <exception>
 #include <string>
+#include <string_view>
 
 #include "base/fixed_text.h"
 #include "base/fp_random.h"
@@ -29,6 +39,54 @@
 // OpenBLAS's own stop of its thread pool (the one it runs before a fork);
 // weak, so that a build whose OpenBLAS has none keeps only the count of one.
 extern "C" int blas_thread_shutdown_(void) __attribute__((weak));
+// OpenBLAS's work buffers: taken once, kept by the library for its later calls.
+extern "C" void* blas_memory_alloc(int procpos) __attribute__((weak));
+extern "C" void blas_memory_free(void* buffer) __attribute__((weak));
+
+namespace {
+
+// ---- The BLAS library under a cap on the address space --------------------
+// OpenBLAS starts its threads when it is loaded, before main, as many as
+// there are processors, each with a work buffer of 128 MiB; under a cap on
+// the address space (ulimit -v) that fails, and the library then ends the
+// process or waits for ever. The program runs the library in one thread
+// (kr_quiet_blas_threads), so a process under a cap is started again at
+// once, before any library is set up, with the library's thread count set
+// to one in its environment. A process without a cap, or one started so,
+// goes on as it is.
+constexpr std::string_view blas_threads_setting = "OPENBLAS_NUM_THREADS=1";
+constexpr std::size_t max_environment = 4096;
+char* g_environment[max_environment + 2];
+
+bool blas_threads_set(char** envp) {
+  for (char** e = envp; e != nullptr && *e != nullptr; ++e) {
+    if (std::string_view(*e) == blas_threads_setting) return true;
+  }
+  return false;
+}
+
+void blas_threads_before_start(int /*argc*/, char** argv, char** envp) {
+  struct rlimit cap {};
+  if (::getrlimit(RLIMIT_AS, &cap) != 0 || cap.rlim_cur == RLIM_INFINITY) return;
+  if (argv == nullptr || blas_threads_set(envp)) return;
+  std::size_t n = 0;
+  for (char** e = envp; e != nullptr && *e != nullptr; ++e) {
+    const std::string_view entry(*e);
+    if (entry.starts_with("OPENBLAS_NUM_THREADS=")) continue;
+    if (n == max_environment) return;  // too many to copy: the start goes on as it is
+    g_environment[n++] = *e;
+  }
+  g_environment[n++] = const_cast<char*>(blas_threads_setting.data());
+  g_environment[n] = nullptr;
+  // Returns only when the program cannot be started again; it then goes on.
+  ::execve("/proc/self/exe", argv, g_environment);
+}
+
+}  // namespace
+
+// Run by the system before the constructors of any library.
+__attribute__((section(".preinit_array"), used)) void (*const trov_blas_threads_before_start)(int, char**, char**) =
+    &blas_threads_before_start;
 
 namespace {
 
@@ -105,6 +163,8 @@ void krstrt(std::string_view banner, bool options, std::string_view progname, st
   // and a signal that ends it ends it as an error.
   fio::begin_run();
   run_signals::install();
+  // A servant ends with the master that started it.
+  krjobs::watch_starter();
 
   nd_random_number::seed_random();
 
@@ -217,9 +277,64 @@ void kr_echo_omp_info(termination::status_ref errmes) {
   if (stopped) std::rethrow_exception(stopped);
 }
 
+namespace {
+
+constexpr std::string_view tag_krqbth = "KRQBTH";
+// The BLAS library's work buffer with a margin for its alignment.
+constexpr std::size_t blas_buffer_bytes = (std::size_t{128} << 20) + (std::size_t{1} << 20);
+constexpr std::size_t mib = std::size_t{1} << 20;
+
+// The address space the process may still take: the cap less what it holds
+// now (no bound without a cap).
+std::size_t address_space_left() {
+  struct rlimit cap {};
+  if (::getrlimit(RLIMIT_AS, &cap) != 0 || cap.rlim_cur == RLIM_INFINITY) return SIZE_MAX;
+  std::size_t pages = 0;
+  if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+    unsigned long long total = 0;
+    if (std::fscanf(f, "%llu", &total) == 1) pages = static_cast<std::size_t>(total);
+    std::fclose(f);
+  }
+  const std::size_t held = pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  return cap.rlim_cur > held ? static_cast<std::size_t>(cap.rlim_cur) - held : 0;
+}
+
+// The stack each new thread takes.
+std::size_t thread_stack_bytes() {
+  pthread_attr_t attr;
+  std::size_t size = 8 * mib;
+  if (::pthread_getattr_default_np(&attr) == 0) {
+    ::pthread_attr_getstacksize(&attr, &size);
+    ::pthread_attr_destroy(&attr);
+  }
+  return std::max(size, mib);
+}
+
+}  // namespace
+
 void kr_quiet_blas_threads() {
   openblas_set_num_threads(1);
   if (blas_thread_shutdown_ != nullptr) blas_thread_shutdown_();
+  if (address_space_left() == SIZE_MAX) return;
+  // Under a cap on the address space: the library's work buffer is taken
+  // now, while the run holds little, or the run stops with the program's
+  // own report; the library would wait for ever for a buffer it cannot get.
+  if (blas_memory_alloc != nullptr && blas_memory_free != nullptr) {
+    void* probe = ::mmap(nullptr, blas_buffer_bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (probe == MAP_FAILED) {
+      out("\\\\n %% The BLAS library's work buffer of 128 MiB does not fit under the limit on the");
+      out("    address space of this process (ulimit -v): allow it more.");
+      termination::error_stop(tag_krqbth, "E-Insufficient memory", termination::alloc_err_id, ENOMEM);
+      return;
+    }
+    ::munmap(probe, blas_buffer_bytes);
+    blas_memory_free(blas_memory_alloc(1));
+  }
+  // The threads of the parallel loops, each with its stack, bounded so that
+  // they take no more than half of what is left.
+  const std::size_t per_thread = thread_stack_bytes() + mib;
+  const std::size_t threads = 1 + address_space_left() / 2 / per_thread;
+  if (threads < static_cast<std::size_t>(omp_get_max_threads())) omp_set_num_threads(static_cast<int>(threads));
 }
 
 void kr_echo_svn_rev() { out(revision_line); }

@@ -99,6 +99,8 @@ void qbsfl(bool& eof, std::int32_t& tbn, std::string& fllab, const statement_rea
             if (t.text.size() > max_actual) {
               syntax(t, " Actual file names are restricted to 40 characters.", s, errmes);
             }
+            // "" names no file: the run could neither open nor make it.
+            if (fixed_text::trim(t.text).empty()) syntax(t, " The actual file name is empty.", s, errmes);
             if (semchk) {
               at(q.flanam, e) = t.text;
               at(q.flstat, e) = 'a';

@@ -89,6 +89,7 @@ wrong=(
   'xset S3 (c1 - c012) ;| Digits before and after the common stem do not match.'
   'xset S5 SIZE NOSUCH ;| Unknown coefficient.'
   'xfile basedata "other.har" ;| This has already been used as a logical file name.'
+  'xfile (new) noname "" ;| The actual file name is empty.'
   'xpostsim (start) ;| Expected "BEGIN" or "END".'
   'xsubset COM is subset of TRAD ;| Element "svc" of the first set "COM" is not in this set "TRAD".'
   'xsubset NOSET is subset of COM ;| Unknown set.'
@@ -144,6 +145,15 @@ n="$(grep -c ' This variable "p" is only allowed in Postsim statements.' <<<"$lo
 has "$log" '(E-Errors found in "extra" statements on Command file)' "wrong"
 has "$log" '  the "extra" QORVA-like statements on the Command file.' "wrong"
 lacks "$log" "Beginning the preliminary pass" "wrong"
+
+# An empty actual file name alone: a wrong statement, not a fault of the
+# program found later.
+cp data.cmf empty.cmf && echo 'xfile (new) noname "" ;' >> empty.cmf
+out="$(./tiny -cmf empty.cmf </dev/null)"; rc=$?
+[ "$rc" -eq 1 ] || fail "empty name: exit status $rc"$'\n'"$out"
+has "$out" " The actual file name is empty." "empty name"
+has "$out" '(E-Errors found in "extra" statements on Command file)' "empty name"
+lacks "$out" "AFN problem" "empty name"
 
 # A misspelt keyword and a quote left open are found by the check of the
 # Command file itself, before the extra statements are read.

@@ -9,9 +9,10 @@
 # and before every update, a servant at every pass start of its calculation
 # (where it also looks for its master's stop request); a servant started by
 # its master has no terminal and goes on.
-# A servant's fatal error: its master stops with it and keeps the servant's
-# work directory, with the servant's LOG, its error text in the Master Stop
-# file and its Finished file.
+# A servant's fatal error: its master stops with it, says what the error
+# was and takes the servant's LOG into its own; like any run that does not
+# complete it leaves nothing of the servant behind: the servant's work
+# directory is removed with what the servant wrote there.
 source "$(dirname "$0")/lib/common.bash"
 bin="$(dirname "$trov")/tests"
 for tool in aux_writer tiny_prog har_values; do
@@ -186,10 +187,8 @@ servants = 1 ;
 debug options = 145 ;"
 [ "$rc" -eq 1 ] || fail "fatal: exit status $rc"$'\n'"$out"
 has "$out" " (E-Stopping because a servant has stopped with fatal error)" "fatal"
-[ -d fatal-ms1 ] || fail "fatal: the servant's work directory was removed"
-[ "$(sed 's/ *$//' fatal-ms1/master-stop)" = "E-Updated value out of range" ] ||
-  fail "fatal: Master Stop file: $(cat fatal-ms1/master-stop)"
-[ "$(cat fatal-ms1/servant-finished.ms0)" = "Finished" ] || fail "fatal: no Finished file"
-has "$(cat fatal-ms1/servant-log.ms0)" " (E-Updated value out of range)" "fatal: the servant's LOG"
-[ -e fatal-ms1/servant-output ] && fail "fatal: the servant wrote its results"
+has "$out" "[Its error: E-Updated value out of range]" "fatal"
+slog="$(sed -n '/Begin servant log file for multi-step calculation number 1\./,/End of servant log file for multi-step calculation number 1\./p' fatal.log)"
+has "$slog" " (E-Updated value out of range)" "fatal: the servant's LOG in the master's"
+[ -e fatal-ms1 ] && fail "fatal: the servant's work directory was left: $(ls -A fatal-ms1 | tr '\n' ' ')"
 exit 0

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 #include "base/run_state.h"
 #include "base/termination_types.h"
@@ -33,9 +34,11 @@ class RecordChecksTest : public ::testing::Test {
   }
   void TearDown() override { reset_run_state(); }
 
-  std::string first_line() const {
+  // The report's first line; a failed write says so.
+  std::string first_line(std::string_view doing = "reading") const {
     // Terminal lines begin with one blank.
-    return "  %%Error-Encountered error while reading file \"" + dir.file("data.har") + "\" at header \"AB\"";
+    return "  %%Error-Encountered error while " + std::string(doing) + " file \"" + dir.file("data.har") +
+           "\" at header \"AB\"";
   }
   test_support::temp_dir dir;
 };
@@ -86,32 +89,44 @@ TEST_F(RecordChecksTest, FirstFailingTestIsReported) {
     EXPECT_NE(result.out.find("(ERROR RETURN FROM ROUTINE:parse_header_v3"), std::string::npos) << result.out;
     EXPECT_NE(result.out.find(r.status_text), std::string::npos) << result.out;
   }
+  // A write that fails for want of space (status 28): the write-error report
+  // of the unit, naming its file and the full disk, with its status text.
   auto write = run_captured([] { check_write("write_header_v3", 12, 28); });
   EXPECT_TRUE(write.stopped);
-  EXPECT_GE(find_line(lines_of(write.out), first_line()), 0) << write.out;
-  EXPECT_NE(write.out.find("E-Error in write"), std::string::npos);
+  EXPECT_EQ(write.status, 1) << write.out;
+  const auto lines = lines_of(write.out);
+  EXPECT_GE(find_line(lines, first_line("writing")), 0) << write.out;
+  EXPECT_LT(find_line(lines, first_line()), 0) << write.out;
+  EXPECT_NE(write.out.find("** ERROR during write to unit number 57."), std::string::npos) << write.out;
+  EXPECT_NE(write.out.find("(IOSTAT value is 28.)"), std::string::npos) << write.out;
+  EXPECT_NE(write.out.find("(No space is left on the device: the disk is full.)"), std::string::npos) << write.out;
+  EXPECT_GE(find_line(lines, "   File is: " + dir.file("data.har")), 0) << write.out;
+  EXPECT_NE(write.out.find("(ERROR RETURN FROM ROUTINE:write_header_v3"), std::string::npos) << write.out;
+  EXPECT_NE(write.out.find("(E-WRITE ERROR)"), std::string::npos) << write.out;
+  EXPECT_EQ(write.out.find("internal program error"), std::string::npos) << write.out;
 }
 
 // A record that cannot be read or that contradicts itself is a damaged input
-// file: the run ends as a user error (exit status 1), without the internal
-// error's notice. A failed write ends as an internal error (4).
-TEST_F(RecordChecksTest, DamagedRecordsAreUserErrorsAndFailedWritesInternal) {
+// file, and a failed write is a write error of the file (a full disk, say):
+// the run ends as an error of the run (exit status 1), without the internal
+// error's notice.
+TEST_F(RecordChecksTest, DamagedRecordsAndFailedWritesAreErrorsOfTheRun) {
   struct row {
     std::string_view status_text;
-    int exit_status;
+    std::string_view doing;
   };
   const row rows[] = {
-      {err_read, 1},       {err_end_of_file, 1}, {err_length_mismatch, 1},
-      {err_nonblank, 1},   {err_bad_size, 1},    {err_write, 4},
+      {err_read, "reading"},     {err_end_of_file, "reading"}, {err_length_mismatch, "reading"},
+      {err_nonblank, "reading"}, {err_bad_size, "reading"},    {err_write, "writing"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(std::string(r.status_text));
     open_file();
     auto result = run_captured([&] { report_failure("read_header_v3", 12, r.status_text); });
     EXPECT_TRUE(result.stopped);
-    EXPECT_EQ(result.status, r.exit_status) << result.out;
-    EXPECT_GE(find_line(lines_of(result.out), first_line()), 0) << result.out;
-    EXPECT_EQ(result.out.find("internal program error") == std::string::npos, r.exit_status == 1) << result.out;
+    EXPECT_EQ(result.status, 1) << result.out;
+    EXPECT_GE(find_line(lines_of(result.out), first_line(r.doing)), 0) << result.out;
+    EXPECT_EQ(result.out.find("internal program error"), std::string::npos) << result.out;
   }
 }
 

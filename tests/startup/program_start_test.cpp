@@ -278,8 +278,9 @@ TEST_F(ProgramStartTest, CommandLineKeysAreAppliedWithoutAMenu) {
   EXPECT_EQ(mode, 'b');
   EXPECT_EQ(fs::path(fio::name_of(logunit).value()).filename(), "run.log");
   EXPECT_FALSE(krrpt(unit, st_));
-  // The temporary LOG file was copied into run.log and deleted.
-  EXPECT_EQ(entries(), (std::vector<std::string>{"run.log", "run.sti"}));
+  // The temporary LOG file was copied into run.log and deleted; the LOG's
+  // lock stands beside it while the run lasts.
+  EXPECT_EQ(entries(), (std::vector<std::string>{"run.log", "run.log.lock", "run.sti"}));
   ASSERT_EQ(fio::flush(logunit), 0);
   const std::string log = read_file(dir_ / "run.log");
   EXPECT_NE(log.find(" This KORAMEL log file was created at "), std::string::npos);

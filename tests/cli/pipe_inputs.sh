@@ -1,0 +1,26 @@
+#!/bin/bash
+# A pipe named as an input file (a data file, here the base data) is
+# refused at once, with the file layer's reason: it can be read neither by
+# position nor twice. No retry of the open can change that, so the run does
+# not wait out the retries (three of a second each) before it stops; nor
+# does it wait for a writer to the pipe. Each run is given 20 seconds, and
+# must end in less than the retries would take.
+source "$(dirname "$0")/lib/common.bash"
+cd "$work" || exit 1
+tiny_as_written
+mkfifo pipe.har || fail "cannot make a pipe"
+tiny_cmf r "method = euler ;
+steps = 2 ;"
+sed 's/^file basedata = tiny.har ;/file basedata = pipe.har ;/' r.cmf > p.cmf
+grep -q '^file basedata = pipe.har ;' p.cmf || fail "no base data statement"
+start=$(date +%s%N)
+out="$(timeout -s KILL 20 ./tiny -cmf p.cmf </dev/null 2>&1)"; rc=$?
+took=$((($(date +%s%N) - start) / 1000000))
+[ "$rc" -eq 137 ] && fail "the run waited for the pipe"
+[ "$rc" -eq 1 ] || fail "exit status $rc"$'\n'"$out"
+has "$out" "  %% UNABLE TO OPEN FILE 'pipe.har'." "pipe"
+has "$out" "Cannot open file 'pipe.har': Not a regular file" "pipe"
+has "$out" " (E-File not opened)" "pipe"
+has "$out" " (The program terminated with an error.)" "pipe"
+[ "$took" -lt 2500 ] || fail "the refusal took $took ms: the open's retries were waited out"
+exit 0
