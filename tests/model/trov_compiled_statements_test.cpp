@@ -2,8 +2,11 @@
 // staged description (models/trov/trov.json): the formulas, backsolves and
 // updates whose texts are statements of the model language, written out here
 // from those texts, and those whose texts are notes about the statement, which
-// stay without a compiled form; and the compiled statements of the program's
-// Auxiliary Table file as the arithmetic-error report reads them back.
+// stay without a compiled form; the terms of its compiled submatrices that
+// models/trov/submatrix-terms.json gives, and the writer's refusal of a term
+// that the description contradicts; and the compiled statements of the
+// program's Auxiliary Table file as the arithmetic-error report reads them
+// back.
 #include <gtest/gtest.h>
 
 #include <algorithm>
