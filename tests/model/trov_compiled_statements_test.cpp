@@ -411,10 +411,11 @@ TEST_F(TrovCompiledHeadersTest, SubmatricesPrintAndReadWhatTheirEntriesRead) {
       EXPECT_EQ(st, std::string(70, ' ')) << r.out;
       EXPECT_NE(r.out.find("Expression being evaluated is:"), std::string::npos) << r.out;
       EXPECT_EQ(r.out.find("%%W"), std::string::npos) << r.out;
-      // The variable, by the name the tables give it, in a reference.
+      // The variable, by the name the tables give it (with its arguments, or
+      // alone when it has none).
       const std::string name(table_store::at(qbqgcom1::vars().vcnam, v).view());
       const std::string vn = name.substr(0, name.find_last_not_of(' ') + 1);
-      EXPECT_TRUE(std::regex_search(r.out, std::regex("[^A-Za-z0-9_]" + vn + "\\("))) << vn << r.out;
+      EXPECT_TRUE(std::regex_search(r.out, std::regex("[^A-Za-z0-9_]" + vn + "([^A-Za-z0-9_]|$)"))) << vn << r.out;
       const std::set<std::int32_t> got(list.begin(), list.end());
       ASSERT_TRUE(entries.count(sm["slot"].get<std::int32_t>()));
       EXPECT_EQ(got, entries.at(sm["slot"].get<std::int32_t>())) << r.out;
