@@ -627,7 +627,6 @@ bool reads_what_it_uses(const json& model, const std::vector<std::string>& items
   return named == uses;
 }
 
-
 // The compiled statement of one entry of the submatrix-terms file: the slot
 // of a compiled submatrix of the staged description, in its equation, of its
 // variable; the quantifiers over the equation's rows; a term that names that
@@ -702,7 +701,6 @@ void attach_model_data(json& given, const std::string& description) {
   if (!in) return;
   given["submatrix_terms"] = json::parse(in).at("terms");
 }
-
 
 void complete_compiled_statements(json& model, const json& given) {
   const bool staged = is_staged(given);
