@@ -19,6 +19,15 @@
 # index of its own, XX01), so that its compiled statement is not in the
 # Auxiliary Table file: the report says that the expression is not
 # available and the run ends with the status of the arithmetic error.
+# Last, an invalid operation in a compiled submatrix: in the one-step
+# Johansen run of the example on the base as mkdb writes it, with VIWS
+# (header C026 of data.har) of the first element infinite and VXWD (C027)
+# there 0, the formulas carry the infinity without a fault (MTAX = VIMS -
+# VIWS is -inf, FOBSHR = VXWD / VIWSCOST is 0), and the first submatrix of
+# TIMPRATIO, whose entries are -(MTAX * FOBSHR), multiplies -inf by 0. The
+# report prints that submatrix's term from its compiled statement and writes
+# the values of its two coefficients to the Assert Fail file; the run ends
+# with the arithmetic error, exit status 1.
 source "$(dirname "$0")/lib/common.bash"
 vocab="$tests/../models/trov/data-vocabulary.json"
 scale="$tests/cli/lib/har_scale_value.py"
@@ -30,8 +39,8 @@ cd "$work" || exit 1
 cp "$tests/../examples/trov/data.cmf" . || fail "no data.cmf"
 python3 "$scale" "$tools/har_values" parm.har C113 1 0 zero.har || fail "cannot put the zero in"
 mv zero.har parm.har || exit 1
-# values FILE HEADER: the values of a header, one a line.
-values() { "$tools/har_values" "$1" "$2" | grep -E '^-?[0-9]'; }
+# values FILE HEADER: the values of a header, one a line (inf and nan too).
+values() { "$tools/har_values" "$1" "$2" | grep -E '^-?([0-9]|inf|nan)'; }
 [ "$(values parm.har C113 | head -n 1)" = 0 ] || fail "DPARSUM of the first region is not 0"
 # The first region: the first name of header S001 (the lines before it are
 # the reader's notes, each beginning with a blank).
@@ -121,4 +130,31 @@ in_order \
   "     End of arithmetic error report" \
   " (E-Arithmetic error)"
 lacks "$out" "not on file" "huge shock"
+
+# The invalid operation in a submatrix.
+cd "$work" && mkdir submatrix && cd submatrix || exit 1
+"$tools/mkdb" --seed 1 "$vocab" . || fail "mkdb failed"
+cp "$tests/../examples/trov/johansen.cmf" j.cmf || fail "no johansen.cmf"
+python3 "$scale" "$tools/har_values" data.har C026 1 inf x.har && mv x.har data.har || fail "cannot put the infinity in"
+python3 "$scale" "$tools/har_values" data.har C027 1 0 x.har && mv x.har data.har || fail "cannot put the zero in"
+[ "$(values data.har C026 | head -n 1)" = inf ] || fail "VIWS of the first element is not infinite"
+out="$("$trov" -cmf j.cmf </dev/null 2>&1)"; rc=$?
+[ "$rc" -eq 1 ] || fail "submatrix: exit status $rc"$'\n'"$(tail -n 40 <<<"$out")"
+in_order \
+  "     Arithmetic error report" \
+  "    invalid operation" \
+  "    This occurred doing submatrix for variable \"pm\"," \
+  "      in equation \"TIMPRATIO\"." \
+  "     Expression being evaluated is:" \
+  "       (ALL,i,S01) SUM(j,S01,SUM(k,S02,{-[MTAX(k,j,i) * FOBSHR(k,j,i)]} *" \
+  "       pm(k,j)))" \
+  "  [Have written Coefficient values to headers \"0001\" to \"0002\"" \
+  "   of file \"j-assert-arith-fail.har\".]" \
+  "     End of arithmetic error report" \
+  " (E-Arithmetic error)"
+lacks "$out" "not available" "submatrix"
+lacks "$out" "not on file" "submatrix"
+# The operands: MTAX and FOBSHR of the first element, -inf and 0.
+[ "$(values j-assert-arith-fail.har 0001 | head -n 1)" = -inf ] || fail "MTAX written"
+[ "$(values j-assert-arith-fail.har 0002 | head -n 1)" = 0 ] || fail "FOBSHR written"
 exit 0

@@ -2,13 +2,20 @@
 // staged description (models/trov/trov.json): the formulas, backsolves and
 // updates whose texts are statements of the model language, written out here
 // from those texts, and those whose texts are notes about the statement, which
-// stay without a compiled form; and the compiled statements of the program's
-// Auxiliary Table file as the arithmetic-error report reads them back.
+// stay without a compiled form; the terms of its compiled submatrices that
+// models/trov/submatrix-terms.json gives, and the writer's refusal of a term
+// that the description contradicts; and the compiled statements of the
+// program's Auxiliary Table file as the arithmetic-error report reads them
+// back.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -37,6 +44,7 @@ class TrovCompiledStatementsTest : public ::testing::Test {
     std::ifstream in(std::string(TROV_TEST_MODELS) + "/../../models/trov/trov.json");
     if (!in) throw std::runtime_error("cannot read trov's description");
     staged = new json(json::parse(in));
+    aux_writer::attach_model_data(*staged, std::string(TROV_TEST_MODELS) + "/../../models/trov/trov.json");
     model = new json(aux_writer::compact_model(*staged));
     aux_writer::complete_compiled_statements(*model, *staged);
   }
@@ -134,6 +142,60 @@ TEST_F(TrovCompiledStatementsTest, UpdatesFromTheChangeTheirTextsGive) {
   EXPECT_TRUE(update(1).empty());
 }
 
+// The terms of trov's compiled submatrices (models/trov/submatrix-terms.json)
+// under their equations' quantifiers, and the writer's refusal of a term that
+// the description's tables contradict.
+TEST_F(TrovCompiledStatementsTest, SubmatrixTermsAsItemsAndTheirChecks) {
+  const auto sm = [&](std::int32_t e, std::int32_t v) {
+    for (const auto& s : (*model)["submatrix_statements"]) {
+      if (s["equation"] == e && s["variable"] == v) return items(s["compiled"]);
+    }
+    return std::vector<std::string>{};
+  };
+  // TIMPRATIO (equation 74, rows over S01) and pm (variable 5, over S09 and
+  // S01): each row i sums, over j in S01 and k in S02, -(MTAX(k,j,i) *
+  // FOBSHR(k,j,i)) in the column of pm(k placed in S09 through subset 13, j).
+  EXPECT_EQ(sm(74, 5), (std::vector<std::string>{"BEQ", "ALL i S01", "RSUM j S01", "RSUM k S02", "(", "RN", "(",
+                                                 "MTAX(k,j,i)", "*", "FOBSHR(k,j,i)", ")", ")", "*", "pm(k,j)",
+                                                 "ESUM", "ESUM", "EALL", "EEQ"}));
+  // E_PMMOBILE (equation 109, rows over S25 and S01): 1.0 times pm(j placed
+  // in S09 through subset 80, r).
+  EXPECT_EQ(sm(109, 5), (std::vector<std::string>{"BEQ", "ALL j S25", "ALL r S01", "(", "1.0", ")", "*", "pm(j,r)",
+                                                  "EALL", "EALL", "EEQ"}));
+  // A term that another slot's variable, other rows, another coefficient or a
+  // coefficient list of another routine contradicts is refused.
+  json base;
+  for (const auto& t : (*staged)["submatrix_terms"]) {
+    if (t["slot"] == 659) base = t;
+  }
+  ASSERT_TRUE(base.is_object());
+  const auto with = [&](const char* key, const json& value) {
+    json t = base;
+    t[key] = value;
+    return t;
+  };
+  const std::vector<std::pair<const char*, json>> wrong = {
+      {"variable", with("variable", "v00113")},  // tx: the slot is pm's
+      {"equation", with("equation", 76)},
+      {"rows", with("quantifiers", json::array({{{"index", "i"}, {"set", 2}}}))},
+      {"coefficient not read by pm's submatrices",
+       with("term", "SUM(j in set 1: SUM(k in set 2: (-(c00054(k,j,i) * c00113(i))) * v00005(map13(k), j)))")},
+      {"another routine's coefficients", with("coefficients", json::array({"c00054"}))},
+      {"not a term", with("term", "SUM(j in set 1: c00054(k,j,i) * v00005(map13(k), j))")},
+  };
+  for (const auto& [what, t] : wrong) {
+    SCOPED_TRACE(what);
+    json given = *staged;
+    given["submatrix_terms"] = json::array({t});
+    json m = aux_writer::compact_model(given);
+    EXPECT_THROW(aux_writer::complete_compiled_statements(m, given), std::runtime_error);
+  }
+  json given = *staged;
+  given["submatrix_terms"] = json::array({base});
+  json m = aux_writer::compact_model(given);
+  EXPECT_NO_THROW(aux_writer::complete_compiled_statements(m, given));
+}
+
 // The index table holds the indices of the compiled statements, each once.
 TEST_F(TrovCompiledStatementsTest, TheIndexTableNamesEveryIndexOnce) {
   std::set<std::string> named;
@@ -150,6 +212,7 @@ TEST_F(TrovCompiledStatementsTest, TheIndexTableNamesEveryIndexOnce) {
   for (const auto& e : (*model)["equations"]) {
     if (e.contains("backsolve")) scan(e["backsolve"]["compiled"]);
   }
+  for (const auto& sm : (*model)["submatrix_statements"]) scan(sm["compiled"]);
   const auto table = items((*model)["indices"]);
   EXPECT_EQ(std::set<std::string>(table.begin(), table.end()), named);
   EXPECT_EQ(table.size(), named.size());
@@ -277,6 +340,90 @@ TEST_F(TrovCompiledHeadersTest, BacksolvesAndUpdatesPrintAndListTheirOperands) {
       EXPECT_TRUE(order) << r.out;
     }
   }
+  EXPECT_GT(compiled, 0);
+}
+
+// The coefficients that the entries of each compiled submatrix read, by slot,
+// as the transcript of trov's compiled routines (tests/transcript, written
+// apart from the submatrix-terms file) states them: the names and storage
+// names on the right of its "entry" lines.
+std::map<std::int32_t, std::set<std::int32_t>> transcript_entry_coefficients(const json& description) {
+  std::map<std::string, std::int32_t> number;
+  for (const auto& c : description["coefficients"]) {
+    number[c["storage"].get<std::string>()] = c["number"].get<std::int32_t>();
+    if (c.contains("name") && c["name"].is_string()) number[c["name"].get<std::string>()] = c["number"];
+  }
+  std::map<std::int32_t, std::set<std::int32_t>> out;
+  const std::filesystem::path blocks = std::filesystem::path(TROV_TEST_MODELS) / ".." / "transcript" / "blocks";
+  for (const auto& f : std::filesystem::directory_iterator(blocks)) {
+    std::ifstream in(f.path());
+    std::int32_t slot = 0;
+    for (std::string line; std::getline(in, line);) {
+      if (!line.empty() && line[0] != ' ') {
+        std::stringstream w(line);
+        std::string head;
+        w >> head;
+        slot = 0;
+        if (head == "submatrix") w >> slot, out[slot];
+      } else if (slot && line.rfind("  entry ", 0) == 0) {
+        const auto colon = line.find(" : ");
+        if (colon == std::string::npos) continue;
+        const std::string rhs = line.substr(colon + 3);
+        for (std::size_t k = 0; k < rhs.size();) {
+          if (!std::isalpha(static_cast<unsigned char>(rhs[k]))) {
+            ++k;
+            continue;
+          }
+          std::size_t j = k;
+          while (j < rhs.size() && (std::isalnum(static_cast<unsigned char>(rhs[j])) || rhs[j] == '_')) ++j;
+          if (const auto it = number.find(rhs.substr(k, j - k)); it != number.end()) out[slot].insert(it->second);
+          k = j;
+        }
+      }
+    }
+  }
+  return out;
+}
+
+// Every compiled submatrix of the Auxiliary Table file prints back without an
+// unexpected token through the report's expression step, names the slot's
+// variable, and reads the coefficients that the transcript's entries of that
+// slot read, each among those the description says the variable's
+// submatrices read. The file holds a submatrix header for every term of the
+// submatrix-terms file.
+TEST_F(TrovCompiledHeadersTest, SubmatricesPrintAndReadWhatTheirEntriesRead) {
+  const auto entries = transcript_entry_coefficients(description);
+  std::ifstream in(std::string(TROV_TEST_MODELS) + "/../../models/trov/submatrix-terms.json");
+  const auto terms = json::parse(in)["terms"];
+  std::int32_t compiled = 0;
+  for (const auto& e : description["equations"]) {
+    for (const auto& sm : e["submatrices"]) {
+      if (!sm.contains("routine")) continue;
+      const auto eq = e["number"].get<std::int32_t>();
+      const auto v = sm["variable"].get<std::int32_t>();
+      const std::string header = "SME" + std::to_string(eq) + "V" + std::to_string(v);
+      if (!har_files::file_has_header(axtun, header)) continue;
+      ++compiled;
+      SCOPED_TRACE(header + ", slot " + std::to_string(sm["slot"].get<std::int32_t>()));
+      std::vector<std::int32_t> list;
+      const auto r = report(aritherror::ier_after_calculation, "sm", eq, v, list);
+      ASSERT_FALSE(r.stopped) << r.out;
+      EXPECT_EQ(st, std::string(70, ' ')) << r.out;
+      EXPECT_NE(r.out.find("Expression being evaluated is:"), std::string::npos) << r.out;
+      EXPECT_EQ(r.out.find("%%W"), std::string::npos) << r.out;
+      // The variable, by the name the tables give it (with its arguments, or
+      // alone when it has none).
+      const std::string name(table_store::at(qbqgcom1::vars().vcnam, v).view());
+      const std::string vn = name.substr(0, name.find_last_not_of(' ') + 1);
+      EXPECT_TRUE(std::regex_search(r.out, std::regex("[^A-Za-z0-9_]" + vn + "([^A-Za-z0-9_]|$)"))) << vn << r.out;
+      const std::set<std::int32_t> got(list.begin(), list.end());
+      ASSERT_TRUE(entries.count(sm["slot"].get<std::int32_t>()));
+      EXPECT_EQ(got, entries.at(sm["slot"].get<std::int32_t>())) << r.out;
+      const auto& read = description["variables"][static_cast<std::size_t>(v - 1)]["coefs"];
+      for (const auto c : got) EXPECT_NE(std::find(read.begin(), read.end(), c), read.end()) << c;
+    }
+  }
+  EXPECT_EQ(compiled, static_cast<std::int32_t>(terms.size()));
   EXPECT_GT(compiled, 0);
 }
 

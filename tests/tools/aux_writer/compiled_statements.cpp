@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -230,6 +231,22 @@ class statement_parser {
     if (!(peek().kind == lexeme::end || is(","))) throw not_a_statement{};
     for (std::size_t k = 0; k < quantifiers.size(); ++k) out.push_back("EALL");
     out.push_back(kind == "bs" ? "EEQ" : kind == "ud" ? "EUD" : "EFM");
+    return out;
+  }
+
+  // A compiled submatrix's term under its equation's quantifiers (index and
+  // set number each): BEQ, the quantifiers, the term, EEQ.
+  std::vector<std::string> submatrix(const std::vector<std::pair<std::string, std::int32_t>>& quantifiers) {
+    std::vector<std::string> out{"BEQ"};
+    for (const auto& [index, set] : quantifiers) {
+      if (!index_name(index) || scope_.count(index)) throw not_a_statement{};
+      scope_[index] = set;
+      out.push_back("ALL " + index + " " + set_name(set));
+    }
+    expression(out);
+    if (peek().kind != lexeme::end) throw not_a_statement{};
+    for (std::size_t k = 0; k < quantifiers.size(); ++k) out.push_back("EALL");
+    out.push_back("EEQ");
     return out;
   }
 
@@ -520,6 +537,20 @@ std::vector<std::string> statement_items(const json& model, const std::string& t
   }
 }
 
+std::vector<std::string> submatrix_items(const json& model,
+                                        const std::vector<std::pair<std::string, std::int32_t>>& quantifiers,
+                                        const std::string& term) {
+  const std::vector<lexeme> lx = lexemes(folded(term));
+  if (lx.empty()) return {};
+  try {
+    return statement_parser(model, lx).submatrix(quantifiers);
+  } catch (const not_a_statement&) {
+    return {};
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
 std::vector<std::string> term_items(const json& model, const json& equation, const json& term) {
   const auto sets = equation.value("args", json::array());
   const auto indices = equation.value("indices", json::array());
@@ -596,7 +627,80 @@ bool reads_what_it_uses(const json& model, const std::vector<std::string>& items
   return named == uses;
 }
 
+// The compiled statement of one entry of the submatrix-terms file: the slot
+// of a compiled submatrix of the staged description, in its equation, of its
+// variable; the quantifiers over the equation's rows; a term that names that
+// variable alone and only coefficients that the variable's submatrices read
+// (its "coefs"), exactly those the entry lists as the routine's where it
+// lists them. Anything else is refused: a wrong term is not written.
+json checked_submatrix_term(const json& model, const json& given, const json& t) {
+  const auto slot = t.at("slot").get<std::int64_t>();
+  const std::string where = "submatrix term of slot " + std::to_string(slot);
+  const auto refuse = [&](const std::string& why) { throw std::runtime_error(where + ": " + why); };
+  const auto storage_number = [&](const std::string& n, char kind) {
+    if (n.size() != 6 || n[0] != kind ||
+        !std::all_of(n.begin() + 1, n.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
+      refuse("not a storage name: " + n);
+    }
+    return static_cast<std::int64_t>(std::stoi(n.substr(1)));
+  };
+  const auto e = t.at("equation").get<std::int64_t>();
+  const auto& equations = given.at("equations");
+  if (e < 1 || static_cast<std::size_t>(e) > equations.size()) refuse("no equation " + std::to_string(e));
+  const json& eq = equations.at(static_cast<std::size_t>(e - 1));
+  const std::int64_t v = storage_number(t.at("variable").get<std::string>(), 'v');
+  bool found = false;
+  for (const auto& sm : eq.at("submatrices")) {
+    found = found || (sm.at("slot") == slot && sm.contains("routine") && sm.at("variable") == v);
+  }
+  if (!found) refuse("not a compiled submatrix of variable " + std::to_string(v) + " in equation " + std::to_string(e));
+  std::vector<std::pair<std::string, std::int32_t>> quantifiers;
+  json sets = json::array();
+  for (const auto& q : t.at("quantifiers")) {
+    quantifiers.emplace_back(q.at("index").get<std::string>(), q.at("set").get<std::int32_t>());
+    sets.push_back(q.at("set"));
+  }
+  if (sets != (eq.at("rows").is_array() ? eq.at("rows") : json::array())) refuse("quantifiers not over the rows");
+  auto items = submatrix_items(model, quantifiers, t.at("term").get<std::string>());
+  if (items.empty()) refuse("not a term of the model language");
+  std::set<std::int32_t> coefs, variables;
+  for (const auto& it : items) {
+    if (it.empty() || !std::isalpha(static_cast<unsigned char>(it[0]))) continue;
+    const std::string name = it.substr(0, it.find('('));
+    if (const std::int32_t c = find_row(model, "coefficients", name); c) {
+      coefs.insert(c);
+    } else if (const std::int32_t n = find_row(model, "variables", name); n) {
+      variables.insert(n);
+    }
+  }
+  if (variables != std::set<std::int32_t>{static_cast<std::int32_t>(v)}) refuse("names another variable");
+  const json& vrow = given.at("variables").at(static_cast<std::size_t>(v - 1));
+  for (const auto c : coefs) {
+    const auto& read = vrow.value("coefs", json::array());
+    if (std::find(read.begin(), read.end(), c) == read.end()) {
+      refuse("coefficient " + std::to_string(c) + " is not among those the variable's submatrices read");
+    }
+  }
+  if (t.contains("coefficients")) {
+    std::set<std::int32_t> listed;
+    for (const auto& c : t.at("coefficients")) {
+      listed.insert(static_cast<std::int32_t>(storage_number(c.get<std::string>(), 'c')));
+    }
+    if (listed != coefs) refuse("names other coefficients than its routine reads");
+  }
+  return {{"equation", e}, {"variable", v}, {"compiled", items}};
+}
+
 }  // namespace
+
+void attach_model_data(json& given, const std::string& description) {
+  if (!is_staged(given)) return;
+  const auto slash = description.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string(".") : description.substr(0, slash);
+  std::ifstream in(folder + "/submatrix-terms.json");
+  if (!in) return;
+  given["submatrix_terms"] = json::parse(in).at("terms");
+}
 
 void complete_compiled_statements(json& model, const json& given) {
   const bool staged = is_staged(given);
@@ -660,6 +764,13 @@ void complete_compiled_statements(json& model, const json& given) {
       }
     }
   }
+  // The terms of the compiled submatrices that the model's submatrix-terms
+  // file gives, each checked against the description's tables.
+  if (staged && given.contains("submatrix_terms")) {
+    json& sms = model["submatrix_statements"];
+    sms = json::array();
+    for (const auto& t : given.at("submatrix_terms")) sms.push_back(checked_submatrix_term(model, given, t));
+  }
   // Every index that a compiled statement names has its place in the index table.
   json& indices = model["indices"];
   if (!indices.is_array()) indices = json::array();
@@ -680,6 +791,7 @@ void complete_compiled_statements(json& model, const json& given) {
   for (const auto& row : statements) {
     if (row.contains("compiled")) add_from(row.at("compiled"));
   }
+  for (const auto& sm : model.value("submatrix_statements", json::array())) add_from(sm.at("compiled"));
   for (const auto& u : model.value("updates", json::array())) {
     if (u.contains("compiled")) add_from(u.at("compiled"));
   }
@@ -714,6 +826,11 @@ std::vector<std::pair<std::string, std::vector<std::string>>> compiled_statement
       if (!t.value("compiled", false)) continue;
       const std::int32_t v = number_of(model, "variables", t.at("variable").get<std::string>());
       out.emplace_back("SME" + en + "V" + std::to_string(v), compile_tokens(model, term_items(model, eq, t)));
+    }
+    for (const auto& sm : rows(model, "submatrix_statements")) {
+      if (sm.at("equation").get<std::size_t>() != e + 1) continue;
+      out.emplace_back("SME" + en + "V" + std::to_string(sm.at("variable").get<std::int32_t>()),
+                       compile_tokens(model, sm.at("compiled")));
     }
     if (eq.contains("backsolve")) {
       const std::int32_t v = number_of(model, "variables", eq.at("backsolve").at("variable").get<std::string>());

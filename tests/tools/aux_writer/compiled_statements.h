@@ -38,11 +38,21 @@
 //     updated coefficient): header UD<n>;
 //   - an equation term marked "compiled": the submatrix its routine builds,
 //     header SME<e>V<v>: the equation's quantifiers, the term's sign, its sums,
-//     its coefficient (or constant) times its variable.
+//     its coefficient (or constant) times its variable;
+//   - the term of a compiled submatrix routine of trov that the model's
+//     submatrix-terms file (models/trov/submatrix-terms.json, beside the
+//     description) gives in the same language: its slot, equation, variable
+//     (by storage name), the equation's quantifiers (index and set number),
+//     perhaps the coefficients its routine reads, and the term, the sum of
+//     the entries times the variable, "SUM(r in set 1: (ENTRY) * v00005(map13(i), r))":
+//     header SME<e>V<v>. An entry that does not agree with the description's
+//     tables (the slot's equation and variable, the equation's rows, the
+//     coefficients the variable's submatrices read) stops the writer.
 #pragma once
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -59,6 +69,17 @@ std::vector<std::string> compile_tokens(const nlohmann::json& model, const nlohm
 // empty when the text is not such a statement of the description.
 std::vector<std::string> statement_items(const nlohmann::json& model, const std::string& text,
                                          const std::string& kind, const std::string& lhs);
+
+// The items of a compiled submatrix's term (above) under the quantifiers of
+// its equation (index, set number); empty when the text is no such term.
+std::vector<std::string> submatrix_items(const nlohmann::json& model,
+                                         const std::vector<std::pair<std::string, std::int32_t>>& quantifiers,
+                                         const std::string& term);
+
+// Gives a staged description read from the file description the model's
+// data beside it that the writer compiles statements from: the terms of the
+// submatrix-terms file ("submatrix_terms").
+void attach_model_data(nlohmann::json& given, const std::string& description);
 
 // The items of the submatrix of one equation term (above).
 std::vector<std::string> term_items(const nlohmann::json& model, const nlohmann::json& equation,

@@ -13,6 +13,7 @@
 #include "base/run_state.h"
 #include "base/stop.h"
 #include "tools/aux_writer/aux_writer_lib.h"
+#include "tools/aux_writer/compiled_statements.h"
 
 int main(int argc, char** argv) {
   try {
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
       if (unused && j.contains("files")) {
         for (auto& f : j["files"]) f["flsm"] = "n";
       }
+      aux_writer::attach_model_data(j, argv[first]);
       aux_writer::write_aux_files(j, argv[first + 1], 60);
     }
   } catch (const termination::run_stop& stop) {
