@@ -146,8 +146,8 @@ in_order \
   "    This occurred doing submatrix for variable \"pm\"," \
   "      in equation \"TIMPRATIO\"." \
   "     Expression being evaluated is:" \
-  "       (ALL,i,S01) SUM(j,S01,SUM(k,S02,{-[MTAX(k,j,i) * FOBSHR(k,j,i)]} *" \
-  "       pm(k,j)))" \
+  "       (ALL,i,REGIONS) SUM(j,REGIONS,SUM(k,TRADED,{-[MTAX(k,j,i) * FOBSHR(k," \
+  "       j,i)]} * pm(k,j)))" \
   "  [Have written Coefficient values to headers \"0001\" to \"0002\"" \
   "   of file \"j-assert-arith-fail.har\".]" \
   "     End of arithmetic error report" \

@@ -152,15 +152,15 @@ TEST_F(TrovCompiledStatementsTest, SubmatrixTermsAsItemsAndTheirChecks) {
     }
     return std::vector<std::string>{};
   };
-  // TIMPRATIO (equation 74, rows over S01) and pm (variable 5, over S09 and
-  // S01): each row i sums, over j in S01 and k in S02, -(MTAX(k,j,i) *
-  // FOBSHR(k,j,i)) in the column of pm(k placed in S09 through subset 13, j).
-  EXPECT_EQ(sm(74, 5), (std::vector<std::string>{"BEQ", "ALL i S01", "RSUM j S01", "RSUM k S02", "(", "RN", "(",
+  // TIMPRATIO (equation 74, rows over REGIONS) and pm (variable 5, over ALLGOODS and
+  // REGIONS): each row i sums, over j in REGIONS and k in TRADED, -(MTAX(k,j,i) *
+  // FOBSHR(k,j,i)) in the column of pm(k placed in ALLGOODS through subset 13, j).
+  EXPECT_EQ(sm(74, 5), (std::vector<std::string>{"BEQ", "ALL i REGIONS", "RSUM j REGIONS", "RSUM k TRADED", "(", "RN", "(",
                                                  "MTAX(k,j,i)", "*", "FOBSHR(k,j,i)", ")", ")", "*", "pm(k,j)",
                                                  "ESUM", "ESUM", "EALL", "EEQ"}));
-  // E_PMMOBILE (equation 109, rows over S25 and S01): 1.0 times pm(j placed
-  // in S09 through subset 80, r).
-  EXPECT_EQ(sm(109, 5), (std::vector<std::string>{"BEQ", "ALL j S25", "ALL r S01", "(", "1.0", ")", "*", "pm(j,r)",
+  // E_PMMOBILE (equation 109, rows over MOBILEENDW and REGIONS): 1.0 times pm(j placed
+  // in ALLGOODS through subset 80, r).
+  EXPECT_EQ(sm(109, 5), (std::vector<std::string>{"BEQ", "ALL j MOBILEENDW", "ALL r REGIONS", "(", "1.0", ")", "*", "pm(j,r)",
                                                   "EALL", "EALL", "EEQ"}));
   // A term that another slot's variable, other rows, another coefficient or a
   // coefficient list of another routine contradicts is refused.
