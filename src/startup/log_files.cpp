@@ -11,6 +11,7 @@
 #include "base/kr_output.h"
 #include "base/krbas1.h"
 #include "base/krrun.h"
+#include "base/process_args.h"
 #include "base/program_identity.h"
 #include "fileio/fio.h"
 #include "startup/clocks.h"
@@ -49,6 +50,20 @@ std::string copied_line(std::string_view record, std::size_t width) {
 
 std::string trimmed(std::string_view s) { return std::string(fixed_text::trim_right(s)); }
 
+// The work folder of a servant, from its word "-servant<k>=<folder>" on the
+// command line (read before the command line is taken apart); empty for a
+// run that is no servant. A servant keeps its temporary LOG there, among
+// the files its master removes when the run ends with an error, and not
+// beside its master's files.
+std::string servant_folder() {
+  for (int i = 1; i <= process_args::count(); ++i) {
+    const std::string w = trimmed(process_args::word(i));
+    if (w.size() > 10 && w.compare(0, 8, "-servant") == 0 && w[8] >= '1' && w[8] <= '3' && w[9] == '=')
+      return w.substr(10);
+  }
+  return {};
+}
+
 }  // namespace
 
 // ---- Temporary LOG file ------------------------------------------------------------
@@ -67,12 +82,14 @@ void krtlog(std::string_view banner, termination::status_ref errmes) {
   std::string tried(file_name_width, ' ');
   std::string fname(file_name_width, ' ');
   bool openok = false;
+  const std::string folder = servant_folder();
   for (int attempt = 1; attempt <= log_files::max_temporary_names && !openok; ++attempt) {
     krtmn2(suffix, tried, fname, errmes);
+    tried = fname;
+    if (!folder.empty()) fname = fixed_text::pad(folder + "/" + trimmed(fname), file_name_width);
     std::int32_t acrecl = 0;
     std::string openst = blank_status();
     opseq(unit, fname, "nwk", "formatted", 0, acrecl, openok, openst);
-    tried = fname;
   }
   krsefo(true, st);
   if (!openok) {
