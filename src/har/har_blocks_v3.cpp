@@ -385,7 +385,7 @@ void read_full_direct(std::int32_t unit, har_arrays::view1d<T> array, indexing_t
   });
   if (failed) return;
   if (length >= 0) fio::read_stream(unit, b + length + 8, std::span<std::byte>());  // after the last record read
-  if (head.nrec != 1) rweh::report_failure(tags.end, __LINE__, msg_nrec);
+  if (head.nrec != 1) rweh::report_damaged(tags.end, msg_nrec, rweh::damaged_records_left);
 }
 
 template <typename File, typename Mem>
@@ -426,7 +426,7 @@ void read_full(std::int32_t unit, har_arrays::view1d<Mem> array, indexing_types:
     return true;
   });
   if (failed) return;
-  if (head.nrec != 1) rweh::report_failure(tags.end, __LINE__, msg_nrec);
+  if (head.nrec != 1) rweh::report_damaged(tags.end, msg_nrec, rweh::damaged_records_left);
 }
 
 // The sparse block of a region that is one contiguous run of nelem elements

@@ -649,7 +649,7 @@ void read_full_strings(std::int32_t unit, const Target& target, Walk&& walk, std
     if (!entries.next(head.n - i, [](std::int64_t, std::string_view) {}, tags.record, place_entries)) return;
     if (!entries.at_end(tags.record, place_entries)) return;
   }
-  if (head.nrec != 1) rweh::report_failure(tags.end, __LINE__, msg_nrec);
+  if (head.nrec != 1) rweh::report_damaged(tags.end, msg_nrec, rweh::damaged_records_left);
 }
 
 // Sparse block: the walk numbers its strings 1, 2, ...; a string whose number
@@ -697,7 +697,7 @@ void read_sparse_strings(std::int32_t unit, const Target& target, Walk&& walk, s
   });
   if (failed) return;
   if (e != 0) rweh::report_failure(tags.end, __LINE__, msg_unused);
-  if (head.nrec != 1) rweh::report_failure(tags.end, __LINE__, msg_nrec);
+  if (head.nrec != 1) rweh::report_damaged(tags.end, msg_nrec, rweh::damaged_records_left);
 }
 
 // Buffer slots of a reader: per characters of the file string length, at

@@ -89,10 +89,10 @@ void report_failure(std::string_view routine, std::int32_t place, std::string_vi
   termination::error_stop(routine, status_text, termination::user_err_id);
 }
 
-void report_damaged(std::string_view routine, std::string_view status_text) {
+void report_damaged(std::string_view routine, std::string_view status_text, std::string_view cause) {
   const error_context& context = vars();
   kr_output::kr_to_out("t", 0, R"(\\n %% The file \\b)", context.filename, R"(\\b is damaged at header )",
-                       context.headname, ": it is not as a Header Array file holds a header.");
+                       context.headname, ": ", cause);
   termination::error_stop(routine, status_text, termination::user_err_id);
 }
 

@@ -10,9 +10,10 @@
 //            This happened in routine <routine> at line <place>
 // and stops the run through termination::error_stop: a failed read, or a
 // record whose length or size fields no valid file holds, as a user error
-// (user_err_id: the file is damaged); a failed write as an internal error
-// (prog_err_id). When an active error-handling context makes the stop
-// return, check_read goes on with its next test.
+// (user_err_id: the file is damaged); a failed write (the second word of the
+// first line then "writing") as a write error of the file (write_err_id).
+// When an active error-handling context makes the stop return, check_read
+// goes on with its next test.
 #pragma once
 
 #include <cstdint>
@@ -57,9 +58,15 @@ bool check_write(std::string_view routine, std::int32_t place, int status);
 // length and size fields.
 void report_failure(std::string_view routine, std::int32_t place, std::string_view status_text);
 
-// A header whose descriptor no valid file holds (a storage type unknown,
-// say): a line names the file and header recorded last, then the run stops
-// with the status text as a user error.
-void report_damaged(std::string_view routine, std::string_view status_text);
+// A header that no valid file holds, though each of its records was read
+// well: a line names the file and header recorded last and says what is
+// wrong (by default: its descriptor is not one of a Header Array file, a
+// storage type unknown, say), then the run stops with the status text as a
+// user error.
+inline constexpr std::string_view damaged_descriptor = "it is not as a Header Array file holds a header.";
+// A data block with records left after the last value of its header.
+inline constexpr std::string_view damaged_records_left = "its data go on in records after the header's last value.";
+void report_damaged(std::string_view routine, std::string_view status_text,
+                    std::string_view cause = damaged_descriptor);
 
 }  // namespace read_write_error_handler

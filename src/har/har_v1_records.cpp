@@ -455,7 +455,7 @@ void read_v1_full(std::int32_t unit, har_arrays::view1d<Mem> array, indexing_typ
     return true;
   });
   if (failed) return;
-  if (remaining != 1) rweh::report_failure(tags.end, __LINE__, msg_nrec);
+  if (remaining != 1) rweh::report_damaged(tags.end, msg_nrec, rweh::damaged_records_left);
 }
 
 template <typename Mem>

@@ -379,7 +379,7 @@ void read_2d(std::int32_t unitnr, har_arrays::view1d<Mem> array, indexing_types:
     return true;
   });
   if (failed) return;
-  if (remaining != 1) rweh::report_failure(tag_end, __LINE__, msg_nrec);
+  if (remaining != 1) rweh::report_damaged(tag_end, msg_nrec, rweh::damaged_records_left);
 }
 
 }  // namespace

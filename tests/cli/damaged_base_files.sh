@@ -1,8 +1,10 @@
 #!/bin/bash
 # A base data file whose header is described in a way no valid file holds
-# (the storage type of a matrix other than "FULL") ends the run as a user
-# error (exit status 1) with a line of its own naming the file and the
-# header, before the status text of the check; the run's files are undone.
+# (the storage type of a matrix other than "FULL"), or whose data go on in
+# records after the header's last value (its last record says that more are
+# to come), ends the run as a user error (exit status 1) with a line of its
+# own naming the file and the header, before the status text of the check;
+# the run's files are undone.
 source "$(dirname "$0")/lib/common.bash"
 damage="$(cd "$(dirname "$0")" && pwd)/lib/har_damage.py"
 cd "$work" || exit 1
@@ -19,11 +21,13 @@ d = open("tiny.har", "rb").read()
 for m in re.finditer(b"2RFULL", d):
     print(m.start())')
 [ "${#at[@]}" -ge 2 ] || fail "no matrices in the base data"
-# Each case: the damage (the storage type's first letter made an X) and the
-# status text of the check.
+# Each case: the damage (the storage type's first letter made an X, or two
+# records to come in the last) and the status text of the check.
 cases=(
   "byte:$((at[0] + 2)):88|(E-Storage Type /= FULL)"
   "byte:$((at[1] + 2)):88|(E-Storage Type /= FULL)"
+  "left:VOUT:2|(E-Nrec /= 0 at end of write)"
+  "left:ELAS:2|(E-Nrec /= 0 at end of write)"
 )
 for c in "${cases[@]}"; do
   IFS='|' read -r how status <<<"$c"

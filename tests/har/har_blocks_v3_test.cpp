@@ -443,6 +443,10 @@ TEST_F(HarBlocksV3Test, FullReaderEndChecks) {
   owned_indexer index({100});
   auto r = run_captured([&] { har_data_write_r_r::read_header_r_r(unit, view_of(target), index, false); });
   EXPECT_TRUE(stopped_with(r, "read_Headerr_r", "Nrec /= 0 at end of write"));
+  EXPECT_EQ(r.status, 1) << r.out;  // the file is damaged (no file recorded here): an error of the run
+  EXPECT_NE(r.out.find(": its data go on in records after the header's last value."),
+            std::string::npos)
+      << r.out;
 
   // One record holding more than the walk needs: accepted.
   reset_run_state();

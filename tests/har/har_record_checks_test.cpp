@@ -130,6 +130,44 @@ TEST_F(RecordChecksTest, DamagedRecordsAndFailedWritesAreErrorsOfTheRun) {
   }
 }
 
+// A header that no valid file holds, though its records were read well: a
+// line names the file and header and what is wrong with them, then the run
+// ends as an error of the run with the check's status text; no record report.
+TEST_F(RecordChecksTest, DamagedHeaderNamesItsFileAndHeader) {
+  struct row {
+    std::string_view cause;  // empty: the default
+    std::string_view said;
+  };
+  const row rows[] = {
+      {"", "it is not as a Header Array file holds a header."},
+      {damaged_records_left, "its data go on in records after the header's last value."},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(std::string(r.said));
+    open_file();
+    auto result = run_captured([&] {
+      if (r.cause.empty()) {
+        report_damaged("read_Header_2R", "Storage Type Unknown");
+      } else {
+        report_damaged("read_Header_2R", "Nrec /= 0 at end of write", r.cause);
+      }
+    });
+    EXPECT_TRUE(result.stopped);
+    EXPECT_EQ(result.status, 1) << result.out;
+    const auto lines = lines_of(result.out);
+    EXPECT_GE(find_line(lines, "  %% The file \"" + dir.file("data.har") + "\" is damaged at header \"AB\": " +
+                                   std::string(r.said)),
+              0)
+        << result.out;
+    EXPECT_LT(find_line(lines, first_line()), 0) << result.out;
+    EXPECT_NE(result.out.find("(ERROR RETURN FROM ROUTINE:read_Header_2R)"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find(r.cause.empty() ? "(E-Storage Type Unknown)" : "(E-Nrec /= 0 at end of write)"),
+              std::string::npos)
+        << result.out;
+    EXPECT_EQ(result.out.find("internal program error"), std::string::npos) << result.out;
+  }
+}
+
 TEST_F(RecordChecksTest, UnderAnErrorContextEveryFailedTestIsReported) {
   // An active context lets the stop return: the remaining tests still run.
   termination_types::activate_error_handling("qgmven1clos");

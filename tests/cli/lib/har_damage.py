@@ -10,6 +10,10 @@ Used as: har_damage.py FILE OUT_FILE ACTION...
                      VALUE (a count the file claims)
   int:NAME:K:VALUE   the K-th (from 1) of the integers of header NAME (the
                      last bytes of its last record) set to VALUE
+  left:NAME:VALUE    the count of records to come in header NAME's last
+                     record (the 4-byte field after the lead-in of 4 blanks
+                     that a 2-dimensional record of version 1 begins with)
+                     set to VALUE
   cut:BYTES          the file cut to its first BYTES bytes
   byte:AT:VALUE      the byte at AT (from 0) set to VALUE
   empty              nothing at all"""
@@ -74,6 +78,10 @@ def main():
             last = recs[e - 1]
             at = len(last) - 4 - 4 * (n - int(k) + 1)
             last[at:at + 4] = struct.pack("<i", int(value))
+        elif kind == "left":
+            name, value = rest.split(":")
+            _, e = find(recs, name)
+            recs[e - 1][4 + 4:4 + 8] = struct.pack("<i", int(value))
         else:
             sys.exit(f"unknown action {action}")
         data = b"".join(recs) + tail
