@@ -104,6 +104,65 @@ TEST_F(TrovCompiledStatementsTest, FormulaTextsAsItems) {
   EXPECT_TRUE(formula(105).empty());
 }
 
+// Formulas whose description holds a note (a right-hand side without its
+// coefficient, sums without their sets, shorthands defined after "with",
+// e^ and ln, a mapping written R(r)) compile from the texts that
+// models/trov/statement-texts.json gives them.
+TEST_F(TrovCompiledStatementsTest, FormulasFromTheStatementTextsFile) {
+  // 1313: C00217(i,r) = −(VGA(i,r)·0) − Σ_{XX01∈S2} VGA(XX01,r)·VGA(i,r)/GOVEXP(r)
+  EXPECT_EQ(formula(1313), (std::vector<std::string>{"BFM", "ALL i TRADED", "ALL r REGIONS", "C00217(i,r)", ":=", "RN", "(",
+                                                     "VGA(i,r)", "*", "0", ")", "R-", "RSUM XX01 TRADED", "VGA(XX01,r)",
+                                                     "*", "VGA(i,r)", "/", "GOVEXP(r)", "ESUM", "EALL", "EALL", "EFM"}));
+  // 1072: aPHIUP(v,i,r) = [MBSLOWUTIL(i,R(r)) + MBSHIGHUTIL(i,R(r)) · E] / (E + 1),
+  // with E = e^LOGUTILPC(v,r), R(r) placing r of HHREGIONS in REGIONS (subset 91).
+  const std::vector<std::string> e{"(", "f:EXP", "(", "BFARG", "LOGUTILPC(v,r)", "EFARG", ")", ")"};
+  std::vector<std::string> phi{"BFM", "ALL v HHKINDS", "ALL i CONSCATS", "ALL r HHREGIONS", "aPHIUP(v,i,r)", ":=", "(",
+                               "MBSLOWUTIL(i,r)", "R+", "MBSHIGHUTIL(i,r)", "*"};
+  phi.insert(phi.end(), e.begin(), e.end());
+  phi.insert(phi.end(), {")", "/", "("});
+  phi.insert(phi.end(), e.begin(), e.end());
+  phi.insert(phi.end(), {"R+", "1", ")", "EALL", "EALL", "EALL", "EFM"});
+  EXPECT_EQ(formula(1072), phi);
+  // 1076: aEPSINUP(v,r) = 1 / X, with X = S − (1 + E)² / E,
+  // S = Σ_{i∈S35} (MBSHIGHUTIL(i,R(r)) − MBSLOWUTIL(i,R(r))) · ln(aQPUP(v,i,r) − SUBSISTPC(i,R(r))), E = e^LOGUTILPC(v,r)
+  std::vector<std::string> eps{"BFM", "ALL v HHKINDS", "ALL r HHREGIONS", "aEPSINUP(v,r)", ":=", "1", "/", "(", "(",
+                               "RSUM i CONSCATS", "(", "MBSHIGHUTIL(i,r)", "R-", "MBSLOWUTIL(i,r)", ")", "*", "f:LOGE",
+                               "(", "BFARG", "aQPUP(v,i,r)", "R-", "SUBSISTPC(i,r)", "EFARG", ")", "ESUM", ")", "R-",
+                               "(", "1", "R+"};
+  eps.insert(eps.end(), e.begin(), e.end());
+  eps.insert(eps.end(), {")", "^", "2", "/"});
+  eps.insert(eps.end(), e.begin(), e.end());
+  eps.insert(eps.end(), {")", "EALL", "EALL", "EFM"});
+  EXPECT_EQ(formula(1076), eps);
+}
+
+// A text of the statement-texts file that names what its formula does not
+// use, or that is no statement, leaves the formula without a compiled form;
+// a statement given two texts stops the writer.
+TEST_F(TrovCompiledStatementsTest, StatementTextsThatTheDescriptionContradicts) {
+  const auto compiled = [&](const json& texts) {
+    json given = *staged;
+    given["statement_texts"] = texts;
+    json m = aux_writer::compact_model(given);
+    aux_writer::complete_compiled_statements(m, given);
+    const auto& rows = given["statements"];
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+      if (rows[k]["number"] == 1313) return m["statements"][k].contains("compiled");
+    }
+    throw std::runtime_error("no statement 1313");
+  };
+  const auto text = [](const char* t) { return json::array({{{"number", 1313}, {"text", t}}}); };
+  EXPECT_TRUE(compiled(text("C00217(i,r) = VGA(i,r) / GOVEXP(r)")));
+  EXPECT_FALSE(compiled(text("C00217(i,r) = VGA(i,r) / INCOME(r)")));   // INCOME is not among its uses
+  EXPECT_FALSE(compiled(text("C00217(i,r) = VGA(i,r) / Z, with T = GOVEXP(r)")));  // Z is defined nowhere
+  EXPECT_FALSE(compiled(text("C00217(i,r) = LOGX(VGA(i,r)) / GOVEXP(r)")));  // no such function
+  EXPECT_FALSE(compiled(text("C00217(i,r) = Σ_{k∈S1} VGA(k,r) / GOVEXP(r)")));  // k is no element of TRADED
+  EXPECT_TRUE(compiled(text("C00217(i,r) = VGA(i,r) / D, with D = GOVEXP(r)")));
+  json twice = text("C00217(i,r) = VGA(i,r) / GOVEXP(r)");
+  twice.push_back(twice[0]);
+  EXPECT_THROW(compiled(twice), std::runtime_error);
+}
+
 TEST_F(TrovCompiledStatementsTest, BackSolvesFromTheirEquationsTexts) {
   // Equation 6 backsolves pg (variable 54):
   // pg(i,r) = (1 - GMSHR(i,r)) × pm(map13(i),r) + GMSHR(i,r) × pim(i,r)
