@@ -97,10 +97,11 @@ TEST_F(TrovCompiledStatementsTest, FormulaTextsAsItems) {
   EXPECT_EQ(formula(1289), (std::vector<std::string>{"BFM", "ALL v HHKINDS", "ALL r HHREGIONS", "NATLPOVELAST(v,r)", ":=",
                                                      "RSUM k STRATA", "POVSHR(v,k,r)", "*", "TOTPOVELAST(v,k,r)",
                                                      "ESUM", "EALL", "EALL", "EFM"}));
-  // C00355(j,i) = −[Σ k∈set 1: −c00027(p4(j),i,k)] (p4 is no placement of
-  // the model's) and SIZE_TRAD = \ are about their formulas, not formulas of
-  // the language.
-  EXPECT_TRUE(formula(1589).empty());
+  // The description's C00355(j,i) = −[Σ k∈set 1: −c00027(p4(j),i,k)] (p4,
+  // a name of the Part that defines it, is no placement of the model's) and
+  // SIZE_TRAD = \ are about their formulas, not formulas of the language.
+  EXPECT_TRUE(aux_writer::statement_items(*model, "C00355(j,i) = −[Σ k∈set 1: −c00027(p4(j),i,k)]", "fm", "C00355")
+                  .empty());
   EXPECT_TRUE(formula(105).empty());
 }
 
@@ -134,6 +135,22 @@ TEST_F(TrovCompiledStatementsTest, FormulasFromTheStatementTextsFile) {
   eps.insert(eps.end(), e.begin(), e.end());
   eps.insert(eps.end(), {")", "EALL", "EALL", "EFM"});
   EXPECT_EQ(formula(1076), eps);
+  // 1589, its map p4(j) written as the placement through subset 2:
+  // C00355(j,i) = −[Σ k∈set 1: −c00027(SS2(j),i,k)]
+  EXPECT_EQ(formula(1589), (std::vector<std::string>{"BFM", "ALL j NONMARGINS", "ALL i REGIONS", "C00355(j,i)", ":=", "RN",
+                                                     "(", "RSUM k REGIONS", "RN", "VXWD(j,i,k)", "ESUM", ")", "EALL",
+                                                     "EALL", "EFM"}));
+  // 1531, shorthands of its Part written out: C00326(m,r) = −( Σi [− H(i,m,r) × G(m,r)] ),
+  // H(i,m,r) = (ETAX(i,m,r) × 0.01) × EVSCALFACT(r), G(m,r) = D(m,r) × C00267(m,r) − E(m,r),
+  // D(m,r) = c00080(m,r) − c00071(m,r), E(m,r) = c00080(m,r) − 1
+  const auto c80 = (*model)["coefficients"][79]["name"].get<std::string>() + "(m,r)";
+  const auto c71 = (*model)["coefficients"][70]["name"].get<std::string>() + "(m,r)";
+  EXPECT_EQ(formula(1531),
+            (std::vector<std::string>{"BFM", "ALL m PRODUCED", "ALL r REGIONS", "C00326(m,r)", ":=", "RN", "(",
+                                      "RSUM i ENDOWMENTS", "(", "RN", "(", "(", "ETAX(i,m,r)", "*", "0.01", ")", "*",
+                                      "EVSCALFACT(r)", ")", "*", "(", "(", c80, "R-", c71, ")", "*",
+                                      "C00267(m,r)", "R-", "(", c80, "R-", "1", ")", ")", ")", "ESUM", ")", "EALL",
+                                      "EALL", "EFM"}));
 }
 
 // A text of the statement-texts file that names what its formula does not
