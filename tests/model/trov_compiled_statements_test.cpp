@@ -196,8 +196,18 @@ TEST_F(TrovCompiledStatementsTest, BackSolvesFromTheirEquationsTexts) {
   EXPECT_EQ(items((*model)["equations"][0]["backsolve"]["compiled"]),
             (std::vector<std::string>{"BEQ", "ALL r REGIONS", "pgov(r)", ":=", "RSUM i TRADED", "(", "VGA(i,r)", "/",
                                       "GOVEXP(r)", ")", "*", "pg(i,r)", "ESUM", "EALL", "EEQ"}));
-  // Equation 22's text names a part of it first ("with S = c00056(i): ...").
-  EXPECT_FALSE((*model)["equations"][21].contains("backsolve"));
+  // Equation 22's text names a part of it first, which stands for its
+  // definition: with S = c00056(i): qpm(i,r) = -( ((S × pim(i,r) - S × pp(i,r)) - qp(i,r)) + S × atpm(i,r) )
+  const std::vector<std::string> s{"(", "ELASDOMIMP(i)", ")"};
+  std::vector<std::string> e22{"BEQ", "ALL i TRADED", "ALL r REGIONS", "qpm(i,r)", ":=", "RN", "(", "(", "("};
+  e22.insert(e22.end(), s.begin(), s.end());
+  e22.insert(e22.end(), {"*", "pim(i,r)", "R-"});
+  e22.insert(e22.end(), s.begin(), s.end());
+  e22.insert(e22.end(), {"*", "pp(i,r)", ")", "R-", "qp(i,r)", ")", "R+"});
+  e22.insert(e22.end(), s.begin(), s.end());
+  e22.insert(e22.end(), {"*", "atpm(i,r)", ")", "EALL", "EALL", "EEQ"});
+  ASSERT_TRUE((*model)["equations"][21].contains("backsolve"));
+  EXPECT_EQ(items((*model)["equations"][21]["backsolve"]["compiled"]), e22);
   bool bse6 = false;
   for (const auto& [name, toks] : aux_writer::compiled_statement_headers(*model)) bse6 = bse6 || name == "BSE6V54";
   EXPECT_TRUE(bse6);
@@ -214,6 +224,15 @@ TEST_F(TrovCompiledStatementsTest, UpdatesFromTheChangeTheirTextsGive) {
   EXPECT_EQ(update(4), (std::vector<std::string>{"BUD", "ALL i TRADED", "ALL r REGIONS", "VDGM(i,r)", ":=", "(", "qgd(i,r)",
                                                  "/", "100", "R+", "pm(i,r)", "/", "100", ")", "*", "VDGM(i,r)",
                                                  "EALL", "EALL", "EUD"}));
+  // Update 48 (statement 1307), C standing for the updated coefficient:
+  // u(k,m) = (C × v00268(k,m)) / 100
+  const json& u48 = (*model)["updates"][47];
+  const std::string c = u48["coef"].get<std::string>() + "(k,m)";
+  const std::string v = (*model)["variables"][267]["name"].get<std::string>() + "(k,m)";
+  const auto sets = (*staged)["variables"][267]["args"];
+  const auto set_name = [&](const json& n) { return (*model)["sets"][n.get<std::size_t>() - 1]["name"].get<std::string>(); };
+  EXPECT_EQ(update(48), (std::vector<std::string>{"BUD", "ALL k " + set_name(sets[0]), "ALL m " + set_name(sets[1]), c,
+                                                  ":=", "(", c, "*", v, ")", "/", "100", "EALL", "EALL", "EUD"}));
   // Update 1 (statement 6): "u = 0.0: the change of VERNUM is zero at every step".
   EXPECT_TRUE(update(1).empty());
 }

@@ -185,8 +185,10 @@ std::vector<lexeme> with_shorthands(const std::vector<lexeme>& lx) {
   const auto defines = [&](std::size_t k) {
     return k + 1 < lx.size() && lx[k].kind == lexeme::name && punct(k + 1, "=");
   };
-  std::size_t with = 0;
-  for (std::size_t k = 0, depth = 0; k < lx.size(); ++k) {
+  // "with E = X: STATEMENT", the shorthands first, or the statement first.
+  const bool prefix = lx[0].kind == lexeme::name && lx[0].text == "with" && defines(1);
+  std::size_t with = 0, colon = 0;
+  for (std::size_t k = 0, depth = 0; !prefix && k < lx.size(); ++k) {
     if (punct(k, "(") || punct(k, "[")) ++depth;
     if ((punct(k, ")") || punct(k, "]")) && depth > 0) --depth;
     if (depth == 0 && lx[k].kind == lexeme::name && lx[k].text == "with" && defines(k + 1)) {
@@ -194,7 +196,7 @@ std::vector<lexeme> with_shorthands(const std::vector<lexeme>& lx) {
       break;
     }
   }
-  if (with == 0) return lx;
+  if (with == 0 && !prefix) return lx;
   std::map<std::string, std::vector<lexeme>> shorthand;
   for (std::size_t k = with + 1; defines(k);) {
     const std::string name = lx[k].text;
@@ -203,15 +205,24 @@ std::vector<lexeme> with_shorthands(const std::vector<lexeme>& lx) {
     for (std::size_t depth = 0; lx[k].kind != lexeme::end; ++k) {
       if (punct(k, "(") || punct(k, "[")) ++depth;
       if ((punct(k, ")") || punct(k, "]")) && depth > 0) --depth;
-      if (depth == 0 && (punct(k, ",") || (lx[k].kind == lexeme::name && lx[k].text == "and"))) break;
+      if (depth == 0 && (punct(k, ",") || (prefix && punct(k, ":")) ||
+                         (lx[k].kind == lexeme::name && lx[k].text == "and"))) {
+        break;
+      }
       def.push_back(lx[k]);
     }
     if (def.empty()) return lx;
+    if (prefix && punct(k, ":")) {
+      colon = k + 1;
+      break;
+    }
     if (lx[k].kind != lexeme::end) ++k;
   }
+  if (prefix && colon == 0) return lx;
   std::size_t end = with;
   if (end > 0 && punct(end - 1, ",")) --end;
-  std::vector<lexeme> out(lx.begin(), lx.begin() + static_cast<std::ptrdiff_t>(end));
+  std::vector<lexeme> out = prefix ? std::vector<lexeme>(lx.begin() + static_cast<std::ptrdiff_t>(colon), lx.end() - 1)
+                                   : std::vector<lexeme>(lx.begin(), lx.begin() + static_cast<std::ptrdiff_t>(end));
   // Replaced until no shorthand is left; a definition that refers to itself
   // leaves one after as many rounds as there are shorthands.
   for (std::size_t round = 0; round <= shorthand.size(); ++round) {
@@ -287,6 +298,7 @@ class statement_parser {
       throw not_a_statement{};
     }
     expect("=");
+    if (kind == "ud") updated_ = reference_item(r.name, args);
     std::vector<std::string> out{kind == "bs" ? "BEQ" : kind == "ud" ? "BUD" : "BFM"};
     out.insert(out.end(), quantifiers.begin(), quantifiers.end());
     out.push_back(reference_item(r.name, args));
@@ -473,6 +485,12 @@ class statement_parser {
       return;
     }
     const row_ref r = find(name.text);
+    if (!r.row && name.text == "C" && !updated_.empty() && !is("(")) {
+      // In an update, C stands for the updated coefficient at the
+      // arguments of the left-hand side.
+      out.push_back(updated_);
+      return;
+    }
     if (!r.row && name.text == "e" && is("^")) {
       // e^X, the exponential of the primary X.
       ++pos_;
@@ -586,6 +604,7 @@ class statement_parser {
   std::vector<lexeme> lx_;
   std::size_t pos_ = 0;
   std::map<std::string, std::int32_t> scope_;  // indices in force and their sets
+  std::string updated_;                         // the updated coefficient of an update, as an item
 };
 
 }  // namespace
