@@ -20,6 +20,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "base/run_state.h"
@@ -257,6 +258,11 @@ TEST_F(TrovCompiledStatementsTest, SubmatrixTermsAsItemsAndTheirChecks) {
   // in ALLGOODS through subset 80, r).
   EXPECT_EQ(sm(109, 5), (std::vector<std::string>{"BEQ", "ALL j MOBILEENDW", "ALL r REGIONS", "(", "1.0", ")", "*", "pm(j,r)",
                                                   "EALL", "EALL", "EEQ"}));
+  // UTILITY (equation 98, rows over REGIONS) and dppriv (variable 129): the
+  // entry -(ln(UTILPRIV(r)) * DPARPRIV(r)), the logarithm as a function call.
+  EXPECT_EQ(sm(98, 129), (std::vector<std::string>{"BEQ", "ALL r REGIONS", "(", "RN", "(", "f:LOGE", "(", "BFARG",
+                                                   "UTILPRIV(r)", "EFARG", ")", "*", "DPARPRIV(r)", ")", ")", "*",
+                                                   "dppriv(r)", "EALL", "EEQ"}));
   // A term that another slot's variable, other rows, another coefficient or a
   // coefficient list of another routine contradicts is refused.
   json base;
@@ -398,6 +404,32 @@ TEST_F(TrovCompiledHeadersTest, FormulasPrintAndReadWhatTheDescriptionSays) {
     }
   }
   EXPECT_GT(compiled, 0);
+}
+
+// A logarithm of zero: in a formula (aEPSINUP, formula 165) the walk of the
+// report finds the first LOGE and prints its argument; a submatrix's report
+// (UTILITY's of dppriv, and that of dppriv in equation 167) prints its
+// expression with the logarithm.
+TEST_F(TrovCompiledHeadersTest, LogarithmsInTheReport) {
+  const std::vector<std::tuple<const char*, std::int32_t, std::int32_t, const char*>> cases = {
+      {"fm", 165, 0, "Expression for the function argument is:"},
+      {"sm", 98, 129, "{-[LOGE(UTILPRIV(r)) * DPARPRIV(r)]} * dppriv(r)"},
+      {"sm", 167, 129, "{-[DPARPRIV(r) * LOGE(UTILPRIVEV(r))]} * dppriv(r)"},
+  };
+  for (const auto& [igtp, no1, no2, expected] : cases) {
+    SCOPED_TRACE(std::string(igtp) + " " + std::to_string(no1) + " " + std::to_string(no2));
+    aritherror::vars().errorlogeno = 1;
+    std::vector<std::int32_t> list;
+    const auto r = report(32, igtp, no1, no2, list);
+    ASSERT_FALSE(r.stopped) << r.out;
+    EXPECT_EQ(st, std::string(70, ' ')) << r.out;
+    const auto at = r.out.find(expected);
+    ASSERT_NE(at, std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("not found in QBRWOV2"), std::string::npos) << r.out;
+    if (std::string(igtp) == "fm") {
+      EXPECT_NE(r.out.find("aQPUP(v,i,r) - SUBSISTPC(i,r)", at), std::string::npos) << r.out;
+    }
+  }
 }
 
 // Every compiled backsolve and update prints back without an unexpected
