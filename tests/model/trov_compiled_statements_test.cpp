@@ -141,6 +141,9 @@ TEST_F(TrovCompiledStatementsTest, FormulasFromTheStatementTextsFile) {
   EXPECT_EQ(formula(1589), (std::vector<std::string>{"BFM", "ALL j NONMARGINS", "ALL i REGIONS", "C00355(j,i)", ":=", "RN",
                                                      "(", "RSUM k REGIONS", "RN", "VXWD(j,i,k)", "ESUM", ")", "EALL",
                                                      "EALL", "EFM"}));
+  // sUS(e88, i, r) = ... writes one fixed element e88 of its first argument's
+  // set, not all of them: no compiled form.
+  EXPECT_TRUE(formula(1132).empty());
   // 1531, shorthands of its Part written out: C00326(m,r) = −( Σi [− H(i,m,r) × G(m,r)] ),
   // H(i,m,r) = (ETAX(i,m,r) × 0.01) × EVSCALFACT(r), G(m,r) = D(m,r) × C00267(m,r) − E(m,r),
   // D(m,r) = c00080(m,r) − c00071(m,r), E(m,r) = c00080(m,r) − 1
