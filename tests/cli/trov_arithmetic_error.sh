@@ -14,11 +14,10 @@
 # and the status of the error, exit status 1.
 # Then a huge shock on the base as mkdb writes it: avareg raised by 1e20 per
 # cent in a two-step Euler run overflows, at the second step, in the formula
-# of C00217 that condensation introduced (formula 187), whose text in the
-# description is no statement of the model language (its sum runs over an
-# index of its own, XX01), so that its compiled statement is not in the
-# Auxiliary Table file: the report says that the expression is not
-# available and the run ends with the status of the arithmetic error.
+# of C00217 that condensation introduced (formula 187), whose compiled
+# statement the writer makes from the text that models/trov/statement-texts.json
+# gives it (its sum over an index of its own, XX01): the report prints the
+# formula back and the run ends with the status of the arithmetic error.
 # Last, an invalid operation in a compiled submatrix: in the one-step
 # Johansen run of the example on the base as mkdb writes it, with VIWS
 # (header C026 of data.har) of the first element infinite and VXWD (C027)
@@ -124,12 +123,14 @@ in_order \
   "    arithmetic overflow" \
   "    This occurred doing formula for coefficient \"C00217\"," \
   "     introduced during condensation." \
-  "     (The text of the expression is not available:" \
-  "      header \"FM187\" is not on the Auxiliary Table file.)" \
+  "     Expression being evaluated is:" \
+  "       (ALL,i,TRADED) (ALL,r,REGIONS) C00217(i,r) = -{VGA(i,r) * 0} -" \
+  "       SUM(XX01,TRADED,VGA(XX01,r) * VGA(i,r) / GOVEXP(r))" \
   "     This occurred doing formula for coefficient \"C00217\"," \
   "     End of arithmetic error report" \
   " (E-Arithmetic error)"
 lacks "$out" "not on file" "huge shock"
+lacks "$out" "not available" "huge shock"
 
 # The invalid operation in a submatrix.
 cd "$work" && mkdir submatrix && cd submatrix || exit 1

@@ -139,6 +139,8 @@ TEST_F(TinyCompiledStatementsTest, FormulaTextsAsCompiledItems) {
         "^", "2", "R-", "ELAS(c)", "*", "(", "1", "R-", "TOT(r)", ")", "EALL", "EALL", "EFM"}},
       // An index that the left-hand side runs over two sets.
       {"SHARE(c,c) = ELAS(c)", "SHARE", {}},
+      // A shorthand defined before the statement stands for its definition.
+      {"with S = 1.0 + TOT(r): TOT(r) = S", "TOT", {"BFM", "ALL r REG", "TOT(r)", ":=", "(", "1.0", "R+", "TOT(r)", ")", "EALL", "EFM"}},
   };
   for (const auto& c : rows) {
     EXPECT_EQ(aux_writer::statement_items(model, c.text, "fm", c.lhs), c.items) << c.text;
@@ -151,7 +153,7 @@ TEST_F(TinyCompiledStatementsTest, FormulaTextsAsCompiledItems) {
                           "TOT(r) = VOUT(r)",                    // too few arguments
                           "TOT(r) = \u03a3_c VOUT(c,r)",         // a sum without its set
                           "TOT(r) = \u03a3_{c\u2208S1} VOUT(c,r) + ELAS(c)",  // c out of force after the product
-                          "with S = 1.0: TOT(r) = S",            // a text about the formula
+                          "with S = 1.0: TOT(r) = T",            // T defined nowhere
                           "SHARE(c,r) = VOUT(c,r) / TOT(r) and more"}) {
     EXPECT_TRUE(aux_writer::statement_items(model, bad, "fm", bad[0] == 'S' ? "SHARE" : "TOT").empty()) << bad;
   }

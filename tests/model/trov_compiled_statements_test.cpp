@@ -20,6 +20,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "base/run_state.h"
@@ -97,11 +98,90 @@ TEST_F(TrovCompiledStatementsTest, FormulaTextsAsItems) {
   EXPECT_EQ(formula(1289), (std::vector<std::string>{"BFM", "ALL v HHKINDS", "ALL r HHREGIONS", "NATLPOVELAST(v,r)", ":=",
                                                      "RSUM k STRATA", "POVSHR(v,k,r)", "*", "TOTPOVELAST(v,k,r)",
                                                      "ESUM", "EALL", "EALL", "EFM"}));
-  // C00355(j,i) = −[Σ k∈set 1: −c00027(p4(j),i,k)] (p4 is no placement of
-  // the model's) and SIZE_TRAD = \ are about their formulas, not formulas of
-  // the language.
-  EXPECT_TRUE(formula(1589).empty());
+  // The description's C00355(j,i) = −[Σ k∈set 1: −c00027(p4(j),i,k)] (p4,
+  // a name of the Part that defines it, is no placement of the model's) and
+  // SIZE_TRAD = \ are about their formulas, not formulas of the language.
+  EXPECT_TRUE(aux_writer::statement_items(*model, "C00355(j,i) = −[Σ k∈set 1: −c00027(p4(j),i,k)]", "fm", "C00355")
+                  .empty());
   EXPECT_TRUE(formula(105).empty());
+}
+
+// Formulas whose description holds a note (a right-hand side without its
+// coefficient, sums without their sets, shorthands defined after "with",
+// e^ and ln, a mapping written R(r)) compile from the texts that
+// models/trov/statement-texts.json gives them.
+TEST_F(TrovCompiledStatementsTest, FormulasFromTheStatementTextsFile) {
+  // 1313: C00217(i,r) = −(VGA(i,r)·0) − Σ_{XX01∈S2} VGA(XX01,r)·VGA(i,r)/GOVEXP(r)
+  EXPECT_EQ(formula(1313), (std::vector<std::string>{"BFM", "ALL i TRADED", "ALL r REGIONS", "C00217(i,r)", ":=", "RN", "(",
+                                                     "VGA(i,r)", "*", "0", ")", "R-", "RSUM XX01 TRADED", "VGA(XX01,r)",
+                                                     "*", "VGA(i,r)", "/", "GOVEXP(r)", "ESUM", "EALL", "EALL", "EFM"}));
+  // 1072: aPHIUP(v,i,r) = [MBSLOWUTIL(i,R(r)) + MBSHIGHUTIL(i,R(r)) · E] / (E + 1),
+  // with E = e^LOGUTILPC(v,r), R(r) placing r of HHREGIONS in REGIONS (subset 91).
+  const std::vector<std::string> e{"(", "f:EXP", "(", "BFARG", "LOGUTILPC(v,r)", "EFARG", ")", ")"};
+  std::vector<std::string> phi{"BFM", "ALL v HHKINDS", "ALL i CONSCATS", "ALL r HHREGIONS", "aPHIUP(v,i,r)", ":=", "(",
+                               "MBSLOWUTIL(i,r)", "R+", "MBSHIGHUTIL(i,r)", "*"};
+  phi.insert(phi.end(), e.begin(), e.end());
+  phi.insert(phi.end(), {")", "/", "("});
+  phi.insert(phi.end(), e.begin(), e.end());
+  phi.insert(phi.end(), {"R+", "1", ")", "EALL", "EALL", "EALL", "EFM"});
+  EXPECT_EQ(formula(1072), phi);
+  // 1076: aEPSINUP(v,r) = 1 / X, with X = S − (1 + E)² / E,
+  // S = Σ_{i∈S35} (MBSHIGHUTIL(i,R(r)) − MBSLOWUTIL(i,R(r))) · ln(aQPUP(v,i,r) − SUBSISTPC(i,R(r))), E = e^LOGUTILPC(v,r)
+  std::vector<std::string> eps{"BFM", "ALL v HHKINDS", "ALL r HHREGIONS", "aEPSINUP(v,r)", ":=", "1", "/", "(", "(",
+                               "RSUM i CONSCATS", "(", "MBSHIGHUTIL(i,r)", "R-", "MBSLOWUTIL(i,r)", ")", "*", "f:LOGE",
+                               "(", "BFARG", "aQPUP(v,i,r)", "R-", "SUBSISTPC(i,r)", "EFARG", ")", "ESUM", ")", "R-",
+                               "(", "1", "R+"};
+  eps.insert(eps.end(), e.begin(), e.end());
+  eps.insert(eps.end(), {")", "^", "2", "/"});
+  eps.insert(eps.end(), e.begin(), e.end());
+  eps.insert(eps.end(), {")", "EALL", "EALL", "EFM"});
+  EXPECT_EQ(formula(1076), eps);
+  // 1589, its map p4(j) written as the placement through subset 2:
+  // C00355(j,i) = −[Σ k∈set 1: −c00027(SS2(j),i,k)]
+  EXPECT_EQ(formula(1589), (std::vector<std::string>{"BFM", "ALL j NONMARGINS", "ALL i REGIONS", "C00355(j,i)", ":=", "RN",
+                                                     "(", "RSUM k REGIONS", "RN", "VXWD(j,i,k)", "ESUM", ")", "EALL",
+                                                     "EALL", "EFM"}));
+  // sUS(e88, i, r) = ... writes one fixed element e88 of its first argument's
+  // set, not all of them: no compiled form.
+  EXPECT_TRUE(formula(1132).empty());
+  // 1531, shorthands of its Part written out: C00326(m,r) = −( Σi [− H(i,m,r) × G(m,r)] ),
+  // H(i,m,r) = (ETAX(i,m,r) × 0.01) × EVSCALFACT(r), G(m,r) = D(m,r) × C00267(m,r) − E(m,r),
+  // D(m,r) = c00080(m,r) − c00071(m,r), E(m,r) = c00080(m,r) − 1
+  const auto c80 = (*model)["coefficients"][79]["name"].get<std::string>() + "(m,r)";
+  const auto c71 = (*model)["coefficients"][70]["name"].get<std::string>() + "(m,r)";
+  EXPECT_EQ(formula(1531),
+            (std::vector<std::string>{"BFM", "ALL m PRODUCED", "ALL r REGIONS", "C00326(m,r)", ":=", "RN", "(",
+                                      "RSUM i ENDOWMENTS", "(", "RN", "(", "(", "ETAX(i,m,r)", "*", "0.01", ")", "*",
+                                      "EVSCALFACT(r)", ")", "*", "(", "(", c80, "R-", c71, ")", "*",
+                                      "C00267(m,r)", "R-", "(", c80, "R-", "1", ")", ")", ")", "ESUM", ")", "EALL",
+                                      "EALL", "EFM"}));
+}
+
+// A text of the statement-texts file that names what its formula does not
+// use, or that is no statement, leaves the formula without a compiled form;
+// a statement given two texts stops the writer.
+TEST_F(TrovCompiledStatementsTest, StatementTextsThatTheDescriptionContradicts) {
+  const auto compiled = [&](const json& texts) {
+    json given = *staged;
+    given["statement_texts"] = texts;
+    json m = aux_writer::compact_model(given);
+    aux_writer::complete_compiled_statements(m, given);
+    const auto& rows = given["statements"];
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+      if (rows[k]["number"] == 1313) return m["statements"][k].contains("compiled");
+    }
+    throw std::runtime_error("no statement 1313");
+  };
+  const auto text = [](const char* t) { return json::array({{{"number", 1313}, {"text", t}}}); };
+  EXPECT_TRUE(compiled(text("C00217(i,r) = VGA(i,r) / GOVEXP(r)")));
+  EXPECT_FALSE(compiled(text("C00217(i,r) = VGA(i,r) / INCOME(r)")));   // INCOME is not among its uses
+  EXPECT_FALSE(compiled(text("C00217(i,r) = VGA(i,r) / Z, with T = GOVEXP(r)")));  // Z is defined nowhere
+  EXPECT_FALSE(compiled(text("C00217(i,r) = LOGX(VGA(i,r)) / GOVEXP(r)")));  // no such function
+  EXPECT_FALSE(compiled(text("C00217(i,r) = Σ_{k∈S1} VGA(k,r) / GOVEXP(r)")));  // k is no element of TRADED
+  EXPECT_TRUE(compiled(text("C00217(i,r) = VGA(i,r) / D, with D = GOVEXP(r)")));
+  json twice = text("C00217(i,r) = VGA(i,r) / GOVEXP(r)");
+  twice.push_back(twice[0]);
+  EXPECT_THROW(compiled(twice), std::runtime_error);
 }
 
 TEST_F(TrovCompiledStatementsTest, BackSolvesFromTheirEquationsTexts) {
@@ -120,8 +200,18 @@ TEST_F(TrovCompiledStatementsTest, BackSolvesFromTheirEquationsTexts) {
   EXPECT_EQ(items((*model)["equations"][0]["backsolve"]["compiled"]),
             (std::vector<std::string>{"BEQ", "ALL r REGIONS", "pgov(r)", ":=", "RSUM i TRADED", "(", "VGA(i,r)", "/",
                                       "GOVEXP(r)", ")", "*", "pg(i,r)", "ESUM", "EALL", "EEQ"}));
-  // Equation 22's text names a part of it first ("with S = c00056(i): ...").
-  EXPECT_FALSE((*model)["equations"][21].contains("backsolve"));
+  // Equation 22's text names a part of it first, which stands for its
+  // definition: with S = c00056(i): qpm(i,r) = -( ((S × pim(i,r) - S × pp(i,r)) - qp(i,r)) + S × atpm(i,r) )
+  const std::vector<std::string> s{"(", "ELASDOMIMP(i)", ")"};
+  std::vector<std::string> e22{"BEQ", "ALL i TRADED", "ALL r REGIONS", "qpm(i,r)", ":=", "RN", "(", "(", "("};
+  e22.insert(e22.end(), s.begin(), s.end());
+  e22.insert(e22.end(), {"*", "pim(i,r)", "R-"});
+  e22.insert(e22.end(), s.begin(), s.end());
+  e22.insert(e22.end(), {"*", "pp(i,r)", ")", "R-", "qp(i,r)", ")", "R+"});
+  e22.insert(e22.end(), s.begin(), s.end());
+  e22.insert(e22.end(), {"*", "atpm(i,r)", ")", "EALL", "EALL", "EEQ"});
+  ASSERT_TRUE((*model)["equations"][21].contains("backsolve"));
+  EXPECT_EQ(items((*model)["equations"][21]["backsolve"]["compiled"]), e22);
   bool bse6 = false;
   for (const auto& [name, toks] : aux_writer::compiled_statement_headers(*model)) bse6 = bse6 || name == "BSE6V54";
   EXPECT_TRUE(bse6);
@@ -138,6 +228,15 @@ TEST_F(TrovCompiledStatementsTest, UpdatesFromTheChangeTheirTextsGive) {
   EXPECT_EQ(update(4), (std::vector<std::string>{"BUD", "ALL i TRADED", "ALL r REGIONS", "VDGM(i,r)", ":=", "(", "qgd(i,r)",
                                                  "/", "100", "R+", "pm(i,r)", "/", "100", ")", "*", "VDGM(i,r)",
                                                  "EALL", "EALL", "EUD"}));
+  // Update 48 (statement 1307), C standing for the updated coefficient:
+  // u(k,m) = (C × v00268(k,m)) / 100
+  const json& u48 = (*model)["updates"][47];
+  const std::string c = u48["coef"].get<std::string>() + "(k,m)";
+  const std::string v = (*model)["variables"][267]["name"].get<std::string>() + "(k,m)";
+  const auto sets = (*staged)["variables"][267]["args"];
+  const auto set_name = [&](const json& n) { return (*model)["sets"][n.get<std::size_t>() - 1]["name"].get<std::string>(); };
+  EXPECT_EQ(update(48), (std::vector<std::string>{"BUD", "ALL k " + set_name(sets[0]), "ALL m " + set_name(sets[1]), c,
+                                                  ":=", "(", c, "*", v, ")", "/", "100", "EALL", "EALL", "EUD"}));
   // Update 1 (statement 6): "u = 0.0: the change of VERNUM is zero at every step".
   EXPECT_TRUE(update(1).empty());
 }
@@ -162,6 +261,11 @@ TEST_F(TrovCompiledStatementsTest, SubmatrixTermsAsItemsAndTheirChecks) {
   // in ALLGOODS through subset 80, r).
   EXPECT_EQ(sm(109, 5), (std::vector<std::string>{"BEQ", "ALL j MOBILEENDW", "ALL r REGIONS", "(", "1.0", ")", "*", "pm(j,r)",
                                                   "EALL", "EALL", "EEQ"}));
+  // UTILITY (equation 98, rows over REGIONS) and dppriv (variable 129): the
+  // entry -(ln(UTILPRIV(r)) * DPARPRIV(r)), the logarithm as a function call.
+  EXPECT_EQ(sm(98, 129), (std::vector<std::string>{"BEQ", "ALL r REGIONS", "(", "RN", "(", "f:LOGE", "(", "BFARG",
+                                                   "UTILPRIV(r)", "EFARG", ")", "*", "DPARPRIV(r)", ")", ")", "*",
+                                                   "dppriv(r)", "EALL", "EEQ"}));
   // A term that another slot's variable, other rows, another coefficient or a
   // coefficient list of another routine contradicts is refused.
   json base;
@@ -303,6 +407,32 @@ TEST_F(TrovCompiledHeadersTest, FormulasPrintAndReadWhatTheDescriptionSays) {
     }
   }
   EXPECT_GT(compiled, 0);
+}
+
+// A logarithm of zero: in a formula (aEPSINUP, formula 165) the walk of the
+// report finds the first LOGE and prints its argument; a submatrix's report
+// (UTILITY's of dppriv, and that of dppriv in equation 167) prints its
+// expression with the logarithm.
+TEST_F(TrovCompiledHeadersTest, LogarithmsInTheReport) {
+  const std::vector<std::tuple<const char*, std::int32_t, std::int32_t, const char*>> cases = {
+      {"fm", 165, 0, "Expression for the function argument is:"},
+      {"sm", 98, 129, "{-[LOGE(UTILPRIV(r)) * DPARPRIV(r)]} * dppriv(r)"},
+      {"sm", 167, 129, "{-[DPARPRIV(r) * LOGE(UTILPRIVEV(r))]} * dppriv(r)"},
+  };
+  for (const auto& [igtp, no1, no2, expected] : cases) {
+    SCOPED_TRACE(std::string(igtp) + " " + std::to_string(no1) + " " + std::to_string(no2));
+    aritherror::vars().errorlogeno = 1;
+    std::vector<std::int32_t> list;
+    const auto r = report(32, igtp, no1, no2, list);
+    ASSERT_FALSE(r.stopped) << r.out;
+    EXPECT_EQ(st, std::string(70, ' ')) << r.out;
+    const auto at = r.out.find(expected);
+    ASSERT_NE(at, std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("not found in QBRWOV2"), std::string::npos) << r.out;
+    if (std::string(igtp) == "fm") {
+      EXPECT_NE(r.out.find("aQPUP(v,i,r) - SUBSISTPC(i,r)", at), std::string::npos) << r.out;
+    }
+  }
 }
 
 // Every compiled backsolve and update prints back without an unexpected

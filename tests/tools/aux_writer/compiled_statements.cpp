@@ -119,6 +119,9 @@ std::string folded(const std::string& text) {
     } else if (text.compare(k, 3, "\xE2\x88\x92") == 0) {
       s += '-';
       k += 3;
+    } else if (text.compare(k, 2, "\xC2\xB2") == 0) {
+      s += "^2";
+      k += 2;
     } else if (text.compare(k, 2, "\xCE\xA3") == 0) {
       s += " $ ";
       k += 2;
@@ -172,6 +175,80 @@ std::vector<lexeme> lexemes(const std::string& s) {
   return out;
 }
 
+// The lexemes of a statement whose shorthands a "with" clause defines,
+// "EXPR, with E = X and S = Y, T = Z", with every shorthand in EXPR (and in
+// the definitions, which may use one another) replaced by its definition in
+// brackets; what follows the definitions is a note. A text without such a
+// clause is returned as it is.
+std::vector<lexeme> with_shorthands(const std::vector<lexeme>& lx) {
+  const auto punct = [&](std::size_t k, const char* p) { return lx[k].kind == lexeme::punct && lx[k].text == p; };
+  const auto defines = [&](std::size_t k) {
+    return k + 1 < lx.size() && lx[k].kind == lexeme::name && punct(k + 1, "=");
+  };
+  // "with E = X: STATEMENT", the shorthands first, or the statement first.
+  const bool prefix = lx[0].kind == lexeme::name && lx[0].text == "with" && defines(1);
+  std::size_t with = 0, colon = 0;
+  for (std::size_t k = 0, depth = 0; !prefix && k < lx.size(); ++k) {
+    if (punct(k, "(") || punct(k, "[")) ++depth;
+    if ((punct(k, ")") || punct(k, "]")) && depth > 0) --depth;
+    if (depth == 0 && lx[k].kind == lexeme::name && lx[k].text == "with" && defines(k + 1)) {
+      with = k;
+      break;
+    }
+  }
+  if (with == 0 && !prefix) return lx;
+  std::map<std::string, std::vector<lexeme>> shorthand;
+  for (std::size_t k = with + 1; defines(k);) {
+    const std::string name = lx[k].text;
+    std::vector<lexeme>& def = shorthand[name];
+    k += 2;
+    for (std::size_t depth = 0; lx[k].kind != lexeme::end; ++k) {
+      if (punct(k, "(") || punct(k, "[")) ++depth;
+      if ((punct(k, ")") || punct(k, "]")) && depth > 0) --depth;
+      if (depth == 0 && (punct(k, ",") || (prefix && punct(k, ":")) ||
+                         (lx[k].kind == lexeme::name && lx[k].text == "and"))) {
+        break;
+      }
+      def.push_back(lx[k]);
+    }
+    if (def.empty()) return lx;
+    if (prefix && punct(k, ":")) {
+      colon = k + 1;
+      break;
+    }
+    if (lx[k].kind != lexeme::end) ++k;
+  }
+  if (prefix && colon == 0) return lx;
+  std::size_t end = with;
+  if (end > 0 && punct(end - 1, ",")) --end;
+  std::vector<lexeme> out = prefix ? std::vector<lexeme>(lx.begin() + static_cast<std::ptrdiff_t>(colon), lx.end() - 1)
+                                   : std::vector<lexeme>(lx.begin(), lx.begin() + static_cast<std::ptrdiff_t>(end));
+  // Replaced until no shorthand is left; a definition that refers to itself
+  // leaves one after as many rounds as there are shorthands.
+  for (std::size_t round = 0; round <= shorthand.size(); ++round) {
+    std::vector<lexeme> next;
+    bool replaced = false;
+    for (std::size_t k = 0; k < out.size(); ++k) {
+      const auto it = out[k].kind == lexeme::name ? shorthand.find(out[k].text) : shorthand.end();
+      const bool called = k + 1 < out.size() && out[k + 1].kind == lexeme::punct && out[k + 1].text == "(";
+      if (it == shorthand.end() || called) {
+        next.push_back(out[k]);
+        continue;
+      }
+      replaced = true;
+      next.push_back({lexeme::punct, "("});
+      next.insert(next.end(), it->second.begin(), it->second.end());
+      next.push_back({lexeme::punct, ")"});
+    }
+    out = std::move(next);
+    if (!replaced) {
+      out.push_back({lexeme::end, ""});
+      return out;
+    }
+  }
+  return lx;
+}
+
 // A text that is not a statement of the language the parser reads.
 struct not_a_statement {};
 
@@ -221,6 +298,7 @@ class statement_parser {
       throw not_a_statement{};
     }
     expect("=");
+    if (kind == "ud") updated_ = reference_item(r.name, args);
     std::vector<std::string> out{kind == "bs" ? "BEQ" : kind == "ud" ? "BUD" : "BFM"};
     out.insert(out.end(), quantifiers.begin(), quantifiers.end());
     out.push_back(reference_item(r.name, args));
@@ -407,6 +485,24 @@ class statement_parser {
       return;
     }
     const row_ref r = find(name.text);
+    if (!r.row && name.text == "C" && !updated_.empty() && !is("(")) {
+      // In an update, C stands for the updated coefficient at the
+      // arguments of the left-hand side.
+      out.push_back(updated_);
+      return;
+    }
+    if (!r.row && name.text == "e" && is("^")) {
+      // e^X, the exponential of the primary X.
+      ++pos_;
+      out.insert(out.end(), {"f:EXP", "(", "BFARG"});
+      primary(out);
+      out.insert(out.end(), {"EFARG", ")"});
+      return;
+    }
+    if (!r.row && is("(")) {
+      function(name.text, out);
+      return;
+    }
     if (!r.row) throw not_a_statement{};
     const auto sets = arg_sets(*r.row);
     std::vector<std::string> args;
@@ -431,6 +527,21 @@ class statement_parser {
     if (args.size() != sets.size()) throw not_a_statement{};
     out.push_back(reference_item(r.name, args));
   }
+  // A function of the token form, NAME(expression), ln written for LOGE:
+  // the function token, "(", each argument between BFARG and EFARG, ")".
+  void function(const std::string& name, std::vector<std::string>& out) {
+    static const std::map<std::string, std::string> functions = {
+        {"LOGE", "LOGE"}, {"ln", "LOGE"}, {"EXP", "EXP"},     {"exp", "EXP"},     {"SQRT", "SQRT"},
+        {"sqrt", "SQRT"}, {"ABS", "ABS"}, {"LOG10", "LOG10"}};
+    const auto f = functions.find(name);
+    if (f == functions.end()) throw not_a_statement{};
+    expect("(");
+    out.insert(out.end(), {"f:" + f->second, "(", "BFARG"});
+    expression(out);
+    expect(")");
+    out.insert(out.end(), {"EFARG", ")"});
+  }
+
   // SUM(i,SET,expression) or SUM(i in set N: expression).
   void sum(std::vector<std::string>& out) {
     expect("(");
@@ -466,8 +577,10 @@ class statement_parser {
     const std::string index = take(lexeme::name).text;
     if (!index_name(index) || scope_.count(index) || take(lexeme::name).text != "in") throw not_a_statement{};
     std::int32_t set = 0;
-    const std::string w = take(lexeme::name).text;
-    if (w == "set") {
+    if (peek().kind == lexeme::number) {
+      set = std::stoi(take(lexeme::number).text);  // Σ_{j∈12}: the set by its number
+      set_name(set);
+    } else if (const std::string w = take(lexeme::name).text; w == "set") {
       set = std::stoi(take(lexeme::number).text);
       set_name(set);
     } else {
@@ -491,6 +604,7 @@ class statement_parser {
   std::vector<lexeme> lx_;
   std::size_t pos_ = 0;
   std::map<std::string, std::int32_t> scope_;  // indices in force and their sets
+  std::string updated_;                         // the updated coefficient of an update, as an item
 };
 
 }  // namespace
@@ -529,7 +643,7 @@ std::vector<std::string> statement_items(const json& model, const std::string& t
   const std::vector<lexeme> lx = lexemes(folded(text));
   if (lx.empty()) return {};
   try {
-    return statement_parser(model, lx).statement(kind, lhs);
+    return statement_parser(model, with_shorthands(lx)).statement(kind, lhs);
   } catch (const not_a_statement&) {
     return {};
   } catch (const std::exception&) {
@@ -697,18 +811,31 @@ void attach_model_data(json& given, const std::string& description) {
   if (!is_staged(given)) return;
   const auto slash = description.rfind('/');
   const std::string folder = slash == std::string::npos ? std::string(".") : description.substr(0, slash);
-  std::ifstream in(folder + "/submatrix-terms.json");
-  if (!in) return;
-  given["submatrix_terms"] = json::parse(in).at("terms");
+  if (std::ifstream in(folder + "/submatrix-terms.json"); in) given["submatrix_terms"] = json::parse(in).at("terms");
+  if (std::ifstream in(folder + "/statement-texts.json"); in) {
+    given["statement_texts"] = json::parse(in).at("statements");
+  }
 }
 
 void complete_compiled_statements(json& model, const json& given) {
   const bool staged = is_staged(given);
   auto& statements = model["statements"];
   if (!statements.is_array()) statements = json::array();
-  // The description's text of a statement: its own, else the full one.
-  const auto texts = [](const json& row) {
+  // The text that the model's statement-texts file gives a statement, by its
+  // number, before the description's own, then the full one.
+  std::map<std::int64_t, std::string> given_texts;
+  for (const auto& t : given.value("statement_texts", json::array())) {
+    if (!given_texts.emplace(t.at("number").get<std::int64_t>(), t.at("text").get<std::string>()).second) {
+      throw std::runtime_error("statement " + t.at("number").dump() + " has two texts in the statement-texts file");
+    }
+  }
+  const auto texts = [&](const json& row) {
     std::vector<std::string> t;
+    if (row.contains("number")) {
+      if (const auto it = given_texts.find(row.at("number").get<std::int64_t>()); it != given_texts.end()) {
+        t.push_back(it->second);
+      }
+    }
     for (const char* key : {"text", "full_text"}) {
       if (row.contains(key) && row.at(key).is_string()) t.push_back(row.at(key).get<std::string>());
     }
@@ -754,9 +881,14 @@ void complete_compiled_statements(json& model, const json& given) {
       json& urow = model["updates"].at(u++);
       if (urow.contains("compiled")) continue;
       for (const auto& text : texts(st)) {
-        const auto colon = text.find(": u");
-        if (colon == std::string::npos) continue;
-        auto items = statement_items(model, text.substr(colon + 2), "ud", urow.at("coef").get<std::string>());
+        // The change alone ("u(i,r) = ..."), or after its product.
+        std::size_t from = 0;
+        if (text.rfind("u", 0) != 0) {
+          from = text.find(": u");
+          if (from == std::string::npos) continue;
+          from += 2;
+        }
+        auto items = statement_items(model, text.substr(from), "ud", urow.at("coef").get<std::string>());
         if (!items.empty()) {
           urow["compiled"] = items;
           break;

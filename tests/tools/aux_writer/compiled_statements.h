@@ -23,14 +23,17 @@
 //     "text" or "full_text") is the formula in the model language,
 //       COEF(i,SS7(j),r) = EXPR
 //     with EXPR built of coefficients (by name or storage name), real
-//     constants, + - * / ^ (also written "×", "·" and "−"), brackets ( ) and
-//     [ ], sums SUM(i,S2,EXPR) or SUM(i in set 2: EXPR) or written with their
-//     sign, "Σ i∈set 2: EXPR" (to the closing bracket), "Σ_{i∈S2} TERM",
-//     "Σ_{i in set 2} TERM" and "Σ over i in set 2 of TERM" (a sum of one
-//     product), and arguments that are indices in force, each perhaps placed
-//     in its argument's set through a subset (SSk(i), mapk(i) or Pk(i)); a
-//     note after a ";" or a "," is left out. A text of any other form gives
-//     no header;
+//     constants, + - * / ^ (also written "×", "·" and "−", a square "²"),
+//     brackets ( ) and [ ], sums SUM(i,S2,EXPR) or SUM(i in set 2: EXPR) or
+//     written with their sign, "Σ i∈set 2: EXPR" (to the closing bracket),
+//     "Σ_{i∈S2} TERM", "Σ_{i∈2} TERM", "Σ_{i in set 2} TERM" and "Σ over i in
+//     set 2 of TERM" (a sum of one product), the functions LOGE (also written
+//     ln), EXP (also e^X, X a primary), SQRT, ABS and LOG10 of one argument,
+//     and arguments that are indices in force, each perhaps placed in its
+//     argument's set through a subset (SSk(i), mapk(i) or Pk(i)); shorthands
+//     that a clause "with E = EXPR, S = EXPR and T = EXPR" defines after the
+//     expression stand for their definitions in brackets; a note after a ";"
+//     or a "," is left out. A text of any other form gives no header;
 //   - the backsolve of trov's equations whose statement text is, in the same
 //     language, VAR(args) = EXPR: header BSE<e>V<v> (equation e, variable v);
 //   - the update of trov's update statements whose text gives, after ": ",
@@ -39,6 +42,10 @@
 //   - an equation term marked "compiled": the submatrix its routine builds,
 //     header SME<e>V<v>: the equation's quantifiers, the term's sign, its sums,
 //     its coefficient (or constant) times its variable;
+//   - the text that the model's statement-texts file
+//     (models/trov/statement-texts.json, beside the description) gives a
+//     statement, by its number, in the same language: tried before the
+//     description's own texts, and held to the same checks;
 //   - the term of a compiled submatrix routine of trov that the model's
 //     submatrix-terms file (models/trov/submatrix-terms.json, beside the
 //     description) gives in the same language: its slot, equation, variable
@@ -78,7 +85,8 @@ std::vector<std::string> submatrix_items(const nlohmann::json& model,
 
 // Gives a staged description read from the file description the model's
 // data beside it that the writer compiles statements from: the terms of the
-// submatrix-terms file ("submatrix_terms").
+// submatrix-terms file ("submatrix_terms") and the texts of the
+// statement-texts file ("statement_texts").
 void attach_model_data(nlohmann::json& given, const std::string& description);
 
 // The items of the submatrix of one equation term (above).
