@@ -280,14 +280,14 @@ TEST_F(ServantsTest, ServantFatalErrorStopsTheMaster) {
   EXPECT_TRUE(has(r.out, "Servant running KMSTSL=2 has had fatal error")) << r.out;
   EXPECT_TRUE(has(r.out, "[Its error: E-Stand-in servant failed]")) << r.out;
   EXPECT_TRUE(has(r.out, "E-Stopping because a servant has stopped with fatal error")) << r.out;
-  // The master stops on the servant's Master Stop file, which the servant
-  // writes before its Finished file: the servant is waited for first.
+  // The master stops on the servant's Master Stop file, and its stop ends
+  // the servant (SIGTERM, then SIGKILL) before it returns: the servant is
+  // gone at once, whether or not it had written its Finished file by then.
   const auto pid = mslave::vars().slaveprocesshandle[1];
   ASSERT_GT(pid, 0);
   std::int32_t code = 0;
   std::string st = test_support::blank70();
-  ASSERT_TRUE(krjobs::krisjobdone(0, pid, 10000, code, st));
-  EXPECT_EQ(text_of(work(2) / "servant-finished.ms0"), "Finished\n");
+  EXPECT_TRUE(krjobs::krisjobdone(0, pid, 0, code, st)) << krjobs::how_job_ended(pid);
 }
 
 // A servant process that ends without its Finished file does not keep the
