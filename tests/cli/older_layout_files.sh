@@ -65,15 +65,10 @@ postsim = no ;"
 done
 
 # ---- trov: Johansen ---------------------------------------------------------------------
-examples="$tests/../examples/trov"
-"$tools/mkdb" --seed 2 "$tests/../models/trov/data-vocabulary.json" . >/dev/null || fail "mkdb failed"
-closure="$(sed -n '/^exogenous/,/^rest endogenous ;/p' "$examples/closure.cmf")"
-shocks="$(grep '^shock ' "$examples/johansen.cmf")"
-[ -n "$closure" ] && [ -n "$shocks" ] || fail "no closure or shocks in the examples"
+trov_base
 trovcmf() {
   {
-    echo "file SETS = sets.har ; file DATA = data.har ; file PARM = parm.har ; file POVD = povd.har ;"
-    echo "updated file DATA = <cmf>.upd ; updated file PARM = <cmf>-parm.upd ; updated file POVD = <cmf>-povd.upd ;"
+    trov_files
     echo "solution file = <cmf> ; verbal description = trov: $1 ; method = johansen ;"
     echo "$2"
     echo "$closure"

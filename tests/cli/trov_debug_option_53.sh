@@ -11,12 +11,8 @@
 # runs claim for it (xac_agree.py).
 source "$(dirname "$0")/lib/common.bash"
 lib="$(cd "$(dirname "$0")" && pwd)/lib"
-examples="$tests/../examples/trov"
 cd "$work" || exit 1
-"$tools/mkdb" --seed 2 "$tests/../models/trov/data-vocabulary.json" . >/dev/null || fail "mkdb failed"
-closure="$(sed -n '/^exogenous/,/^rest endogenous ;/p' "$examples/closure.cmf")"
-shocks="$(grep '^shock ' "$examples/johansen.cmf")"
-[ -n "$closure" ] && [ -n "$shocks" ] || fail "no closure or shocks in the examples"
+trov_base
 
 # The cases: name | statements (besides the older LU path and Gragg 2-4-6).
 cases=(
@@ -27,8 +23,7 @@ cases=(
 )
 run() {
   {
-    echo "file SETS = sets.har ; file DATA = data.har ; file PARM = parm.har ; file POVD = povd.har ;"
-    echo "updated file DATA = <cmf>.upd ; updated file PARM = <cmf>-parm.upd ; updated file POVD = <cmf>-povd.upd ;"
+    trov_files
     echo "solution file = <cmf> ; extrapolation accuracy file = yes ;"
     echo "verbal description = trov: $1 ;"
     echo "method = gragg ; steps = 2 4 6 ; KoramelLU = no ;"

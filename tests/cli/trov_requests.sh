@@ -21,15 +21,11 @@
 # subtotals add up to the total result.
 source "$(dirname "$0")/lib/common.bash"
 examples="$tests/../examples/trov"
-vocab="$tests/../models/trov/data-vocabulary.json"
 for tool in mkdb har_values; do
   [ -x "$tools/$tool" ] || fail "no $tool at $tools/$tool"
 done
 cd "$work" || exit 1
-"$tools/mkdb" --seed 2 "$vocab" . >/dev/null || fail "mkdb failed"
-closure="$(sed -n '/^exogenous/,/^rest endogenous ;/p' "$examples/closure.cmf")"
-shocks="$(grep '^shock ' "$examples/johansen.cmf")"
-[ -n "$closure" ] && [ -n "$shocks" ] || fail "no closure or shocks in the examples"
+trov_base
 
 # The cases: name | command-line words | statements | files the run must
 # leave | the run whose files it must equal (and the headers left out of
@@ -67,8 +63,7 @@ run() {
   if [ "$body" = "@example" ]; then
     cp "$examples/$1.cmf" . || fail "no example $1.cmf"
   else {
-    echo "file SETS = sets.har ; file DATA = data.har ; file PARM = parm.har ; file POVD = povd.har ;"
-    echo "updated file DATA = <cmf>.upd ; updated file PARM = <cmf>-parm.upd ; updated file POVD = <cmf>-povd.upd ;"
+    trov_files
     echo "solution file = <cmf> ; log file = <cmf>.log ;"
     echo "verbal description = trov: $1 ;"
     case "$body" in

@@ -48,53 +48,38 @@ for seed in 1 2; do
   "$tools/mkdb" --seed "$seed" "$vocab" . >/dev/null || fail "seed $seed: mkdb failed"
   cp sets.har data.har parm.har povd.har base/ &&
     "$tools/mkdb" --dump --json base.json "$vocab" base >/dev/null || fail "seed $seed: base dump"
-  for case in "${cases[@]}"; do
-    name="${case%%|*}"
-    shocks="$(sed 's/ ; */ ;\n/g' <<<"${case#*|}")"
+  # walras NAME SHOCKS DESCRIPTION METHOD STEPS [--multistep]: the run and
+  # the check of its results against the base and its updated flows (all on
+  # the DATA file, read with the base's sets and parameters).
+  walras() {
+    local name="$1" shocks
+    shocks="$(sed 's/ ; */ ;\n/g' <<<"$2")"
+    [ -n "$shocks" ] || fail "no shocks for $name"
     {
-      echo "verbal description = trov Walras check, $name ;"
+      echo "verbal description = trov Walras check, $3 ;"
       printf 'file %s = %s.har ;\n' SETS sets DATA data PARM parm POVD povd
       printf 'updated file %s = %s-%s.upd ;\n' DATA "$name" data PARM "$name" parm POVD "$name" povd
       echo "solution file = $name ;"
       echo "log file = $name.log ;"
-      echo "method = johansen ;"
-      echo "steps = 1 ;"
+      echo "method = $4 ;"
+      echo "steps = $5 ;"
       echo "$closure"
       echo "$shocks"
     } >"$name.cmf"
     out="$("$trov" -cmf "$name.cmf" </dev/null 2>&1)"; rc=$?
     [ "$rc" -eq 0 ] || fail "seed $seed, $name: exit status $rc"$'\n'"$(tail -n 30 <<<"$out")"
-    # The updated flows with the base's sets and parameters (the flows are
-    # all on the DATA file).
     mkdir -p "upd-$name" && cp sets.har parm.har povd.har "upd-$name/" && cp "$name-data.upd" "upd-$name/data.har" &&
       "$tools/mkdb" --dump --json "upd-$name.json" "$vocab" "upd-$name" >/dev/null || fail "seed $seed, $name: dump"
-    result="$("$python" "$tests/cli/lib/trov_walras.py" "$name.sl4" base.json "upd-$name.json" "$vocab" \
+    result="$("$python" "$tests/cli/lib/trov_walras.py" ${6:-} "$name.sl4" base.json "upd-$name.json" "$vocab" \
       "$tools/har_values")" || fail "seed $seed, $name:"$'\n'"$result"
     echo "seed $seed, $name: $result"
+  }
+  for case in "${cases[@]}"; do
+    walras "${case%%|*}" "${case#*|}" "${case%%|*}" johansen 1
   done
   # Gragg runs: the example's shocks (gragg.cmf) and the taxes case.
   for case in "example|$(grep -E '^shock ' "$examples/gragg.cmf" | tr '\n' ' ')" "${cases[3]/taxes/gragg-taxes}"; do
-    name="${case%%|*}"
-    shocks="$(sed 's/ ; */ ;\n/g' <<<"${case#*|}")"
-    [ -n "$shocks" ] || fail "no shocks for $name"
-    {
-      echo "verbal description = trov Walras check, $name, Gragg 2-4-6 ;"
-      printf 'file %s = %s.har ;\n' SETS sets DATA data PARM parm POVD povd
-      printf 'updated file %s = %s-%s.upd ;\n' DATA "$name" data PARM "$name" parm POVD "$name" povd
-      echo "solution file = $name ;"
-      echo "log file = $name.log ;"
-      echo "method = gragg ;"
-      echo "steps = 2 4 6 ;"
-      echo "$closure"
-      echo "$shocks"
-    } >"$name.cmf"
-    out="$("$trov" -cmf "$name.cmf" </dev/null 2>&1)"; rc=$?
-    [ "$rc" -eq 0 ] || fail "seed $seed, $name: exit status $rc"$'\n'"$(tail -n 30 <<<"$out")"
-    mkdir -p "upd-$name" && cp sets.har parm.har povd.har "upd-$name/" && cp "$name-data.upd" "upd-$name/data.har" &&
-      "$tools/mkdb" --dump --json "upd-$name.json" "$vocab" "upd-$name" >/dev/null || fail "seed $seed, $name: dump"
-    result="$("$python" "$tests/cli/lib/trov_walras.py" --multistep "$name.sl4" base.json "upd-$name.json" "$vocab" \
-      "$tools/har_values")" || fail "seed $seed, $name:"$'\n'"$result"
-    echo "seed $seed, $name: $result"
+    walras "${case%%|*}" "${case#*|}" "${case%%|*}, Gragg 2-4-6" gragg "2 4 6" --multistep
   done
 done
 exit 0

@@ -143,3 +143,22 @@ unchanged() {
   now="$(snapshot)"
   [ "$now" = "$1" ] || fail "$2: files changed or left behind:"$'\n'"$(diff <(echo "$1") <(echo "$now"))"
 }
+
+# trov_base: trov's synthetic data base (mkdb, seed 2) in the current folder;
+# the standard closure (examples/trov/closure.cmf) in $closure and the shocks
+# of the Johansen example in $shocks.
+trov_base() {
+  local examples="$tests/../examples/trov"
+  [ -x "$tools/mkdb" ] || fail "no mkdb at $tools/mkdb"
+  "$tools/mkdb" --seed 2 "$tests/../models/trov/data-vocabulary.json" . >/dev/null || fail "mkdb failed"
+  closure="$(sed -n '/^exogenous/,/^rest endogenous ;/p' "$examples/closure.cmf")"
+  shocks="$(grep '^shock ' "$examples/johansen.cmf")"
+  [ -n "$closure" ] && [ -n "$shocks" ] || fail "no closure or shocks in the examples"
+}
+
+# trov_files: the file statements of a run on that base, its updated files
+# named after the Command file.
+trov_files() {
+  echo "file SETS = sets.har ; file DATA = data.har ; file PARM = parm.har ; file POVD = povd.har ;"
+  echo "updated file DATA = <cmf>.upd ; updated file PARM = <cmf>-parm.upd ; updated file POVD = <cmf>-povd.upd ;"
+}
