@@ -1,12 +1,10 @@
 // The backsolve part of a pass: for every solution column, the subtotals
 // first and the cumulative solution last, the full solution of the step, the
 // backsolved variables, and the pass's result folded into the calculation's
-// cumulative solution. The walk over the columns serves the closing
-// calculation too (calculation_end.cpp).
+// cumulative solution. The walk over the columns (pass_results.h) serves the
+// closing calculation too.
 
-#include <algorithm>
 #include <string>
-#include <vector>
 
 #include "base/kr_output.h"
 #include "base/qgdebg.h"
@@ -14,17 +12,15 @@
 #include "cmdfile/cmf_settings.h"
 #include "har_array/find_headers.h"
 #include "model/backsolve_part.h"
-#include "model/complementarity_part.h"
 #include "model/pass_common.h"
+#include "model/pass_results.h"
 #include "multistep/automatic_accuracy.h"
 #include "multistep/pass_combination.h"
 #include "multistep/result_columns.h"
-#include "multistep/simulation_results.h"
 #include "multistep/step_solution.h"
 #include "runfiles/new_files.h"
 #include "runfiles/qgslc.h"
 #include "runfiles/qgun1.h"
-#include "startup/clocks.h"
 #include "startup/file_close.h"
 #include "tables/condensed_tables.h"
 #include "tables/cplog.h"
@@ -48,6 +44,7 @@ constexpr std::string_view tag = "QGPROG";
 
 using kr_output::out;
 using pass_common::cpu_line;
+using pass_results::column_walk;
 
 using table_store::whole;
 
@@ -58,58 +55,6 @@ std::string backsolve_announcement(std::int32_t kstepa, std::int32_t npassa, std
                   std::to_string(npassa) + "-pass calculation.)";
   if (nsint > 1) s += R"(\\n (Subinterval number )" + std::to_string(ksint) + ".)";
   return s;
-}
-
-void write_results(run_context& c, termination::status_ref st) {
-  loop_state& s = c.loops;
-  auto& sim = mvinc1::sim();
-  auto& lg = qglg1::vars();
-  const auto& u = qgun1::vars();
-  simulation_results::qgcmst(u.slnun, s.ssl, sim.numbvc, *sim.bvcncp, std::max(mvinc5::vars().mbncol, 1), sim.numcvc, sim.tcndr,
-                             lg.sbtop, u.sbtun, lg.ensop, u.ensun, *sim.shcomp, st);
-  if (st.is_error()) return;
-  lg.kpsln = true;
-}
-
-void column_walk(run_context& c, const column_work& work, termination::status_ref st) {
-  loop_state& s = c.loops;
-  pass_state& m = c.pass;
-  auto& m5 = mvinc5::vars();
-  auto& sim = mvinc1::sim();
-  auto& lg = qglg1::vars();
-  const auto& u = qgun1::vars();
-  m.times.backsolve.take(st);
-  pass_common::clear_action_times(qbqgcom1::vars().vcbscputime);
-  pass_common::trace_start("BACKSOLVE [qgmveqb1]", st);
-  const bool echo_at_start = sim.echo1;
-  const auto t = result_columns::from_model();
-  // The closing calculation reads the previous subinterval's results of
-  // each column from the PNS work file and writes this subinterval's to
-  // the ENS work file, both from their start; in the accurate run of a
-  // complementarity simulation whose subtotals come from the approximate
-  // run, the cumulative column's results follow those subtotals' there.
-  if (s.closing && sim.isextp && lg.pnsop) krrew(u.pnsun, st);
-  const bool after_subtotals = s.closing && complementarity_part::approximate_subtotals_back(c, st);
-  if (st.is_error()) return;
-  if (lg.ensop && !after_subtotals) krrew(u.ensun, st);
-  // The columns in their order: the subtotals, then the cumulative solution.
-  std::vector<std::int32_t> columns;
-  for (std::int32_t k = 2; k <= m5.nsubto + 1; ++k) columns.push_back(k);
-  columns.push_back(1);
-  // The single-solution and multi-step arrays come back from their work
-  // files when they live there.
-  const auto& mw = qgmemwf::vars();
-  if (mw.usesol1wk) mvinc5::qgarsol1(true, m5.qbcol, sim.method.view(), st);
-  mvinc5::qgarmstsol(true, m5.qbcol, false, st);
-  if (st.is_error()) return;
-  for (const std::int32_t ksubto : columns) {
-    sim.echo1 = ksubto == 1 ? echo_at_start : false;
-    work(ksubto, ksubto == columns.front(), t, st);
-    if (st.is_error()) return;
-  }
-  if (mw.usesol1wk) mvinc5::qgwdsol1(m5.qbcol, sim.method.view(), st);
-  mvinc5::qgwdmstsol(m5.qbcol, false, st);
-  sim.echo1 = echo_at_start;
 }
 
 void backsolve(run_context& c, termination::status_ref st) {

@@ -14,18 +14,16 @@
 #include "closure/shock_check.h"
 #include "cmdfile/cmf_settings.h"
 #include "complementarity/run_state.h"
-#include "model/complementarity_part.h"
 #include "tables/complementarity_table.h"
 #include "diagnostics/homocheck.h"
 #include "lu/failure_reports.h"
 #include "lu/residual_check.h"
-#include "model/backsolve_part.h"
 #include "model/calculation_end.h"
 #include "model/pass_common.h"
-#include "model/postsim_job.h"
-#include "model/servant_part.h"
-#include "model/storage_setup.h"
-#include "model/update_part.h"
+#include "model/pass_complementarity.h"
+#include "model/pass_results.h"
+#include "model/pass_servants.h"
+#include "model/pass_subtotals.h"
 #include "multistep/accuracy_reports.h"
 #include "multistep/accuracy_xac.h"
 #include "multistep/automatic_accuracy.h"
@@ -141,7 +139,7 @@ void closing_column(run_context& c, std::int32_t ksubto, const result_columns::t
   if (st.is_error()) return;
   if (ksubto != 1 || qgrcw1::vars().autacc || r1.ksint != r1.nsint) return;
   // The last subinterval: the results go to the Solution file.
-  storage_setup::last_memory_report_and_results(c, "QGMVBS1", st);
+  pass_results::last_memory_report_and_results(c, "QGMVBS1", st);
 }
 
 }  // namespace
@@ -152,7 +150,7 @@ void closing_calculation(run_context& c, termination::status_ref st) {
   // The accurate run of a complementarity simulation whose subtotals are the
   // approximate run's: their results of the subinterval are on the ENS work
   // file already, and only the cumulative column is extrapolated.
-  const bool cumulative_only = complementarity_part::subtotals_from_approximate_run(c);
+  const bool cumulative_only = pass_subtotals::subtotals_from_approximate_run(c);
   const auto column = [&](std::int32_t ksubto, bool, const result_columns::tables& t, termination::status_ref cst) {
     if (cumulative_only && ksubto != 1) return;
     closing_column(c, ksubto, t, cst);
@@ -160,7 +158,7 @@ void closing_calculation(run_context& c, termination::status_ref st) {
     out(cpu_line("extrapolation", m.times.backsolve.seconds()));
     m.times.backsolve.elapsed("extrapolation", cst);
   };
-  backsolve_part::column_walk(c, column, st);
+  pass_results::column_walk(c, column, st);
 }
 
 void approximate_subtotal_results(run_context& c, termination::status_ref st) {
@@ -198,7 +196,7 @@ part_result end_of_calculation(run_context& c, termination::status_ref st) {
     out(cpu_line("all of this " + n + "-step calculation", m.times.calculation.seconds()));
     m.times.calculation.elapsed("all this " + n + "-step calculation", st);
   }
-  return servant_part::calculation_done(c, st);
+  return pass_servants::calculation_done(c, st);
 }
 
 void after_calculations(run_context& c, termination::status_ref st) {
@@ -228,7 +226,7 @@ void after_calculations(run_context& c, termination::status_ref st) {
       data_extrapolation::qgextdat(a, accuracy_reports::mmres, m.accuracy.dsum, accuracy_reports::mmfig, m.accuracy.dnpfig, s.rtsiok,
                                    s.contsi, st);
       if (st.is_error()) return;
-      update_part::qgwuval(r.sw.wtalls, st);
+      pass_common::qgwuval(r.sw.wtalls, st);
       if (st.is_error()) return;
       if (r1.ksint == r1.nsint) {
         updated_data_files::qgwfudf(r.informative, r.counts.extuf, r.sw.suvfi, r.setup.suvfiaskedbyuser,
@@ -246,7 +244,7 @@ void after_calculations(run_context& c, termination::status_ref st) {
   }
   if (s.contsi) {
     if (cplog::vars().cpdoac) {
-      complementarity_part::after_accurate_subinterval(c, st);
+      pass_complementarity::after_accurate_subinterval(c, st);
       if (st.is_error()) return;
     }
     if (s.pgdsim) {
@@ -325,11 +323,11 @@ part_result end_of_simulation(run_context& c, termination::status_ref st) {
   auto& sim = mvinc1::sim();
   // The checks of the whole simulation of a model with complementarities.
   if (s.pgdsim && mvcomp::vars().numcp > 0 && !psimmod1::vars().postsimjob) {
-    complementarity_part::after_simulation(c, st);
+    pass_complementarity::after_simulation(c, st);
     if (st.is_error()) return part_result::end_run;
   }
   if (cplog4::vars().autac0 || pass_common::method_is("path")) {
-    storage_setup::last_memory_report_and_results(c, "QGMVEND1", st);
+    pass_results::last_memory_report_and_results(c, "QGMVEND1", st);
     if (st.is_error()) return part_result::end_run;
   }
   if (s.pgdsim) {
@@ -343,7 +341,7 @@ part_result end_of_simulation(run_context& c, termination::status_ref st) {
       if (st.is_error()) return part_result::end_run;
     }
   }
-  return psimmod1::vars().dopostsimpass1 ? postsim_job::start(c, st) : part_result::end_run;
+  return psimmod1::vars().dopostsimpass1 ? part_result::postsim_job : part_result::end_run;
 }
 
 }  // namespace trov::run_control::calculation_end

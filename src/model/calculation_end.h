@@ -25,7 +25,8 @@ part_result end_of_calculation(run_context& c, termination::status_ref st);
 // asked for a redo) and, with automatic accuracy, the accuracy test (sets
 // accok, sidone, silen, sitot).
 void after_calculations(run_context& c, termination::status_ref st);
-// postsim_job when the post-sim job follows, else end_run.
+// postsim_job when the post-sim job is due (the program's parts start it:
+// postsim_job::start), else end_run.
 part_result end_of_simulation(run_context& c, termination::status_ref st);
 
 }  // namespace trov::run_control::calculation_end

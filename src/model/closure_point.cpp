@@ -14,18 +14,16 @@
 #include "base/termination_types.h"
 #include "values/range_checks.h"
 #include "closure/shock_driver.h"
-#include "closure/subtotal.h"
 #include "closure/ncvariables.h"
 #include "results/info_files.h"
 #include "tables/qgbas1.h"
 #include "tables/table.h"
-#include "closure/run_tables.h"
 #include "tables/qglg1.h"
 #include "tables/table_store.h"
 #include "base/krdup1.h"
-#include "base/sorting.h"
 #include "har_array/new_files.h"
 #include "model/closure_point.h"
+#include "model/pass_subtotals.h"
 #include "diagnostics/condensation_info.h"
 #include "runfiles/logical_files.h"
 #include "runfiles/qgun1.h"
@@ -137,75 +135,6 @@ part_result closure_block(run_context& c, termination::status_ref st) {
   return !s.pgdsim && r1.usoebc ? part_result::end_run : part_result::go_on;
 }
 
-// The subtotals that the Command file defines over the shocks just read:
-// their definitions go to the subtotal work file (named after the Solution
-// file), which the passes read to mark the columns of every subtotal. Their
-// count must be the one the set-up found. Again (every "subtotal" statement
-// read once more, numbered from 1): over the shocks of another closure.
-void subtotals(model_run& r, termination::status_ref st, bool again = false) {
-  auto& m5 = mvinc5::vars();
-  auto& c = mvinc1::sim();
-  mvinc6::setupssi4(st);
-  if (st.is_error()) return;
-  {
-    const closure_run_tables::run_tables run;
-    // The name lists look at the spans they are given: these live as long.
-    const auto ncvc = static_cast<std::size_t>(std::max(c.numcvc, 0));
-    const std::span<const fixed_text::text<15>> names(c.cvcnam->data(), ncvc);
-    const std::span<const fixed_text::text<12>> level_names(c.cvclvn->data(), ncvc);
-    const krdup1::name_list var(names);
-    const krdup1::name_list levels(level_names);
-    std::int32_t tcol = 0;
-    inttot(c.numcvc, c.numcvc, table_store::whole(c.cvcncp), tcol, st);
-    const auto ncol = static_cast<std::size_t>(std::max(tcol, 1));
-    std::vector<char> bigset(ncol, 'n'), subset(ncol, 'n');
-    std::vector<std::int32_t> sbcomp(static_cast<std::size_t>(std::max(c.numcvc, 1)), 0);
-    subtotal::description desc;
-    std::int32_t count = 0;
-    subtotal::lnuist_args a;
-    a.caller = "ln";
-    a.iscmdf = r.sw.iscmdf;
-    a.sbtope = &qglg1::vars().sbtop;
-    a.sbtuni = qgun1::vars().sbtun;
-    const std::string basfil(qgbas1::vars().slnfil.trimmed());
-    a.basfil = basfil;
-    a.basftp = "sln";
-    a.nsubto = &count;
-    a.nvar = c.numcvc;
-    a.var = &var;
-    a.vectle = table_store::whole(c.cvcncp);
-    a.mmaxli = m5.mmlist;
-    a.shockc = table_store::whole(c.shcomp);
-    a.tshlis = m5.tshlst;
-    a.shockl = table_store::whole(m5.shlst);
-    a.excmp = table_store::whole(c.excmp);
-    a.texlst = m5.texlst;
-    a.exlst = table_store::whole(m5.exlst);
-    a.sbcomp = sbcomp;
-    a.tsubli = &m5.tsubli;
-    a.sblist = m5.sblist ? std::span<std::int32_t>(*m5.sblist) : std::span<std::int32_t>();
-    a.sbtdes = &desc;
-    a.bigset = bigset;
-    a.subset = subset;
-    a.mmaxle = std::max(m5.mmcomp, 1);
-    a.vcnind = table_store::whole(c.cvcnin);
-    a.vcstn = table_store::whole(c.cvcstn);
-    a.tables = run.tables();
-    a.ssinav = run.tables() != nullptr && run.subset_maps();
-    a.cvclvn = &levels;
-    a.cpapproxassubtot = cpch2::vars().cpapproxassubtot;
-    a.reexamineall = again;
-    subtotal::lnuist(a, st);
-    if (st.is_error()) return;
-    if (count != m5.nsubto) {
-      termination::status_stop(tag, "E - Inconsistent NSUBTO", termination::prog_err_id, st);
-      return;
-    }
-  }
-  out(" (Number of subtotal columns is " + std::to_string(m5.nsubto) + ".)");
-  mvinc6::deallssi4(st);
-}
-
 // Reading the shocks, then the subtotals they define.
 void shock_processing(run_context& c, termination::status_ref st) {
   model_run& r = c.run;
@@ -240,12 +169,10 @@ void shock_processing(run_context& c, termination::status_ref st) {
     termination::status_stop(tag, "E-Expect NSUBTO=0 here", termination::prog_err_id, st);
     return;
   }
-  subtotals(r, st);
+  pass_subtotals::define_subtotals(r, st);
 }
 
 }  // namespace
-
-void define_subtotals_again(run_context& c, termination::status_ref st) { subtotals(c.run, st, true); }
 
 const point_work& program_work() {
   static const point_work work{closure_block, shock_processing};

@@ -24,11 +24,6 @@ struct point_work {
 };
 const point_work& program_work();
 
-// The subtotals defined once more over the closure and shocks in force (the
-// accurate run of a complementarity simulation); their count must be
-// mvinc5::nsubto.
-void define_subtotals_again(run_context& c, termination::status_ref st);
-
 // Finds the closure point and the shock point (the first pass of the run).
 void find_points(run_context& c, termination::status_ref st);
 // Before the statement blocks: the closure block and the shocks; end_run

@@ -1,25 +1,22 @@
 // The equations part of a pass: the first LU store, the shocks of the step
-// and the equation blocks over the "BEQS" section.
+// (both shared with other parts: pass_memory.h, pass_shocks.h) and the
+// equation blocks over the "BEQS" section.
 
 #include "model/equations_part.h"
 
 #include <algorithm>
 #include <string>
 
-#include "base/install_constants.h"
 #include "base/kr_output.h"
 #include "base/mslave.h"
 #include "base/qgdebg.h"
-#include "base/termination_types.h"
-#include "closure/shock_passes.h"
 #include "complementarity/run_state.h"
 #include "har_array/find_headers.h"
-#include "lu/lhs_memory.h"
 #include "lu/qgmnz.h"
 #include "lu/reuse_pattern.h"
-#include "lu/start_sizes.h"
 #include "model/pass_common.h"
-#include "model/storage_setup.h"
+#include "model/pass_memory.h"
+#include "model/pass_shocks.h"
 #include "runfiles/logical_files.h"
 #include "runfiles/new_files.h"
 #include "runfiles/qgun1.h"
@@ -46,94 +43,19 @@
 
 namespace trov::run_control::equations_part {
 
-lu_store_sizes first_lu_store_sizes(bool debug71, bool nzshm, std::int32_t stmnz, std::int32_t stmnz1,
-                                    std::int32_t stmnz2, const lu_store_sizes& at_least) {
-  const std::int32_t n = debug71 ? 10 : 50000;
-  lu_store_sizes s{n, n, n};
-  if (!nzshm && stmnz > 0) {
-    s = {std::max(stmnz, at_least.mmnz), std::max(stmnz1, at_least.mmnz1), std::max(stmnz2, at_least.mmnz2)};
-  }
-  return s;
-}
-
-void allocate_first_lu_store(bool nzshm, const memory_report_fn& report, termination::status_ref st,
-                             const lu_store_sizes& at_least) {
-  if (qgdebg::is_on(qgdebg::memory_reports)) {
-    float rmbyte = 0.0f;
-    krhmem("before preliminary allocation of MMNZ,MMNZ1", rmbyte, st);
-  }
-  const auto& sz = qgstmnz::vars();
-  allocate_lu_store(first_lu_store_sizes(qgdebg::is_on(qgdebg::small_first_lu_store), nzshm, sz.stmnz, sz.stmnz1, sz.stmnz2, at_least), report, st);
-}
-
-void allocate_lu_store(const lu_store_sizes& s, const memory_report_fn& report, termination::status_ref st) {
-  // The allocator's failure comes back here, so that the memory the run
-  // asked for is reported before the run stops.
-  termination_types::activate_error_handling(first_store_context);
-  qgmnz::allmnz2("p", s.mmnz, s.mmnz1, s.mmnz2, st);
-  termination_types::deactivate_error_handling(first_store_context);
-  const auto& big = lu_memory::qgnzbg();
-  if (!qgmnz::vars().allocated || st.is_error()) {
-    memory_report::lu_sizes asked;
-    asked.mmnz = s.mmnz, asked.mmnz1 = s.mmnz1, asked.mmnz2 = s.mmnz2;
-    asked.mmnzbig = big.mmnzbig, asked.mmnz1big = big.mmnz1big, asked.mmnz2big = big.mmnz2big;
-    asked.lhsnzbig = big.lhsnzbig;
-    std::string failed = "E-Allocation of the LU store (MMNZ, MMNZ1, MMNZ2) failed";
-    if (report) report(asked, failed);
-    termination::error_stop("QGPROG", failed, termination::alloc_err_id, 5014);
-    return;
-  }
-  memory_report::lu_sizes now;
-  const auto& g = qgmnz::vars();
-  now.mmnz = g.mmnz, now.mmnz1 = g.mmnz1, now.mmnz2 = g.mmnz2;
-  now.mmnzbig = big.mmnzbig, now.mmnz1big = big.mmnz1big, now.mmnz2big = big.mmnz2big;
-  now.lhsnzbig = big.lhsnzbig;
-  if (report) report(now, st);
-}
-
 namespace {
 
 constexpr std::string_view tag = "QGPROG";
 
 using kr_output::out;
 using pass_common::cpu_line;
+using pass_memory::allocate_first_lu_store;
+using pass_memory::lu_store_sizes;
+using pass_shocks::step_shocks;
 
 }  // namespace
 
 // ---- The part ------------------------------------------------------------------------
-
-// The shock vector of the step, with the multi-step solutions in memory.
-void step_shocks(run_context& c, termination::status_ref st) {
-  loop_state& s = c.loops;
-  pass_state& m = c.pass;
-  auto& r1 = qgrun1::vars();
-  auto& m5 = mvinc5::vars();
-  mvinc5::qgarmstsol(true, m5.qbcol, false, st);
-  if (st.is_error()) return;
-  shock_passes::qgprs_args a;
-  a.swkun = qgun1::vars().swkun;
-  a.sbtun = qgun1::vars().sbtun;
-  a.kstep = r1.kstep;
-  a.kstepa = r1.kstepa;
-  a.nstep = r1.nstep;
-  a.ksint = r1.ksint;
-  a.nsint = r1.nsint;
-  a.kmstsl = r1.kmstsl;
-  a.newtan = m.newton.newtan;
-  a.fmrhsc = mvinc1::sim().fmrhsc;
-  a.strhs = s.strhs != 0;
-  a.setting.sidone = s.sidone;
-  a.setting.silen = s.silen;
-  a.setting.autacc = qgrcw1::vars().autacc;
-  a.setting.cpdoac = cplog::vars().cpdoac;
-  a.setting.cpvrsl = cplog2::vars().cpvrsl;
-  a.setting.cpsdon = cpdbl2::vars().cpsdon;
-  a.setting.cpslen = cpdbl2::vars().cpslen;
-  a.setting.meth0 = cpch1::vars().meth0.view();
-  shock_passes::qgprs(a, st);
-  if (st.is_error()) return;
-  mvinc5::qgwdmstsol(m5.qbcol, qgdebg::is_on(qgdebg::solution_store_messages), st);
-}
 
 void equations(run_context& c, termination::status_ref st) {
   model_run& r = c.run;
@@ -165,7 +87,7 @@ void equations(run_context& c, termination::status_ref st) {
                                    : (r1.kstepa == 1 && r1.kmstsl == 1 && r1.ksinta == 1 && !cplog::vars().cpdoac);
   if (first_store) {
     const auto report = [&](const memory_report::lu_sizes& z, termination::status_ref s2) {
-      storage_setup::memory_report_for(r, s, z, s2);
+      pass_memory::memory_report_for(r, s, z, s2);
     };
     // A servant's store is at least as large as its master's.
     const lu_store_sizes master =

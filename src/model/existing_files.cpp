@@ -1,36 +1,22 @@
 // A run that starts from the Equations file and the BCV file (the SLC file)
 // of an earlier run: on its preliminary pass the sets, subsets and element
-// names come from the BCV file, the counts of the Equations file are checked
-// against the Auxiliary files and the LU store is sized from the file's
-// nonzeros; on its first pass the coefficient values come from the BCV file
-// instead of the reads and formulas.
+// names come from the BCV file; on its first pass the coefficient values come
+// from the BCV file instead of the reads and formulas.
 
 #include <algorithm>
-#include <limits>
 #include <string>
 #include <vector>
 
-#include "base/install_constants.h"
 #include "base/io_reports.h"
 #include "base/kr_output.h"
 #include "base/krbas1.h"
-#include "base/qgdebg.h"
-#include "complementarity/run_state.h"
-#include "lu/lhs_memory.h"
-#include "lu/qgmnz.h"
-#include "lu/start_sizes.h"
-#include "model/equations_part.h"
 #include "model/existing_files.h"
-#include "model/storage_setup.h"
-#include "results/equations_file.h"
 #include "runfiles/bcv_reader.h"
 #include "runfiles/logical_files.h"
 #include "runfiles/new_files.h"
 #include "runfiles/qgun1.h"
-#include "simstep/step_records.h"
 #include "startup/file_close.h"
 #include "tables/condensed_tables.h"
-#include "tables/cplog.h"
 #include "tables/element_names.h"
 #include "tables/mvinc1.h"
 #include "tables/qbqgcom1.h"
@@ -107,16 +93,6 @@ void bcv_sets(termination::status_ref st) {
   q.numst = numst;
 }
 
-// The rows and columns of the condensed system as the model's tables give
-// them: the components of its equations and of its variables.
-std::int32_t condensed_total(std::span<const char> status, std::span<const std::int32_t> counts, std::int32_t n) {
-  std::int32_t total = 0;
-  for (std::int32_t i = 1; i <= n; ++i) {
-    if (status[static_cast<std::size_t>(i - 1)] == 'c') total += counts[static_cast<std::size_t>(i - 1)];
-  }
-  return total;
-}
-
 }  // namespace
 
 void bcv_start(run_context&, termination::status_ref st) {
@@ -136,60 +112,6 @@ void bcv_start(run_context&, termination::status_ref st) {
   if (st.is_error()) return;
   clseq(bcvun, "keep", st);
   lg.bcvop = false;
-}
-
-void existing_equations_store(run_context& c, termination::status_ref st) {
-  model_run& r = c.run;
-  loop_state& s = c.loops;
-  auto& q = qbqgcom1::vars();
-  if (qgbas1::vars().isqgprog) {
-    coefficient_storage::qgalanpc(st);
-    if (st.is_error()) return;
-  }
-  equations_file::file_counts counts;
-  const termination::reading_run_file reading("an Equations file", qgun1::vars().eqsun);
-  equations_file::rdneq(qgun1::vars().eqsun, false, "", counts, st);
-  if (st.is_error()) return;
-  const std::int32_t rows = condensed_total(std::span<const char>(*q.eqstat), std::span<const std::int32_t>(*q.neq),
-                                            q.numeq);
-  const std::int32_t cols = condensed_total(std::span<const char>(*q.vcstat), std::span<const std::int32_t>(*q.ncp),
-                                            q.numvc);
-  if (counts.nvar != mvinc1::sim().numcvc || counts.nequat != rows || counts.numcol != cols) {
-    out(R"(\\n Is count mismatch between some features of the\\n  Equations file being used and the Auxiliary files.)");
-    termination::status_stop(tag, "E-Eq file not compatible with Auxiliary files", termination::user_err_id, st);
-    return;
-  }
-  // The LU store from the file's nonzero count n (none in the accurate run
-  // of complementarities, which has its store from the approximate run).
-  const std::int32_t n = counts.eqnz;
-  if (!(s.pgdsim && cplog::vars().cpdoac)) {
-    const auto& sz = qgstmnz::vars();
-    // Twice the file's count, in 64 bits: a store the 4-byte sizes cannot
-    // hold is refused.
-    const std::int64_t twice = s.pgdsim ? 2 * static_cast<std::int64_t>(n) : n;
-    if (n < 0 || twice > std::numeric_limits<std::int32_t>::max()) {
-      out("\\\\n %% The Equations file \"" + std::string(fixed_text::trim_right(new_files::vars().eqsfil)) +
-          "\" holds more nonzeros (" + std::to_string(n) + ") than this program can store.");
-      termination::status_stop(tag, "E-Too many nonzeros in Equations file", termination::user_err_id, st);
-      return;
-    }
-    const auto least = static_cast<std::int32_t>(twice);
-    equations_part::lu_store_sizes want{least, least, least};
-    if (s.pgdsim) want = {std::max(least, sz.stmnz), std::max(least, sz.stmnz1), std::max(least, sz.stmnz2)};
-    const auto report = [&](const memory_report::lu_sizes& z, termination::status_ref s2) {
-      storage_setup::memory_report_for(r, s, z, s2);
-    };
-    equations_part::allocate_lu_store(want, report, st);
-    if (st.is_error()) return;
-    auto& mn = lnnz2::vars();
-    mn.minnz = std::max(mn.minnz, least);
-    mn.minnz1 = std::max(mn.minnz1, least);
-  }
-  if (qgdebg::is_on(qgdebg::memory_reports)) {
-    float rmbyte = 0.0f;
-    krhmem("after preliminary allocation of MMNZ,MMNZ1 (USOEBC case)", rmbyte, st);
-  }
-  nwnz::vars().nmnzal = 1;
 }
 
 }  // namespace trov::run_control::existing_files

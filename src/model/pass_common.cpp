@@ -17,8 +17,11 @@
 #include "tables/cplog.h"
 #include "tables/mvinc1.h"
 #include "tables/psimmod1.h"
+#include "tables/qbqgcom1.h"
 #include "tables/qgrun1.h"
+#include "tables/table_store.h"
 #include "values/range_checks.h"
+#include "values/read_write_display.h"
 
 namespace trov::run_control {
 
@@ -78,6 +81,19 @@ data_closing::phase_state phase_of(const model_run& r, const loop_state& s) {
   ps.cpdoap = cplog::vars().cpdoap;
   ps.isextp = mvinc1::sim().isextp;
   return ps;
+}
+
+void qgwuval(bool wtalls, termination::status_ref st) {
+  if (!wtalls) return;
+  const auto& q = qbqgcom1::vars();
+  std::int32_t wrno = 0;
+  for (std::int32_t ig = 1; ig <= q.numig; ++ig) {
+    if (table_store::at(q.igtp, ig).view() != "wr") continue;
+    ++wrno;
+    if (table_store::at(q.wrfln, wrno) != -1) continue;
+    read_write_display::qgdorwd(-ig, st);
+    if (st.is_error()) return;
+  }
 }
 
 }  // namespace trov::pass_common

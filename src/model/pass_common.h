@@ -1,7 +1,7 @@
 // Small pieces the parts of a pass share: the report lines of a timed
 // stretch, the per-statement times of an action, the trace of debug option
-// 240, the simulation's method and where the run stands for the closing of
-// the data files.
+// 240, the simulation's method, where the run stands for the closing of the
+// data files, and the writes of the updated values to the terminal again.
 #pragma once
 
 #include <string>
@@ -32,5 +32,10 @@ bool method_is(std::string_view m);
 
 // Where the run stands, for the closing of the data files of a part.
 data_closing::phase_state phase_of(const model_run& r, const run_control::loop_state& s);
+
+// The WRITE statements to the terminal carried out again for the updated
+// values, when writes to the terminal are asked for at every step (wtalls):
+// the close of an update, and the updated data of a subinterval made final.
+void qgwuval(bool wtalls, termination::status_ref st);
 
 }  // namespace trov::pass_common

@@ -19,7 +19,6 @@
 #include "closure/shock_check.h"
 #include "cmdfile/cmf_settings.h"
 #include "complementarity/run_state.h"
-#include "model/complementarity_part.h"
 #include "diagnostics/memory_estimate.h"
 #include "diagnostics/model_report.h"
 #include "diagnostics/warning_summary.h"
@@ -32,9 +31,13 @@
 #include "model/closure_point.h"
 #include "model/equations_part.h"
 #include "model/existing_files.h"
+#include "model/complementarity_part.h"
 #include "model/pass_common.h"
+#include "model/pass_memory.h"
+#include "model/pass_subtotals.h"
 #include "model/postsim_job.h"
 #include "model/run_end.h"
+#include "model/servant_part.h"
 #include "model/solve_part.h"
 #include "model/storage_setup.h"
 #include "model/update_part.h"
@@ -323,7 +326,7 @@ void program_parts::pass_start(loop_state& s, termination::status_ref st) {
   // subtotals taken from the approximate run of a complementarity
   // simulation, only in that run: the accurate run's PNS file is where the
   // end of the approximate run left it).
-  if (s.closing && !prelim && qglg1::vars().pnsop && !complementarity_part::subtotals_from_approximate_run(c_)) {
+  if (s.closing && !prelim && qglg1::vars().pnsop && !pass_subtotals::subtotals_from_approximate_run(c_)) {
     auto& m5w = mvinc5::vars();
     const auto& u = qgun1::vars();
     pass_combination::qgceps(m5w.mbncol, *m5w.pndsol, u.ensun, u.pnsun, qglg1::vars().ensop, true, m5w.qbcol,
@@ -565,6 +568,13 @@ void program_parts::complementarity_switch(loop_state&, termination::status_ref 
   complementarity_part::switch_runs(c_, st);
 }
 void program_parts::end_approximate_run(loop_state&, termination::status_ref st) {
+  // Subtotals taken from the approximate run: their results of the
+  // subinterval, combined with those of the earlier subintervals, wait on
+  // the ENS work file for the accurate run's cumulative solution.
+  if (cmf_settings::vars().cpsubtotonapprox && c_.run.setup.nsubtoac > 0) {
+    calculation_end::approximate_subtotal_results(c_, st);
+    if (st.is_error()) return;
+  }
   complementarity_part::end_approximate_run(c_, st);
 }
 part_result program_parts::close_update(loop_state&, termination::status_ref st) {
@@ -577,7 +587,24 @@ void program_parts::after_calculations(loop_state&, termination::status_ref st) 
   calculation_end::after_calculations(c_, st);
 }
 part_result program_parts::end_of_simulation(loop_state&, termination::status_ref st) {
-  return calculation_end::end_of_simulation(c_, st);
+  const part_result next = calculation_end::end_of_simulation(c_, st);
+  return next == part_result::postsim_job ? postsim_job::start(c_, st) : next;
+}
+
+// ---- Servants and their master (servant_part.cpp) -------------------------------------
+
+bool program_parts::servant_attempt(loop_state&, termination::status_ref st) {
+  return servant_part::servant_attempt(c_, st);
+}
+servant_route program_parts::servant_pass_point(loop_state&, termination::status_ref st) {
+  return servant_part::pass_point(c_, st);
+}
+void program_parts::servant_sets(loop_state&, termination::status_ref st) { servant_part::servant_sets(st); }
+void program_parts::servant_first_pass(loop_state&, termination::status_ref st) {
+  servant_part::servant_first_pass(c_, st);
+}
+bool program_parts::after_first_solve(loop_state&, termination::status_ref st) {
+  return servant_part::after_first_solve(c_, st);
 }
 
 // ---- The end of the run --------------------------------------------------------------
@@ -652,7 +679,7 @@ void end_of_run(model_run& r, const loop_state& s, const pass_state* m) {
         z.mmnz1 = z.mmnz1big = big.mmnz1big;
         z.mmnz2 = z.mmnz2big = big.mmnz2big;
         z.lhsnzbig = big.lhsnzbig;
-        storage_setup::memory_report_for(r, s, z, r.status);
+        pass_memory::memory_report_for(r, s, z, r.status);
         out(R"( [The likely maximum memory used in this run has \\n   been reported earlier - search for "most memory".]\\n)");
       }
     }
@@ -704,6 +731,28 @@ void end_of_run(model_run& r, const loop_state& s, const pass_state* m) {
   }
   if (shock_check::vars().shsolcheckfatalerror) run_end::shock_solution_stop(r.status);
   termination::krstop(r.status);
+}
+
+// ---- The run ------------------------------------------------------------------------
+
+void run_passes(model_run& r) {
+  loop_state s = initial_loop_state(r);
+  // A model whose statement blocks are not in the program cannot do a pass:
+  // the run ends after its set-up, its new files closed and the simulation
+  // counted as abandoned (the Solution file is not kept).
+  if (r.md.read_formula_blocks.empty()) {
+    kr_output::kr_to_out_1("t", 0, R"(\\n (The model's statement blocks are not in this program: the run ends after its set-up.))");
+    r.sw.abtsim = true;
+    end_of_run(r, s);
+  }
+  run_context c{r, s, {}};
+  program_parts parts(c);
+  servant_part::hand_out_calculations(r, r.status);
+  if (termination::is_error(r.status)) return;
+  run_loops(s, parts, r.status);
+  if (!termination::is_error(r.status)) {
+    end_of_run(r, s, &c.pass);
+  }
 }
 
 }  // namespace trov::run_control

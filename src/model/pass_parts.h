@@ -70,4 +70,9 @@ loop_state initial_loop_state(const model_run& r);
 // (none when the run ends before its passes).
 [[noreturn]] void end_of_run(model_run& r, const loop_state& s, const pass_state* m = nullptr);
 
+// Carries the run from the end of the set-up to the end of the run: the
+// master hands out its calculations, the loops run with the program's own
+// parts, and the run ends.
+void run_passes(model_run& r);
+
 }  // namespace trov::run_control

@@ -40,6 +40,7 @@
 #include "model/equations/equation_blocks_trov.h"
 #include "model/formulas/formula_blocks.h"
 #include "model/model_run.h"
+#include "model/pass_parts.h"
 #include "model/run_control.h"
 #include "model/simulation_setup.h"
 #include "model/storage_hooks.h"

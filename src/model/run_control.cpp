@@ -1,6 +1,6 @@
 // The run control: the loops over subintervals, attempts, multi-step
-// calculations and passes as one state machine (run_loops), and run_passes,
-// which drives it with the program's own pass parts.
+// calculations and passes as one state machine (run_loops). (run_passes,
+// which drives it with the program's own pass parts, is in pass_parts.cpp.)
 
 #include "model/run_control.h"
 
@@ -8,10 +8,7 @@
 #include "lu/lhs_memory.h"
 #include "lu/qgmnz.h"
 #include "lu/residual_check.h"
-#include "model/pass_parts.h"
 #include "model/pass_common.h"
-#include "model/run_context.h"
-#include "model/servant_part.h"
 #include "simstep/step_records.h"
 #include "tables/memory_sharing.h"
 
@@ -472,26 +469,6 @@ void run_loops(loop_state& s, pass_parts& parts, termination::status_ref st) {
       case point::end_of_run:
         break;
     }
-  }
-}
-
-void run_passes(model_run& r) {
-  loop_state s = initial_loop_state(r);
-  // A model whose statement blocks are not in the program cannot do a pass:
-  // the run ends after its set-up, its new files closed and the simulation
-  // counted as abandoned (the Solution file is not kept).
-  if (r.md.read_formula_blocks.empty()) {
-    kr_output::kr_to_out_1("t", 0, R"(\\n (The model's statement blocks are not in this program: the run ends after its set-up.))");
-    r.sw.abtsim = true;
-    end_of_run(r, s);
-  }
-  run_context c{r, s, {}};
-  program_parts parts(c);
-  servant_part::hand_out_calculations(r, r.status);
-  if (termination::is_error(r.status)) return;
-  run_loops(s, parts, r.status);
-  if (!termination::is_error(r.status)) {
-    end_of_run(r, s, &c.pass);
   }
 }
 

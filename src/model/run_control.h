@@ -8,7 +8,8 @@
 // switches: method, prelim, isextp, pgdsim, dopre) and the values the main
 // program keeps for the whole run (loop_state). What happens inside each
 // part of a pass is behind the pass_parts interface: the program's own
-// parts (pass_parts_of_run, in run_passes) and, in the tests, a recorder.
+// parts (program_parts, in run_passes: pass_parts.h) and, in the tests, a
+// recorder.
 #pragma once
 
 #include <cstdint>
@@ -173,8 +174,5 @@ void run_loops(loop_state& s, pass_parts& parts, termination::status_ref st);
 // The read and write slots of a pass (from ksint, kstepa, kmstsl and
 // usoebc): rdfsno and wrfsno of logical_files.
 void choose_slots();
-
-// Carries the run from the end of the set-up to the end of the run.
-void run_passes(model_run& r);
 
 }  // namespace trov::run_control

@@ -21,8 +21,6 @@
 // its results in its Output file.
 
 #include <cmath>
-#include <cstdio>
-#include <iostream>
 #include <string>
 
 #include "base/fixed_text.h"
@@ -37,8 +35,8 @@
 #include "har_array/find_headers.h"
 #include "har_array/seq_layout.h"
 #include "lu/qgmnz.h"
-#include "model/equations_part.h"
-#include "model/pass_parts.h"
+#include "model/pass_servants.h"
+#include "model/pass_shocks.h"
 #include "model/servant_part.h"
 #include "multistep/servant_exchange.h"
 #include "multistep/servant_files.h"
@@ -47,12 +45,10 @@
 #include "runfiles/qgslc.h"
 #include "runfiles/qgun1.h"
 #include "simstep/condensed_layout.h"
-#include "startup/answers.h"
 #include "startup/clocks.h"
 #include "startup/file_close.h"
 #include "startup/file_names.h"
 #include "startup/os_services.h"
-#include "startup/servant_stop.h"
 #include "tables/condensed_tables.h"
 #include "tables/cplog.h"
 #include "tables/memory_sharing.h"
@@ -73,17 +69,14 @@ namespace {
 constexpr std::string_view tag = "QGPROG";
 
 using kr_output::out;
+using pass_servants::elapsed_since;
+using pass_servants::handed_out;
+using pass_servants::master_looks;
+using pass_servants::pause_142;
+using pass_servants::slot;
+using pass_servants::take_jump;
 
 std::string trimmed(std::string_view s) { return std::string(fixed_text::trim(s)); }
-
-std::size_t slot(std::int32_t k) { return static_cast<std::size_t>(k - 1); }
-
-bool handed_out(std::int32_t k) { return k >= 1 && k <= 3 && mslave::vars().dokmstslbyslave[slot(k)]; }
-
-// The elapsed time since a base taken by stamp::take.
-void elapsed_since(const stamp& base, std::string_view text, termination::status_ref st) {
-  krrelaps(text, "", "", "", base.year, base.dayno, base.secondsno, st);
-}
 
 // With automatic accuracy the number of subintervals follows the fraction
 // reached at the end of this one.
@@ -96,52 +89,6 @@ void subinterval_count(loop_state& s) {
     s.sitot = 1.0;
     r1.nsint = r1.ksint;
   }
-}
-
-// After a servant stopped the master's course and the master waited for
-// the others: the only way on is a redo of the subinterval.
-void take_jump(servant_state& m, termination::status_ref st) {
-  if (!m.stop.mastermuststop) return;
-  const std::string code(fixed_text::trim(m.stop.masterjumpsto));
-  if (code != std::to_string(servants::redo_code)) {
-    termination::status_stop(tag, "E-Unexpected MasterJumpsTo:" + code, termination::prog_err_id, st);
-    return;
-  }
-  m.stop.mastermuststop = false;
-}
-
-// The master looks for a servant's stop; when one stopped it waits for the
-// others. True when the subinterval is to be redone (contsi cleared).
-bool master_looks(loop_state& s, servant_state& m, termination::status_ref st) {
-  const bool autac0 = cplog4::vars().autac0;
-  const std::int32_t nmstsl = mvinc5::vars().nmstsl;
-  servants::qgmsse(nmstsl, autac0, m.stop, s.contsi, s.rtsiok, st);
-  if (st.is_error() || !m.stop.mastermuststop) return false;
-  servants::qgmwsf(nmstsl, autac0, m.repmastservelapsed, m.stop, s.contsi, s.rtsiok, st);
-  if (st.is_error()) return false;
-  take_jump(m, st);
-  return !st.is_error();
-}
-
-// Debug option 142: a pause where master and servants look at each other's
-// files, for one answer line. A servant started by its master has no
-// terminal (its standard input is empty): it says so and goes on, where the
-// master or a servant run by hand waits for the line.
-void pause_142(std::string_view text, termination::status_ref st) {
-  out(std::string(text));
-  if (mslave::vars().isslave) {
-    char state = 'n';
-    std::int32_t unit = 0;
-    std::string ignored(termination::status_width, ' ');
-    krsti(state, unit, ignored);
-    if (state == 'n' && std::cin.peek() == std::char_traits<char>::eof()) {
-      std::cin.clear();
-      out(" [No terminal: going on.]");
-      return;
-    }
-  }
-  std::string answer(80, ' ');
-  krincs(answer, st);
 }
 
 // The shares of the step of the totals on the solution work file.
@@ -215,17 +162,10 @@ void servant_postsim_pass(model_run& r) {
   psimmod1::vars().dopostsimpass1 = j.masterdopostsimpass1;
 }
 
-}  // namespace trov::run_control::servant_part
-
-namespace trov::run_control {
-
-using kr_output::out;
-using servant_part::slot;
-using servant_part::trimmed;
-
 // ---- A servant's subinterval and passes ---------------------------------------------
 
-bool program_parts::servant_attempt(loop_state& s, termination::status_ref st) {
+bool servant_attempt(run_context& c, termination::status_ref st) {
+  loop_state& s = c.loops;
   auto& ms = mslave::vars();
   const auto& r1 = qgrun1::vars();
   if (r1.ksint == 1) {
@@ -237,7 +177,7 @@ bool program_parts::servant_attempt(loop_state& s, termination::status_ref st) {
     s.sidone = j.sidone;
     s.silen = j.silen;
     s.sitot = j.sitot;
-    servant_part::subinterval_count(s);
+    subinterval_count(s);
     if (ms.thisslaveksint != 1) {
       out("Is a servant but will do preliminary pass and then skip rest of subinterval number 1..");
     }
@@ -249,7 +189,8 @@ bool program_parts::servant_attempt(loop_state& s, termination::status_ref st) {
   return true;
 }
 
-servant_route program_parts::servant_pass_point(loop_state& s, termination::status_ref st) {
+servant_route pass_point(run_context& c, termination::status_ref st) {
+  loop_state& s = c.loops;
   auto& ms = mslave::vars();
   const auto& r1 = qgrun1::vars();
   // The post-sim job is the master's own: its servants have finished.
@@ -270,7 +211,7 @@ servant_route program_parts::servant_pass_point(loop_state& s, termination::stat
     // Its own calculation: with debug option 142 it pauses and looks for its
     // master's stop.
     if (qgdebg::is_on(qgdebg::servant_pauses)) {
-      servant_part::pause_142("Is servant doing KMSTSL=" + std::to_string(ms.thisslavekmstsl) + ". C/R to continue", st);
+      pause_142("Is servant doing KMSTSL=" + std::to_string(ms.thisslavekmstsl) + ". C/R to continue", st);
       if (st.is_error()) return servant_route::go_on;
       bool told = false;
       servants::qgslst(told, st);
@@ -280,22 +221,22 @@ servant_route program_parts::servant_pass_point(loop_state& s, termination::stat
   }
   if (!ms.ismaster) return servant_route::go_on;
   if (qgdebg::is_on(qgdebg::servant_pauses)) {
-    servant_part::pause_142("Is master. C/R to continue", st);
+    pause_142("Is master. C/R to continue", st);
     if (st.is_error()) return servant_route::go_on;
   }
-  if (servant_part::master_looks(s, c_.pass.servants, st)) return servant_route::end_of_attempt;
+  if (master_looks(s, c.pass.servants, st)) return servant_route::end_of_attempt;
   if (st.is_error()) return servant_route::go_on;
   const auto& m5 = mvinc5::vars();
   if (r1.kmstsl == s.nmstps && s.closing) {
     // The closing calculation: the servants' results and updated data.
-    servants::qgmwsf(m5.nmstsl, cplog4::vars().autac0, c_.pass.servants.repmastservelapsed, c_.pass.servants.stop, s.contsi, s.rtsiok, st);
+    servants::qgmwsf(m5.nmstsl, cplog4::vars().autac0, c.pass.servants.repmastservelapsed, c.pass.servants.stop, s.contsi, s.rtsiok, st);
     if (st.is_error()) return servant_route::go_on;
-    if (c_.pass.servants.stop.mastermuststop) {
-      servant_part::take_jump(c_.pass.servants, st);
+    if (c.pass.servants.stop.mastermuststop) {
+      take_jump(c.pass.servants, st);
       return st.is_error() ? servant_route::go_on : servant_route::end_of_attempt;
     }
     for (std::int32_t k = 1; k <= m5.nmstsl; ++k) {
-      if (!servant_part::handed_out(k)) continue;
+      if (!handed_out(k)) continue;
       servant_exchange::qgrslo(k, r1.ksint, m5.qbcol, st);
       if (st.is_error()) return servant_route::go_on;
     }
@@ -303,17 +244,18 @@ servant_route program_parts::servant_pass_point(loop_state& s, termination::stat
   }
   // A calculation a servant does is skipped, but for the first pass of
   // calculation 1, which starts the servants.
-  if (servant_part::handed_out(r1.kmstsl) && !(r1.kmstsl == 1 && r1.kstepa == 1)) return servant_route::next_calculation;
+  if (handed_out(r1.kmstsl) && !(r1.kmstsl == 1 && r1.kstepa == 1)) return servant_route::next_calculation;
   return servant_route::go_on;
 }
 
-void program_parts::servant_sets(loop_state&, termination::status_ref st) {
+void servant_sets(termination::status_ref st) {
   servant_exchange::qgrssl(st);
   if (st.is_error()) return;
   if (qgmemwf::vars().csshm) coefficient_storage::qgdaac(st);
 }
 
-void program_parts::servant_first_pass(loop_state& s, termination::status_ref st) {
+void servant_first_pass(run_context& c, termination::status_ref st) {
+  loop_state& s = c.loops;
   auto& r1 = qgrun1::vars();
   auto& sim = mvinc1::sim();
   const auto& ms = mslave::vars();
@@ -329,10 +271,10 @@ void program_parts::servant_first_pass(loop_state& s, termination::status_ref st
     out(R"(\\n --->  Beginning pass number )" + std::to_string(r1.kstepa) + " of " + std::to_string(r1.npassa) +
         "-pass calculation, subinterval " + std::to_string(r1.ksint) + ".");
   }
-  c_.pass.times.pass.take(st);
+  c.pass.times.pass.take(st);
   s.strhs = 0;
   r1.fstpas = r1.ksint == 1 && r1.kstepa == 1 && r1.kmstsl == 1;
-  sim.kzc = c_.run.sw.kzc1;
+  sim.kzc = c.run.sw.kzc1;
   sim.echo1 = s.echall || (r1.ksinta == 1 && r1.kstepa == 1);
   // The condensed system, its variables, and the closure and the shocks
   // the master wrote, in place of the closure and the shocks of a first pass.
@@ -346,7 +288,7 @@ void program_parts::servant_first_pass(loop_state& s, termination::status_ref st
   if (st.is_error()) return;
   s.shdone = true;
   sim.fmrhsc = true;
-  equations_part::step_shocks(c_, st);
+  pass_shocks::step_shocks(c, st);
   if (st.is_error()) return;
   r1.calc1 = false;
   // What the master's first solve gave: the first step's solution, the LU
@@ -358,26 +300,27 @@ void program_parts::servant_first_pass(loop_state& s, termination::status_ref st
   // the master reuses pivots with MA48 (otherwise its count is 0); the
   // servant solves with MA48 just then, else with MA28, so that a master's
   // choice of MA28 on its command line reaches its servants too.
-  c_.pass.solve.step.sim.lhsnz1 = j.lhsnz1;
-  c_.run.sw.use48 = j.use48;
-  c_.pass.servants.mmnzmaster = j.mmnzmaster;
-  c_.pass.servants.mmnz1master = j.mmnz1master;
-  c_.pass.servants.mmnz2master = j.mmnz2master;
+  c.pass.solve.step.sim.lhsnz1 = j.lhsnz1;
+  c.run.sw.use48 = j.use48;
+  c.pass.servants.mmnzmaster = j.mmnzmaster;
+  c.pass.servants.mmnz1master = j.mmnz1master;
+  c.pass.servants.mmnz2master = j.mmnz2master;
   cplog::vars().cpdoac = j.mastercpdoac;
-  servant_part::step_shares(s, st);
+  step_shares(s, st);
   if (st.is_error()) return;
   const auto cum = mvinc5::cumcol_view();
   double sum = 0.0;
   for (std::int32_t i = 1; i <= sim.totrow; ++i) sum += std::fabs(cum(i, 1));
-  c_.pass.solve.prevas = static_cast<float>(sum);
+  c.pass.solve.prevas = static_cast<float>(sum);
 }
 
-bool program_parts::after_first_solve(loop_state& s, termination::status_ref st) {
+bool after_first_solve(run_context& c, termination::status_ref st) {
+  loop_state& s = c.loops;
   auto& ms = mslave::vars();
   const auto& r1 = qgrun1::vars();
   if (ms.ismaster && !cplog::vars().cpdoap) {
     for (std::int32_t k = 1; k <= 3; ++k) {
-      if (servant_part::handed_out(k)) mslave::empty_servant_work_directory(k);
+      if (handed_out(k)) mslave::empty_servant_work_directory(k);
     }
     const auto& nf = new_files::vars();
     const auto& u = qgun1::vars();
@@ -391,14 +334,14 @@ bool program_parts::after_first_solve(loop_state& s, termination::status_ref st)
     servant_exchange::wfsl_args a;
     a.caller = "qg";
     a.cmffil = trimmed(krbas1::vars().cmdfil.view());
-    a.slc = servant_part::file(nf.slcfil, qgslc::vars().slcop, qgslc::vars().slcun);
-    a.axs = servant_part::file(trimmed(b.axsfil.view()) + trimmed(axs), lg.axsop, u.axsun);
-    a.axt = servant_part::file(trimmed(b.axtfil.view()) + trimmed(axt), lg.axtop, u.axtun);
-    a.pwk = servant_part::file(nf.pwkfil, lg.pwkop, u.pwkun);
-    a.iwk = servant_part::file(nf.iwkfil, lg.iwkop, u.iwkun);
-    a.ens = servant_part::file(nf.ensfil, lg.ensop, u.ensun);
-    a.pns = servant_part::file(nf.pnsfil, lg.pnsop, u.pnsun);
-    a.swk = servant_part::file(nf.swkfil, lg.swkop, u.swkun);
+    a.slc = file(nf.slcfil, qgslc::vars().slcop, qgslc::vars().slcun);
+    a.axs = file(trimmed(b.axsfil.view()) + trimmed(axs), lg.axsop, u.axsun);
+    a.axt = file(trimmed(b.axtfil.view()) + trimmed(axt), lg.axtop, u.axtun);
+    a.pwk = file(nf.pwkfil, lg.pwkop, u.pwkun);
+    a.iwk = file(nf.iwkfil, lg.iwkop, u.iwkun);
+    a.ens = file(nf.ensfil, lg.ensop, u.ensun);
+    a.pns = file(nf.pnsfil, lg.pnsop, u.pnsun);
+    a.swk = file(nf.swkfil, lg.swkop, u.swkun);
     a.sbt_open = lg.sbtop;
     a.sbtun = u.sbtun;
     a.ksint = r1.ksint;
@@ -407,9 +350,9 @@ bool program_parts::after_first_solve(loop_state& s, termination::status_ref st)
     a.silen = s.silen;
     a.sitot = s.sitot;
     a.uma28 = qgpf1::vars().uma28;
-    a.use48 = c_.run.sw.use48;
+    a.use48 = c.run.sw.use48;
     a.rupiv = qgpf1::vars().rupiv;
-    a.lhsnz1 = c_.pass.solve.step.sim.lhsnz1;
+    a.lhsnz1 = c.pass.solve.step.sim.lhsnz1;
     a.mmnz = g.mmnz;
     a.mmnz1 = g.mmnz1;
     a.mmnz2 = g.mmnz2;
@@ -418,97 +361,23 @@ bool program_parts::after_first_solve(loop_state& s, termination::status_ref st)
     servant_exchange::qgwfsl(a, st);
     if (st.is_error()) return false;
     for (std::int32_t k = 1; k <= 3; ++k) {
-      if (!servant_part::handed_out(k)) continue;
-      servants::qgstsl(k, qgdebg::is_on(qgdebg::servant_windows_shown) ? 3 : 7, c_.run.sw.cl.automaticaccuracysetcommandline,
-                       c_.run.sw.cl.ludecomposetranspose, st);
+      if (!handed_out(k)) continue;
+      servants::qgstsl(k, qgdebg::is_on(qgdebg::servant_windows_shown) ? 3 : 7, c.run.sw.cl.automaticaccuracysetcommandline,
+                       c.run.sw.cl.ludecomposetranspose, st);
       if (st.is_error()) return false;
       ms.doingkmstslbyslave[slot(k)] = true;
     }
   }
-  if (!ms.isslave && c_.pass.servants.repmastservelapsed) {
-    servant_part::elapsed_since(c_.pass.times.subinterval, "Elapsed time to do up to first solve (this subinterval) is:", st);
-    c_.pass.servants.first_solve.take(st);
+  if (!ms.isslave && c.pass.servants.repmastservelapsed) {
+    elapsed_since(c.pass.times.subinterval, "Elapsed time to do up to first solve (this subinterval) is:", st);
+    c.pass.servants.first_solve.take(st);
   }
-  if (ms.ismaster && servant_part::handed_out(1)) {
+  if (ms.ismaster && handed_out(1)) {
     out(" [Skipping rest of first multi-step calc since will be done by a servant.]");
     return true;
   }
   return false;
 }
 
-}  // namespace trov::run_control
-
-namespace trov::run_control::servant_part {
-
-// ---- The update and the end of a calculation ----------------------------------------
-
-part_result before_update(run_context& c, termination::status_ref st) {
-  loop_state& s = c.loops;
-  const auto& ms = mslave::vars();
-  if (ms.isslave) {
-    bool told = false;
-    servants::qgslst(told, st);
-    // Told to stop: the calculation ends here, without its results.
-    return told ? part_result::end_run : part_result::go_on;
-  }
-  if (!ms.ismaster) return part_result::go_on;
-  if (qgdebg::is_on(qgdebg::servant_pauses)) {
-    pause_142("Is master. Check the servants before update. C/R to continue", st);
-    if (st.is_error()) return part_result::go_on;
-  }
-  return master_looks(s, c.pass.servants, st) ? part_result::close_update : part_result::go_on;
-}
-
-part_result update_failed(run_context& c, termination::status_ref st) {
-  loop_state& s = c.loops;
-  pass_state& m = c.pass;
-  auto& ms = mslave::vars();
-  if (ms.isslave) {
-    // A servant never redoes a subinterval: it tells its master to.
-    qgcmsf("outrange", st.view());
-    return part_result::end_run;
-  }
-  if (!ms.ismaster || !cplog4::vars().autac0) return part_result::end_of_attempt;
-  bool any = false;
-  for (std::int32_t k = 1; k <= 3; ++k) any = any || ms.doingkmstslbyslave[slot(k)];
-  if (!any) return part_result::end_of_attempt;
-  out(" [Master about to redo subint. Waiting for servants to finish.]");
-  for (std::int32_t k = 1; k <= 3; ++k) {
-    if (!ms.doingkmstslbyslave[slot(k)]) continue;
-    out(" [Master telling servant doing multi-step calculation " + std::to_string(k) + " to stop ASAP.]");
-    servants::qgcssf(k, st);
-    if (st.is_error()) return part_result::end_of_attempt;
-  }
-  servants::qgmwsf(mvinc5::vars().nmstsl, cplog4::vars().autac0, m.servants.repmastservelapsed, m.servants.stop,
-                   s.contsi, s.rtsiok, st);
-  if (st.is_error()) return part_result::end_of_attempt;
-  take_jump(m.servants, st);
-  return part_result::end_of_attempt;
-}
-
-part_result calculation_done(run_context& c, termination::status_ref st) {
-  loop_state& s = c.loops;
-  pass_state& m = c.pass;
-  const auto& ms = mslave::vars();
-  const auto& r1 = qgrun1::vars();
-  if (ms.isslave) {
-    if (r1.kmstsl != ms.thisslavekmstsl) return part_result::go_on;
-    servant_exchange::qgwslo(mvinc5::vars().qbcol, st);
-    if (st.is_error()) return part_result::go_on;
-    s.sidone = s.sitot = 1.0;
-    if (m.servants.repmastservelapsed) {
-      elapsed_since(m.times.calculation, "Elapsed time for servant to do this " + std::to_string(r1.npassa) +
-                                       "-pass calculation is:", st);
-    }
-    return part_result::end_run;
-  }
-  if (s.pgdsim && !s.closing && m.servants.repmastservelapsed) {
-    elapsed_since(m.servants.first_solve,
-                  ms.ismaster ? "Elapsed time for master to do after-first-LU-decomp part is:"
-                              : "Elapsed time to do after-first-LU-decomp part is:",
-                  st);
-  }
-  return part_result::go_on;
-}
-
 }  // namespace trov::run_control::servant_part
+

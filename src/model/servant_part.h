@@ -1,10 +1,11 @@
 // Servants and their master, at the points of the run where the servant
 // stretches meet the loops: the master hands out its calculations before
-// the first subinterval; before an update each looks for the other's stop;
-// the close of an update that cleared contsi; the end of a calculation. The
-// points at the start of an attempt and of a pass, a servant's preliminary
-// and first pass, and the master's start of its servants after the first
-// solve are the program parts' servant methods (servant_part.cpp).
+// the first subinterval; the points at the start of an attempt and of a
+// pass, a servant's preliminary and first pass, and the master's start of
+// its servants after the first solve (the program parts' servant methods
+// hand them here). The points inside other parts (before an update, the
+// close of an update that cleared contsi, the end of a calculation) are in
+// pass_servants.h.
 //
 // The part keeps its state in the run context's servant_state.
 #pragma once
@@ -20,17 +21,22 @@ namespace trov::run_control::servant_part {
 void hand_out_calculations(model_run& r, termination::status_ref st);
 // A servant takes its master's choice of post-sim pass 1 (set-up).
 void servant_postsim_pass(model_run& r);
-// Before an update: a servant looks for its master's stop (told to stop, it
-// ends its run: end_run); a master looks for a servant's stop (one stopped:
-// the subinterval is redone, contsi cleared, and the update does not run:
-// close_update). go_on: the update runs.
-part_result before_update(run_context& c, termination::status_ref st);
-// The close of an update that cleared contsi: a servant tells its master and
-// ends its run (end_run); a master with automatic accuracy stops its running
-// servants and waits for them before the redo (end_of_attempt).
-part_result update_failed(run_context& c, termination::status_ref st);
-// The end of a calculation: a servant writes its Output file and ends its
-// run (end_run); the elapsed time after the first solve.
-part_result calculation_done(run_context& c, termination::status_ref st);
+// A servant at the start of each attempt: true when the subinterval is not
+// its own and is skipped at once (its preliminary pass is made in
+// subinterval 1).
+bool servant_attempt(run_context& c, termination::status_ref st);
+// A servant or a master at the start of every pass but the preliminary one:
+// where the loops go on.
+servant_route pass_point(run_context& c, termination::status_ref st);
+// A servant's preliminary pass: the sets, subsets and element maps from its
+// master, in place of the statement blocks.
+void servant_sets(termination::status_ref st);
+// A servant's first pass of its calculation: the closure, the shocks and
+// the first step's solution from its master, in place of the reads and
+// formulas, the equations and the solve.
+void servant_first_pass(run_context& c, termination::status_ref st);
+// After the solve of the first pass of calculation 1: a master starts its
+// servants; true when calculation 1 itself is left to a servant.
+bool after_first_solve(run_context& c, termination::status_ref st);
 
 }  // namespace trov::run_control::servant_part

@@ -10,11 +10,11 @@
 #include "base/termination_types.h"
 #include "cmdfile/cmf_settings.h"
 #include "complementarity/run_state.h"
-#include "model/complementarity_part.h"
 #include "lu/failure_reports.h"
 #include "lu/lhs_memory.h"
 #include "lu/qgmnz.h"
 #include "model/pass_common.h"
+#include "model/pass_complementarity.h"
 #include "results/solution_file.h"
 #include "runfiles/new_files.h"
 #include "runfiles/qgun1.h"
@@ -161,7 +161,7 @@ part_result solve(run_context& c, termination::status_ref st, step_routine step)
     // simulation: the states before the step, which make its closure.
     if (lu_failures::qgsin1().lhsing && cplog::vars().cpdoap && s.pgdocp) {
       std::string states(termination::status_width, ' ');
-      complementarity_part::report_states(c, states);
+      pass_complementarity::report_states(c, states);
     }
     termination::error_stop(tag, failed, termination::user_err_id);
     return part_result::go_on;

@@ -2,29 +2,36 @@
 // model report, the storage layout of updated coefficients and results, the
 // lists of the backsolved and the levels variables, the memory estimates,
 // the simulation arrays, every coefficient, the memory report and, in a
-// simulation, the model's variable and update arrays.
+// simulation, the model's variable and update arrays; a run that starts from
+// an existing Equations file checks the file's counts and sizes its LU store
+// from the file.
 
 #include <algorithm>
 #include <limits>
 #include <string>
 
+#include "base/install_constants.h"
+#include "base/io_reports.h"
 #include "base/kr_output.h"
+#include "base/qgdebg.h"
 #include "closure/closure_setup.h"
 #include "cmdfile/cmf_settings.h"
 #include "complementarity/run_state.h"
 #include "diagnostics/memory_estimate.h"
 #include "diagnostics/model_report.h"
 #include "har_array/char_headers.h"
-#include "lu/lhs_memory.h"
 #include "lu/qgmnz.h"
-#include "model/backsolve_part.h"
-#include "model/existing_files.h"
+#include "lu/start_sizes.h"
 #include "model/pass_common.h"
+#include "model/pass_memory.h"
 #include "model/storage_setup.h"
 #include "multistep/levels_values.h"
+#include "results/equations_file.h"
+#include "runfiles/new_files.h"
 #include "runfiles/qgun1.h"
 #include "simstep/condensed_layout.h"
 #include "simstep/memory_report.h"
+#include "simstep/step_records.h"
 #include "simstep/storage_layout.h"
 #include "tables/char_coefficients.h"
 #include "tables/complementarity_table.h"
@@ -44,6 +51,10 @@
 namespace trov::run_control::storage_setup {
 namespace {
 
+constexpr std::string_view tag = "QGPROG";
+
+using kr_output::out;
+
 std::int32_t at_least_1(std::int64_t n) {
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(n, 1, std::numeric_limits<std::int32_t>::max()));
 }
@@ -53,70 +64,74 @@ bool gragg_like(std::string_view method) {
   return m == "gragg" || m == "midpt";
 }
 
-}  // namespace
-
-// The memory report for the sizes given, with the estimates of the run's
-// memory plan.
-void memory_report_for(const model_run& r, const loop_state& s, const memory_report::lu_sizes& sizes,
-                       termination::status_ref st) {
-  const auto& p = qgmemwf::vars();
-  memory_report::memory_estimates e;
-  e.formulasmem = p.formulasmem;
-  e.lusolvememexcmmnz = p.lusolvememexcmmnz;
-  e.backsolvemem = p.backsolvemem;
-  e.updatemem = p.updatemem;
-  e.extrapmem = p.extrapmem;
-  e.tmem2 = p.tmem2;
-  e.unshareableqgmem1 = p.unshareableqgmem1;
-  e.coeffmem = p.coeffmem;
-  e.updatedcoeffmem = p.updatedcoeffmem;
-  e.variablesmem = p.variablesmem;
-  e.dimmvmem = p.dimmvmem;
-  e.vnfgamem = p.vnfgamem;
-  e.sol1mem = p.sol1mem;
-  e.mstsolmem = p.mstsolmem;
-  memory_report::run_kind k;
-  k.autacc = qgrcw1::vars().autacc;
-  k.nsint = qgrun1::vars().nsint;
-  k.pgdsim = s.pgdsim;
-  k.svef = s.svef;
-  k.use48 = r.sw.use48;
-  memory_report::qgtmem(k, sizes, e, st);
+// The rows and columns of the condensed system as the model's tables give
+// them: the components of its equations and of its variables.
+std::int32_t condensed_total(std::span<const char> status, std::span<const std::int32_t> counts, std::int32_t n) {
+  std::int32_t total = 0;
+  for (std::int32_t i = 1; i <= n; ++i) {
+    if (status[static_cast<std::size_t>(i - 1)] == 'c') total += counts[static_cast<std::size_t>(i - 1)];
+  }
+  return total;
 }
 
-// The sizes held now and the largest of the run.
-memory_report::lu_sizes lu_sizes_now() {
-  const auto& g = qgmnz::vars();
-  const auto& big = lu_memory::qgnzbg();
-  memory_report::lu_sizes z;
-  z.mmnz = g.mmnz;
-  z.mmnz1 = g.mmnz1;
-  z.mmnz2 = g.mmnz2;
-  z.mmnzbig = big.mmnzbig;
-  z.mmnz1big = big.mmnz1big;
-  z.mmnz2big = big.mmnz2big;
-  z.lhsnzbig = big.lhsnzbig;
-  return z;
-}
-
-void last_memory_report_and_results(run_context& c, std::string_view where, termination::status_ref st) {
+// A run that starts from an existing Equations file: the file's counts
+// checked against the Auxiliary files, and the LU store sized from its
+// nonzeros.
+void existing_equations_store(run_context& c, termination::status_ref st) {
   model_run& r = c.run;
   loop_state& s = c.loops;
-  if (!qgmemwf::vars().nzshm) {
-    auto& big = lu_memory::qgnzbg();
-    const auto& g = qgmnz::vars();
-    big.mmnzbig = std::max(big.mmnzbig, g.mmnz);
-    big.mmnz1big = std::max(big.mmnz1big, g.mmnz1);
-    big.mmnz2big = std::max(big.mmnz2big, g.mmnz2);
+  auto& q = qbqgcom1::vars();
+  if (qgbas1::vars().isqgprog) {
+    coefficient_storage::qgalanpc(st);
+    if (st.is_error()) return;
   }
-  memory_report_for(r, s, lu_sizes_now(), st);
+  equations_file::file_counts counts;
+  const termination::reading_run_file reading("an Equations file", qgun1::vars().eqsun);
+  equations_file::rdneq(qgun1::vars().eqsun, false, "", counts, st);
   if (st.is_error()) return;
-  kr_output::kr_to_out_1("t", 0, R"( [This is probably the most memory that will be used in this run.]\\n)");
-  qgmnz::allmnz2("d", 1, 1, 1, st);
-  if (st.is_error()) return;
-  kr_output::kr_to_out_1("t", 0, "[Deallocated MMNZ memory before QGCMST call (" + std::string(where) + ").]");
-  backsolve_part::write_results(c, st);
+  const std::int32_t rows = condensed_total(std::span<const char>(*q.eqstat), std::span<const std::int32_t>(*q.neq),
+                                            q.numeq);
+  const std::int32_t cols = condensed_total(std::span<const char>(*q.vcstat), std::span<const std::int32_t>(*q.ncp),
+                                            q.numvc);
+  if (counts.nvar != mvinc1::sim().numcvc || counts.nequat != rows || counts.numcol != cols) {
+    out(R"(\\n Is count mismatch between some features of the\\n  Equations file being used and the Auxiliary files.)");
+    termination::status_stop(tag, "E-Eq file not compatible with Auxiliary files", termination::user_err_id, st);
+    return;
+  }
+  // The LU store from the file's nonzero count n (none in the accurate run
+  // of complementarities, which has its store from the approximate run).
+  const std::int32_t n = counts.eqnz;
+  if (!(s.pgdsim && cplog::vars().cpdoac)) {
+    const auto& sz = qgstmnz::vars();
+    // Twice the file's count, in 64 bits: a store the 4-byte sizes cannot
+    // hold is refused.
+    const std::int64_t twice = s.pgdsim ? 2 * static_cast<std::int64_t>(n) : n;
+    if (n < 0 || twice > std::numeric_limits<std::int32_t>::max()) {
+      out("\\\\n %% The Equations file \"" + std::string(fixed_text::trim_right(new_files::vars().eqsfil)) +
+          "\" holds more nonzeros (" + std::to_string(n) + ") than this program can store.");
+      termination::status_stop(tag, "E-Too many nonzeros in Equations file", termination::user_err_id, st);
+      return;
+    }
+    const auto least = static_cast<std::int32_t>(twice);
+    pass_memory::lu_store_sizes want{least, least, least};
+    if (s.pgdsim) want = {std::max(least, sz.stmnz), std::max(least, sz.stmnz1), std::max(least, sz.stmnz2)};
+    const auto report = [&](const memory_report::lu_sizes& z, termination::status_ref s2) {
+      pass_memory::memory_report_for(r, s, z, s2);
+    };
+    pass_memory::allocate_lu_store(want, report, st);
+    if (st.is_error()) return;
+    auto& mn = lnnz2::vars();
+    mn.minnz = std::max(mn.minnz, least);
+    mn.minnz1 = std::max(mn.minnz1, least);
+  }
+  if (qgdebg::is_on(qgdebg::memory_reports)) {
+    float rmbyte = 0.0f;
+    krhmem("after preliminary allocation of MMNZ,MMNZ1 (USOEBC case)", rmbyte, st);
+  }
+  nwnz::vars().nmnzal = 1;
 }
+
+}  // namespace
 
 void set_up(run_context& c, termination::status_ref st) {
   model_run& r = c.run;
@@ -287,9 +302,9 @@ void set_up(run_context& c, termination::status_ref st) {
   }
   if (!qgrun1::vars().usoebc) {
     // The memory report with every LU store size given as 1.
-    memory_report_for(r, s, memory_report::lu_sizes{}, st);
+    pass_memory::memory_report_for(r, s, memory_report::lu_sizes{}, st);
   } else {
-    existing_files::existing_equations_store(c, st);
+    existing_equations_store(c, st);
   }
   if (st.is_error()) return;
   if (simulating) {

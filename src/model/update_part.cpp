@@ -10,9 +10,9 @@
 #include "cmdfile/cmf_settings.h"
 #include "complementarity/run_state.h"
 #include "har_array/find_headers.h"
-#include "model/complementarity_part.h"
 #include "model/pass_common.h"
-#include "model/servant_part.h"
+#include "model/pass_complementarity.h"
+#include "model/pass_servants.h"
 #include "results/data_work_file.h"
 #include "runfiles/data_closing.h"
 #include "runfiles/logical_files.h"
@@ -24,15 +24,12 @@
 #include "tables/condensed_tables.h"
 #include "tables/cplog.h"
 #include "tables/mvinc1.h"
-#include "tables/qbqgcom1.h"
 #include "tables/qgbas1.h"
 #include "tables/qglg1.h"
 #include "tables/qgpf1.h"
 #include "tables/qgrun1.h"
 #include "tables/sim_work_arrays.h"
-#include "tables/table_store.h"
 #include "values/range_checks.h"
-#include "values/read_write_display.h"
 #include "values/value_dump.h"
 #include "values/value_work_files.h"
 
@@ -43,6 +40,7 @@ namespace {
 using kr_output::out;
 using pass_common::cpu_line;
 using pass_common::method_is;
+using pass_common::qgwuval;
 
 }  // namespace
 
@@ -65,19 +63,6 @@ void updated_value_out_of_range_stop(termination::status_ref st) {
   termination::status_stop("QGPROG", "E-Updated value out of range", termination::user_err_id, st);
 }
 
-void qgwuval(bool wtalls, termination::status_ref st) {
-  if (!wtalls) return;
-  const auto& q = qbqgcom1::vars();
-  std::int32_t wrno = 0;
-  for (std::int32_t ig = 1; ig <= q.numig; ++ig) {
-    if (table_store::at(q.igtp, ig).view() != "wr") continue;
-    ++wrno;
-    if (table_store::at(q.wrfln, wrno) != -1) continue;
-    read_write_display::qgdorwd(-ig, st);
-    if (st.is_error()) return;
-  }
-}
-
 part_result update(run_context& c, termination::status_ref st) {
   model_run& r = c.run;
   loop_state& s = c.loops;
@@ -93,7 +78,7 @@ part_result update(run_context& c, termination::status_ref st) {
   }
   // A servant's or master's stop comes before the update (which then does
   // not run: its close follows, or the end of the run).
-  const part_result stop = servant_part::before_update(c, st);
+  const part_result stop = pass_servants::before_update(c, st);
   if (st.is_error() || stop != part_result::go_on) return stop;
   out(update_announcement(r1.kstepa, r1.npassa, r1.ksint, r1.nsint));
   if (r1.dumpcuvallsteps) {
@@ -154,7 +139,7 @@ part_result update(run_context& c, termination::status_ref st) {
       r.ondf.doslc = false;
     }
     if (cplog::vars().cpdoap) {
-      const bool redo = complementarity_part::after_step(c, st);
+      const bool redo = pass_complementarity::after_step(c, st);
       if (st.is_error()) return part_result::go_on;
       if (redo) return part_result::redo_step;
     }
@@ -196,7 +181,7 @@ part_result close_update(run_context& c, termination::status_ref st) {
       cplog::vars().cpdoap = false;
       qgrcw1::vars().autacc = cplog4::vars().autac0;
     }
-    return servant_part::update_failed(c, st);
+    return pass_servants::update_failed(c, st);
   }
   // A Newton correction step follows, or the updated values out of range
   // end the run, or the pass is done. After a correction step one fewer is

@@ -5,7 +5,8 @@
 // also follows a solve that asked for a redo. Besides: the copy of the
 // updated values that the update statements write, the announcement of the
 // update, and the stop after an updated value failed its range test where no
-// redo can help.
+// redo can help. (The writes of the updated values to the terminal again are
+// pass_common::qgwuval.)
 #pragma once
 
 #include <cstdint>
@@ -37,9 +38,5 @@ std::string update_announcement(std::int32_t kstepa, std::int32_t npassa, std::i
 
 // The explanation and the stop "E-Updated value out of range" (user error).
 void updated_value_out_of_range_stop(termination::status_ref st);
-
-// The WRITE statements to the terminal carried out again for the updated
-// values, when writes to the terminal are asked for at every step (wtalls).
-void qgwuval(bool wtalls, termination::status_ref st);
 
 }  // namespace trov::run_control::update_part

@@ -18,14 +18,15 @@
 #include "cmdfile/cmf_settings.h"
 #include "lu/failure_reports.h"
 #include "lu/qgmnz.h"
-#include "model/backsolve_part.h"
 #include "model/calculation_end.h"
 #include "model/closure_point.h"
 #include "model/model_run.h"
 #include "model/postsim_job.h"
 #include "model/qgprog.h"
 #include "model/run_context.h"
-#include "model/servant_part.h"
+#include "model/pass_parts.h"
+#include "model/pass_results.h"
+#include "model/pass_servants.h"
 #include "model/solve_part.h"
 #include "model/update_part.h"
 #include "multistep/result_columns.h"
@@ -114,6 +115,12 @@ class PassResultsTest : public test_support::reset_around_each {
       return trov::run_control::solve_part::solve(c, st, stand_in_step);
     });
   }
+  // The end of the simulation as the program's parts run it: the post-sim
+  // job, when it is due, starts there.
+  static part_result end_of_simulation(run_context& c, termination::status_ref st) {
+    trov::run_control::program_parts parts(c);
+    return parts.end_of_simulation(c.loops, st);
+  }
   bool printed(const std::string& text) const { return last_.out.find(text) != std::string::npos; }
 
   trov::model_run run_{.md = trov::trov_model()};
@@ -173,26 +180,27 @@ TEST_F(PassResultsTest, TheCloseOfAFailedUpdateEndsTheAttemptAndValuesOutOfRange
 }
 
 TEST_F(PassResultsTest, WithoutServantsTheUpdateRunsAndACalculationEndGoesOn) {
-  EXPECT_EQ(run(trov::run_control::servant_part::before_update), part_result::go_on);
+  EXPECT_EQ(run(trov::run_control::pass_servants::before_update), part_result::go_on);
   EXPECT_EQ(run(trov::run_control::calculation_end::end_of_calculation), part_result::go_on);
   EXPECT_FALSE(last_.stopped) << last_.out;
 }
 
 // The final results start the post-sim job when the run has one, once: the
-// job's own end of the simulation ends the run.
+// job's own end of the simulation ends the run (the end of the simulation as
+// the program's parts hand it on).
 TEST_F(PassResultsTest, TheEndOfTheSimulationStartsThePostsimJobOnce) {
-  EXPECT_EQ(run(trov::run_control::calculation_end::end_of_simulation), part_result::end_run);
+  EXPECT_EQ(run(end_of_simulation), part_result::end_run);
   psimmod1::vars().dopostsimpass1 = true;
   qgrcw1::vars().autacc = true;
   loops_.pgdocp = true;
   qgmnz::allmnz2("p", 1, 1, 1, status_);  // the job gives the LU store back
-  EXPECT_EQ(run(trov::run_control::calculation_end::end_of_simulation), part_result::postsim_job) << last_.out;
+  EXPECT_EQ(run(end_of_simulation), part_result::postsim_job) << last_.out;
   EXPECT_TRUE(printed("Starting the Post-sim Job")) << last_.out;
   EXPECT_TRUE(psimmod1::vars().postsimjob);
   EXPECT_FALSE(qgrcw1::vars().autacc);  // kept in the job's record until it finishes
   EXPECT_TRUE(c_.pass.postsim.postsim_autacc);
   EXPECT_FALSE(loops_.pgdocp);
-  EXPECT_EQ(run(trov::run_control::calculation_end::end_of_simulation), part_result::end_run);
+  EXPECT_EQ(run(end_of_simulation), part_result::end_run);
 }
 
 // After the step of the Newton-error report pass the job goes on to its pass
@@ -309,7 +317,7 @@ TEST_F(PassResultsTest, TheColumnWalkTakesTheSubtotalsFirstAndEchoesOnlyTheCumul
   std::vector<std::string> seen;
   std::int32_t fail_at = 0;
   const auto walk = [&](run_context& c, termination::status_ref st) {
-    trov::run_control::backsolve_part::column_walk(
+    trov::run_control::pass_results::column_walk(
         c,
         [&](std::int32_t ksubto, bool first, const result_columns::tables&, termination::status_ref cst) {
           seen.push_back(std::to_string(ksubto) + (first ? " first" : "") + (mvinc1::sim().echo1 ? " echo" : ""));

@@ -1,5 +1,5 @@
-// The first LU nonzero store of the equations part.
-#include "model/equations_part.h"
+// The first LU nonzero store of a run: its sizes and its allocation.
+#include "model/pass_memory.h"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +13,11 @@
 
 namespace {
 
-using trov::run_control::equations_part::first_lu_store_sizes;
+using trov::run_control::pass_memory::first_lu_store_sizes;
 
-class EquationsPartTest : public test_support::reset_around_each {};
+class PassMemoryTest : public test_support::reset_around_each {};
 
-TEST_F(EquationsPartTest, FirstStoreSizes) {
+TEST_F(PassMemoryTest, FirstStoreSizes) {
   const struct {
     bool debug71, nzshm;
     std::int32_t stmnz, stmnz1, stmnz2;
@@ -44,15 +44,15 @@ TEST_F(EquationsPartTest, FirstStoreSizes) {
   EXPECT_EQ(first_lu_store_sizes(false, false, -1, -1, -1, {85000, 60000, 70001}).mmnz, 50000);
 }
 
-TEST_F(EquationsPartTest, AllocatesTheFirstStore) {
+TEST_F(PassMemoryTest, AllocatesTheFirstStore) {
   // The memory report follows the allocation, for the sizes held.
   std::vector<std::int32_t> reported;
-  const trov::run_control::equations_part::memory_report_fn report = [&](const memory_report::lu_sizes& z, termination::status_ref) {
+  const trov::run_control::pass_memory::memory_report_fn report = [&](const memory_report::lu_sizes& z, termination::status_ref) {
     reported.insert(reported.end(), {z.mmnz, z.mmnz1, z.mmnz2});
   };
   qgdebg::set(qgdebg::small_first_lu_store, 1);
   std::string st(70, ' ');
-  trov::run_control::equations_part::allocate_first_lu_store(false, report, st);
+  trov::run_control::pass_memory::allocate_first_lu_store(false, report, st);
   EXPECT_EQ(qgmnz::vars().mmnz, 10);
   EXPECT_EQ(qgmnz::vars().mmnz1, 10);
   EXPECT_EQ(qgmnz::vars().mmnz2, 10);
@@ -62,7 +62,7 @@ TEST_F(EquationsPartTest, AllocatesTheFirstStore) {
   reset_run_state();
   reported.clear();
   qgstmnz::vars().stmnz = 300, qgstmnz::vars().stmnz1 = 400, qgstmnz::vars().stmnz2 = 200;
-  trov::run_control::equations_part::allocate_first_lu_store(false, report, st);
+  trov::run_control::pass_memory::allocate_first_lu_store(false, report, st);
   EXPECT_EQ(qgmnz::vars().mmnz, 300);
   EXPECT_EQ(qgmnz::vars().mmnz1, 400);
   EXPECT_EQ(qgmnz::vars().mmnz2, 200);

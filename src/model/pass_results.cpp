@@ -1,0 +1,101 @@
+// The results of a simulation as the parts of a pass share them
+// (pass_results.h).
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "base/kr_output.h"
+#include "lu/lhs_memory.h"
+#include "lu/qgmnz.h"
+#include "model/pass_common.h"
+#include "model/pass_memory.h"
+#include "model/pass_results.h"
+#include "model/pass_subtotals.h"
+#include "multistep/result_columns.h"
+#include "multistep/simulation_results.h"
+#include "runfiles/qgun1.h"
+#include "startup/clocks.h"
+#include "startup/file_close.h"
+#include "tables/condensed_tables.h"
+#include "tables/memory_sharing.h"
+#include "tables/mvinc1.h"
+#include "tables/qbqgcom1.h"
+#include "tables/qglg1.h"
+#include "tables/sim_work_arrays.h"
+#include "values/range_checks.h"
+
+namespace trov::run_control::pass_results {
+
+void write_results(run_context& c, termination::status_ref st) {
+  loop_state& s = c.loops;
+  auto& sim = mvinc1::sim();
+  auto& lg = qglg1::vars();
+  const auto& u = qgun1::vars();
+  simulation_results::qgcmst(u.slnun, s.ssl, sim.numbvc, *sim.bvcncp, std::max(mvinc5::vars().mbncol, 1), sim.numcvc, sim.tcndr,
+                             lg.sbtop, u.sbtun, lg.ensop, u.ensun, *sim.shcomp, st);
+  if (st.is_error()) return;
+  lg.kpsln = true;
+}
+
+void column_walk(run_context& c, const column_work& work, termination::status_ref st) {
+  loop_state& s = c.loops;
+  pass_state& m = c.pass;
+  auto& m5 = mvinc5::vars();
+  auto& sim = mvinc1::sim();
+  auto& lg = qglg1::vars();
+  const auto& u = qgun1::vars();
+  m.times.backsolve.take(st);
+  pass_common::clear_action_times(qbqgcom1::vars().vcbscputime);
+  pass_common::trace_start("BACKSOLVE [qgmveqb1]", st);
+  const bool echo_at_start = sim.echo1;
+  const auto t = result_columns::from_model();
+  // The closing calculation reads the previous subinterval's results of
+  // each column from the PNS work file and writes this subinterval's to
+  // the ENS work file, both from their start; in the accurate run of a
+  // complementarity simulation whose subtotals come from the approximate
+  // run, the cumulative column's results follow those subtotals' there.
+  if (s.closing && sim.isextp && lg.pnsop) krrew(u.pnsun, st);
+  const bool after_subtotals = s.closing && pass_subtotals::approximate_subtotals_back(c, st);
+  if (st.is_error()) return;
+  if (lg.ensop && !after_subtotals) krrew(u.ensun, st);
+  // The columns in their order: the subtotals, then the cumulative solution.
+  std::vector<std::int32_t> columns;
+  for (std::int32_t k = 2; k <= m5.nsubto + 1; ++k) columns.push_back(k);
+  columns.push_back(1);
+  // The single-solution and multi-step arrays come back from their work
+  // files when they live there.
+  const auto& mw = qgmemwf::vars();
+  if (mw.usesol1wk) mvinc5::qgarsol1(true, m5.qbcol, sim.method.view(), st);
+  mvinc5::qgarmstsol(true, m5.qbcol, false, st);
+  if (st.is_error()) return;
+  for (const std::int32_t ksubto : columns) {
+    sim.echo1 = ksubto == 1 ? echo_at_start : false;
+    work(ksubto, ksubto == columns.front(), t, st);
+    if (st.is_error()) return;
+  }
+  if (mw.usesol1wk) mvinc5::qgwdsol1(m5.qbcol, sim.method.view(), st);
+  mvinc5::qgwdmstsol(m5.qbcol, false, st);
+  sim.echo1 = echo_at_start;
+}
+
+void last_memory_report_and_results(run_context& c, std::string_view where, termination::status_ref st) {
+  model_run& r = c.run;
+  loop_state& s = c.loops;
+  if (!qgmemwf::vars().nzshm) {
+    auto& big = lu_memory::qgnzbg();
+    const auto& g = qgmnz::vars();
+    big.mmnzbig = std::max(big.mmnzbig, g.mmnz);
+    big.mmnz1big = std::max(big.mmnz1big, g.mmnz1);
+    big.mmnz2big = std::max(big.mmnz2big, g.mmnz2);
+  }
+  pass_memory::memory_report_for(r, s, pass_memory::lu_sizes_now(), st);
+  if (st.is_error()) return;
+  kr_output::kr_to_out_1("t", 0, R"( [This is probably the most memory that will be used in this run.]\\n)");
+  qgmnz::allmnz2("d", 1, 1, 1, st);
+  if (st.is_error()) return;
+  kr_output::kr_to_out_1("t", 0, "[Deallocated MMNZ memory before QGCMST call (" + std::string(where) + ").]");
+  write_results(c, st);
+}
+
+}  // namespace trov::run_control::pass_results
