@@ -1,6 +1,6 @@
 // The program's own parts of a pass: the preliminary pass, the pass start, the
 // reads-and-formulas part and the end of the run; the other parts are handed
-// to the files named after them.
+// to the files named after them; the run itself (run_passes).
 
 #include "model/pass_parts.h"
 

@@ -8,7 +8,15 @@
 // simulation, the equations part and the solve, the backsolve and the
 // update, the end of a calculation and of a subinterval and the final
 // results (each in its own file, named after it); then the end of the run
-// (files closed, final messages, the stop).
+// (files closed, final messages, the stop); and the run itself, the loops
+// with these parts (run_passes).
+//
+// The parts of a pass are the files whose headers pass_parts.cpp includes
+// (but for the pass's common files, pass_*.h): one flat layer, in which no
+// part includes another. Where one part goes on to another (the post-sim
+// job after the final results, the subtotal results of the approximate run
+// before the accurate run), the program's parts make the second call; what
+// several parts share is in the common files.
 #pragma once
 
 #include <cstdint>
