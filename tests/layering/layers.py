@@ -4,7 +4,8 @@
 A group is a folder directly under src/. The README's layout section lists the
 groups bottom-up ("- `name`: ..."); a file may include the headers of its own
 group and of the groups listed before it, never one listed after it, so the
-includes between groups form no cycle. 
+includes between groups form no cycle.
+
 Inside the group `model` the parts of a pass form one flat layer: the program's
 parts (model/pass_parts.cpp) hand each call of a pass to a part, and a part is
 a file (x.h, x.cpp) whose header pass_parts.cpp includes, but for the pass's
