@@ -31,7 +31,10 @@
 #include "runfiles/axt_tables.h"
 #include "support/stop_capture.h"
 #include "support/unit_pool_fixture.h"
+#include "tables/element_names.h"
 #include "tables/qbqgcom1.h"
+#include "tables/table_store.h"
+#include "values/set_statements.h"
 #include "tools/aux_writer/compiled_statements.h"
 #include "tools/aux_writer/staged_description.h"
 
@@ -344,6 +347,7 @@ class TrovCompiledHeadersTest : public test_support::unit_pool_fixture {
     axt_tables::qgrxt1(axtun, "qg", counts, datext, numucs, st);
     axt_tables::qgrxt2(axtun, "qg", counts, st);
     ASSERT_EQ(st, std::string(70, ' '));
+    known_sets();
     // The declared sizes of the tables, as the main program settles them.
     auto& q = qbqgcom1::vars();
     q.mmncs = std::max(q.mmncs, q.numcs);
@@ -355,6 +359,28 @@ class TrovCompiledHeadersTest : public test_support::unit_pool_fixture {
     har_test::close_har(axtun);
     fio::close(axsun);
     test_support::unit_pool_fixture::TearDown();
+  }
+  // The sets as the report meets them in a run, whose data are read by then:
+  // a set whose elements the data base gives stands here with names of its
+  // own ("S36E1", ...), as many as its fixed size (or one), and every set's
+  // elements are known (a compiled statement may name an element of one).
+  void known_sets() {
+    auto& q = qbqgcom1::vars();
+    auto& el = mvinc3::vars();
+    if (!el.stel) mvinc3::allel("p", 1, st);
+    for (std::int32_t s = 1; s <= q.numst; ++s) {
+      const char status = table_store::at(q.stelst, s);
+      if (status == 'f' || status == 'u') continue;
+      const std::int32_t n = std::max(table_store::at(q.stszub, s), 1);
+      table_store::at(q.stadd, s) = static_cast<std::int32_t>(el.stel->size()) + 1;
+      table_store::at(q.stszub, s) = n;
+      for (std::int32_t k = 1; k <= n; ++k) {
+        el.stel->emplace_back("S" + std::to_string(s) + "E" + std::to_string(k));
+        if (el.longstel) el.longstel->emplace_back(" ");
+      }
+    }
+    el.mmel = static_cast<std::int32_t>(el.stel->size());
+    set_statements::qgmels(q.mmnst, q.numst, table_store::whole(q.stelst), st);
   }
   // The expression step for an action of kind igtp, numbers no1 and no2.
   test_support::run_result report(std::int32_t ier, const char* igtp, std::int32_t no1, std::int32_t no2,
