@@ -106,7 +106,10 @@ TEST_F(TrovCompiledStatementsTest, FormulaTextsAsItems) {
   // SIZE_TRAD = \ are about their formulas, not formulas of the language.
   EXPECT_TRUE(aux_writer::statement_items(*model, "C00355(j,i) = −[Σ k∈set 1: −c00027(p4(j),i,k)]", "fm", "C00355")
                   .empty());
-  EXPECT_TRUE(formula(105).empty());
+  EXPECT_TRUE(aux_writer::statement_items(*model, "SIZE_TRAD = \\", "fm", "SIZE_TRAD").empty());
+  // The statement-texts file gives the set-size formula SIZE_TRAD = |TRADED|
+  // as the count of set 2's elements.
+  EXPECT_EQ(formula(105), (std::vector<std::string>{"BFM", "SIZE_TRAD", ":=", "RSUM i TRADED", "1", "ESUM", "EFM"}));
 }
 
 // Formulas whose description holds a note (a right-hand side without its
@@ -145,8 +148,22 @@ TEST_F(TrovCompiledStatementsTest, FormulasFromTheStatementTextsFile) {
                                                      "(", "RSUM k REGIONS", "RN", "VXWD(j,i,k)", "ESUM", ")", "EALL",
                                                      "EALL", "EFM"}));
   // sUS(e88, i, r) = ... writes one fixed element e88 of its first argument's
-  // set, not all of them: no compiled form.
-  EXPECT_TRUE(formula(1132).empty());
+  // set, the first entry of subset 88 (FARMGROUP, one element, in
+  // SECGROUPS): element 1 of set 28, "#1@28" among the items.
+  // sUS(SS88(1),i,r) = SUM(a in set 12: EVFA(SS92(i),SS22(a),r)) / SUM(b in set 12: SUM(c in set 36: ...))
+  EXPECT_EQ(formula(1132),
+            (std::vector<std::string>{"BFM", "ALL i UNSKLABOUR", "ALL r REGIONS", "sUS(#1@28,i,r)", ":=",
+                                      "RSUM a FARMSECS", "EVFA(i,a,r)", "ESUM", "/", "RSUM b FARMSECS",
+                                      "RSUM c UNSKLABOUR", "EVFA(c,b,r)", "ESUM", "ESUM", "EALL", "EALL", "EFM"}));
+  // 450: SVA(i,j,r) = SVADEFAULT(i), written only where VVA(j,r) = 0: the
+  // condition on the last quantifier.
+  EXPECT_EQ(formula(450), (std::vector<std::string>{"BFM", "ALL i ENDOWMENTS", "ALL j PRODUCED", "ALL r REGIONS", "BCOND",
+                                                    "VVA(j,r)", "EQ", "0", "ECOND", "SVA(i,j,r)", ":=",
+                                                    "SVADEFAULT(i)", "EALL", "EALL", "EALL", "EFM"}));
+  // 1094: a sum over the goods whose category code is that of i.
+  EXPECT_EQ(formula(1094), (std::vector<std::string>{"BFM", "ALL i CONSCATS", "ALL q REGIONS", "VPAP(i,q)", ":=",
+                                                     "RSUM k TRADED", "BCOND", "GOODCATCODE(k)", "EQ", "CATCODE(i)",
+                                                     "ECOND", "VPA(k,q)", "ESUM", "EALL", "EALL", "EFM"}));
   // 1531, shorthands of its Part written out: C00326(m,r) = −( Σi [− H(i,m,r) × G(m,r)] ),
   // H(i,m,r) = (ETAX(i,m,r) × 0.01) × EVSCALFACT(r), G(m,r) = D(m,r) × C00267(m,r) − E(m,r),
   // D(m,r) = c00080(m,r) − c00071(m,r), E(m,r) = c00080(m,r) − 1
@@ -404,6 +421,7 @@ class TrovCompiledHeadersTest : public test_support::unit_pool_fixture {
 // formula uses (its own coefficient aside); the walk finds the first
 // division of every formula that divides.
 TEST_F(TrovCompiledHeadersTest, FormulasPrintAndReadWhatTheDescriptionSays) {
+  const std::map<std::int32_t, std::int32_t> conditions = {{450, 77}, {560, 91}};
   std::int32_t compiled = 0;
   for (const auto& s : description["statements"]) {
     if (s["kind"] != "fm") continue;
@@ -422,6 +440,11 @@ TEST_F(TrovCompiledHeadersTest, FormulasPrintAndReadWhatTheDescriptionSays) {
     std::set<std::int32_t> got(list.begin(), list.end()), uses;
     got.insert(lhs);
     for (const auto& u : s["uses"]) uses.insert(u.get<std::int32_t>());
+    // A formula done only where a condition holds: the condition stands
+    // with its quantifier, before the assignment, and the report lists
+    // the right-hand side's coefficients only (VVA in SVA's, VTFSD in
+    // VTFSD_MSH's).
+    if (const auto c = conditions.find(s["number"].get<std::int32_t>()); c != conditions.end()) uses.erase(c->second);
     uses.insert(lhs);
     EXPECT_EQ(got, uses) << r.out;
     // A division: the walk finds its operands.

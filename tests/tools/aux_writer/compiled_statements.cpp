@@ -316,6 +316,20 @@ class statement_parser {
     out.push_back(reference_item(r.name, args));
     out.push_back(":=");
     expression(out);
+    // ", only where A = B": the statement is done only for the elements
+    // where the condition holds, a condition on its last quantifier, in
+    // whose scope all its indices are.
+    if (is(",") && pos_ + 2 < lx_.size() && lx_[pos_ + 1].text == "only" && lx_[pos_ + 2].text == "where") {
+      if (quantifiers.empty()) throw not_a_statement{};
+      pos_ += 3;
+      std::vector<std::string> condition{"BCOND"};
+      expression(condition);
+      expect("=");
+      condition.push_back("EQ");
+      expression(condition);
+      condition.push_back("ECOND");
+      out.insert(out.begin() + static_cast<std::ptrdiff_t>(1 + quantifiers.size()), condition.begin(), condition.end());
+    }
     // What follows the expression after a ";" or a "," is a note of the
     // description, not part of the statement.
     if (!(peek().kind == lexeme::end || is(","))) throw not_a_statement{};
@@ -607,23 +621,36 @@ class statement_parser {
     out.insert(out.end(), {"EFARG", ")"});
   }
 
-  // SUM(i,SET,expression) or SUM(i in set N: expression).
+  // SUM(i,SET,expression) or SUM(i in set N: expression), perhaps with a
+  // condition (below).
   void sum(std::vector<std::string>& out) {
     expect("(");
     const std::string index = take(lexeme::name).text;
     if (!index_name(index) || scope_.count(index)) throw not_a_statement{};
     std::int32_t set = 0;
-    if (accept(",")) {
+    const bool set_given = accept(",");
+    if (set_given) {
       set = set_of(take(lexeme::name).text);
       expect(",");
     } else {
       if (take(lexeme::name).text != "in" || take(lexeme::name).text != "set") throw not_a_statement{};
       set = std::stoi(take(lexeme::number).text);
       set_name(set);
-      expect(":");
     }
     out.push_back("RSUM " + index + " " + set_name(set));
     scope_[index] = set;
+    // SUM(k in set 2 where A = B: EXPR), the sum over the elements where
+    // the condition holds.
+    if (peek().kind == lexeme::name && peek().text == "where") {
+      ++pos_;
+      out.push_back("BCOND");
+      expression(out);
+      expect("=");
+      out.push_back("EQ");
+      expression(out);
+      out.push_back("ECOND");
+    }
+    if (!set_given) expect(":");
     expression(out);
     scope_.erase(index);
     expect(")");
