@@ -257,8 +257,17 @@ TEST_F(TrovCompiledStatementsTest, UpdatesFromTheChangeTheirTextsGive) {
   const auto set_name = [&](const json& n) { return (*model)["sets"][n.get<std::size_t>() - 1]["name"].get<std::string>(); };
   EXPECT_EQ(update(48), (std::vector<std::string>{"BUD", "ALL k " + set_name(sets[0]), "ALL m " + set_name(sets[1]), c,
                                                   ":=", "(", c, "*", v, ")", "/", "100", "EALL", "EALL", "EUD"}));
-  // Update 1 (statement 6): "u = 0.0: the change of VERNUM is zero at every step".
-  EXPECT_TRUE(update(1).empty());
+  // Update 1 (statement 6): "u = 0.0: the change of VERNUM is zero at every
+  // step"; the statement-texts file gives the change alone.
+  EXPECT_EQ(update(1), (std::vector<std::string>{"BUD", "VERNUM", ":=", "0.0", "EUD"}));
+  // Update 15 (statement 198), one of three of VFM, each over a part of
+  // VFM's sets: i in MOBILEENDW (subset 78 of ENDOWMENTS), j in FARMSECS
+  // (subset 22 of PRODUCED):
+  // u(SS78(i),SS22(j),r) = (qfe(i,j,r)/100 + pmagr(i,r)/100) × VFM(i,j,r)
+  EXPECT_EQ(update(15), (std::vector<std::string>{"BUD", "ALL i MOBILEENDW", "ALL j FARMSECS", "ALL r REGIONS",
+                                                  "VFM(i,j,r)", ":=", "(", "qfe(i,j,r)", "/", "100", "R+",
+                                                  "pmagr(i,r)", "/", "100", ")", "*", "VFM(i,j,r)", "EALL", "EALL",
+                                                  "EALL", "EUD"}));
 }
 
 // The terms of trov's compiled submatrices (models/trov/submatrix-terms.json)
@@ -416,6 +425,69 @@ class TrovCompiledHeadersTest : public test_support::unit_pool_fixture {
   json description;
 };
 
+// The Auxiliary Table file holds the compiled statement of every formula,
+// update, backsolve and compiled submatrix of the description, but for
+// those listed here, each for its reason.
+TEST_F(TrovCompiledHeadersTest, EveryStatementHasItsCompiledStatement) {
+  // Formulas (by the number of their routine, the FM header's):
+  // 169, aAPEiiUP(v,i,r) = −[Σ_{k ≠ i} aAPEUP(v,i,k,r) · aABSHAREUP(v,k,r)] / aABSHAREUP(v,i,r),
+  // whose sum leaves out the element k = i: a condition that compares two
+  // indices, which the writer has no token form for;
+  // 170, aAPEUP(v,i,i,r) = aAPEiiUP(v,i,r), which writes only the elements
+  // whose second and third arguments are one element: a left-hand side with
+  // a repeated index, which the statement language does not allow, so the
+  // form of the statement behind it is not known.
+  const std::set<std::int32_t> formulas_left = {169, 170};
+  // Compiled submatrices (by slot) whose terms the submatrix-terms file does
+  // not give yet: routines that merge the entries of several terms into one
+  // column, and columns at fixed elements, of the equations before the
+  // poverty blocks.
+  const std::set<std::int32_t> submatrices_left = {
+      372, 373, 378, 379, 396, 441, 453, 459, 460, 463, 466, 467, 468, 472, 483, 503, 523, 524, 525, 528, 530, 531,
+      533, 534, 536, 537, 538, 540, 541, 545, 547, 548, 585, 587, 619, 622, 825, 831, 837, 847, 854, 856, 857, 926,
+      927, 929, 930, 931, 932, 933, 934, 935, 936, 960, 961, 1022, 1024, 1025, 1029, 1087, 1091, 1096, 1103, 1119,
+      1120, 1153, 1160, 1163, 1167, 1174, 1177, 1193, 1194, 1195, 1204, 1232, 1233, 1238, 1244, 1250, 1297, 1298,
+      1302, 1320, 1324, 1343, 1382, 1387, 1388, 1389, 1390, 1392, 1394, 1396, 1397, 1399, 1400, 1401, 1402, 1403,
+      1404, 1405, 1406, 1407, 1408, 1409, 1411, 1412, 1413, 1414, 1415, 1420, 1433, 1435, 1438, 1442, 1450, 1451,
+      1452, 1453, 1454, 1455, 1456, 1457, 1458, 1459, 1460, 1462, 1463, 1464, 1466, 1467, 1468, 1469, 1470, 1471,
+      1472, 1476, 1477};
+  std::set<std::int32_t> formulas_missing, submatrices_missing;
+  std::vector<std::string> missing;
+  std::int32_t fm = 0, ud = 0;
+  for (const auto& s : description["statements"]) {
+    if (s["kind"] == "fm") {
+      ++fm;
+      const auto n = s["routine"].get<std::int32_t>();
+      if (!har_files::file_has_header(axtun, "FM" + std::to_string(n))) formulas_missing.insert(n);
+    } else if (s["kind"] == "ud") {
+      ++ud;
+      if (!har_files::file_has_header(axtun, "UD" + std::to_string(ud))) missing.push_back("UD" + std::to_string(ud));
+    }
+  }
+  EXPECT_EQ(fm, 368);
+  EXPECT_EQ(ud, 50);
+  std::int32_t backsolves = 0, submatrices = 0;
+  for (const auto& e : description["equations"]) {
+    const auto eq = e["number"].get<std::int32_t>();
+    if (e.contains("backsolves")) {
+      ++backsolves;
+      const std::string h = "BSE" + std::to_string(eq) + "V" + std::to_string(e["backsolves"].get<std::int32_t>());
+      if (!har_files::file_has_header(axtun, h)) missing.push_back(h);
+    }
+    for (const auto& sm : e["submatrices"]) {
+      if (!sm.contains("routine")) continue;
+      ++submatrices;
+      const std::string h = "SME" + std::to_string(eq) + "V" + std::to_string(sm["variable"].get<std::int32_t>());
+      if (!har_files::file_has_header(axtun, h)) submatrices_missing.insert(sm["slot"].get<std::int32_t>());
+    }
+  }
+  EXPECT_EQ(backsolves, 31);
+  EXPECT_EQ(submatrices, 675);
+  EXPECT_EQ(formulas_missing, formulas_left);
+  EXPECT_EQ(submatrices_missing, submatrices_left);
+  EXPECT_TRUE(missing.empty()) << missing.front();
+}
+
 // Every compiled formula prints back without an unexpected token, and the
 // coefficients of its right-hand side are those the description says the
 // formula uses (its own coefficient aside); the walk finds the first
@@ -497,6 +569,7 @@ TEST_F(TrovCompiledHeadersTest, BacksolvesAndUpdatesPrintAndListTheirOperands) {
   for (const auto& s : description["statements"]) {
     if (s["kind"] == "ud") actions.push_back({"ud", {++updates, 0}});
   }
+  const std::map<std::int32_t, std::vector<std::int32_t>> constant_changes = {{1, {}}, {47, {191}}};
   std::int32_t compiled = 0;
   for (const auto& [igtp, no] : actions) {
     std::string header;
@@ -511,6 +584,12 @@ TEST_F(TrovCompiledHeadersTest, BacksolvesAndUpdatesPrintAndListTheirOperands) {
     ASSERT_FALSE(r.stopped) << r.out;
     EXPECT_EQ(st, std::string(70, ' ')) << r.out;
     EXPECT_EQ(r.out.find("%%W"), std::string::npos) << r.out;
+    // A change that is a constant reads no variable: VERNUM's (update 1,
+    // none at all) and aPHIUP's (update 47, the coefficient times 0).
+    if (const auto c = constant_changes.find(no.first); igtp == "ud" && c != constant_changes.end()) {
+      EXPECT_EQ(list, c->second) << r.out;
+      continue;
+    }
     ASSERT_FALSE(list.empty()) << r.out;
     EXPECT_LT(list.back(), 0) << "no variable read: " << r.out;
     for (std::size_t k = 1; k < list.size(); ++k) {
