@@ -443,8 +443,7 @@ TEST_F(TrovCompiledHeadersTest, EveryStatementHasItsCompiledStatement) {
   // column, and columns at fixed elements, of the equations before the
   // poverty blocks.
   const std::set<std::int32_t> submatrices_left = {
-      1153, 1160, 1163, 1167, 1174, 1177, 1193, 1194, 1195, 1204, 1232, 1233, 1238, 1244, 1250, 1297, 1298, 1302,
-      1320, 1324, 1343};
+      1232, 1233, 1238, 1244, 1250, 1297, 1298, 1302, 1320, 1324, 1343};
   std::set<std::int32_t> formulas_missing, submatrices_missing;
   std::vector<std::string> missing;
   std::int32_t fm = 0, ud = 0;
