@@ -426,8 +426,8 @@ class TrovCompiledHeadersTest : public test_support::unit_pool_fixture {
 };
 
 // The Auxiliary Table file holds the compiled statement of every formula,
-// update, backsolve and compiled submatrix of the description, but for
-// those listed here, each for its reason.
+// update, backsolve and compiled submatrix of the description, but for the
+// two formulas listed here, each for its reason.
 TEST_F(TrovCompiledHeadersTest, EveryStatementHasItsCompiledStatement) {
   // Formulas (by the number of their routine, the FM header's):
   // 169, aAPEiiUP(v,i,r) = −[Σ_{k ≠ i} aAPEUP(v,i,k,r) · aABSHAREUP(v,k,r)] / aABSHAREUP(v,i,r),
@@ -438,12 +438,6 @@ TEST_F(TrovCompiledHeadersTest, EveryStatementHasItsCompiledStatement) {
   // a repeated index, which the statement language does not allow, so the
   // form of the statement behind it is not known.
   const std::set<std::int32_t> formulas_left = {169, 170};
-  // Compiled submatrices (by slot) whose terms the submatrix-terms file does
-  // not give yet: routines that merge the entries of several terms into one
-  // column, and columns at fixed elements, of the equations before the
-  // poverty blocks.
-  const std::set<std::int32_t> submatrices_left = {
-      1232, 1233, 1238, 1244, 1250, 1297, 1298, 1302, 1320, 1324, 1343};
   std::set<std::int32_t> formulas_missing, submatrices_missing;
   std::vector<std::string> missing;
   std::int32_t fm = 0, ud = 0;
@@ -477,7 +471,7 @@ TEST_F(TrovCompiledHeadersTest, EveryStatementHasItsCompiledStatement) {
   EXPECT_EQ(backsolves, 31);
   EXPECT_EQ(submatrices, 675);
   EXPECT_EQ(formulas_missing, formulas_left);
-  EXPECT_EQ(submatrices_missing, submatrices_left);
+  EXPECT_TRUE(submatrices_missing.empty()) << *submatrices_missing.begin();
   EXPECT_TRUE(missing.empty()) << missing.front();
 }
 
