@@ -27,6 +27,20 @@
 # report prints that submatrix's term from its compiled statement and writes
 # the values of its two coefficients to the Assert Fail file; the run ends
 # with the arithmetic error, exit status 1.
+# Then a zero divisor in the formula of sUS for the farm sectors (statement
+# 1132), which writes one fixed element of its first argument, "farm", the
+# first entry of subset 88: in the data-only run, with EVFA (C018) of the
+# unskilled labour kinds in the farm sectors of the first region all zero
+# but handA's in grain, and handB's there its negative, the denominator (the
+# sum over the three kinds and the farm sectors) is zero and handA's
+# numerator is not. The report prints the operands and the formula, its
+# fixed element by name, from its compiled statement.
+# Last, an overflow in a compiled submatrix of the poverty blocks, whose only
+# division is by the constant 100: in the Johansen run, with STRATHCOUNT
+# (C201 of povd.har) of the first element scaled to about 3.5e37 and
+# POVELAS (C210) there to about -1.3e5, the entry POVELAS * (STRATHCOUNT /
+# 100) of the submatrix of povinc in POVCHNG_STRATA overflows; the report
+# prints that submatrix's term and writes its two coefficients' values.
 source "$(dirname "$0")/lib/common.bash"
 vocab="$tests/../models/trov/data-vocabulary.json"
 scale="$tests/cli/lib/har_scale_value.py"
@@ -158,4 +172,90 @@ lacks "$out" "not on file" "submatrix"
 # The operands: MTAX and FOBSHR of the first element, -inf and 0.
 [ "$(values j-assert-arith-fail.har 0001 | head -n 1)" = -inf ] || fail "MTAX written"
 [ "$(values j-assert-arith-fail.har 0002 | head -n 1)" = 0 ] || fail "FOBSHR written"
+
+# The zero divisor in sUS's formula. EVFA (C018) over ENDOWMENTS (8: handA
+# land handB handC craftA pasture craftB capital), PRODUCED (7: the farm
+# sectors grain herds fibre second to fourth) and the regions, the first
+# index fastest.
+cd "$work" && mkdir fixed && cd fixed || exit 1
+"$tools/mkdb" --seed 1 "$vocab" . || fail "mkdb failed"
+cp "$tests/../examples/trov/data.cmf" . || fail "no data.cmf"
+[ "$("$tools/har_values" sets.har S006 | grep -E '^[^ ]' | tr '\n' ' ')" = \
+  "handA land handB handC craftA pasture craftB capital " ] || fail "the endowments are not those the case counts on"
+[ "$("$tools/har_values" sets.har S012 | grep -E '^[^ ]' | tr '\n' ' ')" = "grain herds fibre " ] || fail "farm sectors"
+at() { echo $(($1 + 8 * ($2 - 1))); }
+handa="$(values data.har C018 | sed -n "$(at 1 2)p")"
+handb="$(values data.har C018 | sed -n "$(at 3 2)p")"
+for e in 1 3 4; do
+  for j in 2 3 4; do
+    factor=0
+    [ "$e$j" = 12 ] && continue
+    [ "$e$j" = 32 ] && factor="$(python3 -c "print(-float('$handa') / float('$handb'))")"
+    python3 "$scale" "$tools/har_values" data.har C018 "$(at "$e" "$j")" "$factor" x.har && mv x.har data.har ||
+      fail "cannot change EVFA"
+  done
+done
+[ "$(values data.har C018 | sed -n "$(at 3 2)p")" = "-$handa" ] || fail "handB's EVFA in grain is not the negative of handA's"
+out="$("$trov" -cmf data.cmf </dev/null 2>&1)"; rc=$?
+[ "$rc" -eq 1 ] || fail "fixed element: exit status $rc"$'\n'"$(tail -n 40 <<<"$out")"
+in_order \
+  "     Arithmetic error report" \
+  "  %% Error doing formula for coefficient \"sUS\"," \
+  "     at line 5327 in the QVT file." \
+  "     numerator=$handa" \
+  "     index \"i\" from set \"UNSKLABOUR\", value \"handA\" (element 1)" \
+  "     index \"r\" from set \"REGIONS\", value \"$region\" (element 1)" \
+  "     Expression for numerator is:" \
+  "       SUM(a,FARMSECS,EVFA(i,a,r))" \
+  "     Expression for the denominator is:" \
+  "       SUM(b,FARMSECS,SUM(c,UNSKLABOUR,EVFA(c,b,r)))" \
+  "     Expression being evaluated is:" \
+  "       (ALL,i,UNSKLABOUR) (ALL,r,REGIONS) sUS(\"farm\",i,r) = SUM(a,FARMSECS," \
+  "       EVFA(i,a,r)) / SUM(b,FARMSECS,SUM(c,UNSKLABOUR,EVFA(c,b,r)))" \
+  "  [Have written Coefficient values to header \"0001\"" \
+  "   of file \"data-assert-arith-fail.har\".]" \
+  "     End of arithmetic error report" \
+  " (E-Division by zero)"
+lacks "$out" "not on file" "fixed element"
+lacks "$out" "not available" "fixed element"
+# EVFA is the one coefficient written: as the changed base holds it.
+[ "$(values data-assert-arith-fail.har 0001)" = "$(values data.har C018)" ] || fail "EVFA written"
+
+# The overflow in the submatrix of povinc in POVCHNG_STRATA.
+cd "$work" && mkdir poverty && cd poverty || exit 1
+"$tools/mkdb" --seed 1 "$vocab" . || fail "mkdb failed"
+cp "$tests/../examples/trov/johansen.cmf" j.cmf || fail "no johansen.cmf"
+python3 "$scale" "$tools/har_values" povd.har C201 1 1e35 x.har && mv x.har povd.har || fail "cannot scale STRATHCOUNT"
+python3 "$scale" "$tools/har_values" povd.har C210 1 1e5 x.har && mv x.har povd.har || fail "cannot scale POVELAS"
+python3 - "$(values povd.har C201 | head -n 1)" "$(values povd.har C210 | head -n 1)" <<'PY' ||
+import struct
+import sys
+count, elas = (float(v) for v in sys.argv[1:])
+quotient = struct.unpack("<f", struct.pack("<f", count / 100))[0]  # rounded to single
+entry = elas * quotient  # exact in double; beyond the largest single, it overflows there
+largest = struct.unpack("<f", bytes.fromhex("ffff7f7f"))[0]
+sys.exit(0 if abs(entry) > largest else f"the entry {entry} does not overflow")
+PY
+  fail "the changed values"
+out="$("$trov" -cmf j.cmf </dev/null 2>&1)"; rc=$?
+[ "$rc" -eq 1 ] || fail "poverty submatrix: exit status $rc"$'\n'"$(tail -n 40 <<<"$out")"
+in_order \
+  "    Submatrix for variable 'povinc'" \
+  "     Arithmetic error report" \
+  "    arithmetic overflow" \
+  "    This occurred doing submatrix for variable \"povinc\"," \
+  "      in equation \"POVCHNG_STRATA\"." \
+  "     Expression being evaluated is:" \
+  "       (ALL,i,HHKINDS) (ALL,j,STRATA) (ALL,k,HHREGIONS) SUM(f,INCOMEKINDS,{" \
+  "       POVELAS(i,f,j,k) * [STRATHCOUNT(i,k,j) / 100]} * povinc(i,f,k))" \
+  "  [Have written Coefficient values to headers \"0001\" to \"0002\"" \
+  "   of file \"j-assert-arith-fail.har\".]" \
+  "     End of arithmetic error report" \
+  " (E-Arithmetic error)"
+lacks "$out" "not available" "poverty submatrix"
+lacks "$out" "not on file" "poverty submatrix"
+# STRATHCOUNT (coefficient 201) and POVELAS (210), in that order, as the
+# changed base holds them.
+[ "$(values j-assert-arith-fail.har 0001)" = "$(values povd.har C201)" ] || fail "STRATHCOUNT written"
+[ "$(values j-assert-arith-fail.har 0002)" = "$(values povd.har C210)" ] || fail "POVELAS written"
 exit 0

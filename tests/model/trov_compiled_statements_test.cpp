@@ -31,7 +31,10 @@
 #include "runfiles/axt_tables.h"
 #include "support/stop_capture.h"
 #include "support/unit_pool_fixture.h"
+#include "tables/element_names.h"
 #include "tables/qbqgcom1.h"
+#include "tables/table_store.h"
+#include "values/set_statements.h"
 #include "tools/aux_writer/compiled_statements.h"
 #include "tools/aux_writer/staged_description.h"
 
@@ -103,7 +106,10 @@ TEST_F(TrovCompiledStatementsTest, FormulaTextsAsItems) {
   // SIZE_TRAD = \ are about their formulas, not formulas of the language.
   EXPECT_TRUE(aux_writer::statement_items(*model, "C00355(j,i) = −[Σ k∈set 1: −c00027(p4(j),i,k)]", "fm", "C00355")
                   .empty());
-  EXPECT_TRUE(formula(105).empty());
+  EXPECT_TRUE(aux_writer::statement_items(*model, "SIZE_TRAD = \\", "fm", "SIZE_TRAD").empty());
+  // The statement-texts file gives the set-size formula SIZE_TRAD = |TRADED|
+  // as the count of set 2's elements.
+  EXPECT_EQ(formula(105), (std::vector<std::string>{"BFM", "SIZE_TRAD", ":=", "RSUM i TRADED", "1", "ESUM", "EFM"}));
 }
 
 // Formulas whose description holds a note (a right-hand side without its
@@ -142,8 +148,22 @@ TEST_F(TrovCompiledStatementsTest, FormulasFromTheStatementTextsFile) {
                                                      "(", "RSUM k REGIONS", "RN", "VXWD(j,i,k)", "ESUM", ")", "EALL",
                                                      "EALL", "EFM"}));
   // sUS(e88, i, r) = ... writes one fixed element e88 of its first argument's
-  // set, not all of them: no compiled form.
-  EXPECT_TRUE(formula(1132).empty());
+  // set, the first entry of subset 88 (FARMGROUP, one element, in
+  // SECGROUPS): element 1 of set 28, "#1@28" among the items.
+  // sUS(SS88(1),i,r) = SUM(a in set 12: EVFA(SS92(i),SS22(a),r)) / SUM(b in set 12: SUM(c in set 36: ...))
+  EXPECT_EQ(formula(1132),
+            (std::vector<std::string>{"BFM", "ALL i UNSKLABOUR", "ALL r REGIONS", "sUS(#1@28,i,r)", ":=",
+                                      "RSUM a FARMSECS", "EVFA(i,a,r)", "ESUM", "/", "RSUM b FARMSECS",
+                                      "RSUM c UNSKLABOUR", "EVFA(c,b,r)", "ESUM", "ESUM", "EALL", "EALL", "EFM"}));
+  // 450: SVA(i,j,r) = SVADEFAULT(i), written only where VVA(j,r) = 0: the
+  // condition on the last quantifier.
+  EXPECT_EQ(formula(450), (std::vector<std::string>{"BFM", "ALL i ENDOWMENTS", "ALL j PRODUCED", "ALL r REGIONS", "BCOND",
+                                                    "VVA(j,r)", "EQ", "0", "ECOND", "SVA(i,j,r)", ":=",
+                                                    "SVADEFAULT(i)", "EALL", "EALL", "EALL", "EFM"}));
+  // 1094: a sum over the goods whose category code is that of i.
+  EXPECT_EQ(formula(1094), (std::vector<std::string>{"BFM", "ALL i CONSCATS", "ALL q REGIONS", "VPAP(i,q)", ":=",
+                                                     "RSUM k TRADED", "BCOND", "GOODCATCODE(k)", "EQ", "CATCODE(i)",
+                                                     "ECOND", "VPA(k,q)", "ESUM", "EALL", "EALL", "EFM"}));
   // 1531, shorthands of its Part written out: C00326(m,r) = −( Σi [− H(i,m,r) × G(m,r)] ),
   // H(i,m,r) = (ETAX(i,m,r) × 0.01) × EVSCALFACT(r), G(m,r) = D(m,r) × C00267(m,r) − E(m,r),
   // D(m,r) = c00080(m,r) − c00071(m,r), E(m,r) = c00080(m,r) − 1
@@ -237,8 +257,17 @@ TEST_F(TrovCompiledStatementsTest, UpdatesFromTheChangeTheirTextsGive) {
   const auto set_name = [&](const json& n) { return (*model)["sets"][n.get<std::size_t>() - 1]["name"].get<std::string>(); };
   EXPECT_EQ(update(48), (std::vector<std::string>{"BUD", "ALL k " + set_name(sets[0]), "ALL m " + set_name(sets[1]), c,
                                                   ":=", "(", c, "*", v, ")", "/", "100", "EALL", "EALL", "EUD"}));
-  // Update 1 (statement 6): "u = 0.0: the change of VERNUM is zero at every step".
-  EXPECT_TRUE(update(1).empty());
+  // Update 1 (statement 6): "u = 0.0: the change of VERNUM is zero at every
+  // step"; the statement-texts file gives the change alone.
+  EXPECT_EQ(update(1), (std::vector<std::string>{"BUD", "VERNUM", ":=", "0.0", "EUD"}));
+  // Update 15 (statement 198), one of three of VFM, each over a part of
+  // VFM's sets: i in MOBILEENDW (subset 78 of ENDOWMENTS), j in FARMSECS
+  // (subset 22 of PRODUCED):
+  // u(SS78(i),SS22(j),r) = (qfe(i,j,r)/100 + pmagr(i,r)/100) × VFM(i,j,r)
+  EXPECT_EQ(update(15), (std::vector<std::string>{"BUD", "ALL i MOBILEENDW", "ALL j FARMSECS", "ALL r REGIONS",
+                                                  "VFM(i,j,r)", ":=", "(", "qfe(i,j,r)", "/", "100", "R+",
+                                                  "pmagr(i,r)", "/", "100", ")", "*", "VFM(i,j,r)", "EALL", "EALL",
+                                                  "EALL", "EUD"}));
 }
 
 // The terms of trov's compiled submatrices (models/trov/submatrix-terms.json)
@@ -344,6 +373,7 @@ class TrovCompiledHeadersTest : public test_support::unit_pool_fixture {
     axt_tables::qgrxt1(axtun, "qg", counts, datext, numucs, st);
     axt_tables::qgrxt2(axtun, "qg", counts, st);
     ASSERT_EQ(st, std::string(70, ' '));
+    known_sets();
     // The declared sizes of the tables, as the main program settles them.
     auto& q = qbqgcom1::vars();
     q.mmncs = std::max(q.mmncs, q.numcs);
@@ -355,6 +385,28 @@ class TrovCompiledHeadersTest : public test_support::unit_pool_fixture {
     har_test::close_har(axtun);
     fio::close(axsun);
     test_support::unit_pool_fixture::TearDown();
+  }
+  // The sets as the report meets them in a run, whose data are read by then:
+  // a set whose elements the data base gives stands here with names of its
+  // own ("S36E1", ...), as many as its fixed size (or one), and every set's
+  // elements are known (a compiled statement may name an element of one).
+  void known_sets() {
+    auto& q = qbqgcom1::vars();
+    auto& el = mvinc3::vars();
+    if (!el.stel) mvinc3::allel("p", 1, st);
+    for (std::int32_t s = 1; s <= q.numst; ++s) {
+      const char status = table_store::at(q.stelst, s);
+      if (status == 'f' || status == 'u') continue;
+      const std::int32_t n = std::max(table_store::at(q.stszub, s), 1);
+      table_store::at(q.stadd, s) = static_cast<std::int32_t>(el.stel->size()) + 1;
+      table_store::at(q.stszub, s) = n;
+      for (std::int32_t k = 1; k <= n; ++k) {
+        el.stel->emplace_back("S" + std::to_string(s) + "E" + std::to_string(k));
+        if (el.longstel) el.longstel->emplace_back(" ");
+      }
+    }
+    el.mmel = static_cast<std::int32_t>(el.stel->size());
+    set_statements::qgmels(q.mmnst, q.numst, table_store::whole(q.stelst), st);
   }
   // The expression step for an action of kind igtp, numbers no1 and no2.
   test_support::run_result report(std::int32_t ier, const char* igtp, std::int32_t no1, std::int32_t no2,
@@ -373,11 +425,62 @@ class TrovCompiledHeadersTest : public test_support::unit_pool_fixture {
   json description;
 };
 
+// The Auxiliary Table file holds the compiled statement of every formula,
+// update, backsolve and compiled submatrix of the description, but for the
+// two formulas listed here, each for its reason.
+TEST_F(TrovCompiledHeadersTest, EveryStatementHasItsCompiledStatement) {
+  // Formulas (by the number of their routine, the FM header's):
+  // 169, aAPEiiUP(v,i,r) = −[Σ_{k ≠ i} aAPEUP(v,i,k,r) · aABSHAREUP(v,k,r)] / aABSHAREUP(v,i,r),
+  // whose sum leaves out the element k = i: a condition that compares two
+  // indices, which the writer has no token form for;
+  // 170, aAPEUP(v,i,i,r) = aAPEiiUP(v,i,r), which writes only the elements
+  // whose second and third arguments are one element: a left-hand side with
+  // a repeated index, which the statement language does not allow, so the
+  // form of the statement behind it is not known.
+  const std::set<std::int32_t> formulas_left = {169, 170};
+  std::set<std::int32_t> formulas_missing, submatrices_missing;
+  std::vector<std::string> missing;
+  std::int32_t fm = 0, ud = 0;
+  for (const auto& s : description["statements"]) {
+    if (s["kind"] == "fm") {
+      ++fm;
+      const auto n = s["routine"].get<std::int32_t>();
+      if (!har_files::file_has_header(axtun, "FM" + std::to_string(n))) formulas_missing.insert(n);
+    } else if (s["kind"] == "ud") {
+      ++ud;
+      if (!har_files::file_has_header(axtun, "UD" + std::to_string(ud))) missing.push_back("UD" + std::to_string(ud));
+    }
+  }
+  EXPECT_EQ(fm, 368);
+  EXPECT_EQ(ud, 50);
+  std::int32_t backsolves = 0, submatrices = 0;
+  for (const auto& e : description["equations"]) {
+    const auto eq = e["number"].get<std::int32_t>();
+    if (e.contains("backsolves")) {
+      ++backsolves;
+      const std::string h = "BSE" + std::to_string(eq) + "V" + std::to_string(e["backsolves"].get<std::int32_t>());
+      if (!har_files::file_has_header(axtun, h)) missing.push_back(h);
+    }
+    for (const auto& sm : e["submatrices"]) {
+      if (!sm.contains("routine")) continue;
+      ++submatrices;
+      const std::string h = "SME" + std::to_string(eq) + "V" + std::to_string(sm["variable"].get<std::int32_t>());
+      if (!har_files::file_has_header(axtun, h)) submatrices_missing.insert(sm["slot"].get<std::int32_t>());
+    }
+  }
+  EXPECT_EQ(backsolves, 31);
+  EXPECT_EQ(submatrices, 675);
+  EXPECT_EQ(formulas_missing, formulas_left);
+  EXPECT_TRUE(submatrices_missing.empty()) << *submatrices_missing.begin();
+  EXPECT_TRUE(missing.empty()) << missing.front();
+}
+
 // Every compiled formula prints back without an unexpected token, and the
 // coefficients of its right-hand side are those the description says the
 // formula uses (its own coefficient aside); the walk finds the first
 // division of every formula that divides.
 TEST_F(TrovCompiledHeadersTest, FormulasPrintAndReadWhatTheDescriptionSays) {
+  const std::map<std::int32_t, std::int32_t> conditions = {{450, 77}, {560, 91}};
   std::int32_t compiled = 0;
   for (const auto& s : description["statements"]) {
     if (s["kind"] != "fm") continue;
@@ -396,6 +499,11 @@ TEST_F(TrovCompiledHeadersTest, FormulasPrintAndReadWhatTheDescriptionSays) {
     std::set<std::int32_t> got(list.begin(), list.end()), uses;
     got.insert(lhs);
     for (const auto& u : s["uses"]) uses.insert(u.get<std::int32_t>());
+    // A formula done only where a condition holds: the condition stands
+    // with its quantifier, before the assignment, and the report lists
+    // the right-hand side's coefficients only (VVA in SVA's, VTFSD in
+    // VTFSD_MSH's).
+    if (const auto c = conditions.find(s["number"].get<std::int32_t>()); c != conditions.end()) uses.erase(c->second);
     uses.insert(lhs);
     EXPECT_EQ(got, uses) << r.out;
     // A division: the walk finds its operands.
@@ -448,6 +556,7 @@ TEST_F(TrovCompiledHeadersTest, BacksolvesAndUpdatesPrintAndListTheirOperands) {
   for (const auto& s : description["statements"]) {
     if (s["kind"] == "ud") actions.push_back({"ud", {++updates, 0}});
   }
+  const std::map<std::int32_t, std::vector<std::int32_t>> constant_changes = {{1, {}}, {47, {191}}};
   std::int32_t compiled = 0;
   for (const auto& [igtp, no] : actions) {
     std::string header;
@@ -462,6 +571,12 @@ TEST_F(TrovCompiledHeadersTest, BacksolvesAndUpdatesPrintAndListTheirOperands) {
     ASSERT_FALSE(r.stopped) << r.out;
     EXPECT_EQ(st, std::string(70, ' ')) << r.out;
     EXPECT_EQ(r.out.find("%%W"), std::string::npos) << r.out;
+    // A change that is a constant reads no variable: VERNUM's (update 1,
+    // none at all) and aPHIUP's (update 47, the coefficient times 0).
+    if (const auto c = constant_changes.find(no.first); igtp == "ud" && c != constant_changes.end()) {
+      EXPECT_EQ(list, c->second) << r.out;
+      continue;
+    }
     ASSERT_FALSE(list.empty()) << r.out;
     EXPECT_LT(list.back(), 0) << "no variable read: " << r.out;
     for (std::size_t k = 1; k < list.size(); ++k) {

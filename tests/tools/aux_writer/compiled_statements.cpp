@@ -80,7 +80,13 @@ void reference(const json& model, encoder& e, const std::string& item) {
   e.put(cs ? "rv" : "vv", cs ? cs : vc, " ");
   for (std::size_t k = 0; k < args.size(); ++k) {
     const std::string& a = args[k];
-    if (a.size() >= 2 && a.front() == '"' && a.back() == '"') {
+    if (a.size() > 1 && a[0] == '#') {
+      // A fixed element by its number in a set: "#2@36", element 2 of set 36.
+      const auto at = a.find('@');
+      if (at == std::string::npos) throw std::runtime_error("no set of the element " + a + " in " + item);
+      e.put("el", std::stoi(a.substr(1, at - 1)), " ");
+      e.put("st", std::stoi(a.substr(at + 1)), " ");
+    } else if (a.size() >= 2 && a.front() == '"' && a.back() == '"') {
       const json& sk = sets[k];
       const std::int32_t set = sk.is_string() ? number_of(model, "sets", sk.get<std::string>())
                                               : (sk.is_object() ? sk.at("set") : sk).get<std::int32_t>();
@@ -273,6 +279,12 @@ class statement_parser {
     if (accept("(")) {
       for (std::size_t k = 0;; ++k) {
         if (k >= sets.size()) throw not_a_statement{};
+        if (const auto fixed = element_argument(*r.row, k, sets[k]); !fixed.empty()) {
+          args.push_back(fixed);
+          if (accept(")")) break;
+          expect(",");
+          continue;
+        }
         const lexeme ix = take(lexeme::name);
         std::int32_t set = sets[k];
         std::string index = ix.text;
@@ -304,6 +316,20 @@ class statement_parser {
     out.push_back(reference_item(r.name, args));
     out.push_back(":=");
     expression(out);
+    // ", only where A = B": the statement is done only for the elements
+    // where the condition holds, a condition on its last quantifier, in
+    // whose scope all its indices are.
+    if (is(",") && pos_ + 2 < lx_.size() && lx_[pos_ + 1].text == "only" && lx_[pos_ + 2].text == "where") {
+      if (quantifiers.empty()) throw not_a_statement{};
+      pos_ += 3;
+      std::vector<std::string> condition{"BCOND"};
+      expression(condition);
+      expect("=");
+      condition.push_back("EQ");
+      expression(condition);
+      condition.push_back("ECOND");
+      out.insert(out.begin() + static_cast<std::ptrdiff_t>(1 + quantifiers.size()), condition.begin(), condition.end());
+    }
     // What follows the expression after a ";" or a "," is a note of the
     // description, not part of the statement.
     if (!(peek().kind == lexeme::end || is(","))) throw not_a_statement{};
@@ -425,6 +451,53 @@ class statement_parser {
     }
     return false;
   }
+  // A fixed element as an argument (k-th, of set `set`), as the item "#n@s"
+  // (element n of set s), or empty when the argument is not one:
+  //   - "SSk(1)" (also "Pk(1)", "mapk(1)"): the first element of the small
+  //     set of subset k, whose big set is the argument's: element 1 of the
+  //     small set (a statement names an element of a set whose elements are
+  //     known only at run time by a set of that one element within it), the
+  //     small set one the description lists or reads;
+  //   - a number n: the element at position n of the argument's own set,
+  //     which the description gives a fixed extent of at least n (as a
+  //     coefficient's storage extent, the set's exact size or its listed
+  //     elements).
+  std::string element_argument(const json& row, std::size_t k, std::int32_t set) {
+    const auto number = [](const lexeme& l) {
+      return l.kind == lexeme::number && l.text.find('.') == std::string::npos;
+    };
+    if (peek().kind == lexeme::name && pos_ + 3 < lx_.size() && lx_[pos_ + 1].text == "(" &&
+        number(lx_[pos_ + 2]) && lx_[pos_ + 3].text == ")") {
+      const auto sub = placement(peek().text);
+      if (!sub) throw not_a_statement{};
+      if (std::stoi(lx_[pos_ + 2].text) != 1) throw not_a_statement{};
+      const std::int32_t small = subset_small(sub, set);
+      if (set_extent(small) == 0 && !rows(model_, "sets").at(static_cast<std::size_t>(small - 1)).contains("file")) {
+        throw not_a_statement{};
+      }
+      pos_ += 4;
+      return "#1@" + std::to_string(small);
+    }
+    if (!number(peek())) return {};
+    const auto n = std::stoi(peek().text);
+    std::int32_t extent = set_extent(set);
+    const auto args = row.value("args", json::array());
+    if (k < args.size() && args[k].is_object() && args[k].contains("fixed")) {
+      extent = args[k].at("fixed").get<std::int32_t>();
+    }
+    if (n < 1 || n > extent) throw not_a_statement{};
+    ++pos_;
+    return "#" + std::to_string(n) + "@" + std::to_string(set);
+  }
+  // The number of elements the description fixes for a set (its listed
+  // elements or the size its SET statement holds it to), 0 when it fixes
+  // none.
+  std::int32_t set_extent(std::int32_t n) const {
+    const json& s = rows(model_, "sets").at(static_cast<std::size_t>(n - 1));
+    if (s.contains("elements") && s.at("elements").is_array()) return static_cast<std::int32_t>(s.at("elements").size());
+    if (s.value("stszst", std::string()) == "f") return s.value("stszub", 0);
+    return 0;
+  }
   static bool index_name(const std::string& w) {
     return !w.empty() && w.size() <= 12 && std::isalpha(static_cast<unsigned char>(w[0]));
   }
@@ -509,6 +582,12 @@ class statement_parser {
     if (accept("(")) {
       for (std::size_t k = 0;; ++k) {
         if (k >= sets.size()) throw not_a_statement{};
+        if (const auto fixed = element_argument(*r.row, k, sets[k]); !fixed.empty()) {
+          args.push_back(fixed);
+          if (accept(")")) break;
+          expect(",");
+          continue;
+        }
         std::string w = take(lexeme::name).text;
         std::int32_t need = sets[k];
         if (const auto sub = placement(w); sub && is("(")) {
@@ -542,23 +621,36 @@ class statement_parser {
     out.insert(out.end(), {"EFARG", ")"});
   }
 
-  // SUM(i,SET,expression) or SUM(i in set N: expression).
+  // SUM(i,SET,expression) or SUM(i in set N: expression), perhaps with a
+  // condition (below).
   void sum(std::vector<std::string>& out) {
     expect("(");
     const std::string index = take(lexeme::name).text;
     if (!index_name(index) || scope_.count(index)) throw not_a_statement{};
     std::int32_t set = 0;
-    if (accept(",")) {
+    const bool set_given = accept(",");
+    if (set_given) {
       set = set_of(take(lexeme::name).text);
       expect(",");
     } else {
       if (take(lexeme::name).text != "in" || take(lexeme::name).text != "set") throw not_a_statement{};
       set = std::stoi(take(lexeme::number).text);
       set_name(set);
-      expect(":");
     }
     out.push_back("RSUM " + index + " " + set_name(set));
     scope_[index] = set;
+    // SUM(k in set 2 where A = B: EXPR), the sum over the elements where
+    // the condition holds.
+    if (peek().kind == lexeme::name && peek().text == "where") {
+      ++pos_;
+      out.push_back("BCOND");
+      expression(out);
+      expect("=");
+      out.push_back("EQ");
+      expression(out);
+      out.push_back("ECOND");
+    }
+    if (!set_given) expect(":");
     expression(out);
     scope_.erase(index);
     expect(")");

@@ -11,8 +11,10 @@
 //   a quantifier or set operation with its index and set
 //                               "ALL r REG", "RSUM c COM", "RPROD c COM", ...
 //   a coefficient or variable reference, by name, with its arguments: index
-//   names, or elements of the argument's set between double quotes
-//                               "VOUT(c,r)", "p(c)", "ELAS(\"food\")", "TOT"
+//   names, elements of the argument's set between double quotes, or element
+//   n of set s written #n@s
+//                               "VOUT(c,r)", "p(c)", "ELAS(\"food\")", "TOT",
+//                               "sUT(#1@36,r)"
 //   a function                  "f:LOGE"
 //   a real constant as written  "1.0", "0.5"
 // Variables are looked up after the coefficients. A row without "compiled"
@@ -30,7 +32,16 @@
 //     set 2 of TERM" (a sum of one product), the functions LOGE (also written
 //     ln), EXP (also e^X, X a primary), SQRT, ABS and LOG10 of one argument,
 //     and arguments that are indices in force, each perhaps placed in its
-//     argument's set through a subset (SSk(i), mapk(i) or Pk(i)); shorthands
+//     argument's set through a subset (SSk(i), mapk(i) or Pk(i)), or fixed
+//     elements: SSk(1) (also mapk(1), Pk(1)), the first element of subset
+//     k's small set, which stands for a set of one element within the
+//     argument's set (the element and set tokens of element 1 of the small
+//     set), and a number n, the element at position n of the argument's set
+//     where the description fixes that set's extent (a coefficient's storage
+//     extent, the set's fixed size or listed elements); a formula done only
+//     where a condition holds, "EXPR, only where A = B" (the condition on
+//     its last quantifier), and sums over the elements where one holds,
+//     "SUM(k in set 2 where A = B: EXPR)"; shorthands
 //     that a clause "with E = EXPR, S = EXPR and T = EXPR" defines after the
 //     expression stand for their definitions in brackets; a note after a ";"
 //     or a "," is left out. A text of any other form gives no header;
