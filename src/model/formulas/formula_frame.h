@@ -195,23 +195,6 @@ class frame : public statement_blocks::statement_frame {
     if (!failed_) body();
   }
 
-  // A double sum rounded to single precision, as a stored value takes it.
-  template <typename Term>
-  static float fsum(std::int32_t n, Term&& term) {
-    return static_cast<float>(sum(n, std::forward<Term>(term)));
-  }
-  // A double sum whose terms have parts added one after the other, each
-  // widened: term(k) gives them as an array.
-  template <typename Term>
-  static double sum_parts(std::int32_t n, Term&& term) {
-    double total = 0.0;
-    const std::int32_t sz = size(n);
-    for (std::int32_t k = 1; k <= sz; ++k) {
-      for (const auto part : term(k)) total += static_cast<double>(part);
-    }
-    return total;
-  }
-
  private:
   template <typename T, std::size_t R, typename View>
   array_ref<T, R> bind(const View& v, std::int32_t n, const std::array<std::int32_t, R>& sets) {
