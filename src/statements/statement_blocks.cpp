@@ -118,7 +118,7 @@ void run_block(std::span<const block_row> rows, const block_context& ctx) {
         if (sim.echo1 && flag == 'y') kr_output::kr_to_out_1("t", 0, m_str::str(echo_text(*row.info)));
         if (flag == 'n') break;
         call(h.qgchmembefig, "qgchmembefig", row.ig, status);
-        row.routine(routine_args{ctx.axtun, flag, status});
+        row.routine(routine_args{ctx.axtun, flag, status, row.info});
         call(h.qgchmemaftig, "qgchmemaftig", row.ig, status);
         break;
       }

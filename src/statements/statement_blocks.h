@@ -117,11 +117,14 @@ struct statement_info {
   std::string_view second_text;
 };
 
-// Arguments every statement routine receives besides its arrays.
+// Arguments every statement routine receives besides its arrays. A block's
+// walk passes the facts of the row's statement, so that a routine whose
+// frame takes them from here has them written once, in its row.
 struct routine_args {
   std::int32_t axtun = 0;  // unit of the Auxiliary Table file
   char flag = ' ';         // action flag doig(IG)
   termination::status_ref status;
+  const statement_info* info = nullptr;  // the statement of the row called
 };
 
 // ---- Blocks.
