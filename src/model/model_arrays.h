@@ -1,4 +1,4 @@
-// Views of the model's arrays by number, for the statement routines.
+// Views of the model's arrays by number, for the generated routines.
 //
 // A generated routine reaches every coefficient, update array and variable it
 // reads or writes by its number through these views, so that one routine
@@ -7,14 +7,29 @@
 // variable without arguments is stored with one dimension of extent 1 and may
 // be viewed with rank 0 (the one value) or rank 1. A view over a number that
 // has no array of that kind, or that is not allocated, is empty (a null data
-// pointer); a rank that does not match the stored dimensions stops the run as
-// an internal error, since the routine and the model's storage disagree.
+// pointer).
+//
+// Every view is made by the one binding below, which checks it against the
+// storage and the set sizes before any loop can use it: the rank must be the
+// stored one, and each dimension must fit the set that indexes it: a
+// dimension over the set of one of the routine's loops (the sets the routine
+// names) has that set's current size; one of fixed extent, or one whose set
+// the routine does not name (it is the set the model declares for it), has
+// room for at least the set's elements. A binding that fails is reported
+// through the status text and the stop, naming the array, the set and the
+// argument. The statement routines' frame binds with the sets of its loops
+// and skips its loops should the stop return; the views below, used by
+// routines without such a frame, end the run when the stop returns, for no
+// loop over the array may run.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 #include "base/array_view.h"
 #include "base/termination.h"
@@ -22,84 +37,115 @@
 
 namespace model_arrays {
 
+// The kinds of array by number: a real coefficient's single-precision values
+// and its double-precision twin, an integer coefficient's values, an updated
+// coefficient's update array and its twin, a variable's values.
+enum class kind { coefficient, coefficient_twin, coefficient_int, update, update_twin, variable };
+
 namespace detail {
-// Stops the run; when an error-handling context lets the stop return, the
-// caller hands out an empty view.
-inline void rank_mismatch(const char* kind, std::int32_t no, std::size_t want, std::size_t have) {
-  const std::string text = std::string("E-Rank ") + std::to_string(want) + " asked of " + kind + " " +
-                           std::to_string(no) + ", which has " + std::to_string(have) + " dimensions";
-  std::string status(termination::status_width, ' ');
-  termination::status_stop("MODEL_ARRAYS", text, termination::prog_err_id, status);
+
+// The storage of one array: its slot, its values (nullptr when it has none)
+// and the extents that describe them.
+template <typename T>
+struct source {
+  model_storage::array_slot* slot = nullptr;
+  T* data = nullptr;
+  const std::vector<std::int64_t>* extents = nullptr;
+  bool allocated = false;
+};
+
+template <typename T>
+source<T> source_of(kind k, std::int32_t n) {
+  using model_storage::array_slot;
+  const bool update = k == kind::update || k == kind::update_twin;
+  array_slot* s = k == kind::variable ? model_storage::variable_slot(n)
+                  : update            ? model_storage::update_slot(n)
+                                      : model_storage::coefficient_slot(n);
+  if (s == nullptr) return {};
+  if constexpr (std::is_same_v<T, double>) {
+    return {s, s->twin_allocated && !s->twin_values.empty() ? s->twin_values.data() : nullptr, &s->twin_extents,
+            s->twin_allocated};
+  } else if constexpr (std::is_same_v<T, std::int32_t>) {
+    return {s, s->allocated && !s->int_values.empty() ? s->int_values.data() : nullptr, &s->extents, s->allocated};
+  } else {
+    return {s, s->allocated && !s->real_values.empty() ? s->real_values.data() : nullptr, &s->extents, s->allocated};
+  }
 }
 
-// ext is the slot's own extents (or its twin's): read in place, never copied.
+// The checks of a binding (see the top of this file): false after the
+// report, when the stop has returned.
+bool check_shape(kind k, std::int32_t n, const model_storage::array_slot& slot, const std::vector<std::int64_t>& ext,
+                 std::size_t rank, std::span<const std::int32_t> sets, termination::status_ref status);
+
+// Ends the run after a failed binding whose stop returned.
+[[noreturn]] void end_after(const std::string& status);
+
+}  // namespace detail
+
+// The one binding: the view of array n of kind k with rank R, the sets that
+// index its dimensions given by the routine (empty: those the model
+// declares). An array that does not exist or is not allocated gives an empty
+// view and true; a binding that fails its checks is reported through status
+// and gives an empty view and false.
 template <typename T, std::size_t R>
-arrays::array_view<T, R> view_of(model_storage::array_slot* slot, T* data,
-                                 std::vector<std::int64_t> model_storage::array_slot::*extents, const char* kind,
-                                 std::int32_t no) {
-  if (slot == nullptr || !slot->exists || data == nullptr) return {};
-  const std::vector<std::int64_t>& ext = slot->*extents;
+bool bind(kind k, std::int32_t n, std::span<const std::int32_t> sets, termination::status_ref status,
+          arrays::array_view<T, R>& out) {
+  out = {};
+  const detail::source<T> src = detail::source_of<T>(k, n);
+  if (src.slot == nullptr || !src.slot->exists || !src.allocated) return true;
+  const std::vector<std::int64_t>& ext = *src.extents;
+  if (!detail::check_shape(k, n, *src.slot, ext, R, sets, status)) return false;
+  if (src.data == nullptr) return true;
   std::array<std::int64_t, R> e{};
-  if constexpr (R == 0) {
-    if (!(ext.size() == 1 && ext[0] == 1) && !ext.empty()) {
-      rank_mismatch(kind, no, R, ext.size());
-      return {};
-    }
-  } else {
-    if (ext.size() != R) {
-      rank_mismatch(kind, no, R, ext.size());
-      return {};
-    }
+  if constexpr (R > 0) {
     for (std::size_t d = 0; d < R; ++d) e[d] = ext[d];
   }
-  return arrays::array_view<T, R>(data, e);
+  out = arrays::array_view<T, R>(src.data, e);
+  return true;
+}
+
+namespace detail {
+template <typename T, std::size_t R>
+arrays::array_view<T, R> view(kind k, std::int32_t n) {
+  std::string status(termination::status_width, ' ');
+  arrays::array_view<T, R> v;
+  if (!bind<T, R>(k, n, {}, status, v)) end_after(status);
+  return v;
 }
 }  // namespace detail
 
 // The single-precision values of real coefficient n.
 template <std::size_t R>
 arrays::array_view<float, R> cs(std::int32_t n) {
-  auto* s = model_storage::coefficient_slot(n);
-  float* d = (s && s->allocated && !s->real_values.empty()) ? s->real_values.data() : nullptr;
-  return detail::view_of<float, R>(s, d, &model_storage::array_slot::extents, "coefficient", n);
+  return detail::view<float, R>(kind::coefficient, n);
 }
 
 // The double-precision twin of real coefficient n.
 template <std::size_t R>
 arrays::array_view<double, R> cs_double(std::int32_t n) {
-  auto* s = model_storage::coefficient_slot(n);
-  double* d = (s && s->twin_allocated && !s->twin_values.empty()) ? s->twin_values.data() : nullptr;
-  return detail::view_of<double, R>(s, d, &model_storage::array_slot::twin_extents, "coefficient", n);
+  return detail::view<double, R>(kind::coefficient_twin, n);
 }
 
 // The values of integer coefficient n.
 template <std::size_t R>
 arrays::array_view<std::int32_t, R> cs_int(std::int32_t n) {
-  auto* s = model_storage::coefficient_slot(n);
-  std::int32_t* d = (s && s->allocated && !s->int_values.empty()) ? s->int_values.data() : nullptr;
-  return detail::view_of<std::int32_t, R>(s, d, &model_storage::array_slot::extents, "coefficient", n);
+  return detail::view<std::int32_t, R>(kind::coefficient_int, n);
 }
 
 // The update array of updated coefficient n (single precision) and its twin.
 template <std::size_t R>
 arrays::array_view<float, R> uc(std::int32_t n) {
-  auto* s = model_storage::update_slot(n);
-  float* d = (s && s->allocated && !s->real_values.empty()) ? s->real_values.data() : nullptr;
-  return detail::view_of<float, R>(s, d, &model_storage::array_slot::extents, "update array", n);
+  return detail::view<float, R>(kind::update, n);
 }
 template <std::size_t R>
 arrays::array_view<double, R> uc_double(std::int32_t n) {
-  auto* s = model_storage::update_slot(n);
-  double* d = (s && s->twin_allocated && !s->twin_values.empty()) ? s->twin_values.data() : nullptr;
-  return detail::view_of<double, R>(s, d, &model_storage::array_slot::twin_extents, "update array", n);
+  return detail::view<double, R>(kind::update_twin, n);
 }
 
 // The value array of variable n.
 template <std::size_t R>
 arrays::array_view<float, R> vc(std::int32_t n) {
-  auto* s = model_storage::variable_slot(n);
-  float* d = (s && s->allocated && !s->real_values.empty()) ? s->real_values.data() : nullptr;
-  return detail::view_of<float, R>(s, d, &model_storage::array_slot::extents, "variable", n);
+  return detail::view<float, R>(kind::variable, n);
 }
 
 }  // namespace model_arrays

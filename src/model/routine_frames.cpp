@@ -18,7 +18,7 @@ namespace {
 bool timing_asked() { return mvinc1::sim().echo1 && qgrun1::vars().rcpueachact; }
 
 // The active indices of a failed operation: names, set numbers and values.
-void record_indices(index_list active, std::initializer_list<std::int32_t> positions) {
+void record_indices(index_list active, std::span<const std::int32_t> positions) {
   auto& a = aritherror::vars();
   const std::size_t n = std::min<std::size_t>({active.size(), positions.size(),
                                                static_cast<std::size_t>(aritherror::maxactiveind)});
@@ -54,27 +54,21 @@ void frame_base::report_error() {
   if (ier_ != 0) startup_hooks::call(startup_hooks::hooks().qgier, "qgier", ier_, axtun_, errmes_);
 }
 
-void frame_base::zero_divisor(float num, float den, std::int32_t divno, index_list active,
-                              std::initializer_list<std::int32_t> positions) {
-  if (ier_ != 0) return;
-  ier_ = ier_division;
+void frame_base::division_failed() {
   auto& a = aritherror::vars();
-  a.errordivno = divno;
-  a.errorrval1 = num;
-  a.errorrval2 = den;
-  record_indices(active, positions);
+  a.errordivno = failure_.opno;
+  a.errorrval1 = failure_.value1;
+  a.errorrval2 = failure_.value2;
+  record_indices(indices_, failure_.kept());
 }
 
-double frame_base::loge(float arg, std::int32_t logno, std::initializer_list<std::int32_t> positions) {
-  if (arg <= 0.0F) {
-    ier_ = ier_loge;
-    auto& a = aritherror::vars();
-    a.errorlogeno = logno;
-    a.errorrval1 = arg;
-    record_indices(indices_, positions);
-    report_error();
-  }
-  return std::log(static_cast<double>(arg));
+void frame_base::loge_failed(double x, std::int32_t logno, std::initializer_list<std::int32_t> positions) {
+  ier_ = guarded_arithmetic::ier_loge;
+  auto& a = aritherror::vars();
+  a.errorlogeno = logno;
+  a.errorrval1 = static_cast<float>(x);
+  record_indices(indices_, std::span<const std::int32_t>(positions.begin(), positions.size()));
+  report_error();
 }
 
 }  // namespace routine_frames

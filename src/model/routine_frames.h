@@ -5,8 +5,9 @@
 // before the label is pushed; the error code of the routine's guarded
 // operations with the record of the first division by zero (and of every
 // logarithm of a number not above zero) in the arithmetic-error record; and
-// the loop helpers of the statement routines (set sizes, subset maps, sums in
-// double precision).
+// the loop helpers of every generated routine (set sizes, subset maps, sums in
+// double precision), which with the guarded operations are those of
+// statements/guarded_arithmetic.h.
 //
 // A frame is made by the runner of its block, never copied or moved (the
 // call stack keeps the label's address), and lives for one call of the
@@ -24,7 +25,7 @@
 #include "base/fixed_text.h"
 #include "base/kr_callinfo.h"
 #include "base/termination.h"
-#include "statements/statement_blocks.h"
+#include "statements/guarded_arithmetic.h"
 
 namespace routine_frames {
 
@@ -35,10 +36,6 @@ struct loop_index {
   std::int32_t set = 0;
 };
 using index_list = std::span<const loop_index>;
-
-// Error codes of the guarded operations (the codes qgier reports).
-inline constexpr std::int32_t ier_division = 2;
-inline constexpr std::int32_t ier_loge = 32;
 
 // A text of at most 160 characters, joined from pieces without allocating;
 // a longer text is cut.
@@ -64,62 +61,21 @@ class text_line {
 // The name between double-quote characters ("submatrix for variable "pm"").
 text_line quoted(std::string_view before, std::string_view name);
 
-class frame_base {
+class frame_base : public guarded_arithmetic::operations {
  public:
-  frame_base(const frame_base&) = delete;
-  frame_base& operator=(const frame_base&) = delete;
+  // The arithmetic is that of guarded_arithmetic::operations with the
+  // rules of these routines: every division by zero is error 2 (a NaN
+  // divisor divides), a logarithm's argument not above zero is error 32 (a
+  // NaN passes), and the size, subset and sum helpers of every routine. The
+  // first division by zero of the call is recorded at once (ordinal divno,
+  // the operands rounded to single precision, and the active indices: the
+  // first positions.size() of the routine's indices with the values given);
+  // a logarithm's failure is recorded and reported through qgier at once,
+  // every time, and the logarithm is taken all the same.
 
-  // Size of set n (a size below 0 counts as 0) and the position in its big
-  // set of element i of subset s, as for the statement routines.
-  static std::int32_t size(std::int32_t n) { return statement_blocks::statement_frame::size(n); }
-  static std::int32_t ss(std::int32_t s, std::int64_t i) {
-    return static_cast<std::int32_t>(statement_blocks::statement_frame::ss(s, i));
-  }
-  // A sum in double precision from 0: each term widened and added in the
-  // order k = 1 .. size of set n.
-  template <typename Term>
-  static double sum(std::int32_t n, Term&& term) {
-    return statement_blocks::statement_frame::sum(n, std::forward<Term>(term));
-  }
-
-  // A guarded division: a divisor that is not exactly zero (a NaN divisor
-  // included) divides the widened numerator in double precision; a zero
-  // divisor gives 1.0, and the first of the call is recorded (ordinal divno
-  // of the division in its statement, the operands, and the active indices:
-  // the first positions.size() of the routine's indices with the values
-  // given, or those of the list `active`).
-  double divide(float num, float den, std::int32_t divno, std::initializer_list<std::int32_t> positions) {
-    if (den != 0.0F || den != den) return static_cast<double>(num) / static_cast<double>(den);
-    zero_divisor(num, den, divno, indices_, positions);
-    return 1.0;
-  }
-  double divide(float num, float den, std::int32_t divno, index_list active,
-                std::initializer_list<std::int32_t> positions) {
-    if (den != 0.0F || den != den) return static_cast<double>(num) / static_cast<double>(den);
-    zero_divisor(num, den, divno, active, positions);
-    return 1.0;
-  }
-  // The same with a divisor held in double precision (a sum): tested and
-  // divided by as it stands, recorded rounded to single precision.
-  double divide(float num, double den, std::int32_t divno, std::initializer_list<std::int32_t> positions) {
-    if (den != 0.0 || den != den) return static_cast<double>(num) / den;
-    zero_divisor(num, static_cast<float>(den), divno, indices_, positions);
-    return 1.0;
-  }
-  // The same with the numerator held in double precision too (a quotient of
-  // quotients): both recorded rounded to single precision.
-  double divide_wide(double num, double den, std::int32_t divno, std::initializer_list<std::int32_t> positions) {
-    if (den != 0.0 || den != den) return num / den;
-    zero_divisor(static_cast<float>(num), static_cast<float>(den), divno, indices_, positions);
-    return 1.0;
-  }
-  // A guarded natural logarithm, taken in double precision: an argument not
-  // above 0 (a NaN passes) is recorded (ordinal logno) and reported through
-  // qgier at once, every time; the logarithm is taken all the same.
-  double loge(float arg, std::int32_t logno, std::initializer_list<std::int32_t> positions);
-
-  // 0, or the code of the first guarded operation that failed.
-  std::int32_t ier() const { return ier_; }
+  // A subset element's position as a 4-byte number, as the routines' row
+  // and column arithmetic takes it.
+  static std::int32_t ss(std::int32_t s, std::int64_t i) { return static_cast<std::int32_t>(operations::ss(s, i)); }
 
  protected:
   // kind: the action kind ("sm", "bs", "ud") of the timing; label: the
@@ -139,12 +95,11 @@ class frame_base {
   index_list indices_;
   std::int32_t axtun_ = 0;
   termination::status_ref errmes_;
-  std::int32_t ier_ = 0;
 
  private:
   double start_timing();
-  void zero_divisor(float num, float den, std::int32_t divno, index_list active,
-                    std::initializer_list<std::int32_t> positions);
+  void division_failed() override;
+  void loge_failed(double x, std::int32_t logno, std::initializer_list<std::int32_t> positions) override;
 
   double start_ = 0.0;
   fixed_text::text<32> label_;

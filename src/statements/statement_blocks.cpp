@@ -118,7 +118,7 @@ void run_block(std::span<const block_row> rows, const block_context& ctx) {
         if (sim.echo1 && flag == 'y') kr_output::kr_to_out_1("t", 0, m_str::str(echo_text(*row.info)));
         if (flag == 'n') break;
         call(h.qgchmembefig, "qgchmembefig", row.ig, status);
-        row.routine(routine_args{ctx.axtun, flag, status});
+        row.routine(routine_args{ctx.axtun, flag, status, row.info});
         call(h.qgchmemaftig, "qgchmemaftig", row.ig, status);
         break;
       }
@@ -162,30 +162,15 @@ void statement_frame::leave() {
   kr_callinfo::callinfo_pop(label_);
 }
 
-std::size_t statement_frame::keep_positions(std::initializer_list<std::int32_t> positions) {
-  std::size_t k = 0;
-  for (std::int32_t p : positions) {
-    if (k == static_cast<std::size_t>(max_quantifiers)) break;
-    errorvals_[k++] = p;
-  }
-  return k;
-}
-
-void statement_frame::first_division_error(double num, double den, std::initializer_list<std::int32_t> positions,
-                                           std::int32_t code, std::int32_t divno) {
-  ier_ = code;
-  errordivno_ = divno;
-  errorrval1_ = static_cast<float>(num);
-  errorrval2_ = static_cast<float>(den);
-  nerrorvals_ = keep_positions(positions);
-}
-
-void statement_frame::log_error(double x, std::initializer_list<std::int32_t> positions) {
-  if (ier_ == 32) return;
-  ier_ = 32;
-  const std::size_t n = std::min({keep_positions(positions), info_.index_names.size(), info_.index_sets.size()});
-  call(hooks().record_log_error, "record_log_error", 1, static_cast<float>(x), info_.index_names.first(n),
-       std::span<const std::int32_t>(errorvals_, n), info_.index_sets.first(n));
+// A logarithm's error is recorded once, at once, in place of any division
+// recorded before, and reported at once.
+void statement_frame::loge_failed(double x, std::int32_t logno, std::initializer_list<std::int32_t> positions) {
+  if (ier_ == guarded_arithmetic::ier_loge) return;
+  ier_ = guarded_arithmetic::ier_loge;
+  failure_.keep(logno, static_cast<float>(x), 0.0F, positions);
+  const std::size_t n = std::min({failure_.count, info_.index_names.size(), info_.index_sets.size()});
+  call(hooks().record_log_error, "record_log_error", logno, failure_.value1, info_.index_names.first(n),
+       failure_.kept().first(n), info_.index_sets.first(n));
   startup_hooks::call(startup_hooks::hooks().qgier, "qgier", ier_, args_.axtun, args_.status);
 }
 
@@ -194,10 +179,10 @@ void statement_frame::finish() {
   const auto& sim = mvinc1::sim();
   // The first division error goes to the action record once, after the
   // loops (a logarithm's error was recorded when it was met).
-  if (ier_ != 0 && ier_ != 32) {
-    const std::size_t n = std::min({nerrorvals_, info_.index_names.size(), info_.index_sets.size()});
-    call(h.record_division_error, "record_division_error", errordivno_, errorrval1_, errorrval2_,
-         info_.index_names.first(n), std::span<const std::int32_t>(errorvals_, n), info_.index_sets.first(n));
+  if (ier_ != 0 && ier_ != guarded_arithmetic::ier_loge) {
+    const std::size_t n = std::min({failure_.count, info_.index_names.size(), info_.index_sets.size()});
+    call(h.record_division_error, "record_division_error", failure_.opno, failure_.value1, failure_.value2,
+         info_.index_names.first(n), failure_.kept().first(n), info_.index_sets.first(n));
   }
   // Step 7: zero-division counts.
   if (info_.has_division && sim.echo1 && ier_ == 0) {
@@ -216,16 +201,6 @@ void statement_frame::finish() {
   if (info_.kind == statement_kind::assertion && !assok_) {
     call(h.qgasf2, "qgasf2", "qg", info_.assertion_label, assok_, args_.status);
   }
-}
-
-std::int32_t statement_frame::size(std::int32_t n) {
-  const std::int32_t s = table_store::at(qbqgcom1::vars().ssz, n);
-  return s > 0 ? s : 0;
-}
-
-std::int64_t statement_frame::ss(std::int32_t s, std::int64_t i) {
-  const std::int64_t start = table_store::at(qbqgcom1::vars().ssmpst, s);
-  return (*mvinc6::vars().ssmp)[static_cast<std::size_t>(start + i - 2)];
 }
 
 float statement_frame::count_set(std::int32_t n) {

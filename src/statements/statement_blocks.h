@@ -34,6 +34,7 @@
 #include "base/base_hooks.h"
 #include "base/krrun.h"
 #include "base/termination.h"
+#include "statements/guarded_arithmetic.h"
 #include "tables/krcm.h"
 
 namespace statement_blocks {
@@ -116,11 +117,14 @@ struct statement_info {
   std::string_view second_text;
 };
 
-// Arguments every statement routine receives besides its arrays.
+// Arguments every statement routine receives besides its arrays. A block's
+// walk passes the facts of the row's statement, so that a routine whose
+// frame takes them from here has them written once, in its row.
 struct routine_args {
   std::int32_t axtun = 0;  // unit of the Auxiliary Table file
   char flag = ' ';         // action flag doig(IG)
   termination::status_ref status;
+  const statement_info* info = nullptr;  // the statement of the row called
 };
 
 // ---- Blocks.
@@ -162,7 +166,7 @@ std::string action_text(const statement_info& info);
 std::string line_text(const statement_info& info);
 
 // ---- The frame of a statement routine.
-class statement_frame {
+class statement_frame : public guarded_arithmetic::operations {
  public:
   // Steps before the body: CPU start, call-stack label, action record and the
   // floating-point check "before calculating".
@@ -189,54 +193,27 @@ class statement_frame {
     leave();
   }
 
-  // Size of set n at run time; a loop over a set of size 0 or less runs no
-  // iteration.
-  static std::int32_t size(std::int32_t n);
-  // Position in the big set of element i of the small set of subset s.
-  static std::int64_t ss(std::int32_t s, std::int64_t i);
+  // The zero rule of a division (guarded_arithmetic.h): zero by zero takes
+  // the default and a nonzero over zero is error 4, or with no default every
+  // division by zero is error 2.
+  using zero_rule = guarded_arithmetic::zero_rule;
 
-  // The zero rule of a division: with the zero-by-zero default in force,
-  // zero by zero gives zdzval and is counted and a nonzero (or NaN) numerator
-  // over zero is arithmetic error 4; with none in force, every division by
-  // zero is arithmetic error 2.
-  enum class zero_rule { zero_default, no_default };
-
-  // The division rule: both operands in double precision, the denominator
-  // tested for zero as it stands (-0.0 is zero, a NaN is not). A division
-  // that is an error has the value 1.0, and the routine's first error is
-  // recorded: the division's number in its statement (divno), the operands
-  // and the positions of the active indices in the order the error record
-  // lists them (the first quantifier first).
+  // A division of the statement's family: the positions of the active
+  // indices in the order the error record lists them (the first quantifier
+  // first), the zero rule, and the division's number in its statement. The
+  // first error is written to the action record after the loops.
   double divide(double num, double den, std::initializer_list<std::int32_t> positions,
                 zero_rule rule = zero_rule::zero_default, std::int32_t divno = 1) {
-    if (den != 0.0 || den != den) return num / den;
-    if (rule == zero_rule::zero_default && num == 0.0) {
-      ++nzdz_;
-      return static_cast<double>(zdzval_);
-    }
-    if (ier_ == 0) first_division_error(num, den, positions, rule == zero_rule::zero_default ? 4 : 2, divno);
-    return 1.0;
+    return operations::divide(num, den, divno, positions, rule);
   }
 
-  // A natural logarithm, in double precision. An argument not above zero (a
-  // NaN included) is arithmetic error 32: recorded at once in place of any
-  // division recorded before, with the positions of the active indices, and
-  // reported at once by qgier. Should the report return, the logarithm is
-  // taken as it stands and the routine goes on; a later such argument of
-  // the same run is not recorded again.
+  // A natural logarithm: an argument not above zero, a NaN included, is
+  // arithmetic error 32, recorded at once in place of any division recorded
+  // before and reported at once by qgier. Should the report return, the
+  // logarithm is taken as it stands and the routine goes on; a later such
+  // argument of the same run is not recorded again.
   double loge(double x, std::initializer_list<std::int32_t> positions) {
-    if (!(x > 0.0)) log_error(x, positions);
-    return std::log(x);
-  }
-
-  // A sum in double precision: each single-precision term widened and added
-  // in the order of k = 1 .. size of set n (0 for an empty set).
-  template <typename Term>
-  static double sum(std::int32_t n, Term&& term) {
-    double total = 0.0;
-    const std::int32_t sz = size(n);
-    for (std::int32_t k = 1; k <= sz; ++k) total += static_cast<double>(term(k));
-    return total;
+    return operations::loge(x, 1, positions, guarded_arithmetic::log_rule::nan_fails);
   }
 
   // Set-size formula: the size of set n counted, as a single-precision value.
@@ -248,16 +225,10 @@ class statement_frame {
   // Assertion: records one failing position (positions of the quantifiers).
   void assertion_fails(std::initializer_list<std::int32_t> positions);
 
-  std::int32_t ier() const { return ier_; }
-  std::int32_t zero_by_zero_count() const { return nzdz_; }
-
  private:
   void finish();
   void leave();
-  void first_division_error(double num, double den, std::initializer_list<std::int32_t> positions,
-                            std::int32_t code, std::int32_t divno);
-  void log_error(double x, std::initializer_list<std::int32_t> positions);
-  std::size_t keep_positions(std::initializer_list<std::int32_t> positions);
+  void loge_failed(double x, std::int32_t logno, std::initializer_list<std::int32_t> positions) override;
 
   const statement_info& info_;
   routine_args args_;
@@ -267,19 +238,9 @@ class statement_frame {
   double start_ = 0.0;
   int uncaught_ = 0;
   bool left_ = false;
-  std::int32_t ier_ = 0;
-  std::int32_t nzdz_ = 0;
   std::int32_t nndz_ = 0;
   bool assok_ = true;
-  float zdzval_ = 0.0F;
   float ndzval_ = 0.0F;
-  // The first arithmetic error, kept here during the loops and written to
-  // the action record once.
-  float errorrval1_ = 0.0F;
-  float errorrval2_ = 0.0F;
-  std::int32_t errordivno_ = 0;
-  std::size_t nerrorvals_ = 0;
-  std::int32_t errorvals_[max_quantifiers] = {};
 };
 
 }  // namespace statement_blocks

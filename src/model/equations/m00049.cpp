@@ -77,12 +77,12 @@ void s01433(submatrix_frame& f) {
       }
       const double e = std::exp(static_cast<double>(h(v, r)));
       const double p = e + 1.0;
-      const double q1 = f.divide_wide(p * p, e, 1, {r, v, i});
+      const double q1 = f.divide(p * p, e, 1, {r, v, i});
       const double t = s - q1;
-      const double q2 = f.divide_wide(1.0, t * t, 2, {r, v, i});
+      const double q2 = f.divide(1.0, t * t, 2, {r, v, i});
       const double y = static_cast<double>(b(i, rr) - a(i, rr)) * q2;
       const float gamma = q(v, i, r) - c(i, rr);
-      const double q3 = f.divide_wide(y, static_cast<double>(gamma), 3, {r, v, i});
+      const double q3 = f.divide(y, static_cast<double>(gamma), 3, {r, v, i});
       f.add(col(v, i, r), static_cast<float>(q3 * static_cast<double>(q(v, i, r))));
     }
   });

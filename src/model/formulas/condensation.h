@@ -7,7 +7,7 @@
 // (m00021: 11), right after the blocks of the model's own data:
 //
 //   void s00186(const routine_args& a) {
-//     run(condensation<186>, a, [](frame& f) {
+//     run(a, [](frame& f) {
 //       const auto vga = f.cs<2>(34, {2, 1});
 //       const auto out = f.cs<1>(216, {1});
 //       f.each({1}, [&](int r) { out(r) = -f.fsum(2, [&](int i) { return vga(i, r); }); });

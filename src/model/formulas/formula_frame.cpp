@@ -29,6 +29,11 @@ std::string coefficient_name(std::int32_t n) {
 }
 }  // namespace
 
+void no_statement(const routine_args& a) {
+  termination::status_stop(tag, "E-A statement routine was called without its statement", termination::prog_err_id,
+                           a.status);
+}
+
 void frame::stop(const std::string& text, int error_type) {
   failed_ = true;
   termination::status_stop(tag, text, error_type, status_);
@@ -36,15 +41,6 @@ void frame::stop(const std::string& text, int error_type) {
 
 void frame::not_allocated(std::int32_t n) {
   stop("E-Coefficient " + coefficient_name(n) + " is not allocated when the formula runs", termination::prog_err_id);
-}
-
-// A set larger than the room a fixed extent gives its coefficient: the data
-// give the set more elements than the model allows for. A dimension over a
-// set whose extent is not the set's size: the storage and the sets disagree.
-void frame::extent_mismatch(std::int32_t n, std::int32_t dim, std::int64_t extent, std::int32_t set, bool fixed) {
-  stop("E-Set " + std::to_string(set) + " has " + std::to_string(size(set)) + " elements, but coefficient " +
-           coefficient_name(n) + " has room for " + std::to_string(extent) + " in argument " + std::to_string(dim),
-       fixed ? termination::user_err_id : termination::prog_err_id);
 }
 
 subset_map frame::map(std::int32_t s, std::int32_t small, std::int32_t big) {

@@ -5,12 +5,16 @@
 // A routine is its statement's loops and formula over this frame:
 //
 //   void s00019(const routine_args& a) {
-//     run(i00019, a, [](frame& f) {
+//     run(a, [](frame& f) {
 //       const auto vga = f.cs<2>(34, {2, 1});
 //       const auto govexp = f.cs<1>(35, {1});
 //       f.each({1}, [&](int r) { govexp(r) = f.fsum(2, [&](int i) { return vga(i, r); }); });
 //     });
 //   }
+//
+// A statement's facts (its statement_info) are written once, in its row of
+// the block table (compiled(info, routine)); the walk of the block hands them
+// to the routine with its arguments, and run() opens the frame with them.
 //
 // run() opens the statement frame (statements/statement_blocks.h: call-stack
 // label, action record, floating-point checks, the flag "n", the reports
@@ -152,12 +156,12 @@ class frame : public statement_blocks::statement_frame {
   // sets (one per dimension, in declaration order).
   template <std::size_t R>
   array_ref<float, R> cs(std::int32_t n, const std::array<std::int32_t, R>& sets) {
-    return bind<float, R>(model_arrays::cs<R>(n), n, sets);
+    return bind<float, R>(model_arrays::kind::coefficient, n, sets);
   }
   // Integer coefficient n.
   template <std::size_t R>
   array_ref<std::int32_t, R> cs_int(std::int32_t n, const std::array<std::int32_t, R>& sets) {
-    return bind<std::int32_t, R>(model_arrays::cs_int<R>(n), n, sets);
+    return bind<std::int32_t, R>(model_arrays::kind::coefficient_int, n, sets);
   }
   // The map of subset s from its small set into its big set.
   subset_map map(std::int32_t s, std::int32_t small, std::int32_t big);
@@ -195,53 +199,28 @@ class frame : public statement_blocks::statement_frame {
     if (!failed_) body();
   }
 
-  // A double sum rounded to single precision, as a stored value takes it.
-  template <typename Term>
-  static float fsum(std::int32_t n, Term&& term) {
-    return static_cast<float>(sum(n, std::forward<Term>(term)));
-  }
-  // A double sum whose terms have parts added one after the other, each
-  // widened: term(k) gives them as an array.
-  template <typename Term>
-  static double sum_parts(std::int32_t n, Term&& term) {
-    double total = 0.0;
-    const std::int32_t sz = size(n);
-    for (std::int32_t k = 1; k <= sz; ++k) {
-      for (const auto part : term(k)) total += static_cast<double>(part);
-    }
-    return total;
-  }
-
  private:
-  template <typename T, std::size_t R, typename View>
-  array_ref<T, R> bind(const View& v, std::int32_t n, const std::array<std::int32_t, R>& sets) {
+  // The one binding of the model's arrays (model_arrays::bind) with the
+  // sets of the routine's loops, for an array that must be allocated.
+  template <typename T, std::size_t R>
+  array_ref<T, R> bind(model_arrays::kind k, std::int32_t n, const std::array<std::int32_t, R>& sets) {
     if (failed_) return {};
     const model_storage::array_slot* slot = model_storage::coefficient_slot(n);
     if (slot == nullptr || !slot->allocated) {
       not_allocated(n);
       return {};
     }
-    // (A rank that does not match has stopped the run in the view.)
-    if (R > 0 && slot->extents.size() != R) {
+    arrays::array_view<T, R> v;
+    if (!model_arrays::bind<T, R>(k, n, sets, status_, v)) {
       failed_ = true;
       return {};
     }
-    std::array<std::int64_t, R> ext{};
-    for (std::size_t d = 0; d < R; ++d) {
-      ext[d] = slot->extents[d];
-      // A dimension over a set has its set's size; one of fixed extent has
-      // room for at least the set's elements.
-      const bool fits = slot->dims[d] < 0 ? size(sets[d]) <= ext[d] : size(sets[d]) == ext[d];
-      if (!fits) {
-        extent_mismatch(n, static_cast<std::int32_t>(d + 1), ext[d], sets[d], slot->dims[d] < 0);
-        return {};
-      }
-    }
     // An array of no elements has no data; no position of it is ever reached.
+    std::array<std::int64_t, R> ext{};
+    for (std::size_t d = 0; d < R; ++d) ext[d] = slot->extents[d];
     return array_ref<T, R>(v.data(), ext);
   }
   void not_allocated(std::int32_t n);
-  void extent_mismatch(std::int32_t n, std::int32_t dim, std::int64_t extent, std::int32_t set, bool fixed);
   void stop(const std::string& text, int error_type);
 
   template <std::size_t D, typename Body, std::size_t N>
@@ -265,17 +244,24 @@ class frame : public statement_blocks::statement_frame {
   bool failed_ = false;
 };
 
-// Opens the frame of a statement and runs its body (frame& f) through it.
+// Opens the frame of the statement the routine was called for and runs its
+// body (frame& f) through it. A routine called without its statement's facts
+// stops the run as an internal error.
+void no_statement(const routine_args& a);
 template <typename Body>
-void run(const statement_info& info, const routine_args& a, Body&& body) {
-  frame f(info, a);
+void run(const routine_args& a, Body&& body) {
+  if (a.info == nullptr) {
+    no_statement(a);
+    return;
+  }
+  frame f(*a.info, a);
   f.run([&](statement_blocks::statement_frame&) { body(f); });
 }
 
 // A set-size formula: coefficient C (no arguments) = |SN|, counted.
-template <const statement_info& Info, std::int32_t C, std::int32_t N>
+template <std::int32_t C, std::int32_t N>
 void set_size_formula(const routine_args& a) {
-  run(Info, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto size = f.cs<0>(C, {});
     f.once([&] { size() = f.count_set(N); });
   });

@@ -61,7 +61,7 @@ constexpr std::array m00002_table{
     subset(101),
     subset(102),
     subset(103),
-    compiled(i00001, set_size_formula<i00001, 2, 2>),
+    compiled(i00001, set_size_formula<2, 2>),
 };
 }  // namespace
 

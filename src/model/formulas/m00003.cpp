@@ -13,9 +13,9 @@ namespace {
 
 // An assertion on three set sizes: c1 = c2 + c3, added in single precision
 // and compared exactly (a NaN fails).
-template <const statement_info& Info, std::int32_t C1, std::int32_t C2, std::int32_t C3>
+template <std::int32_t C1, std::int32_t C2, std::int32_t C3>
 void sizes_add_up(const routine_args& a) {
-  run(Info, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto left = f.cs<0>(C1, {});
     const auto b = f.cs<0>(C2, {});
     const auto c = f.cs<0>(C3, {});
@@ -38,7 +38,7 @@ constexpr statement_info i00008{statement_kind::set_formula, 119, 8, 346, "ENDWS
 // integer coefficient c00007(k) is above 0, as flags in the region of
 // subset 75; the SET statement 118 that follows turns them into positions.
 void s00008(const routine_args& a) {
-  run(i00008, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto c7 = f.cs_int<1>(7, {6});
     std::int64_t* flag = f.set_formula_region(75, 6);
     f.each({6}, [&](int k) { flag[k - 1] = c7(k) > 0 ? 1 : 0; });
@@ -46,12 +46,12 @@ void s00008(const routine_args& a) {
 }
 
 constexpr std::array m00003_table{
-    compiled(i00002, set_size_formula<i00002, 3, 6>),
-    compiled(i00003, set_size_formula<i00003, 4, 8>),
-    compiled(i00004, sizes_add_up<i00004, 4, 2, 3>),  // SIZE_DEMD = SIZE_TRAD + SIZE_ENDW
-    compiled(i00005, set_size_formula<i00005, 5, 5>),
-    compiled(i00006, set_size_formula<i00006, 6, 7>),
-    compiled(i00007, sizes_add_up<i00007, 6, 2, 5>),  // SIZE_PROD = SIZE_TRAD + SIZE_CGDS
+    compiled(i00002, set_size_formula<3, 6>),
+    compiled(i00003, set_size_formula<4, 8>),
+    compiled(i00004, sizes_add_up<4, 2, 3>),  // SIZE_DEMD = SIZE_TRAD + SIZE_ENDW
+    compiled(i00005, set_size_formula<5, 5>),
+    compiled(i00006, set_size_formula<6, 7>),
+    compiled(i00007, sizes_add_up<6, 2, 5>),  // SIZE_PROD = SIZE_TRAD + SIZE_CGDS
     rwd(117),
     compiled(i00008, s00008),
     set(118),

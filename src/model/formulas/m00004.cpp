@@ -38,7 +38,7 @@ constexpr statement_info i00032{fm, 298, 32, 935, "ETAX"};
 
 // VFA(SS7(i),j,r) = EVFA(i,j,r), (all,i,S6)(all,j,S7)(all,r,S1).
 void s00009(const routine_args& a) {
-  run(i00009, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto evfa = f.cs<3>(18, {6, 7, 1});
     const auto vfa = f.cs<3>(30, {8, 7, 1});
     const auto ss7 = f.map(7, 6, 8);
@@ -48,7 +48,7 @@ void s00009(const routine_args& a) {
 
 // VFA(SS8(i),j,r) = VDFA(i,j,r) + VIFA(i,j,r), (all,i,S2)(all,j,S7)(all,r,S1).
 void s00010(const routine_args& a) {
-  run(i00010, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vdfa = f.cs<3>(19, {2, 7, 1});
     const auto vifa = f.cs<3>(20, {2, 7, 1});
     const auto vfa = f.cs<3>(30, {8, 7, 1});
@@ -59,7 +59,7 @@ void s00010(const routine_args& a) {
 
 // VOA(SS16(i),r) = EVOA(i,r), (all,i,S6)(all,r,S1).
 void s00011(const routine_args& a) {
-  run(i00011, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto evoa = f.cs<2>(17, {6, 1});
     const auto voa = f.cs<2>(31, {9, 1});
     const auto ss16 = f.map(16, 6, 9);
@@ -69,7 +69,7 @@ void s00011(const routine_args& a) {
 
 // VOA(SS17(j),r) = SUM(i,S8,VFA(i,j,r)), (all,j,S7)(all,r,S1).
 void s00012(const routine_args& a) {
-  run(i00012, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vfa = f.cs<3>(30, {8, 7, 1});
     const auto voa = f.cs<2>(31, {9, 1});
     const auto ss17 = f.map(17, 7, 9);
@@ -79,7 +79,7 @@ void s00012(const routine_args& a) {
 
 // VDM(i,r) = SUM(j,S7,VDFM(i,j,r)) + (VDPM(i,r) + VDGM(i,r)), (all,i,S2)(all,r,S1).
 void s00013(const routine_args& a) {
-  run(i00013, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vdgm = f.cs<2>(10, {2, 1});
     const auto vdpm = f.cs<2>(14, {2, 1});
     const auto vdfm = f.cs<3>(23, {2, 7, 1});
@@ -93,7 +93,7 @@ void s00013(const routine_args& a) {
 
 // VOM(SS16(i),r) = SUM(j,S7,VFM(i,j,r)), (all,i,S6)(all,r,S1).
 void s00014(const routine_args& a) {
-  run(i00014, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vfm = f.cs<3>(21, {6, 7, 1});
     const auto vom = f.cs<2>(33, {9, 1});
     const auto ss16 = f.map(16, 6, 9);
@@ -103,7 +103,7 @@ void s00014(const routine_args& a) {
 
 // VOM(SS14(m),r) = SUM(s,S1,VXMD(SS1(m),r,s)) + VDM(SS1(m),r) + VST(m,r), (all,m,S3)(all,r,S1).
 void s00015(const routine_args& a) {
-  run(i00015, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vxmd = f.cs<3>(28, {2, 1, 1});
     const auto vst = f.cs<2>(29, {3, 1});
     const auto vdm = f.cs<2>(32, {2, 1});
@@ -119,7 +119,7 @@ void s00015(const routine_args& a) {
 
 // VOM(SS15(k),r) = SUM(s,S1,VXMD(SS2(k),r,s)) + VDM(SS2(k),r), (all,k,S4)(all,r,S1).
 void s00016(const routine_args& a) {
-  run(i00016, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vxmd = f.cs<3>(28, {2, 1, 1});
     const auto vdm = f.cs<2>(32, {2, 1});
     const auto vom = f.cs<2>(33, {9, 1});
@@ -133,7 +133,7 @@ void s00016(const routine_args& a) {
 
 // VOM(SS12(g),r) = VOA(SS12(g),r), (all,g,S5)(all,r,S1).
 void s00017(const routine_args& a) {
-  run(i00017, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto voa = f.cs<2>(31, {9, 1});
     const auto vom = f.cs<2>(33, {9, 1});
     const auto ss12 = f.map(12, 5, 9);
@@ -143,9 +143,9 @@ void s00017(const routine_args& a) {
 
 // Z(r) = SUM(i,S2,X(i,r) + Y(i,r)), (all,r,S1), X and then Y widened and
 // added to the total for each i: TGC, TPC.
-template <const statement_info& Info, std::int32_t Z, std::int32_t X, std::int32_t Y>
+template <std::int32_t Z, std::int32_t X, std::int32_t Y>
 void sum_pair_over_2(const routine_args& a) {
-  run(Info, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto x = f.cs<2>(X, {2, 1});
     const auto y = f.cs<2>(Y, {2, 1});
     const auto z = f.cs<1>(Z, {1});
@@ -157,7 +157,7 @@ void sum_pair_over_2(const routine_args& a) {
 
 // INCOME(r) = PRIVEXP(r) + GOVEXP(r) + SAVE(r), (all,r,S1), single precision.
 void s00022(const routine_args& a) {
-  run(i00022, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto save = f.cs<1>(8, {1});
     const auto govexp = f.cs<1>(35, {1});
     const auto privexp = f.cs<1>(37, {1});
@@ -168,7 +168,7 @@ void s00022(const routine_args& a) {
 
 // TIU(r) = SUM(j,S7,SUM(i,S2,DFTAX(i,j,r) + IFTAX(i,j,r))), (all,r,S1).
 void s00031(const routine_args& a) {
-  run(i00031, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto dftax = f.cs<3>(45, {2, 7, 1});
     const auto iftax = f.cs<3>(46, {2, 7, 1});
     const auto tiu = f.cs<1>(47, {1});
@@ -182,7 +182,7 @@ void s00031(const routine_args& a) {
 
 // ETAX(i,j,r) = VFA(SS7(i),j,r) - VFM(i,j,r), (all,i,S6)(all,j,S7)(all,r,S1).
 void s00032(const routine_args& a) {
-  run(i00032, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vfm = f.cs<3>(21, {6, 7, 1});
     const auto vfa = f.cs<3>(30, {8, 7, 1});
     const auto etax = f.cs<3>(48, {6, 7, 1});
@@ -204,19 +204,19 @@ constexpr std::array m00004_table{
     compiled(i00015, s00015),
     compiled(i00016, s00016),
     compiled(i00017, s00017),
-    compiled(i00018, combine<i00018, op::add, 34, 11, 9, 2, 1>),   // VGA = VIGA + VDGA
-    compiled(i00019, sum_over_2<i00019, 35, 34>),                  // GOVEXP = SUM(i, VGA)
-    compiled(i00020, combine<i00020, op::add, 36, 15, 13, 2, 1>),  // VPA = VIPA + VDPA
-    compiled(i00021, sum_over_2<i00021, 37, 36>),                  // PRIVEXP = SUM(i, VPA)
+    compiled(i00018, combine<op::add, 34, 11, 9, 2, 1>),   // VGA = VIGA + VDGA
+    compiled(i00019, sum_over_2<35, 34>),                  // GOVEXP = SUM(i, VGA)
+    compiled(i00020, combine<op::add, 36, 15, 13, 2, 1>),  // VPA = VIPA + VDPA
+    compiled(i00021, sum_over_2<37, 36>),                  // PRIVEXP = SUM(i, VPA)
     compiled(i00022, s00022),
-    compiled(i00023, combine<i00023, op::subtract, 39, 9, 10, 2, 1>),      // DGTAX = VDGA - VDGM
-    compiled(i00024, combine<i00024, op::subtract, 40, 11, 12, 2, 1>),     // IGTAX = VIGA - VIGM
-    compiled(i00025, sum_pair_over_2<i00025, 41, 39, 40>),                 // TGC = SUM(i, DGTAX + IGTAX)
-    compiled(i00026, combine<i00026, op::subtract, 42, 13, 14, 2, 1>),     // DPTAX = VDPA - VDPM
-    compiled(i00027, combine<i00027, op::subtract, 43, 15, 16, 2, 1>),     // IPTAX = VIPA - VIPM
-    compiled(i00028, sum_pair_over_2<i00028, 44, 42, 43>),                 // TPC = SUM(i, DPTAX + IPTAX)
-    compiled(i00029, combine<i00029, op::subtract, 45, 19, 23, 2, 7, 1>),  // DFTAX = VDFA - VDFM
-    compiled(i00030, combine<i00030, op::subtract, 46, 20, 22, 2, 7, 1>),  // IFTAX = VIFA - VIFM
+    compiled(i00023, combine<op::subtract, 39, 9, 10, 2, 1>),      // DGTAX = VDGA - VDGM
+    compiled(i00024, combine<op::subtract, 40, 11, 12, 2, 1>),     // IGTAX = VIGA - VIGM
+    compiled(i00025, sum_pair_over_2<41, 39, 40>),                 // TGC = SUM(i, DGTAX + IGTAX)
+    compiled(i00026, combine<op::subtract, 42, 13, 14, 2, 1>),     // DPTAX = VDPA - VDPM
+    compiled(i00027, combine<op::subtract, 43, 15, 16, 2, 1>),     // IPTAX = VIPA - VIPM
+    compiled(i00028, sum_pair_over_2<44, 42, 43>),                 // TPC = SUM(i, DPTAX + IPTAX)
+    compiled(i00029, combine<op::subtract, 45, 19, 23, 2, 7, 1>),  // DFTAX = VDFA - VDFM
+    compiled(i00030, combine<op::subtract, 46, 20, 22, 2, 7, 1>),  // IFTAX = VIFA - VIFM
     compiled(i00031, s00031),
     compiled(i00032, s00032),
 };

@@ -36,7 +36,7 @@ constexpr statement_info i00055{fm, 411, 55, 1779, "SPI", false, divides, names<
 
 // TFU(r) = SUM(j,S7,SUM(i,S6,ETAX(i,j,r))), (all,r,S1).
 void s00033(const routine_args& a) {
-  run(i00033, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto etax = f.cs<3>(48, {6, 7, 1});
     const auto tfu = f.cs<1>(49, {1});
     f.each({1},
@@ -46,9 +46,9 @@ void s00033(const routine_args& a) {
 
 // Z(r) = SUM(k,Sn,X(SSs(k),r)), (all,r,S1), X over set 9: TOUT (k over set
 // 7, subset 17), REGINV (set 5, subset 12).
-template <const statement_info& Info, std::int32_t Z, std::int32_t X, std::int32_t N, std::int32_t S>
+template <std::int32_t Z, std::int32_t X, std::int32_t N, std::int32_t S>
 void subset_total(const routine_args& a) {
-  run(Info, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto x = f.cs<2>(X, {9, 1});
     const auto z = f.cs<1>(Z, {1});
     const auto ss = f.map(S, N, 9);
@@ -58,7 +58,7 @@ void subset_total(const routine_args& a) {
 
 // TEX(r) = SUM(s,S1,SUM(i,S2,XTAXD(i,r,s))), (all,r,S1).
 void s00037(const routine_args& a) {
-  run(i00037, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto xtaxd = f.cs<3>(52, {2, 1, 1});
     const auto tex = f.cs<1>(53, {1});
     f.each({1},
@@ -68,7 +68,7 @@ void s00037(const routine_args& a) {
 
 // TIM(s) = SUM(r,S1,SUM(i,S2,MTAX(i,r,s))), (all,s,S1).
 void s00039(const routine_args& a) {
-  run(i00039, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto mtax = f.cs<3>(54, {2, 1, 1});
     const auto tim = f.cs<1>(55, {1});
     f.each({1},
@@ -78,7 +78,7 @@ void s00039(const routine_args& a) {
 
 // NETINV(r) = SUM(k,S5,VOA(SS12(k),r)) - VDEP(r), (all,r,S1).
 void s00041(const routine_args& a) {
-  run(i00041, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vdep = f.cs<1>(24, {1});
     const auto voa = f.cs<2>(31, {9, 1});
     const auto netinv = f.cs<1>(58, {1});
@@ -90,7 +90,7 @@ void s00041(const routine_args& a) {
 
 // GLOBINV = SUM(r,S1,NETINV(r)).
 void s00042(const routine_args& a) {
-  run(i00042, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto netinv = f.cs<1>(58, {1});
     const auto globinv = f.cs<0>(59, {});
     f.once([&] { globinv() = f.fsum(1, [&](int r) { return netinv(r); }); });
@@ -99,7 +99,7 @@ void s00042(const routine_args& a) {
 
 // CONSHR(i,r) = VPA(i,r) / SUM(k,S2,VPA(k,r)), (all,i,S2)(all,r,S1).
 void s00043(const routine_args& a) {
-  run(i00043, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vpa = f.cs<2>(36, {2, 1});
     const auto conshr = f.cs<2>(60, {2, 1});
     f.each({1}, [&](int r) {
@@ -111,7 +111,7 @@ void s00043(const routine_args& a) {
 
 // UELASPRIV(r) = SUM(i,S2,CONSHR(i,r) * c00061(i,r)), (all,r,S1).
 void s00044(const routine_args& a) {
-  run(i00044, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto conshr = f.cs<2>(60, {2, 1});
     const auto c61 = f.cs<2>(61, {2, 1});
     const auto uelaspriv = f.cs<1>(62, {1});
@@ -121,7 +121,7 @@ void s00044(const routine_args& a) {
 
 // XWCONSHR(i,r) = (CONSHR(i,r) * c00061(i,r)) / UELASPRIV(r), (all,i,S2)(all,r,S1).
 void s00046(const routine_args& a) {
-  run(i00046, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto conshr = f.cs<2>(60, {2, 1});
     const auto c61 = f.cs<2>(61, {2, 1});
     const auto uelaspriv = f.cs<1>(62, {1});
@@ -135,7 +135,7 @@ void s00046(const routine_args& a) {
 
 // ALPHA(i,r) = 1.0 - c00065(i,r), (all,i,S2)(all,r,S1).
 void s00047(const routine_args& a) {
-  run(i00047, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto c65 = f.cs<2>(65, {2, 1});
     const auto alpha = f.cs<2>(66, {2, 1});
     f.each({2, 1}, [&](int i, int r) { alpha(i, r) = 1.0F - c65(i, r); });
@@ -145,7 +145,7 @@ void s00047(const routine_args& a) {
 // APE(i,j,r) = (ALPHA(i,r) + ALPHA(j,r)) - SUM(m,S2,CONSHR(m,r) * ALPHA(m,r)),
 // (all,i,S2)(all,j,S2)(all,r,S1).
 void s00048(const routine_args& a) {
-  run(i00048, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto conshr = f.cs<2>(60, {2, 1});
     const auto alpha = f.cs<2>(66, {2, 1});
     const auto ape = f.cs<3>(67, {2, 2, 1});
@@ -162,7 +162,7 @@ void s00048(const routine_args& a) {
 // APE(i,i,r) = ((2.0 * ALPHA(i,r)) - SUM(m,S2,CONSHR(m,r) * ALPHA(m,r)))
 //              - ALPHA(i,r) / CONSHR(i,r), (all,i,S2)(all,r,S1): the diagonal.
 void s00049(const routine_args& a) {
-  run(i00049, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto conshr = f.cs<2>(60, {2, 1});
     const auto alpha = f.cs<2>(66, {2, 1});
     const auto ape = f.cs<3>(67, {2, 2, 1});
@@ -179,7 +179,7 @@ void s00049(const routine_args& a) {
 
 // EP(i,k,r) = (APE(i,k,r) - EY(i,r)) * CONSHR(k,r), (all,i,S2)(all,k,S2)(all,r,S1).
 void s00052(const routine_args& a) {
-  run(i00052, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto conshr = f.cs<2>(60, {2, 1});
     const auto ape = f.cs<3>(67, {2, 2, 1});
     const auto ey = f.cs<2>(68, {2, 1});
@@ -190,9 +190,9 @@ void s00052(const routine_args& a) {
 
 // SPI(i,SSt(j),r) = VFA(SS8(i),SSu(j),r) / SUM(k,S2,VFA(SS8(k),SSu(j),r)),
 // (all,i,S2)(all,j,Sn)(all,r,S1), t placing set n in set 12 and u in set 7.
-template <const statement_info& Info, std::int32_t N, std::int32_t T, std::int32_t U>
+template <std::int32_t N, std::int32_t T, std::int32_t U>
 void spi_part(const routine_args& a) {
-  run(Info, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vfa = f.cs<3>(30, {8, 7, 1});
     const auto spi = f.cs<3>(72, {2, 12, 1});
     const auto ss8 = f.map(8, 2, 8);
@@ -209,32 +209,32 @@ void spi_part(const routine_args& a) {
 
 constexpr std::array m00005_table{
     compiled(i00033, s00033),
-    compiled(i00034, combine<i00034, op::subtract, 50, 33, 31, 9, 1>),     // PTAX = VOM - VOA
-    compiled(i00035, subset_total<i00035, 51, 50, 7, 17>),                 // TOUT = SUM(k,S7,PTAX(SS17(k),r))
-    compiled(i00036, combine<i00036, op::subtract, 52, 27, 28, 2, 1, 1>),  // XTAXD = VXWD - VXMD
+    compiled(i00034, combine<op::subtract, 50, 33, 31, 9, 1>),     // PTAX = VOM - VOA
+    compiled(i00035, subset_total<51, 50, 7, 17>),                 // TOUT = SUM(k,S7,PTAX(SS17(k),r))
+    compiled(i00036, combine<op::subtract, 52, 27, 28, 2, 1, 1>),  // XTAXD = VXWD - VXMD
     compiled(i00037, s00037),
-    compiled(i00038, combine<i00038, op::subtract, 54, 25, 26, 2, 1, 1>),  // MTAX = VIMS - VIWS
+    compiled(i00038, combine<op::subtract, 54, 25, 26, 2, 1, 1>),  // MTAX = VIMS - VIWS
     compiled(i00039, s00039),
     rwd(314),
-    compiled(i00040, subset_total<i00040, 57, 31, 5, 12>),  // REGINV = SUM(k,S5,VOA(SS12(k),r))
+    compiled(i00040, subset_total<57, 31, 5, 12>),  // REGINV = SUM(k,S5,VOA(SS12(k),r))
     compiled(i00041, s00041),
     compiled(i00042, s00042),
     compiled(i00043, s00043),
     rwd(324),
     compiled(i00044, s00044),
-    compiled(i00045, ratio<i00045, 63, 11, 34, 2, 1>),  // GMSHR = VIGA / VGA
+    compiled(i00045, ratio<63, 11, 34, 2, 1>),  // GMSHR = VIGA / VGA
     compiled(i00046, s00046),
     rwd(350),
     compiled(i00047, s00047),
     compiled(i00048, s00048),
     compiled(i00049, s00049),
-    compiled(i00050, income_elasticity<i00050, 60, 68>),  // EY over CONSHR
-    compiled(i00051, fill<i00051, 69, false, 2, 2, 1>),   // EP = 0.0
+    compiled(i00050, income_elasticity<60, 68>),  // EY over CONSHR
+    compiled(i00051, fill<69, false, 2, 2, 1>),   // EP = 0.0
     compiled(i00052, s00052),
-    compiled(i00053, ratio<i00053, 70, 15, 36, 2, 1>),  // PMSHR = VIPA / VPA
+    compiled(i00053, ratio<70, 15, 36, 2, 1>),  // PMSHR = VIPA / VPA
     rwd(405),
-    compiled(i00054, spi_part<i00054, 19, 49, 51>),
-    compiled(i00055, spi_part<i00055, 18, 43, 45>),
+    compiled(i00054, spi_part<19, 49, 51>),
+    compiled(i00055, spi_part<18, 43, 45>),
 };
 }  // namespace
 

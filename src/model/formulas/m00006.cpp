@@ -35,7 +35,7 @@ constexpr statement_info i00076{fm, 557, 76, 2611, "VTUSE"};
 // SPIL(i,j,r) = VFA(SS8(i),SS45(j),r) / SUM(k,S2,VFA(SS8(k),SS45(j),r)),
 // (all,i,S2)(all,j,S18)(all,r,S1).
 void s00056(const routine_args& a) {
-  run(i00056, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vfa = f.cs<3>(30, {8, 7, 1});
     const auto spil = f.cs<3>(73, {2, 18, 1});
     const auto ss8 = f.map(8, 2, 8);
@@ -51,7 +51,7 @@ void s00056(const routine_args& a) {
 
 // SFS(i,j,r) = VFA(SS57(i),j,r) / SUM(k,S20,VFA(SS57(k),j,r)), (all,i,S20)(all,j,S7)(all,r,S1).
 void s00057(const routine_args& a) {
-  run(i00057, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vfa = f.cs<3>(30, {8, 7, 1});
     const auto sfs = f.cs<3>(76, {20, 7, 1});
     const auto ss57 = f.map(57, 20, 8);
@@ -64,7 +64,7 @@ void s00057(const routine_args& a) {
 
 // VVA(j,r) = SUM(k,S6,VFA(SS7(k),j,r)), (all,j,S7)(all,r,S1).
 void s00058(const routine_args& a) {
-  run(i00058, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vfa = f.cs<3>(30, {8, 7, 1});
     const auto vva = f.cs<2>(77, {7, 1});
     const auto ss7 = f.map(7, 6, 8);
@@ -74,7 +74,7 @@ void s00058(const routine_args& a) {
 
 // SVADEFAULT(i) = SUM(j,S7,SUM(r,S1,VFA(SS7(i),j,r))) / SUM(j,S7,SUM(r,S1,VVA(j,r))), (all,i,S6).
 void s00059(const routine_args& a) {
-  run(i00059, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vfa = f.cs<3>(30, {8, 7, 1});
     const auto vva = f.cs<2>(77, {7, 1});
     const auto svadefault = f.cs<1>(78, {6});
@@ -92,7 +92,7 @@ void s00059(const routine_args& a) {
 // SVA(i,j,r) = VFA(SS7(i),j,r) / VVA(j,r) where VVA(j,r) <> 0 (a NaN counts
 // as nonzero), (all,i,S6)(all,j,S7)(all,r,S1).
 void s00060(const routine_args& a) {
-  run(i00060, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vfa = f.cs<3>(30, {8, 7, 1});
     const auto vva = f.cs<2>(77, {7, 1});
     const auto sva = f.cs<3>(79, {6, 7, 1});
@@ -105,7 +105,7 @@ void s00060(const routine_args& a) {
 
 // SVA(i,j,r) = SVADEFAULT(i) where VVA(j,r) = 0, (all,i,S6)(all,j,S7)(all,r,S1).
 void s00061(const routine_args& a) {
-  run(i00061, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vva = f.cs<2>(77, {7, 1});
     const auto svadefault = f.cs<1>(78, {6});
     const auto sva = f.cs<3>(79, {6, 7, 1});
@@ -117,7 +117,7 @@ void s00061(const routine_args& a) {
 
 // FMSHR(i,j,s) = VIFA(i,j,s) / VFA(SS8(i),j,s), (all,i,S2)(all,j,S7)(all,s,S1).
 void s00062(const routine_args& a) {
-  run(i00062, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vifa = f.cs<3>(20, {2, 7, 1});
     const auto vfa = f.cs<3>(30, {8, 7, 1});
     const auto fmshr = f.cs<3>(81, {2, 7, 1});
@@ -130,7 +130,7 @@ void s00062(const routine_args& a) {
 
 // STC(i,j,r) = VFA(i,j,r) / SUM(k,S8,VFA(k,j,r)), (all,i,S8)(all,j,S7)(all,r,S1).
 void s00063(const routine_args& a) {
-  run(i00063, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vfa = f.cs<3>(30, {8, 7, 1});
     const auto stc = f.cs<3>(82, {8, 7, 1});
     f.each({7, 1}, [&](int j, int r) {
@@ -142,7 +142,7 @@ void s00063(const routine_args& a) {
 
 // INVKERATIO(r) = REGINV(r) / (VKB(r) + NETINV(r)), (all,r,S1).
 void s00064(const routine_args& a) {
-  run(i00064, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto reginv = f.cs<1>(57, {1});
     const auto netinv = f.cs<1>(58, {1});
     const auto vkb = f.cs<1>(83, {1});
@@ -156,7 +156,7 @@ void s00064(const routine_args& a) {
 
 // GRNETRATIO(r) = SUM(k,S26,VOA(SS87(k),r)) / (SUM(k,S26,VOA(SS87(k),r)) - VDEP(r)), (all,r,S1).
 void s00065(const routine_args& a) {
-  run(i00065, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vdep = f.cs<1>(24, {1});
     const auto voa = f.cs<2>(31, {9, 1});
     const auto grnetratio = f.cs<1>(85, {1});
@@ -170,7 +170,7 @@ void s00065(const routine_args& a) {
 
 // MSHRS(i,r,s) = VIMS(i,r,s) / SUM(k,S1,VIMS(i,k,s)), (all,i,S2)(all,r,S1)(all,s,S1).
 void s00066(const routine_args& a) {
-  run(i00066, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vims = f.cs<3>(25, {2, 1, 1});
     const auto mshrs = f.cs<3>(88, {2, 1, 1});
     f.each({2, 1, 1}, [&](int i, int r, int s) {
@@ -182,7 +182,7 @@ void s00066(const routine_args& a) {
 
 // VTFSD(i,r,s) = SUM(m,S3,VTMFSD(m,i,r,s)), (all,i,S2)(all,r,S1)(all,s,S1).
 void s00067(const routine_args& a) {
-  run(i00067, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vtmfsd = f.cs<4>(90, {3, 2, 1, 1});
     const auto vtfsd = f.cs<3>(91, {2, 1, 1});
     f.each({2, 1, 1},
@@ -192,7 +192,7 @@ void s00067(const routine_args& a) {
 
 // VTMUSE(m) = SUM(s,S1,SUM(r,S1,SUM(i,S2,VTMFSD(m,i,r,s)))), (all,m,S3).
 void s00068(const routine_args& a) {
-  run(i00068, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vtmfsd = f.cs<4>(90, {3, 2, 1, 1});
     const auto vtmuse = f.cs<1>(92, {3});
     f.each({3}, [&](int m) {
@@ -205,7 +205,7 @@ void s00068(const routine_args& a) {
 
 // VTMPROV(m) = SUM(r,S1,VST(m,r)), (all,m,S3).
 void s00069(const routine_args& a) {
-  run(i00069, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vst = f.cs<2>(29, {3, 1});
     const auto vtmprov = f.cs<1>(93, {3});
     f.each({3}, [&](int m) { vtmprov(m) = f.fsum(1, [&](int r) { return vst(m, r); }); });
@@ -214,7 +214,7 @@ void s00069(const routine_args& a) {
 
 // VTRPROV(r) = SUM(m,S3,VST(m,r)), (all,r,S1).
 void s00070(const routine_args& a) {
-  run(i00070, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vst = f.cs<2>(29, {3, 1});
     const auto vtrprov = f.cs<1>(94, {1});
     f.each({1}, [&](int r) { vtrprov(r) = f.fsum(3, [&](int m) { return vst(m, r); }); });
@@ -223,7 +223,7 @@ void s00070(const routine_args& a) {
 
 // VT = SUM(r,S1,SUM(m,S3,VST(m,r))).
 void s00071(const routine_args& a) {
-  run(i00071, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vst = f.cs<2>(29, {3, 1});
     const auto vt = f.cs<0>(95, {});
     f.once([&] { vt() = f.fsum(1, [&](int r) { return f.sum(3, [&](int m) { return vst(m, r); }); }); });
@@ -232,7 +232,7 @@ void s00071(const routine_args& a) {
 
 // VTMUSESHR(m,i,r,s) = VTFSD(i,r,s) / VT, (all,m,S3)(all,i,S2)(all,r,S1)(all,s,S1).
 void s00072(const routine_args& a) {
-  run(i00072, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vtfsd = f.cs<3>(91, {2, 1, 1});
     const auto vt = f.cs<0>(95, {});
     const auto vtmuseshr = f.cs<4>(96, {3, 2, 1, 1});
@@ -245,7 +245,7 @@ void s00072(const routine_args& a) {
 // VTMUSESHR(m,i,r,s) = VTMFSD(m,i,r,s) / VTMUSE(m) where VTMUSE(m) <> 0,
 // (all,m,S3)(all,i,S2)(all,r,S1)(all,s,S1); m outermost, then s, r, i.
 void s00073(const routine_args& a) {
-  run(i00073, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vtmfsd = f.cs<4>(90, {3, 2, 1, 1});
     const auto vtmuse = f.cs<1>(92, {3});
     const auto vtmuseshr = f.cs<4>(96, {3, 2, 1, 1});
@@ -260,7 +260,7 @@ void s00073(const routine_args& a) {
 
 // VTSUPPSHR(m,r) = VTRPROV(r) / VT, (all,m,S3)(all,r,S1).
 void s00074(const routine_args& a) {
-  run(i00074, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vtrprov = f.cs<1>(94, {1});
     const auto vt = f.cs<0>(95, {});
     const auto vtsuppshr = f.cs<2>(97, {3, 1});
@@ -270,7 +270,7 @@ void s00074(const routine_args& a) {
 
 // VTSUPPSHR(m,r) = VST(m,r) / VTMPROV(m) where VTMPROV(m) <> 0, (all,m,S3)(all,r,S1); m outer.
 void s00075(const routine_args& a) {
-  run(i00075, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vst = f.cs<2>(29, {3, 1});
     const auto vtmprov = f.cs<1>(93, {3});
     const auto vtsuppshr = f.cs<2>(97, {3, 1});
@@ -283,7 +283,7 @@ void s00075(const routine_args& a) {
 
 // VTUSE = SUM(s,S1,SUM(r,S1,SUM(i,S2,SUM(m,S3,VTMFSD(m,i,r,s))))).
 void s00076(const routine_args& a) {
-  run(i00076, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vtmfsd = f.cs<4>(90, {3, 2, 1, 1});
     const auto vtuse = f.cs<0>(98, {});
     f.once([&] {

@@ -40,7 +40,7 @@ constexpr statement_info i00100{fm, 650, 100, 3114, "SHRDGM", false, divides, na
 // VTFSD_MSH(m,i,r,s) = VTMFSD(m,i,r,s) / VTFSD(i,r,s) where VTFSD(i,r,s) > 0,
 // (all,m,S3)(all,i,S2)(all,r,S1)(all,s,S1).
 void s00077(const routine_args& a) {
-  run(i00077, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vtmfsd = f.cs<4>(90, {3, 2, 1, 1});
     const auto vtfsd = f.cs<3>(91, {2, 1, 1});
     const auto msh = f.cs<4>(99, {3, 2, 1, 1});
@@ -53,7 +53,7 @@ void s00077(const routine_args& a) {
 // VTFSD_MSH(m,i,r,s) = VTMUSE(m) / VTUSE where VTFSD(i,r,s) = 0,
 // (all,m,S3)(all,i,S2)(all,r,S1)(all,s,S1).
 void s00078(const routine_args& a) {
-  run(i00078, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vtfsd = f.cs<3>(91, {2, 1, 1});
     const auto vtmuse = f.cs<1>(92, {3});
     const auto vtuse = f.cs<0>(98, {});
@@ -66,7 +66,7 @@ void s00078(const routine_args& a) {
 
 // TINC(r) = SUM(k,S6,PTAX(SS16(k),r)), (all,r,S1).
 void s00085(const routine_args& a) {
-  run(i00085, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto ptax = f.cs<2>(50, {9, 1});
     const auto tinc = f.cs<1>(106, {1});
     const auto ss16 = f.map(16, 6, 9);
@@ -76,7 +76,7 @@ void s00085(const routine_args& a) {
 
 // REVSHR(i,j,r) = VFM(SS75(i),j,r) / SUM(k,S7,VFM(SS75(i),k,r)), (all,i,S24)(all,j,S7)(all,r,S1).
 void s00086(const routine_args& a) {
-  run(i00086, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vfm = f.cs<3>(21, {6, 7, 1});
     const auto revshr = f.cs<3>(107, {24, 7, 1});
     const auto ss75 = f.map(75, 24, 6);
@@ -89,7 +89,7 @@ void s00086(const routine_args& a) {
 
 // QSHR(i,j,r) = QFE_L(i,j,r) / SUM(k,S7,QFE_L(i,k,r)), (all,i,S6)(all,j,S7)(all,r,S1).
 void s00088(const routine_args& a) {
-  run(i00088, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto qfe_l = f.cs<3>(109, {6, 7, 1});
     const auto qshr = f.cs<3>(110, {6, 7, 1});
     f.each({6, 7, 1}, [&](int i, int j, int r) {
@@ -101,7 +101,7 @@ void s00088(const routine_args& a) {
 
 // FY(r) = SUM(k,S6,VOM(SS16(k),r)) - VDEP(r), (all,r,S1).
 void s00089(const routine_args& a) {
-  run(i00089, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vdep = f.cs<1>(24, {1});
     const auto vom = f.cs<2>(33, {9, 1});
     const auto fy = f.cs<1>(111, {1});
@@ -112,7 +112,7 @@ void s00089(const routine_args& a) {
 
 // INDTAX(r) = TGC(r) + TPC(r) + TIU(r) + TFU(r) + TOUT(r) + TEX(r) + TIM(r), (all,r,S1).
 void s00090(const routine_args& a) {
-  run(i00090, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto tgc = f.cs<1>(41, {1});
     const auto tpc = f.cs<1>(44, {1});
     const auto tiu = f.cs<1>(47, {1});
@@ -127,7 +127,7 @@ void s00090(const routine_args& a) {
 
 // UTILELAS(r) = (UELASPRIV(r) * XSHRPRIV(r) + XSHRGOV(r) + XSHRSAVE(r)) / DPARSUM(r), (all,r,S1).
 void s00091(const routine_args& a) {
-  run(i00091, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto uelaspriv = f.cs<1>(62, {1});
     const auto xshrpriv = f.cs<1>(103, {1});
     const auto xshrgov = f.cs<1>(104, {1});
@@ -143,7 +143,7 @@ void s00091(const routine_args& a) {
 
 // DPARPRIV(r) = (UELASPRIV(r) * XSHRPRIV(r)) / UTILELAS(r), (all,r,S1).
 void s00092(const routine_args& a) {
-  run(i00092, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto uelaspriv = f.cs<1>(62, {1});
     const auto xshrpriv = f.cs<1>(103, {1});
     const auto utilelas = f.cs<1>(114, {1});
@@ -157,7 +157,7 @@ void s00092(const routine_args& a) {
 
 // SHRDFM(i,j,r) = VDFM(i,j,r) / VDM(i,r), (all,i,S2)(all,j,S7)(all,r,S1).
 void s00098(const routine_args& a) {
-  run(i00098, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vdfm = f.cs<3>(23, {2, 7, 1});
     const auto vdm = f.cs<2>(32, {2, 1});
     const auto shrdfm = f.cs<3>(121, {2, 7, 1});
@@ -170,30 +170,30 @@ void s00098(const routine_args& a) {
 constexpr std::array m00007_table{
     compiled(i00077, s00077),
     compiled(i00078, s00078),
-    compiled(i00079, combine<i00079, op::add, 100, 27, 91, 2, 1, 1>),  // VIWSCOST = VXWD + VTFSD
-    compiled(i00080, ratio<i00080, 101, 27, 100, 2, 1, 1>),            // FOBSHR = VXWD / VIWSCOST
-    compiled(i00081, ratio<i00081, 102, 91, 100, 2, 1, 1>),            // TRNSHR = VTFSD / VIWSCOST
-    compiled(i00082, ratio<i00082, 103, 37, 38, 1>),                   // XSHRPRIV = PRIVEXP / INCOME
-    compiled(i00083, ratio<i00083, 104, 35, 38, 1>),                   // XSHRGOV = GOVEXP / INCOME
-    compiled(i00084, ratio<i00084, 105, 8, 38, 1>),                    // XSHRSAVE = SAVE / INCOME
+    compiled(i00079, combine<op::add, 100, 27, 91, 2, 1, 1>),  // VIWSCOST = VXWD + VTFSD
+    compiled(i00080, ratio<101, 27, 100, 2, 1, 1>),            // FOBSHR = VXWD / VIWSCOST
+    compiled(i00081, ratio<102, 91, 100, 2, 1, 1>),            // TRNSHR = VTFSD / VIWSCOST
+    compiled(i00082, ratio<103, 37, 38, 1>),                   // XSHRPRIV = PRIVEXP / INCOME
+    compiled(i00083, ratio<104, 35, 38, 1>),                   // XSHRGOV = GOVEXP / INCOME
+    compiled(i00084, ratio<105, 8, 38, 1>),                    // XSHRSAVE = SAVE / INCOME
     compiled(i00085, s00085),
     compiled(i00086, s00086),
     rwd(591),
-    compiled(i00087, copy<i00087, 109, 21, 6, 7, 1>),  // QFE_L = VFM
+    compiled(i00087, copy<109, 21, 6, 7, 1>),  // QFE_L = VFM
     compiled(i00088, s00088),
     compiled(i00089, s00089),
     compiled(i00090, s00090),
     rwd(623),
     compiled(i00091, s00091),
     compiled(i00092, s00092),
-    compiled(i00093, ratio<i00093, 116, 104, 114, 1>),  // DPARGOV = XSHRGOV / UTILELAS
-    compiled(i00094, ratio<i00094, 117, 105, 114, 1>),  // DPARSAVE = XSHRSAVE / UTILELAS
-    compiled(i00095, fill<i00095, 118, true, 1>),       // UTILPRIV = 1.0
-    compiled(i00096, fill<i00096, 119, true, 1>),       // UTILGOV = 1.0
-    compiled(i00097, fill<i00097, 120, true, 1>),       // UTILSAVE = 1.0
+    compiled(i00093, ratio<116, 104, 114, 1>),  // DPARGOV = XSHRGOV / UTILELAS
+    compiled(i00094, ratio<117, 105, 114, 1>),  // DPARSAVE = XSHRSAVE / UTILELAS
+    compiled(i00095, fill<118, true, 1>),       // UTILPRIV = 1.0
+    compiled(i00096, fill<119, true, 1>),       // UTILGOV = 1.0
+    compiled(i00097, fill<120, true, 1>),       // UTILSAVE = 1.0
     compiled(i00098, s00098),
-    compiled(i00099, ratio<i00099, 122, 14, 32, 2, 1>),  // SHRDPM = VDPM / VDM
-    compiled(i00100, ratio<i00100, 123, 10, 32, 2, 1>),  // SHRDGM = VDGM / VDM
+    compiled(i00099, ratio<122, 14, 32, 2, 1>),  // SHRDPM = VDPM / VDM
+    compiled(i00100, ratio<123, 10, 32, 2, 1>),  // SHRDGM = VDGM / VDM
 };
 }  // namespace
 

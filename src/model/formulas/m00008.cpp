@@ -35,7 +35,7 @@ constexpr statement_info i00122{fm, 751, 122, 3632, "VIWCOMMOD"};
 
 // SHRDM(i,r) = VDM(i,r) / VOM(SS13(i),r), (all,i,S2)(all,r,S1).
 void s00101(const routine_args& a) {
-  run(i00101, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vdm = f.cs<2>(32, {2, 1});
     const auto vom = f.cs<2>(33, {9, 1});
     const auto shrdm = f.cs<2>(124, {2, 1});
@@ -48,7 +48,7 @@ void s00101(const routine_args& a) {
 
 // SHRST(m,r) = VST(m,r) / VOM(SS14(m),r), (all,m,S3)(all,r,S1).
 void s00102(const routine_args& a) {
-  run(i00102, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vst = f.cs<2>(29, {3, 1});
     const auto vom = f.cs<2>(33, {9, 1});
     const auto shrst = f.cs<2>(125, {3, 1});
@@ -61,7 +61,7 @@ void s00102(const routine_args& a) {
 
 // SHRXMD(i,r,s) = VXMD(i,r,s) / VOM(SS13(i),r), (all,i,S2)(all,r,S1)(all,s,S1).
 void s00103(const routine_args& a) {
-  run(i00103, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vxmd = f.cs<3>(28, {2, 1, 1});
     const auto vom = f.cs<2>(33, {9, 1});
     const auto shrxmd = f.cs<3>(126, {2, 1, 1});
@@ -74,7 +74,7 @@ void s00103(const routine_args& a) {
 
 // VIM(i,r) = (SUM(j,S7,VIFM(i,j,r)) + VIPM(i,r)) + VIGM(i,r), (all,i,S2)(all,r,S1).
 void s00104(const routine_args& a) {
-  run(i00104, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vigm = f.cs<2>(12, {2, 1});
     const auto vipm = f.cs<2>(16, {2, 1});
     const auto vifm = f.cs<3>(22, {2, 7, 1});
@@ -87,7 +87,7 @@ void s00104(const routine_args& a) {
 
 // SHRIFM(i,j,r) = VIFM(i,j,r) / VIM(i,r), (all,i,S2)(all,j,S7)(all,r,S1).
 void s00105(const routine_args& a) {
-  run(i00105, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vifm = f.cs<3>(22, {2, 7, 1});
     const auto vim = f.cs<2>(127, {2, 1});
     const auto shrifm = f.cs<3>(128, {2, 7, 1});
@@ -100,9 +100,9 @@ void s00105(const routine_args& a) {
 // Z(i,j,r) = VFM(SS78(i),j,r) / SUM(k,Sn,VFM(SS78(i),SSs(k),r)),
 // (all,i,S25)(all,j,S7)(all,r,S1), s placing set n in set 7: AGREVSHR over
 // set 12, NAGREVSHR over set 13.
-template <const statement_info& Info, std::int32_t Z, std::int32_t N, std::int32_t S>
+template <std::int32_t Z, std::int32_t N, std::int32_t S>
 void group_share(const routine_args& a) {
-  run(Info, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vfm = f.cs<3>(21, {6, 7, 1});
     const auto z = f.cs<3>(Z, {25, 7, 1});
     const auto ss78 = f.map(78, 25, 6);
@@ -116,9 +116,9 @@ void group_share(const routine_args& a) {
 
 // Z(i,r) = SUM(k,Sn,QSHR(SS78(i),SSs(k),r)), (all,i,S25)(all,r,S1):
 // QSHRMAGR over set 12, QSHRMNAGR over set 13.
-template <const statement_info& Info, std::int32_t Z, std::int32_t N, std::int32_t S>
+template <std::int32_t Z, std::int32_t N, std::int32_t S>
 void group_total(const routine_args& a) {
-  run(Info, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto qshr = f.cs<3>(110, {6, 7, 1});
     const auto z = f.cs<2>(Z, {25, 1});
     const auto ss78 = f.map(78, 25, 6);
@@ -129,7 +129,7 @@ void group_total(const routine_args& a) {
 
 // VXW(SS1(m),r) = SUM(s,S1,VXWD(SS1(m),r,s)) + VST(m,r), (all,m,S3)(all,r,S1).
 void s00112(const routine_args& a) {
-  run(i00112, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vxwd = f.cs<3>(27, {2, 1, 1});
     const auto vst = f.cs<2>(29, {3, 1});
     const auto vxw = f.cs<2>(136, {2, 1});
@@ -142,7 +142,7 @@ void s00112(const routine_args& a) {
 
 // VXW(SS2(n),r) = SUM(s,S1,VXWD(SS2(n),r,s)), (all,n,S4)(all,r,S1).
 void s00113(const routine_args& a) {
-  run(i00113, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vxwd = f.cs<3>(27, {2, 1, 1});
     const auto vxw = f.cs<2>(136, {2, 1});
     const auto ss2 = f.map(2, 4, 2);
@@ -152,7 +152,7 @@ void s00113(const routine_args& a) {
 
 // VIW(i,s) = SUM(r,S1,VIWS(i,r,s)), (all,i,S2)(all,s,S1).
 void s00115(const routine_args& a) {
-  run(i00115, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto viws = f.cs<3>(26, {2, 1, 1});
     const auto viw = f.cs<2>(138, {2, 1});
     f.each({2, 1}, [&](int i, int s) { viw(i, s) = f.fsum(1, [&](int r) { return viws(i, r, s); }); });
@@ -161,7 +161,7 @@ void s00115(const routine_args& a) {
 
 // VENDWREG(r) = SUM(k,S6,VOM(SS16(k),r)), (all,r,S1).
 void s00117(const routine_args& a) {
-  run(i00117, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vom = f.cs<2>(33, {9, 1});
     const auto vendwreg = f.cs<1>(140, {1});
     const auto ss16 = f.map(16, 6, 9);
@@ -170,9 +170,9 @@ void s00117(const routine_args& a) {
 }
 
 // Z = SUM(r,S1,X(r)): VENDWWLD, VXWLD.
-template <const statement_info& Info, std::int32_t Z, std::int32_t X>
+template <std::int32_t Z, std::int32_t X>
 void world_total(const routine_args& a) {
-  run(Info, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto x = f.cs<1>(X, {1});
     const auto z = f.cs<0>(Z, {});
     f.once([&] { z() = f.fsum(1, [&](int r) { return x(r); }); });
@@ -183,7 +183,7 @@ void world_total(const routine_args& a) {
 //          + (SUM(k,S5,VOA(SS12(k),r)) + (SUM(i,S2,VPA(i,r)) + SUM(i,S2,VGA(i,r))))))
 //          - SUM(s,S1,SUM(i,S2,VIWS(i,s,r))), (all,r,S1).
 void s00119(const routine_args& a) {
-  run(i00119, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto viws = f.cs<3>(26, {2, 1, 1});
     const auto vxwd = f.cs<3>(27, {2, 1, 1});
     const auto vst = f.cs<2>(29, {3, 1});
@@ -205,9 +205,9 @@ void s00119(const routine_args& a) {
 }
 
 // Z(i) = SUM(r,S1,X(i,r)), (all,i,S2): VXWCOMMOD, VIWCOMMOD.
-template <const statement_info& Info, std::int32_t Z, std::int32_t X>
+template <std::int32_t Z, std::int32_t X>
 void commodity_total(const routine_args& a) {
-  run(Info, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto x = f.cs<2>(X, {2, 1});
     const auto z = f.cs<1>(Z, {2});
     f.each({2}, [&](int i) { z(i) = f.fsum(1, [&](int r) { return x(i, r); }); });
@@ -220,12 +220,12 @@ constexpr std::array m00008_table{
     compiled(i00103, s00103),
     compiled(i00104, s00104),
     compiled(i00105, s00105),
-    compiled(i00106, ratio<i00106, 129, 16, 127, 2, 1>),  // SHRIPM = VIPM / VIM
-    compiled(i00107, ratio<i00107, 130, 12, 127, 2, 1>),  // SHRIGM = VIGM / VIM
-    compiled(i00108, group_share<i00108, 131, 12, 22>),   // AGREVSHR
-    compiled(i00109, group_share<i00109, 132, 13, 25>),   // NAGREVSHR
-    compiled(i00110, group_total<i00110, 133, 12, 22>),   // QSHRMAGR
-    compiled(i00111, group_total<i00111, 134, 13, 25>),   // QSHRMNAGR
+    compiled(i00106, ratio<129, 16, 127, 2, 1>),  // SHRIPM = VIPM / VIM
+    compiled(i00107, ratio<130, 12, 127, 2, 1>),  // SHRIGM = VIGM / VIM
+    compiled(i00108, group_share<131, 12, 22>),   // AGREVSHR
+    compiled(i00109, group_share<132, 13, 25>),   // NAGREVSHR
+    compiled(i00110, group_total<133, 12, 22>),   // QSHRMAGR
+    compiled(i00111, group_total<134, 13, 25>),   // QSHRMNAGR
     set(685),
     set(689),
     subset(690),
@@ -234,15 +234,15 @@ constexpr std::array m00008_table{
     rwd(695),
     compiled(i00112, s00112),
     compiled(i00113, s00113),
-    compiled(i00114, sum_over_2<i00114, 137, 136>),  // VXWREGION = SUM(i,S2,VXW(i,r))
+    compiled(i00114, sum_over_2<137, 136>),  // VXWREGION = SUM(i,S2,VXW(i,r))
     compiled(i00115, s00115),
-    compiled(i00116, sum_over_2<i00116, 139, 138>),  // VIWREGION = SUM(i,S2,VIW(i,r))
+    compiled(i00116, sum_over_2<139, 138>),  // VIWREGION = SUM(i,S2,VIW(i,r))
     compiled(i00117, s00117),
-    compiled(i00118, world_total<i00118, 141, 140>),  // VENDWWLD = SUM(r,S1,VENDWREG(r))
+    compiled(i00118, world_total<141, 140>),  // VENDWWLD = SUM(r,S1,VENDWREG(r))
     compiled(i00119, s00119),
-    compiled(i00120, commodity_total<i00120, 143, 136>),  // VXWCOMMOD = SUM(r,S1,VXW(i,r))
-    compiled(i00121, world_total<i00121, 144, 137>),      // VXWLD = SUM(r,S1,VXWREGION(r))
-    compiled(i00122, commodity_total<i00122, 145, 138>),  // VIWCOMMOD = SUM(r,S1,VIW(i,r))
+    compiled(i00120, commodity_total<143, 136>),  // VXWCOMMOD = SUM(r,S1,VXW(i,r))
+    compiled(i00121, world_total<144, 137>),      // VXWLD = SUM(r,S1,VXWREGION(r))
+    compiled(i00122, commodity_total<145, 138>),  // VIWCOMMOD = SUM(r,S1,VIW(i,r))
 };
 }  // namespace
 

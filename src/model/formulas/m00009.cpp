@@ -39,7 +39,7 @@ constexpr statement_info i00147{fm, 893, 147, 4309, "VTMD"};
 
 // PW_PM(i,r) = SUM(s,S1,VXWD(i,r,s)) / SUM(s,S1,VXMD(i,r,s)), (all,i,S2)(all,r,S1).
 void s00123(const routine_args& a) {
-  run(i00123, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vxwd = f.cs<3>(27, {2, 1, 1});
     const auto vxmd = f.cs<3>(28, {2, 1, 1});
     const auto pw_pm = f.cs<2>(146, {2, 1});
@@ -54,7 +54,7 @@ void s00123(const routine_args& a) {
 // VOW(SS1(m),r) = (SUM(s,S1,VXWD(SS1(m),r,s)) + VDM(SS1(m),r) * PW_PM(SS1(m),r)) + VST(m,r),
 // (all,m,S3)(all,r,S1).
 void s00124(const routine_args& a) {
-  run(i00124, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vxwd = f.cs<3>(27, {2, 1, 1});
     const auto vst = f.cs<2>(29, {3, 1});
     const auto vdm = f.cs<2>(32, {2, 1});
@@ -71,7 +71,7 @@ void s00124(const routine_args& a) {
 
 // VOW(SS2(n),r) = SUM(s,S1,VXWD(SS2(n),r,s)) + VDM(SS2(n),r) * PW_PM(SS2(n),r), (all,n,S4)(all,r,S1).
 void s00125(const routine_args& a) {
-  run(i00125, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vxwd = f.cs<3>(27, {2, 1, 1});
     const auto vdm = f.cs<2>(32, {2, 1});
     const auto pw_pm = f.cs<2>(146, {2, 1});
@@ -87,7 +87,7 @@ void s00125(const routine_args& a) {
 
 // VWOW(i) = SUM(r,S1,VOW(i,r)), (all,i,S2).
 void s00126(const routine_args& a) {
-  run(i00126, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vow = f.cs<2>(147, {2, 1});
     const auto vwow = f.cs<1>(148, {2});
     f.each({2}, [&](int i) { vwow(i) = f.fsum(1, [&](int r) { return vow(i, r); }); });
@@ -97,7 +97,7 @@ void s00126(const routine_args& a) {
 // VWOU(i) = SUM(r,S1,VPA(i,r) + VGA(i,r) + SUM(j,S7,VFA(SS8(i),j,r))), (all,i,S2):
 // VPA, VGA and the inner sum added to the total one after the other.
 void s00127(const routine_args& a) {
-  run(i00127, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vfa = f.cs<3>(30, {8, 7, 1});
     const auto vga = f.cs<2>(34, {2, 1});
     const auto vpa = f.cs<2>(36, {2, 1});
@@ -113,7 +113,7 @@ void s00127(const routine_args& a) {
 
 // CONSHREV(i,r) = VPAEV(i,r) / VPAREGEV(r), (all,i,S2)(all,r,S1).
 void s00135(const routine_args& a) {
-  run(i00135, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vpaev = f.cs<2>(155, {2, 1});
     const auto vparegev = f.cs<1>(156, {1});
     const auto conshrev = f.cs<2>(157, {2, 1});
@@ -125,7 +125,7 @@ void s00135(const routine_args& a) {
 
 // UELASPRIVEV(r) = SUM(i,S2,CONSHREV(i,r) * c00061(i,r)), (all,r,S1).
 void s00137(const routine_args& a) {
-  run(i00137, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto c61 = f.cs<2>(61, {2, 1});
     const auto conshrev = f.cs<2>(157, {2, 1});
     const auto uelasprivev = f.cs<1>(159, {1});
@@ -135,7 +135,7 @@ void s00137(const routine_args& a) {
 
 // XWCONSHREV(i,r) = (CONSHREV(i,r) * c00061(i,r)) / UELASPRIVEV(r), (all,i,S2)(all,r,S1).
 void s00138(const routine_args& a) {
-  run(i00138, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto c61 = f.cs<2>(61, {2, 1});
     const auto conshrev = f.cs<2>(157, {2, 1});
     const auto uelasprivev = f.cs<1>(159, {1});
@@ -149,7 +149,7 @@ void s00138(const routine_args& a) {
 
 // VTMD(m,s) = SUM(r,S1,SUM(i,S2,VTMFSD(m,i,r,s))), (all,m,S3)(all,s,S1).
 void s00147(const routine_args& a) {
-  run(i00147, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vtmfsd = f.cs<4>(90, {3, 2, 1, 1});
     const auto vtmd = f.cs<2>(169, {3, 1});
     f.each({3, 1}, [&](int m, int s) {
@@ -164,25 +164,25 @@ constexpr std::array m00009_table{
     compiled(i00125, s00125),
     compiled(i00126, s00126),
     compiled(i00127, s00127),
-    compiled(i00128, combine<i00128, op::subtract, 150, 137, 139, 1>),  // TBAL = VXWREGION - VIWREGION
-    compiled(i00129, copy<i00129, 151, 38, 1>),                         // INCOMEEV = INCOME
-    compiled(i00130, copy<i00130, 152, 118, 1>),                        // UTILPRIVEV = UTILPRIV
-    compiled(i00131, copy<i00131, 153, 119, 1>),                        // UTILGOVEV = UTILGOV
-    compiled(i00132, copy<i00132, 154, 120, 1>),                        // UTILSAVEEV = UTILSAVE
-    compiled(i00133, copy<i00133, 155, 36, 2, 1>),                      // VPAEV = VPA
-    compiled(i00134, sum_over_2<i00134, 156, 155>),                     // VPAREGEV = SUM(i,S2,VPAEV(i,r))
+    compiled(i00128, combine<op::subtract, 150, 137, 139, 1>),  // TBAL = VXWREGION - VIWREGION
+    compiled(i00129, copy<151, 38, 1>),                         // INCOMEEV = INCOME
+    compiled(i00130, copy<152, 118, 1>),                        // UTILPRIVEV = UTILPRIV
+    compiled(i00131, copy<153, 119, 1>),                        // UTILGOVEV = UTILGOV
+    compiled(i00132, copy<154, 120, 1>),                        // UTILSAVEEV = UTILSAVE
+    compiled(i00133, copy<155, 36, 2, 1>),                      // VPAEV = VPA
+    compiled(i00134, sum_over_2<156, 155>),                     // VPAREGEV = SUM(i,S2,VPAEV(i,r))
     compiled(i00135, s00135),
-    compiled(i00136, income_elasticity<i00136, 157, 158>),  // EYEV over CONSHREV
+    compiled(i00136, income_elasticity<157, 158>),  // EYEV over CONSHREV
     compiled(i00137, s00137),
     compiled(i00138, s00138),
-    compiled(i00139, copy<i00139, 161, 37, 1>),         // PRIVEXPEV = PRIVEXP
-    compiled(i00140, copy<i00140, 162, 35, 1>),         // GOVEXPEV = GOVEXP
-    compiled(i00141, copy<i00141, 163, 8, 1>),          // SAVEEV = SAVE
-    compiled(i00142, ratio<i00142, 164, 161, 151, 1>),  // XSHRPRIVEV = PRIVEXPEV / INCOMEEV
-    compiled(i00143, ratio<i00143, 165, 162, 151, 1>),  // XSHRGOVEV = GOVEXPEV / INCOMEEV
-    compiled(i00144, ratio<i00144, 166, 163, 151, 1>),  // XSHRSAVEEV = SAVEEV / INCOMEEV
-    compiled(i00145, copy<i00145, 167, 114, 1>),        // UTILELASEV = UTILELAS
-    compiled(i00146, fill<i00146, 168, true, 1>),       // EVSCALFACT = 1.0
+    compiled(i00139, copy<161, 37, 1>),         // PRIVEXPEV = PRIVEXP
+    compiled(i00140, copy<162, 35, 1>),         // GOVEXPEV = GOVEXP
+    compiled(i00141, copy<163, 8, 1>),          // SAVEEV = SAVE
+    compiled(i00142, ratio<164, 161, 151, 1>),  // XSHRPRIVEV = PRIVEXPEV / INCOMEEV
+    compiled(i00143, ratio<165, 162, 151, 1>),  // XSHRGOVEV = GOVEXPEV / INCOMEEV
+    compiled(i00144, ratio<166, 163, 151, 1>),  // XSHRSAVEEV = SAVEEV / INCOMEEV
+    compiled(i00145, copy<167, 114, 1>),        // UTILELASEV = UTILELAS
+    compiled(i00146, fill<168, true, 1>),       // EVSCALFACT = 1.0
     compiled(i00147, s00147),
 };
 }  // namespace

@@ -56,7 +56,7 @@ struct trade {
 
 // SX_IR(SS1(m),r) = [SUM(x,S1,VXWD(SS1(m),r,x)) + VST(m,r)] / sales(r); loops r, m.
 void s00148(const routine_args& a) {
-  run(i00148, a, [](frame& f) {
+  run(a, [](frame& f) {
     const trade t(f);
     const auto sx_ir = f.cs<2>(170, {2, 1});
     const auto ss1 = f.map(1, 3, 2);
@@ -68,7 +68,7 @@ void s00148(const routine_args& a) {
 
 // SX_IR(SS2(i),r) = SUM(x,S1,VXWD(SS2(i),r,x)) / sales(r); loops r, i.
 void s00149(const routine_args& a) {
-  run(i00149, a, [](frame& f) {
+  run(a, [](frame& f) {
     const trade t(f);
     const auto sx_ir = f.cs<2>(170, {2, 1});
     const auto ss2 = f.map(2, 4, 2);
@@ -80,7 +80,7 @@ void s00149(const routine_args& a) {
 
 // VTICOMM(m,r) = SUM(x,S1,SUM(y,S2,VTMFSD(m,y,x,r))); loops r, m.
 void s00150(const routine_args& a) {
-  run(i00150, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vtmfsd = f.cs<4>(90, {3, 2, 1, 1});
     const auto vticomm = f.cs<2>(171, {3, 1});
     f.nest({1, 3}, [&](int r, int m) {
@@ -91,7 +91,7 @@ void s00150(const routine_args& a) {
 
 // VIWDIRALL(SS1(m),r) = SUM(x,S1,VXWD(SS1(m),x,r)) + VTICOMM(m,r); loops r, m.
 void s00151(const routine_args& a) {
-  run(i00151, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vxwd = f.cs<3>(27, {2, 1, 1});
     const auto vticomm = f.cs<2>(171, {3, 1});
     const auto viwdirall = f.cs<2>(172, {2, 1});
@@ -104,7 +104,7 @@ void s00151(const routine_args& a) {
 
 // VIWDIRALL(SS2(i),r) = SUM(x,S1,VXWD(SS2(i),x,r)); loops r, i.
 void s00152(const routine_args& a) {
-  run(i00152, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vxwd = f.cs<3>(27, {2, 1, 1});
     const auto viwdirall = f.cs<2>(172, {2, 1});
     const auto ss2 = f.map(2, 4, 2);
@@ -114,7 +114,7 @@ void s00152(const routine_args& a) {
 
 // VIWDATOT(r) = SUM(y,S2,VIWDIRALL(y,r)).
 void s00153(const routine_args& a) {
-  run(i00153, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto viwdirall = f.cs<2>(172, {2, 1});
     const auto viwdatot = f.cs<1>(173, {1});
     f.nest({1}, [&](int r) { viwdatot(r) = f.fsum(2, [&](int y) { return viwdirall(y, r); }); });
@@ -123,7 +123,7 @@ void s00153(const routine_args& a) {
 
 // SM_IR(i,s) = VIWDIRALL(i,s) / VIWDATOT(s), i over set 2; loops s, i.
 void s00154(const routine_args& a) {
-  run(i00154, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto viwdirall = f.cs<2>(172, {2, 1});
     const auto viwdatot = f.cs<1>(173, {1});
     const auto sm_ir = f.cs<2>(174, {2, 1});
@@ -135,7 +135,7 @@ void s00154(const routine_args& a) {
 
 // SX_IRS(SS1(m),r,s) = VXWD(SS1(m),r,s) / [SUM(x,S1,VXWD(SS1(m),r,x)) + VST(m,r)]; loops m, r, s.
 void s00155(const routine_args& a) {
-  run(i00155, a, [](frame& f) {
+  run(a, [](frame& f) {
     const trade t(f);
     const auto sx_irs = f.cs<3>(175, {2, 1, 1});
     const auto ss1 = f.map(1, 3, 2);
@@ -148,7 +148,7 @@ void s00155(const routine_args& a) {
 
 // SX_IRS(SS2(i),r,s) = VXWD(SS2(i),r,s) / SUM(x,S1,VXWD(SS2(i),r,x)); loops i, r, s.
 void s00156(const routine_args& a) {
-  run(i00156, a, [](frame& f) {
+  run(a, [](frame& f) {
     const trade t(f);
     const auto sx_irs = f.cs<3>(175, {2, 1, 1});
     const auto ss2 = f.map(2, 4, 2);
@@ -160,7 +160,7 @@ void s00156(const routine_args& a) {
 
 // SXT_IR(m,r) = VST(m,r) / [SUM(x,S1,VXWD(SS1(m),r,x)) + VST(m,r)]; loops r, m; no default.
 void s00157(const routine_args& a) {
-  run(i00157, a, [](frame& f) {
+  run(a, [](frame& f) {
     const trade t(f);
     const auto sxt_ir = f.cs<2>(176, {3, 1});
     const auto ss1 = f.map(1, 3, 2);
@@ -173,7 +173,7 @@ void s00157(const routine_args& a) {
 
 // SM_IRS(i,r,s) = VXWD(i,r,s) / VIWDIRALL(i,s), i over set 2; loops s, r, i; no default.
 void s00158(const routine_args& a) {
-  run(i00158, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vxwd = f.cs<3>(27, {2, 1, 1});
     const auto viwdirall = f.cs<2>(172, {2, 1});
     const auto sm_irs = f.cs<3>(177, {2, 1, 1});
@@ -185,7 +185,7 @@ void s00158(const routine_args& a) {
 
 // SMT_IR(m,s) = VTICOMM(m,s) / VIWDIRALL(SS1(m),s); loops s, m; no default.
 void s00159(const routine_args& a) {
-  run(i00159, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vticomm = f.cs<2>(171, {3, 1});
     const auto viwdirall = f.cs<2>(172, {2, 1});
     const auto smt_ir = f.cs<2>(178, {3, 1});
@@ -199,7 +199,7 @@ void s00159(const routine_args& a) {
 // SW_IR(SS1(m),r) = [SUM(x,S1,VXWD(SS1(m),r,x)) + VST(m,r)]
 //                   / SUM(y,S1,[SUM(x,S1,VXWD(SS1(m),y,x)) + VST(m,y)]); loops m, r; no default.
 void s00160(const routine_args& a) {
-  run(i00160, a, [](frame& f) {
+  run(a, [](frame& f) {
     const trade t(f);
     const auto sw_ir = f.cs<2>(179, {2, 1});
     const auto ss1 = f.map(1, 3, 2);
@@ -212,7 +212,7 @@ void s00160(const routine_args& a) {
 
 // SW_IR(SS2(i),r) = SUM(x,S1,VXWD(SS2(i),r,x)) / SUM(y,S1,SUM(x,S1,VXWD(SS2(i),y,x))); loops i, r; no default.
 void s00161(const routine_args& a) {
-  run(i00161, a, [](frame& f) {
+  run(a, [](frame& f) {
     const trade t(f);
     const auto sw_ir = f.cs<2>(179, {2, 1});
     const auto ss2 = f.map(2, 4, 2);
@@ -225,7 +225,7 @@ void s00161(const routine_args& a) {
 
 // SW_I(SS1(m)) = SUM(y,S1,[SUM(x,S1,VXWD(SS1(m),y,x)) + VST(m,y)]) / world(); no default.
 void s00162(const routine_args& a) {
-  run(i00162, a, [](frame& f) {
+  run(a, [](frame& f) {
     const trade t(f);
     const auto sw_i = f.cs<1>(180, {2});
     const auto ss1 = f.map(1, 3, 2);
@@ -238,7 +238,7 @@ void s00162(const routine_args& a) {
 
 // SW_I(SS2(i)) = SUM(y,S1,SUM(x,S1,VXWD(SS2(i),y,x))) / world(); no default.
 void s00163(const routine_args& a) {
-  run(i00163, a, [](frame& f) {
+  run(a, [](frame& f) {
     const trade t(f);
     const auto sw_i = f.cs<1>(180, {2});
     const auto ss2 = f.map(2, 4, 2);

@@ -53,7 +53,7 @@ struct strata {
 
 // aPHIUP(v,i,r) = [c00185(i,R(r)) + c00186(i,R(r)) * E] / (E + 1), E = e^c00189(v,r); loops r, i, v.
 void s00164(const routine_args& a) {
-  run(i00164, a, [](frame& f) {
+  run(a, [](frame& f) {
     const strata p(f);
     const auto c189 = f.cs<2>(189, {33, 34});
     const auto aphiup = f.cs<3>(191, {33, 35, 34});
@@ -69,7 +69,7 @@ void s00164(const routine_args& a) {
 // S = SUM(i,S35,(c00186(i,R(r)) - c00185(i,R(r))) * ln(aQPUP(v,i,r) - c00187(i,R(r)))),
 // E = e^c00189(v,r); loops r, v.
 void s00165(const routine_args& a) {
-  run(i00165, a, [](frame& f) {
+  run(a, [](frame& f) {
     const strata p(f);
     const auto c189 = f.cs<2>(189, {33, 34});
     const auto aqpup = f.cs<3>(190, {33, 35, 34});
@@ -90,7 +90,7 @@ void s00165(const routine_args& a) {
 // aABSHAREUP(v,i,r) = aPHIUP(v,i,r) + [aPP(i,R(r)) * c00187(i,R(r)) - aPHIUP(v,i,r) * S1] / S2,
 // S1 = SUM(k,S35,aPP(k,R(r)) * c00187(k,R(r))), S2 = SUM(k,S35,aQPUP(v,k,r) * aPP(k,R(r))); loops r, i, v.
 void s00166(const routine_args& a) {
-  run(i00166, a, [](frame& f) {
+  run(a, [](frame& f) {
     const strata p(f);
     const auto aqpup = f.cs<3>(190, {33, 35, 34});
     const auto aphiup = f.cs<3>(191, {33, 35, 34});
@@ -106,7 +106,7 @@ void s00166(const routine_args& a) {
 
 // aMBSHAREUP(v,i,r) = aPHIUP(v,i,r) - aEPSINUP(v,r) * (c00186(i,R(r)) - c00185(i,R(r))); loops r, i, v.
 void s00167(const routine_args& a) {
-  run(i00167, a, [](frame& f) {
+  run(a, [](frame& f) {
     const strata p(f);
     const auto aphiup = f.cs<3>(191, {33, 35, 34});
     const auto aepsinup = f.cs<2>(192, {33, 34});
@@ -121,7 +121,7 @@ void s00167(const routine_args& a) {
 // N = SUM(m,S35,aPP(m,R(r)) * aQPUP(v,m,r) - aPP(m,R(r)) * c00187(m,R(r))) as one running sum,
 // D = SUM(m,S35,aPP(m,R(r)) * aQPUP(v,m,r)); loops r, k, i, v.
 void s00168(const routine_args& a) {
-  run(i00168, a, [](frame& f) {
+  run(a, [](frame& f) {
     const strata p(f);
     const auto aqpup = f.cs<3>(190, {33, 35, 34});
     const auto aphiup = f.cs<3>(191, {33, 35, 34});
@@ -144,7 +144,7 @@ void s00168(const routine_args& a) {
 // aAPEiiUP(v,i,r) = -[SUM(k,S35,IF(k <> i, aAPEUP(v,i,k,r) * aABSHAREUP(v,k,r)))] / aABSHAREUP(v,i,r);
 // loops r, i, v.
 void s00169(const routine_args& a) {
-  run(i00169, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto aabshareup = f.cs<3>(193, {33, 35, 34});
     const auto aapeup = f.cs<4>(195, {33, 35, 35, 34});
     const auto aapeiiup = f.cs<3>(196, {33, 35, 34});
@@ -160,7 +160,7 @@ void s00169(const routine_args& a) {
 
 // aAPEUP(v,i,i,r) = aAPEiiUP(v,i,r): the diagonal only; loops r, i, v.
 void s00170(const routine_args& a) {
-  run(i00170, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto aapeup = f.cs<4>(195, {33, 35, 35, 34});
     const auto aapeiiup = f.cs<3>(196, {33, 35, 34});
     f.nest({34, 35, 33}, [&](int r, int i, int v) { aapeup(v, i, i, r) = aapeiiup(v, i, r); });
@@ -169,7 +169,7 @@ void s00170(const routine_args& a) {
 
 // aEYUP(v,i,r) = aMBSHAREUP(v,i,r) / aABSHAREUP(v,i,r); loops r, i, v.
 void s00171(const routine_args& a) {
-  run(i00171, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto aabshareup = f.cs<3>(193, {33, 35, 34});
     const auto ambshareup = f.cs<3>(194, {33, 35, 34});
     const auto aeyup = f.cs<3>(197, {33, 35, 34});
@@ -181,7 +181,7 @@ void s00171(const routine_args& a) {
 
 // aEPUP(v,i,k,r) = aABSHAREUP(v,k,r) * (aAPEUP(v,i,k,r) - aEYUP(v,i,r)); loops r, k, i, v.
 void s00172(const routine_args& a) {
-  run(i00172, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto aabshareup = f.cs<3>(193, {33, 35, 34});
     const auto aapeup = f.cs<4>(195, {33, 35, 35, 34});
     const auto aeyup = f.cs<3>(197, {33, 35, 34});
@@ -194,7 +194,7 @@ void s00172(const routine_args& a) {
 
 // VPAP(i,q) = SUM(k,S2,IF(c00183(k) = c00182(i), VPA(k,q))), i over set 35, q over set 1; loops q, i.
 void s00173(const routine_args& a) {
-  run(i00173, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vpa = f.cs<2>(36, {2, 1});
     const auto c182 = f.cs_int<1>(182, {35});
     const auto c183 = f.cs_int<1>(183, {2});
@@ -211,7 +211,7 @@ void s00173(const routine_args& a) {
 
 // REGHCOUNT(v,r) = SUM(s,S30,STRATHCOUNT(v,r,s)); loops r, v.
 void s00174(const routine_args& a) {
-  run(i00174, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto strathcount = f.cs<3>(201, {33, 34, 30});
     const auto reghcount = f.cs<2>(202, {33, 34});
     f.nest({34, 33}, [&](int r, int v) { reghcount(v, r) = f.fsum(30, [&](int s) { return strathcount(v, r, s); }); });
@@ -222,10 +222,10 @@ void s00174(const routine_args& a) {
 // (all,i,SN)(all,r,S1); e the first entry of subset E (a position in set 27),
 // i over the factor set N placed in set 6 by subset F, the sector set G placed
 // in set 7 by subset SSG: sUS and sSS; loops r, i.
-template <const statement_info& Info, std::int32_t Z, std::int32_t N, std::int32_t F, std::int32_t G, std::int32_t SSG,
+template <std::int32_t Z, std::int32_t N, std::int32_t F, std::int32_t G, std::int32_t SSG,
           std::int32_t E>
 void sector_share(const routine_args& a) {
-  run(Info, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto evfa = f.cs<3>(18, {6, 7, 1});
     const auto z = f.cs<3>(Z, {27, N, 1});
     const auto factor = f.map(F, N, 6);
@@ -262,10 +262,10 @@ constexpr std::array m00011_table{
     subset(1128),
     subset(1129),
     subset(1130),
-    compiled(i00175, sector_share<i00175, 203, 36, 92, 12, 22, 88>),  // sUS over set 12, at e88
-    compiled(i00176, sector_share<i00176, 203, 36, 92, 13, 25, 89>),  // sUS over set 13, at e89
-    compiled(i00177, sector_share<i00177, 204, 37, 95, 12, 22, 88>),  // sSS over set 12, at e88
-    compiled(i00178, sector_share<i00178, 204, 37, 95, 13, 25, 89>),  // sSS over set 13, at e89
+    compiled(i00175, sector_share<203, 36, 92, 12, 22, 88>),  // sUS over set 12, at e88
+    compiled(i00176, sector_share<203, 36, 92, 13, 25, 89>),  // sUS over set 13, at e89
+    compiled(i00177, sector_share<204, 37, 95, 12, 22, 88>),  // sSS over set 12, at e88
+    compiled(i00178, sector_share<204, 37, 95, 13, 25, 89>),  // sSS over set 13, at e89
     set(1137),
     subset(1138),
     set(1139),

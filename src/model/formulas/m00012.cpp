@@ -17,9 +17,9 @@ constexpr statement_info i00180{fm, 1196, 180, 5477, "sST", false, divides, name
 // i over the factor set N placed in set 6 by subset F, the sector index
 // over set G reaching set 7 (a' through subset SSG, or directly when G is 7);
 // loops r, i: sUT, sST.
-template <const statement_info& Info, std::int32_t Z, std::int32_t N, std::int32_t F, std::int32_t G, std::int32_t SSG>
+template <std::int32_t Z, std::int32_t N, std::int32_t F, std::int32_t G, std::int32_t SSG>
 void factor_share(const routine_args& a) {
-  run(Info, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto evfa = f.cs<3>(18, {6, 7, 1});
     const auto z = f.cs<2>(Z, {N, 1});
     const auto factor = f.map(F, N, 6);
@@ -64,8 +64,8 @@ constexpr std::array m00012_table{
     subset(1173),
     rwd(1175),
     rwd(1182),
-    compiled(i00179, factor_share<i00179, 207, 36, 92, 2, 3>),  // sUT: sectors of set 2 in set 7
-    compiled(i00180, factor_share<i00180, 208, 37, 95, 7, 0>),  // sST: the whole of set 7
+    compiled(i00179, factor_share<207, 36, 92, 2, 3>),  // sUT: sectors of set 2 in set 7
+    compiled(i00180, factor_share<208, 37, 95, 7, 0>),  // sST: the whole of set 7
     set(1209),
     subset(1210),
     subset(1211),

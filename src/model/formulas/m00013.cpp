@@ -19,7 +19,7 @@ constexpr statement_info i00185{fm, 1291, 185, 5800, "NATLTAXELAST"};
 
 // POVSHR(v,k,r) = STRATHCOUNT(v,r,k) / REGHCOUNT(v,r); loops k, r, v; no default.
 void s00181(const routine_args& a) {
-  run(i00181, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto strathcount = f.cs<3>(201, {33, 34, 30});
     const auto reghcount = f.cs<2>(202, {33, 34});
     const auto povshr = f.cs<3>(211, {33, 30, 34});
@@ -32,7 +32,7 @@ void s00181(const routine_args& a) {
 
 // TOTPOVELAST(v,k,r) = SUM(f,S49,c00210(v,f,k,r)); loops r, k, v.
 void s00182(const routine_args& a) {
-  run(i00182, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto c210 = f.cs<4>(210, {33, 49, 30, 34});
     const auto totpovelast = f.cs<3>(212, {33, 30, 34});
     f.nest({34, 30, 33},
@@ -43,7 +43,7 @@ void s00182(const routine_args& a) {
 // TAXPOVELAST(v,k,r) = TOTPOVELAST(v,k,r) - c00210(v,e139,k,r), e139 the
 // first entry of subset 139 (a position in set 49); loops r, k, v.
 void s00183(const routine_args& a) {
-  run(i00183, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto c210 = f.cs<4>(210, {33, 49, 30, 34});
     const auto totpovelast = f.cs<3>(212, {33, 30, 34});
     const auto taxpovelast = f.cs<3>(213, {33, 30, 34});
@@ -56,9 +56,9 @@ void s00183(const routine_args& a) {
 // Z(v,r) = SUM(k,S30,POVSHR(v,k,r) * X(v,k,r)), each product in single
 // precision; loops r, v: NATLPOVELAST over TOTPOVELAST, NATLTAXELAST over
 // TAXPOVELAST.
-template <const statement_info& Info, std::int32_t Z, std::int32_t X>
+template <std::int32_t Z, std::int32_t X>
 void national_elasticity(const routine_args& a) {
-  run(Info, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto povshr = f.cs<3>(211, {33, 30, 34});
     const auto x = f.cs<3>(X, {33, 30, 34});
     const auto z = f.cs<2>(Z, {33, 34});
@@ -78,8 +78,8 @@ constexpr std::array m00013_table{
     compiled(i00181, s00181),
     compiled(i00182, s00182),
     compiled(i00183, s00183),
-    compiled(i00184, national_elasticity<i00184, 214, 212>),  // NATLPOVELAST
-    compiled(i00185, national_elasticity<i00185, 215, 213>),  // NATLTAXELAST
+    compiled(i00184, national_elasticity<214, 212>),  // NATLPOVELAST
+    compiled(i00185, national_elasticity<215, 213>),  // NATLTAXELAST
 };
 }  // namespace
 

@@ -27,7 +27,7 @@ double over_govexp(frame& f, float num, float govexp, int i, int r, int x) {
 
 // C00216(r) = -SUM(i,S2, VGA(i,r))
 void s00186(const routine_args& a) {
-  run(condensation<186>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vga = f.cs<2>(34, {2, 1});
     const auto out = f.cs<1>(216, {1});
     f.each({1}, [&](int r) { out(r) = -f.fsum(2, [&](int i) { return vga(i, r); }); });
@@ -36,7 +36,7 @@ void s00186(const routine_args& a) {
 
 // C00217(i,r) = -(VGA(i,r)*0) - SUM(XX01,S2, VGA(XX01,r)*VGA(i,r)/GOVEXP(r))
 void s00187(const routine_args& a) {
-  run(condensation_dividing<187>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vga = f.cs<2>(34, {2, 1});
     const auto govexp = f.cs<1>(35, {1});
     const auto out = f.cs<2>(217, {2, 1});
@@ -49,7 +49,7 @@ void s00187(const routine_args& a) {
 
 // C00218(i,r) = VGA(i,r) - SUM(XX01,S2, VGA(XX01,r)*VGA(i,r)/GOVEXP(r))
 void s00188(const routine_args& a) {
-  run(condensation_dividing<188>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vga = f.cs<2>(34, {2, 1});
     const auto govexp = f.cs<1>(35, {1});
     const auto out = f.cs<2>(218, {2, 1});
@@ -63,7 +63,7 @@ void s00188(const routine_args& a) {
 // C00219(i,r) = -(DGTAX(i,r) + (1-GMSHR(i,r))*((c00056(i)-1)*IGTAX(i,r)))
 //   - SUM(XX01,S2, IGTAX(XX01,r)*VGA(i,r)/GOVEXP(r)*(1-GMSHR(i,r)))
 void s00189(const routine_args& a) {
-  run(condensation_dividing<189>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vga = f.cs<2>(34, {2, 1});
     const auto govexp = f.cs<1>(35, {1});
     const auto dgtax = f.cs<2>(39, {2, 1});
@@ -84,7 +84,7 @@ void s00189(const routine_args& a) {
 // C00220(i,r) = -((1-(c00056(i)-GMSHR(i,r)*(c00056(i)-1)))*IGTAX(i,r))
 //   - SUM(XX01,S2, IGTAX(XX01,r)*VGA(i,r)/GOVEXP(r)*GMSHR(i,r))
 void s00190(const routine_args& a) {
-  run(condensation_dividing<190>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vga = f.cs<2>(34, {2, 1});
     const auto govexp = f.cs<1>(35, {1});
     const auto igtax = f.cs<2>(40, {2, 1});
@@ -103,7 +103,7 @@ void s00190(const routine_args& a) {
 
 // C00221(r) = -SUM(i,S2, IGTAX(i,r))
 void s00191(const routine_args& a) {
-  run(condensation<191>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto igtax = f.cs<2>(40, {2, 1});
     const auto out = f.cs<1>(221, {1});
     f.each({1}, [&](int r) { out(r) = -f.fsum(2, [&](int i) { return igtax(i, r); }); });
@@ -113,7 +113,7 @@ void s00191(const routine_args& a) {
 // C00222(i,r) = -((1-GMSHR(i,r))*((c00056(i)-1)*(IGTAX(i,r)*m(r))))
 //   - SUM(XX01,S2, IGTAX(XX01,r)*VGA(i,r)/GOVEXP(r)*(1-GMSHR(i,r)))*m(r)
 void s00192(const routine_args& a) {
-  run(condensation_dividing<192>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vga = f.cs<2>(34, {2, 1});
     const auto govexp = f.cs<1>(35, {1});
     const auto igtax = f.cs<2>(40, {2, 1});
@@ -135,7 +135,7 @@ void s00192(const routine_args& a) {
 // C00223(i,r) = (c00056(i)-GMSHR(i,r)*(c00056(i)-1))*(IGTAX(i,r)*m(r))
 //   - SUM(XX01,S2, IGTAX(XX01,r)*VGA(i,r)/GOVEXP(r)*GMSHR(i,r))*m(r)
 void s00193(const routine_args& a) {
-  run(condensation_dividing<193>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vga = f.cs<2>(34, {2, 1});
     const auto govexp = f.cs<1>(35, {1});
     const auto igtax = f.cs<2>(40, {2, 1});
@@ -199,7 +199,7 @@ struct region_taxes {
 // K(r) = SUM(e,S6, -VOA(e,r)) with VOA at e's position in set 9 (subset 16);
 // the sign changed after the rounding.
 void s00194(const routine_args& a) {
-  run(condensation<194>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const region_taxes taxes(f);
     const auto vdep = f.cs<1>(24, {1});
     const auto voa = f.cs<2>(31, {9, 1});
@@ -218,7 +218,7 @@ void s00194(const routine_args& a) {
 
 // C00225(r) = -SUM(i,S2, IGTAX(i,r))*m(r)
 void s00195(const routine_args& a) {
-  run(condensation<195>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto igtax = f.cs<2>(40, {2, 1});
     const auto evs = f.cs<1>(168, {1});
     const auto out = f.cs<1>(225, {1});
@@ -232,7 +232,7 @@ void s00195(const routine_args& a) {
 // C00226(i,r) = -((1-GMSHR(i,r))*(IGTAX(i,r)*0.01*EVSCALFACT(r)*(c00056(i)-1)))
 //   - SUM(XX01,S2, IGTAX(XX01,r)*0.01*EVSCALFACT(r)*VGA(i,r)/GOVEXP(r)*(1-GMSHR(i,r)))
 void s00196(const routine_args& a) {
-  run(condensation_dividing<196>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vga = f.cs<2>(34, {2, 1});
     const auto govexp = f.cs<1>(35, {1});
     const auto igtax = f.cs<2>(40, {2, 1});
@@ -254,7 +254,7 @@ void s00196(const routine_args& a) {
 // C00227(i,r) = (c00056(i)-GMSHR(i,r)*(c00056(i)-1))*(IGTAX(i,r)*0.01*EVSCALFACT(r))
 //   - SUM(XX01,S2, IGTAX(XX01,r)*0.01*EVSCALFACT(r)*VGA(i,r)/GOVEXP(r)*GMSHR(i,r))
 void s00197(const routine_args& a) {
-  run(condensation_dividing<197>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vga = f.cs<2>(34, {2, 1});
     const auto govexp = f.cs<1>(35, {1});
     const auto igtax = f.cs<2>(40, {2, 1});
@@ -275,7 +275,7 @@ void s00197(const routine_args& a) {
 
 // C00228(r) = -SUM(i,S2, IGTAX(i,r)*0.01*EVSCALFACT(r)*0)
 void s00198(const routine_args& a) {
-  run(condensation<198>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto igtax = f.cs<2>(40, {2, 1});
     const auto evs = f.cs<1>(168, {1});
     const auto out = f.cs<1>(228, {1});
@@ -285,7 +285,7 @@ void s00198(const routine_args& a) {
 
 // C00229(r) = -SUM(i,S2, IGTAX(i,r)*0.01*EVSCALFACT(r))
 void s00199(const routine_args& a) {
-  run(condensation<199>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto igtax = f.cs<2>(40, {2, 1});
     const auto evs = f.cs<1>(168, {1});
     const auto out = f.cs<1>(229, {1});
@@ -295,7 +295,7 @@ void s00199(const routine_args& a) {
 
 // C00230(r) = -(U(r)*m(r))
 void s00200(const routine_args& a) {
-  run(condensation<200>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const region_taxes taxes(f);
     const auto evs = f.cs<1>(168, {1});
     const auto out = f.cs<1>(230, {1});
@@ -311,7 +311,7 @@ void s00200(const routine_args& a) {
 //   + SUM(s,S1, -MTAX(i,s,r)))*m(r)), PTAX at i's position in set 9 (subset 13);
 // from the first sum on in double, left to right.
 void s00201(const routine_args& a) {
-  run(condensation<201>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto dgtax = f.cs<2>(39, {2, 1});
     const auto igtax = f.cs<2>(40, {2, 1});
     const auto dptax = f.cs<2>(42, {2, 1});
@@ -339,7 +339,7 @@ void s00201(const routine_args& a) {
 
 // C00232(r) = -SUM(i,S2, -IPTAX(i,r)*0.01*EVSCALFACT(r))
 void s00202(const routine_args& a) {
-  run(condensation<202>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto iptax = f.cs<2>(43, {2, 1});
     const auto evs = f.cs<1>(168, {1});
     const auto out = f.cs<1>(232, {1});
@@ -349,7 +349,7 @@ void s00202(const routine_args& a) {
 
 // C00233(j,r) = -SUM(e,S6, -STC(e,j,r)), STC at e's position in set 8 (subset 7)
 void s00203(const routine_args& a) {
-  run(condensation<203>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto stc = f.cs<3>(82, {8, 7, 1});
     const auto ss7 = f.map(7, 6, 8);
     const auto out = f.cs<2>(233, {7, 1});
@@ -359,7 +359,7 @@ void s00203(const routine_args& a) {
 
 // C00234(r) = SUM(j,S7, -VOA(j,r)*m(r)), VOA at j's position in set 9 (subset 17)
 void s00204(const routine_args& a) {
-  run(condensation<204>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto voa = f.cs<2>(31, {9, 1});
     const auto evs = f.cs<1>(168, {1});
     const auto ss17 = f.map(17, 7, 9);
@@ -373,7 +373,7 @@ void s00204(const routine_args& a) {
 
 // C00235(r) = -SUM(j,S7, VOA(j,r))*m(r), VOA as in C00234
 void s00205(const routine_args& a) {
-  run(condensation<205>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto voa = f.cs<2>(31, {9, 1});
     const auto evs = f.cs<1>(168, {1});
     const auto ss17 = f.map(17, 7, 9);
@@ -387,7 +387,7 @@ void s00205(const routine_args& a) {
 
 // C00236(r) = SUM(j,S7, -VVA(j,r)*m(r))
 void s00206(const routine_args& a) {
-  run(condensation<206>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vva = f.cs<2>(77, {7, 1});
     const auto evs = f.cs<1>(168, {1});
     const auto out = f.cs<1>(236, {1});
@@ -400,7 +400,7 @@ void s00206(const routine_args& a) {
 
 // C00237(r) = -SUM(j,S7, VVA(j,r))*m(r)
 void s00207(const routine_args& a) {
-  run(condensation<207>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vva = f.cs<2>(77, {7, 1});
     const auto evs = f.cs<1>(168, {1});
     const auto out = f.cs<1>(237, {1});
@@ -414,7 +414,7 @@ void s00207(const routine_args& a) {
 // C00238(j,r), j over set 19: -SUM(i,S2, -SPI(i,j,r)), SPI at j's position in
 // set 12 (subset 49)
 void s00208(const routine_args& a) {
-  run(condensation<208>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto spi = f.cs<3>(72, {2, 12, 1});
     const auto ss49 = f.map(49, 19, 12);
     const auto out = f.cs<2>(238, {19, 1});
@@ -425,7 +425,7 @@ void s00208(const routine_args& a) {
 // C00239(j,r), j over set 18: -SUM(i,S20, SPIL(i,j,r)), SPIL at i's position
 // in set 2 (subset 55)
 void s00209(const routine_args& a) {
-  run(condensation<209>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto spil = f.cs<3>(73, {2, 18, 1});
     const auto ss55 = f.map(55, 20, 2);
     const auto out = f.cs<2>(239, {18, 1});
@@ -436,7 +436,7 @@ void s00209(const routine_args& a) {
 // C00240(j,r), j over set 18: -SUM(i,S21, -SPIL(i,j,r)), SPIL at i's position
 // in set 2 (subset 59)
 void s00210(const routine_args& a) {
-  run(condensation<210>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto spil = f.cs<3>(73, {2, 18, 1});
     const auto ss59 = f.map(59, 21, 2);
     const auto out = f.cs<2>(240, {18, 1});

@@ -19,7 +19,7 @@ namespace {
 
 // C00241(j,r) = SUM(i,S2, STC(i,j,r))
 void s00211(const routine_args& a) {
-  run(condensation<211>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto stc = f.cs<3>(82, {8, 7, 1});
     const auto ss8 = f.map(8, 2, 8);
     const auto out = f.cs<2>(241, {7, 1});
@@ -29,7 +29,7 @@ void s00211(const routine_args& a) {
 
 // C00242(i,r) = SUM(j,S7, -VFA(i,j,r)*m(r))
 void s00212(const routine_args& a) {
-  run(condensation<212>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vfa = f.cs<3>(30, {8, 7, 1});
     const auto evs = f.cs<1>(168, {1});
     const auto ss8 = f.map(8, 2, 8);
@@ -43,7 +43,7 @@ void s00212(const routine_args& a) {
 
 // C00243(j,r) = SUM(i,S2, -VFA(i,j,r)*m(r))
 void s00213(const routine_args& a) {
-  run(condensation<213>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vfa = f.cs<3>(30, {8, 7, 1});
     const auto evs = f.cs<1>(168, {1});
     const auto ss8 = f.map(8, 2, 8);
@@ -57,7 +57,7 @@ void s00213(const routine_args& a) {
 
 // C00244(r) = SUM(j,S7, SUM(i,S2, -VFA(i,j,r)*m(r)))
 void s00214(const routine_args& a) {
-  run(condensation<214>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vfa = f.cs<3>(30, {8, 7, 1});
     const auto evs = f.cs<1>(168, {1});
     const auto ss8 = f.map(8, 2, 8);
@@ -71,7 +71,7 @@ void s00214(const routine_args& a) {
 
 // C00245(i,r) = SUM(j,S7, -(VIFA(i,j,r)+VDFA(i,j,r))*m(r))
 void s00215(const routine_args& a) {
-  run(condensation<215>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vdfa = f.cs<3>(19, {2, 7, 1});
     const auto vifa = f.cs<3>(20, {2, 7, 1});
     const auto evs = f.cs<1>(168, {1});
@@ -85,7 +85,7 @@ void s00215(const routine_args& a) {
 
 // C00246(j,r) = SUM(i,S2, -(VIFA(i,j,r)+VDFA(i,j,r))*m(r))
 void s00216(const routine_args& a) {
-  run(condensation<216>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vdfa = f.cs<3>(19, {2, 7, 1});
     const auto vifa = f.cs<3>(20, {2, 7, 1});
     const auto evs = f.cs<1>(168, {1});
@@ -99,7 +99,7 @@ void s00216(const routine_args& a) {
 
 // C00247(r) = SUM(j,S7, SUM(i,S2, -(VIFA(i,j,r)+VDFA(i,j,r))*m(r)))
 void s00217(const routine_args& a) {
-  run(condensation<217>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vdfa = f.cs<3>(19, {2, 7, 1});
     const auto vifa = f.cs<3>(20, {2, 7, 1});
     const auto evs = f.cs<1>(168, {1});
@@ -114,7 +114,7 @@ void s00217(const routine_args& a) {
 // C00248(i,r) = -SUM(j,S7, VIFA(i,j,r) + VDFA(i,j,r))*m(r): the two added to the
 // total one after the other, the product in double, then the sign changed.
 void s00218(const routine_args& a) {
-  run(condensation<218>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vdfa = f.cs<3>(19, {2, 7, 1});
     const auto vifa = f.cs<3>(20, {2, 7, 1});
     const auto evs = f.cs<1>(168, {1});
@@ -129,7 +129,7 @@ void s00218(const routine_args& a) {
 
 // C00249(j,r) = -SUM(i,S2, VIFA(i,j,r) + VDFA(i,j,r))*m(r), as C00248
 void s00219(const routine_args& a) {
-  run(condensation<219>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vdfa = f.cs<3>(19, {2, 7, 1});
     const auto vifa = f.cs<3>(20, {2, 7, 1});
     const auto evs = f.cs<1>(168, {1});
@@ -144,7 +144,7 @@ void s00219(const routine_args& a) {
 
 // C00250(r) = -SUM(j,S7, SUM(i,S2, VIFA(i,j,r) + VDFA(i,j,r)))*m(r), as C00248
 void s00220(const routine_args& a) {
-  run(condensation<220>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vdfa = f.cs<3>(19, {2, 7, 1});
     const auto vifa = f.cs<3>(20, {2, 7, 1});
     const auto evs = f.cs<1>(168, {1});
@@ -161,7 +161,7 @@ void s00220(const routine_args& a) {
 
 // C00251(i,r) = SUM(j,S7, -(1-FMSHR(i,j,r))*VFA(i,j,r)) - (1-GMSHR(i,r))*(VGA(i,r)*0)
 void s00221(const routine_args& a) {
-  run(condensation<221>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vfa = f.cs<3>(30, {8, 7, 1});
     const auto vga = f.cs<2>(34, {2, 1});
     const auto gmshr = f.cs<2>(63, {2, 1});
@@ -177,7 +177,7 @@ void s00221(const routine_args& a) {
 
 // C00252(i,r) = SUM(j,S7, -VFA(i,j,r)*FMSHR(i,j,r)) - VGA(i,r)*0*GMSHR(i,r)
 void s00222(const routine_args& a) {
-  run(condensation<222>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vfa = f.cs<3>(30, {8, 7, 1});
     const auto vga = f.cs<2>(34, {2, 1});
     const auto gmshr = f.cs<2>(63, {2, 1});
@@ -193,7 +193,7 @@ void s00222(const routine_args& a) {
 
 // C00253(i,r) = SUM(j,S7, -(1-FMSHR(i,j,r))*VFA(i,j,r)) - (1-GMSHR(i,r))*VGA(i,r)
 void s00223(const routine_args& a) {
-  run(condensation<223>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vfa = f.cs<3>(30, {8, 7, 1});
     const auto vga = f.cs<2>(34, {2, 1});
     const auto gmshr = f.cs<2>(63, {2, 1});
@@ -209,7 +209,7 @@ void s00223(const routine_args& a) {
 
 // C00254(i,r) = SUM(j,S7, -VFA(i,j,r)*FMSHR(i,j,r)) - VGA(i,r)*GMSHR(i,r)
 void s00224(const routine_args& a) {
-  run(condensation<224>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vfa = f.cs<3>(30, {8, 7, 1});
     const auto vga = f.cs<2>(34, {2, 1});
     const auto gmshr = f.cs<2>(63, {2, 1});
@@ -225,7 +225,7 @@ void s00224(const routine_args& a) {
 
 // C00255(i,r) = -(SUM(j,S7, DFTAX(i,j,r)) + SUM(j,S7, IFTAX(i,j,r)*c00056(i)*(1-FMSHR(i,j,r))))
 void s00225(const routine_args& a) {
-  run(condensation<225>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto dftax = f.cs<3>(45, {2, 7, 1});
     const auto iftax = f.cs<3>(46, {2, 7, 1});
     const auto c56 = f.cs<1>(56, {2});
@@ -241,7 +241,7 @@ void s00225(const routine_args& a) {
 
 // C00256(i,r) = -SUM(j,S7, IFTAX(i,j,r)*(1-(c00056(i)-FMSHR(i,j,r)*c00056(i))))
 void s00226(const routine_args& a) {
-  run(condensation<226>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto iftax = f.cs<3>(46, {2, 7, 1});
     const auto c56 = f.cs<1>(56, {2});
     const auto fmshr = f.cs<3>(81, {2, 7, 1});
@@ -255,7 +255,7 @@ void s00226(const routine_args& a) {
 // C00257(i,r) = SUM(j,S7, -SHRIFM(i,j,r)*c00056(i)*(1-FMSHR(i,j,r)))
 //   - SHRIGM(i,r)*(c00056(i)-1)*(1-GMSHR(i,r))
 void s00227(const routine_args& a) {
-  run(condensation<227>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto c56 = f.cs<1>(56, {2});
     const auto gmshr = f.cs<2>(63, {2, 1});
     const auto fmshr = f.cs<3>(81, {2, 7, 1});
@@ -273,7 +273,7 @@ void s00227(const routine_args& a) {
 //   + SUM(j,S7, SHRIFM(i,j,r)*(c00056(i)-FMSHR(i,j,r)*c00056(i))): the terms
 // before the sum added in single precision.
 void s00228(const routine_args& a) {
-  run(condensation<228>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto c56 = f.cs<1>(56, {2});
     const auto gmshr = f.cs<2>(63, {2, 1});
     const auto fmshr = f.cs<3>(81, {2, 7, 1});
@@ -291,7 +291,7 @@ void s00228(const routine_args& a) {
 
 // C00259(i,r) = SUM(j,S7, -IFTAX(i,j,r)*m(r)*c00056(i)*(1-FMSHR(i,j,r))) + C00222(i,r)
 void s00229(const routine_args& a) {
-  run(condensation<229>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto iftax = f.cs<3>(46, {2, 7, 1});
     const auto c56 = f.cs<1>(56, {2});
     const auto fmshr = f.cs<3>(81, {2, 7, 1});
@@ -310,7 +310,7 @@ void s00229(const routine_args& a) {
 //   + SUM(j,S7, IFTAX(i,j,r)*m(r)*(c00056(i)-FMSHR(i,j,r)*c00056(i))): the
 // terms before the sum added in single precision.
 void s00230(const routine_args& a) {
-  run(condensation<230>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto iptax = f.cs<2>(43, {2, 1});
     const auto iftax = f.cs<3>(46, {2, 7, 1});
     const auto c56 = f.cs<1>(56, {2});
@@ -329,7 +329,7 @@ void s00230(const routine_args& a) {
 
 // C00261(i,r) = -SUM(j,S7, IFTAX(i,j,r)*0.01*EVSCALFACT(r)*c00056(i)*(1-FMSHR(i,j,r)))
 void s00231(const routine_args& a) {
-  run(condensation<231>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto iftax = f.cs<3>(46, {2, 7, 1});
     const auto c56 = f.cs<1>(56, {2});
     const auto fmshr = f.cs<3>(81, {2, 7, 1});
@@ -344,7 +344,7 @@ void s00231(const routine_args& a) {
 
 // C00262(i,r) = -SUM(j,S7, -IFTAX(i,j,r)*0.01*EVSCALFACT(r)*(c00056(i)-FMSHR(i,j,r)*c00056(i)))
 void s00232(const routine_args& a) {
-  run(condensation<232>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto iftax = f.cs<3>(46, {2, 7, 1});
     const auto c56 = f.cs<1>(56, {2});
     const auto fmshr = f.cs<3>(81, {2, 7, 1});
@@ -359,7 +359,7 @@ void s00232(const routine_args& a) {
 
 // C00263(r) = -SUM(j,S7, SUM(i,S2, -IFTAX(i,j,r)*0.01*EVSCALFACT(r)))
 void s00233(const routine_args& a) {
-  run(condensation<233>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto iftax = f.cs<3>(46, {2, 7, 1});
     const auto evs = f.cs<1>(168, {1});
     const auto out = f.cs<1>(263, {1});
@@ -372,7 +372,7 @@ void s00233(const routine_args& a) {
 
 // C00264(i,r) = -SUM(j,S7, -IFTAX(i,j,r)*0.01*EVSCALFACT(r))
 void s00234(const routine_args& a) {
-  run(condensation<234>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto iftax = f.cs<3>(46, {2, 7, 1});
     const auto evs = f.cs<1>(168, {1});
     const auto out = f.cs<2>(264, {2, 1});
@@ -385,7 +385,7 @@ void s00234(const routine_args& a) {
 // C00265(i,r) = SUM(j,S7, -IFTAX(i,j,r)*m(r)*c00056(i)*(1-FMSHR(i,j,r)))
 //   - IGTAX(i,r)*m(r)*(c00056(i)-1)*(1-GMSHR(i,r))
 void s00235(const routine_args& a) {
-  run(condensation<235>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto igtax = f.cs<2>(40, {2, 1});
     const auto iftax = f.cs<3>(46, {2, 7, 1});
     const auto c56 = f.cs<1>(56, {2});

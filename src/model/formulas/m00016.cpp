@@ -25,7 +25,7 @@ namespace {
 //   + SUM(j,S7, IFTAX(i,j,r)*m(r)*(c00056(i)-FMSHR(i,j,r)*c00056(i))): the
 // terms before the sum added in single precision.
 void s00236(const routine_args& a) {
-  run(condensation<236>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto igtax = f.cs<2>(40, {2, 1});
     const auto iptax = f.cs<2>(43, {2, 1});
     const auto iftax = f.cs<3>(46, {2, 7, 1});
@@ -45,7 +45,7 @@ void s00236(const routine_args& a) {
 
 // C00267(j,r) = -SUM(e,S6, -SVA(e,j,r))
 void s00237(const routine_args& a) {
-  run(condensation<237>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto sva = f.cs<3>(79, {6, 7, 1});
     const auto out = f.cs<2>(267, {7, 1});
     f.each({7, 1}, [&](int j, int r) { out(j, r) = -f.fsum(6, [&](int e) { return -sva(e, j, r); }); });
@@ -54,7 +54,7 @@ void s00237(const routine_args& a) {
 
 // C00268(j,r) = SUM(e,S6, STC(e,j,r))
 void s00238(const routine_args& a) {
-  run(condensation<238>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto stc = f.cs<3>(82, {8, 7, 1});
     const auto ss7 = f.map(7, 6, 8);
     const auto out = f.cs<2>(268, {7, 1});
@@ -64,7 +64,7 @@ void s00238(const routine_args& a) {
 
 // C00269(e,r) = SUM(j,S7, -VFA(e,j,r)*m(r))
 void s00239(const routine_args& a) {
-  run(condensation<239>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vfa = f.cs<3>(30, {8, 7, 1});
     const auto evs = f.cs<1>(168, {1});
     const auto ss7 = f.map(7, 6, 8);
@@ -78,7 +78,7 @@ void s00239(const routine_args& a) {
 
 // C00270(j,r) = SUM(e,S6, -VFA(e,j,r)*m(r))
 void s00240(const routine_args& a) {
-  run(condensation<240>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vfa = f.cs<3>(30, {8, 7, 1});
     const auto evs = f.cs<1>(168, {1});
     const auto ss7 = f.map(7, 6, 8);
@@ -92,7 +92,7 @@ void s00240(const routine_args& a) {
 
 // C00271(r) = SUM(j,S7, SUM(e,S6, -VFA(e,j,r)*m(r)))
 void s00241(const routine_args& a) {
-  run(condensation<241>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vfa = f.cs<3>(30, {8, 7, 1});
     const auto evs = f.cs<1>(168, {1});
     const auto ss7 = f.map(7, 6, 8);
@@ -106,7 +106,7 @@ void s00241(const routine_args& a) {
 
 // C00272(e,r) = -(SUM(j,S7, VFA(e,j,r))*m(r)), the product in double
 void s00242(const routine_args& a) {
-  run(condensation<242>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vfa = f.cs<3>(30, {8, 7, 1});
     const auto evs = f.cs<1>(168, {1});
     const auto ss7 = f.map(7, 6, 8);
@@ -120,7 +120,7 @@ void s00242(const routine_args& a) {
 
 // C00273(j,r) = -(SUM(e,S6, VFA(e,j,r))*m(r)), the product in double
 void s00243(const routine_args& a) {
-  run(condensation<243>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vfa = f.cs<3>(30, {8, 7, 1});
     const auto evs = f.cs<1>(168, {1});
     const auto ss7 = f.map(7, 6, 8);
@@ -134,7 +134,7 @@ void s00243(const routine_args& a) {
 
 // C00274(r) = -(SUM(j,S7, SUM(e,S6, VFA(e,j,r)))*m(r)), the product in double
 void s00244(const routine_args& a) {
-  run(condensation<244>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vfa = f.cs<3>(30, {8, 7, 1});
     const auto evs = f.cs<1>(168, {1});
     const auto ss7 = f.map(7, 6, 8);
@@ -174,7 +174,7 @@ void minus_etax_plain(frame& f, std::int32_t to, std::int32_t js, std::int32_t e
 
 // C00275(j,r), j over set 12: -SUM(e,S25, ETAX(e,j,r)*c00071(j,r))
 void s00245(const routine_args& a) {
-  run(condensation<245>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto c71 = f.cs<2>(71, {7, 1});
     minus_etax_sum(f, 275, 12, 25, f.map(22, 12, 7), f.map(78, 25, 6), [&](auto j, int r) { return c71(j, r); });
   });
@@ -182,7 +182,7 @@ void s00245(const routine_args& a) {
 
 // C00276(j,r), j over set 13: -SUM(e,S25, ETAX(e,j,r)*c00071(j,r))
 void s00246(const routine_args& a) {
-  run(condensation<246>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto c71 = f.cs<2>(71, {7, 1});
     minus_etax_sum(f, 276, 13, 25, f.map(25, 13, 7), f.map(78, 25, 6), [&](auto j, int r) { return c71(j, r); });
   });
@@ -190,7 +190,7 @@ void s00246(const routine_args& a) {
 
 // C00277(j,r) = -SUM(e,S24, ETAX(e,j,r)*c00071(j,r))
 void s00247(const routine_args& a) {
-  run(condensation<247>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto c71 = f.cs<2>(71, {7, 1});
     minus_etax_sum(f, 277, 7, 24, same, f.map(75, 24, 6), [&](auto j, int r) { return c71(j, r); });
   });
@@ -198,17 +198,17 @@ void s00247(const routine_args& a) {
 
 // C00278(j,r), j over set 12: -SUM(e,S25, ETAX(e,j,r))
 void s00248(const routine_args& a) {
-  run(condensation<248>, a, [](frame& f) { minus_etax_plain(f, 278, 12, 25, f.map(22, 12, 7), f.map(78, 25, 6)); });
+  run(a, [](frame& f) { minus_etax_plain(f, 278, 12, 25, f.map(22, 12, 7), f.map(78, 25, 6)); });
 }
 
 // C00279(j,r), j over set 13: -SUM(e,S25, ETAX(e,j,r))
 void s00249(const routine_args& a) {
-  run(condensation<249>, a, [](frame& f) { minus_etax_plain(f, 279, 13, 25, f.map(25, 13, 7), f.map(78, 25, 6)); });
+  run(a, [](frame& f) { minus_etax_plain(f, 279, 13, 25, f.map(25, 13, 7), f.map(78, 25, 6)); });
 }
 
 // C00280(j,r) = -SUM(e,S24, ETAX(e,j,r))
 void s00250(const routine_args& a) {
-  run(condensation<250>, a, [](frame& f) { minus_etax_plain(f, 280, 7, 24, same, f.map(75, 24, 6)); });
+  run(a, [](frame& f) { minus_etax_plain(f, 280, 7, 24, same, f.map(75, 24, 6)); });
 }
 
 // -SUM(e,Se, ETAX(e,j,r)*(c00080(j,r)-c00071(j,r))*SVA(f,j,r)) into coefficient
@@ -229,17 +229,17 @@ void minus_etax_sva(frame& f, std::int32_t to, std::int32_t js, std::int32_t es,
 
 // C00281(f,j,r), j over set 12: -SUM(e,S25, ETAX(e,j,r)*(c00080(j,r)-c00071(j,r))*SVA(f,j,r))
 void s00251(const routine_args& a) {
-  run(condensation<251>, a, [](frame& f) { minus_etax_sva(f, 281, 12, 25, f.map(22, 12, 7), f.map(78, 25, 6)); });
+  run(a, [](frame& f) { minus_etax_sva(f, 281, 12, 25, f.map(22, 12, 7), f.map(78, 25, 6)); });
 }
 
 // C00282(f,j,r), j over set 13: as C00281
 void s00252(const routine_args& a) {
-  run(condensation<252>, a, [](frame& f) { minus_etax_sva(f, 282, 13, 25, f.map(25, 13, 7), f.map(78, 25, 6)); });
+  run(a, [](frame& f) { minus_etax_sva(f, 282, 13, 25, f.map(25, 13, 7), f.map(78, 25, 6)); });
 }
 
 // C00283(f,j,r) = -SUM(e,S24, ETAX(e,j,r)*(c00080(j,r)-c00071(j,r))*SVA(f,j,r))
 void s00253(const routine_args& a) {
-  run(condensation<253>, a, [](frame& f) { minus_etax_sva(f, 283, 7, 24, same, f.map(75, 24, 6)); });
+  run(a, [](frame& f) { minus_etax_sva(f, 283, 7, 24, same, f.map(75, 24, 6)); });
 }
 
 // -SUM(j,Sj, ETAX(e,j,r)) into coefficient `to` over (e in S25, r): C00284, C00285.
@@ -253,17 +253,17 @@ void minus_etax_over_j(frame& f, std::int32_t to, std::int32_t js, JPos jpos) {
 
 // C00284(e,r), e over set 25: -SUM(j,S12, ETAX(e,j,r))
 void s00254(const routine_args& a) {
-  run(condensation<254>, a, [](frame& f) { minus_etax_over_j(f, 284, 12, f.map(22, 12, 7)); });
+  run(a, [](frame& f) { minus_etax_over_j(f, 284, 12, f.map(22, 12, 7)); });
 }
 
 // C00285(e,r), e over set 25: -SUM(j,S13, ETAX(e,j,r))
 void s00255(const routine_args& a) {
-  run(condensation<255>, a, [](frame& f) { minus_etax_over_j(f, 285, 13, f.map(25, 13, 7)); });
+  run(a, [](frame& f) { minus_etax_over_j(f, 285, 13, f.map(25, 13, 7)); });
 }
 
 // C00286(j,r), j over set 12: -SUM(e,S25, ETAX(e,j,r)*(c00071(j,r)-1))
 void s00256(const routine_args& a) {
-  run(condensation<256>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto c71 = f.cs<2>(71, {7, 1});
     minus_etax_sum(f, 286, 12, 25, f.map(22, 12, 7), f.map(78, 25, 6), [&](auto j, int r) { return c71(j, r) - 1.0F; });
   });
@@ -271,7 +271,7 @@ void s00256(const routine_args& a) {
 
 // C00287(j,r), j over set 13: -SUM(e,S25, ETAX(e,j,r)*(c00071(j,r)-1))
 void s00257(const routine_args& a) {
-  run(condensation<257>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto c71 = f.cs<2>(71, {7, 1});
     minus_etax_sum(f, 287, 13, 25, f.map(25, 13, 7), f.map(78, 25, 6), [&](auto j, int r) { return c71(j, r) - 1.0F; });
   });
@@ -279,7 +279,7 @@ void s00257(const routine_args& a) {
 
 // C00288(j,r) = -SUM(e,S24, ETAX(e,j,r)*(c00071(j,r)-1))
 void s00258(const routine_args& a) {
-  run(condensation<258>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto c71 = f.cs<2>(71, {7, 1});
     minus_etax_sum(f, 288, 7, 24, same, f.map(75, 24, 6), [&](auto j, int r) { return c71(j, r) - 1.0F; });
   });
@@ -303,7 +303,7 @@ double three_regions(frame& f, Term term) {
 
 // C00289(r) = -(the three double sums of ETAX(e,j,r)*(c00071(j,r)-1))
 void s00259(const routine_args& a) {
-  run(condensation<259>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto etax = f.cs<3>(48, {6, 7, 1});
     const auto c71 = f.cs<2>(71, {7, 1});
     const auto out = f.cs<1>(289, {1});
@@ -316,7 +316,7 @@ void s00259(const routine_args& a) {
 
 // C00290(f,r) = -(the three double sums of -ETAX(e,j,r)*(c00080(j,r)-c00071(j,r))*SVA(f,j,r))
 void s00260(const routine_args& a) {
-  run(condensation<260>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto etax = f.cs<3>(48, {6, 7, 1});
     const auto c71 = f.cs<2>(71, {7, 1});
     const auto sva = f.cs<3>(79, {6, 7, 1});

@@ -40,7 +40,7 @@ struct d_and_x : d_only {
 // C00291(e,r), e over set 25: -(SUM(j,S12, (c00080(j,r)-1)*ETAX(e,j,r))
 //   + SUM(j,S13, (c00080(j,r)-1)*ETAX(e,j,r))), two totals added
 void s00261(const routine_args& a) {
-  run(condensation<261>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto etax = f.cs<3>(48, {6, 7, 1});
     const auto c80 = f.cs<2>(80, {7, 1});
     const auto ss22 = f.map(22, 12, 7);
@@ -58,7 +58,7 @@ void s00261(const routine_args& a) {
 
 // C00292(e,r), e over set 24: -SUM(j,S7, (c00080(j,r)-1)*ETAX(e,j,r))
 void s00262(const routine_args& a) {
-  run(condensation<262>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto etax = f.cs<3>(48, {6, 7, 1});
     const auto c80 = f.cs<2>(80, {7, 1});
     const auto ss75 = f.map(75, 24, 6);
@@ -85,24 +85,24 @@ void etax_x(frame& f, std::int32_t to, std::int32_t js, std::int32_t es, JPos jp
 
 // C00293(j,r), j over set 12: -SUM(e,S25, -ETAX(e,j,r)*X(j,r))
 void s00263(const routine_args& a) {
-  run(condensation<263>, a, [](frame& f) { etax_x(f, 293, 12, 25, f.map(22, 12, 7), f.map(78, 25, 6)); });
+  run(a, [](frame& f) { etax_x(f, 293, 12, 25, f.map(22, 12, 7), f.map(78, 25, 6)); });
 }
 
 // C00294(j,r), j over set 13: -SUM(e,S25, -ETAX(e,j,r)*X(j,r))
 void s00264(const routine_args& a) {
-  run(condensation<264>, a, [](frame& f) { etax_x(f, 294, 13, 25, f.map(25, 13, 7), f.map(78, 25, 6)); });
+  run(a, [](frame& f) { etax_x(f, 294, 13, 25, f.map(25, 13, 7), f.map(78, 25, 6)); });
 }
 
 // C00295(j,r) = -SUM(e,S24, -ETAX(e,j,r)*X(j,r))
 void s00265(const routine_args& a) {
-  run(condensation<265>, a, [](frame& f) { etax_x(f, 295, 7, 24, same, f.map(75, 24, 6)); });
+  run(a, [](frame& f) { etax_x(f, 295, 7, 24, same, f.map(75, 24, 6)); });
 }
 
 // C00296(r) = -(A + B + C), the double sums of -ETAX(e,j,r)*X(j,r) over
 // (j in S12, e in S25), (j in S13, e in S25) and (j in S7, e in S24); A + B
 // first, then C added.
 void s00266(const routine_args& a) {
-  run(condensation<266>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto etax = f.cs<3>(48, {6, 7, 1});
     const d_and_x dx(f);
     const auto ss22 = f.map(22, 12, 7);
@@ -137,17 +137,17 @@ void etax_d_sva(frame& f, std::int32_t to, std::int32_t js, std::int32_t es, JPo
 
 // C00297(f,j,r), j over set 12: -SUM(e,S25, -ETAX(e,j,r)*D(j,r)*SVA(f,j,r))
 void s00267(const routine_args& a) {
-  run(condensation<267>, a, [](frame& f) { etax_d_sva(f, 297, 12, 25, f.map(22, 12, 7), f.map(78, 25, 6)); });
+  run(a, [](frame& f) { etax_d_sva(f, 297, 12, 25, f.map(22, 12, 7), f.map(78, 25, 6)); });
 }
 
 // C00298(f,j,r), j over set 13: as C00297
 void s00268(const routine_args& a) {
-  run(condensation<268>, a, [](frame& f) { etax_d_sva(f, 298, 13, 25, f.map(25, 13, 7), f.map(78, 25, 6)); });
+  run(a, [](frame& f) { etax_d_sva(f, 298, 13, 25, f.map(25, 13, 7), f.map(78, 25, 6)); });
 }
 
 // C00299(f,j,r) = -SUM(e,S24, -ETAX(e,j,r)*D(j,r)*SVA(f,j,r))
 void s00269(const routine_args& a) {
-  run(condensation<269>, a, [](frame& f) { etax_d_sva(f, 299, 7, 24, same, f.map(75, 24, 6)); });
+  run(a, [](frame& f) { etax_d_sva(f, 299, 7, 24, same, f.map(75, 24, 6)); });
 }
 
 // -SUM(j,Sj, factor(j,r)*SHR(e,j,r)) into coefficient `to` over (e in S25, r),
@@ -185,7 +185,7 @@ void share_d_sva(frame& f, std::int32_t to, std::int32_t shr_no, std::int32_t js
 
 // C00300(e,r), e over set 25: -SUM(j,S12, (c00071(j,r)-1)*AGREVSHR(e,j,r))
 void s00270(const routine_args& a) {
-  run(condensation<270>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto c71 = f.cs<2>(71, {7, 1});
     share_sum(f, 300, 131, 12, 22, [&](std::int64_t j, int r) { return c71(j, r) - 1.0F; });
   });
@@ -193,12 +193,12 @@ void s00270(const routine_args& a) {
 
 // C00301(e,f,r), e over set 25: -SUM(j,S12, -D(j,r)*AGREVSHR(e,j,r)*SVA(f,j,r))
 void s00271(const routine_args& a) {
-  run(condensation<271>, a, [](frame& f) { share_d_sva(f, 301, 131, 12, 22); });
+  run(a, [](frame& f) { share_d_sva(f, 301, 131, 12, 22); });
 }
 
 // C00302(e,r), e over set 25: -SUM(j,S12, (c00080(j,r)-1)*AGREVSHR(e,j,r))
 void s00272(const routine_args& a) {
-  run(condensation<272>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto c80 = f.cs<2>(80, {7, 1});
     share_sum(f, 302, 131, 12, 22, [&](std::int64_t j, int r) { return c80(j, r) - 1.0F; });
   });
@@ -206,7 +206,7 @@ void s00272(const routine_args& a) {
 
 // C00303(e,r), e over set 25: -SUM(j,S12, -X(j,r)*AGREVSHR(e,j,r))
 void s00273(const routine_args& a) {
-  run(condensation<273>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const d_and_x dx(f);
     share_sum(f, 303, 131, 12, 22, [&](std::int64_t j, int r) { return -dx.x(j, r); });
   });
@@ -214,7 +214,7 @@ void s00273(const routine_args& a) {
 
 // C00304(e,r), e over set 25: -SUM(j,S13, (c00071(j,r)-1)*NAGREVSHR(e,j,r))
 void s00274(const routine_args& a) {
-  run(condensation<274>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto c71 = f.cs<2>(71, {7, 1});
     share_sum(f, 304, 132, 13, 25, [&](std::int64_t j, int r) { return c71(j, r) - 1.0F; });
   });
@@ -222,12 +222,12 @@ void s00274(const routine_args& a) {
 
 // C00305(e,f,r), e over set 25: -SUM(j,S13, -D(j,r)*NAGREVSHR(e,j,r)*SVA(f,j,r))
 void s00275(const routine_args& a) {
-  run(condensation<275>, a, [](frame& f) { share_d_sva(f, 305, 132, 13, 25); });
+  run(a, [](frame& f) { share_d_sva(f, 305, 132, 13, 25); });
 }
 
 // C00306(e,r), e over set 25: -SUM(j,S13, (c00080(j,r)-1)*NAGREVSHR(e,j,r))
 void s00276(const routine_args& a) {
-  run(condensation<276>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto c80 = f.cs<2>(80, {7, 1});
     share_sum(f, 306, 132, 13, 25, [&](std::int64_t j, int r) { return c80(j, r) - 1.0F; });
   });
@@ -235,7 +235,7 @@ void s00276(const routine_args& a) {
 
 // C00307(e,r), e over set 25: -SUM(j,S13, -X(j,r)*NAGREVSHR(e,j,r))
 void s00277(const routine_args& a) {
-  run(condensation<277>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const d_and_x dx(f);
     share_sum(f, 307, 132, 13, 25, [&](std::int64_t j, int r) { return -dx.x(j, r); });
   });
@@ -243,7 +243,7 @@ void s00277(const routine_args& a) {
 
 // C00308(j,r) = SUM(e,S6, -ETAX(e,j,r)*m(r)*c00071(j,r))
 void s00278(const routine_args& a) {
-  run(condensation<278>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto etax = f.cs<3>(48, {6, 7, 1});
     const auto c71 = f.cs<2>(71, {7, 1});
     const auto evs = f.cs<1>(168, {1});
@@ -257,7 +257,7 @@ void s00278(const routine_args& a) {
 
 // C00309(j,r) = SUM(e,S6, -ETAX(e,j,r)*m(r))
 void s00279(const routine_args& a) {
-  run(condensation<279>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto etax = f.cs<3>(48, {6, 7, 1});
     const auto evs = f.cs<1>(168, {1});
     const auto out = f.cs<2>(309, {7, 1});
@@ -270,7 +270,7 @@ void s00279(const routine_args& a) {
 
 // C00310(f,j,r) = SUM(e,S6, -ETAX(e,j,r)*m(r)*D(j,r)*SVA(f,j,r)) + ETAX(f,j,r)*m(r)*c00080(j,r)
 void s00280(const routine_args& a) {
-  run(condensation<280>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto etax = f.cs<3>(48, {6, 7, 1});
     const auto sva = f.cs<3>(79, {6, 7, 1});
     const auto c71 = f.cs<2>(71, {7, 1});
@@ -299,7 +299,7 @@ struct etax_scaled {
 // C00311(j,r) = SUM(e,S6, -ETAX(e,j,r)*m(r)*(c00071(j,r)-1)) - VOA(j,r)*m(r),
 // VOA at j's position in set 9 (subset 17)
 void s00281(const routine_args& a) {
-  run(condensation<281>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const etax_scaled es(f);
     const auto voa = f.cs<2>(31, {9, 1});
     const auto evs = f.cs<1>(168, {1});
@@ -314,7 +314,7 @@ void s00281(const routine_args& a) {
 
 // C00312(r) = SUM(j,S7, SUM(e,S6, -ETAX(e,j,r)*m(r)*(c00071(j,r)-1))) + C00234(r)
 void s00282(const routine_args& a) {
-  run(condensation<282>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const etax_scaled es(f);
     const auto evs = f.cs<1>(168, {1});
     const auto c234 = f.cs<1>(234, {1});
@@ -328,7 +328,7 @@ void s00282(const routine_args& a) {
 
 // C00313(j,r) = SUM(e,S6, -ETAX(e,j,r)*m(r)*(c00071(j,r)-1)) - VVA(j,r)*m(r)
 void s00283(const routine_args& a) {
-  run(condensation<283>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const etax_scaled es(f);
     const auto vva = f.cs<2>(77, {7, 1});
     const auto evs = f.cs<1>(168, {1});
@@ -342,7 +342,7 @@ void s00283(const routine_args& a) {
 
 // C00314(r) = SUM(j,S7, SUM(e,S6, -ETAX(e,j,r)*m(r)*(c00071(j,r)-1))) + C00236(r)
 void s00284(const routine_args& a) {
-  run(condensation<284>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const etax_scaled es(f);
     const auto evs = f.cs<1>(168, {1});
     const auto c236 = f.cs<1>(236, {1});
@@ -358,7 +358,7 @@ void s00284(const routine_args& a) {
 //   + SUM(j,S7, -(c00080(j,r)-1)*(ETAX(f,j,r)*m(r))) + C00269(f,r): two totals,
 // the second added to the first, then C00269.
 void s00285(const routine_args& a) {
-  run(condensation<285>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto etax = f.cs<3>(48, {6, 7, 1});
     const auto sva = f.cs<3>(79, {6, 7, 1});
     const auto c71 = f.cs<2>(71, {7, 1});

@@ -52,7 +52,7 @@ struct with_c71 : etax_terms {
 
 // C00316(m,r) = SUM(i,S6, (c00048(i,m,r)*F(r))*G(m,r)) + C00270(m,r)
 void s00286(const routine_args& a) {
-  run(condensation<286>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const with_g t(f);
     const auto c270 = f.cs<2>(270, {7, 1});
     const auto out = f.cs<2>(316, {7, 1});
@@ -65,7 +65,7 @@ void s00286(const routine_args& a) {
 
 // C00317(r) = SUM(m,S7, SUM(i,S6, (c00048(i,m,r)*F(r))*G(m,r))) + C00271(r)
 void s00287(const routine_args& a) {
-  run(condensation<287>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const with_g t(f);
     const auto c271 = f.cs<1>(271, {1});
     const auto out = f.cs<1>(317, {1});
@@ -79,7 +79,7 @@ void s00287(const routine_args& a) {
 // C00318(j,m,r) = SUM(i,S6, ((c00048(i,m,r)*F(r))*D(m,r))*c00079(j,m,r))
 //   - (c00048(j,m,r)*F(r))*E(m,r) - c00030(j,m,r)*F(r), c00030 at j's position in set 8
 void s00288(const routine_args& a) {
-  run(condensation<288>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const with_d t(f);
     const auto vfa = f.cs<3>(30, {8, 7, 1});
     const auto sva = f.cs<3>(79, {6, 7, 1});
@@ -95,7 +95,7 @@ void s00288(const routine_args& a) {
 
 // C00319(m,r) = -SUM(i,S6, H(i,m,r)*c00071(m,r))
 void s00289(const routine_args& a) {
-  run(condensation<289>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const with_c71 t(f);
     const auto out = f.cs<2>(319, {7, 1});
     f.each({7, 1}, [&](int m, int r) { out(m, r) = -f.fsum(6, [&](int i) { return t.h(i, m, r) * t.c71(m, r); }); });
@@ -104,7 +104,7 @@ void s00289(const routine_args& a) {
 
 // C00320(m,r) = -SUM(i,S6, H(i,m,r))
 void s00290(const routine_args& a) {
-  run(condensation<290>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const etax_terms t(f);
     const auto out = f.cs<2>(320, {7, 1});
     f.each({7, 1}, [&](int m, int r) { out(m, r) = -f.fsum(6, [&](int i) { return t.h(i, m, r); }); });
@@ -113,7 +113,7 @@ void s00290(const routine_args& a) {
 
 // C00321(j,m,r) = H(j,m,r)*c00080(m,r) - SUM(i,S6, (H(i,m,r)*D(m,r))*c00079(j,m,r))
 void s00291(const routine_args& a) {
-  run(condensation<291>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const with_d t(f);
     const auto sva = f.cs<3>(79, {6, 7, 1});
     const auto out = f.cs<3>(321, {6, 7, 1});
@@ -126,7 +126,7 @@ void s00291(const routine_args& a) {
 
 // C00322(r) = -SUM(m,S7, SUM(i,S6, -H(i,m,r)))
 void s00292(const routine_args& a) {
-  run(condensation<292>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const etax_terms t(f);
     const auto out = f.cs<1>(322, {1});
     f.each({1},
@@ -136,7 +136,7 @@ void s00292(const routine_args& a) {
 
 // C00323(m,r) = -SUM(i,S6, H(i,m,r)*(c00071(m,r)-1))
 void s00293(const routine_args& a) {
-  run(condensation<293>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const with_c71 t(f);
     const auto out = f.cs<2>(323, {7, 1});
     f.each({7, 1},
@@ -146,7 +146,7 @@ void s00293(const routine_args& a) {
 
 // C00324(r) = -SUM(m,S7, SUM(i,S6, H(i,m,r)*(c00071(m,r)-1)))
 void s00294(const routine_args& a) {
-  run(condensation<294>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const with_c71 t(f);
     const auto out = f.cs<1>(324, {1});
     f.each({1}, [&](int r) {
@@ -159,7 +159,7 @@ void s00294(const routine_args& a) {
 //   - SUM(m,S7, H(j,m,r)*E(m,r)): the first sum negated in double, then the
 // second subtracted.
 void s00295(const routine_args& a) {
-  run(condensation<295>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const with_d t(f);
     const auto sva = f.cs<3>(79, {6, 7, 1});
     const auto out = f.cs<2>(325, {6, 1});
@@ -174,7 +174,7 @@ void s00295(const routine_args& a) {
 
 // C00326(m,r) = -SUM(i,S6, -H(i,m,r)*G(m,r))
 void s00296(const routine_args& a) {
-  run(condensation<296>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const with_g t(f);
     const auto out = f.cs<2>(326, {7, 1});
     f.each({7, 1}, [&](int m, int r) { out(m, r) = -f.fsum(6, [&](int i) { return -(t.h(i, m, r) * t.g(m, r)); }); });
@@ -183,7 +183,7 @@ void s00296(const routine_args& a) {
 
 // C00327(r) = -SUM(m,S7, SUM(i,S6, -H(i,m,r)*G(m,r)))
 void s00297(const routine_args& a) {
-  run(condensation<297>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const with_g t(f);
     const auto out = f.cs<1>(327, {1});
     f.each({1}, [&](int r) {
@@ -195,7 +195,7 @@ void s00297(const routine_args& a) {
 // C00328(j,m,r) = -SUM(i,S6, -(H(i,m,r)*D(m,r))*c00079(j,m,r)) - H(j,m,r)*E(m,r):
 // the sum negated in double, then the product subtracted.
 void s00298(const routine_args& a) {
-  run(condensation<298>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const with_d t(f);
     const auto sva = f.cs<3>(79, {6, 7, 1});
     const auto out = f.cs<3>(328, {6, 7, 1});
@@ -208,7 +208,7 @@ void s00298(const routine_args& a) {
 
 // C00329(j,r) = -SUM(m,S7, -H(j,m,r))
 void s00299(const routine_args& a) {
-  run(condensation<299>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const etax_terms t(f);
     const auto out = f.cs<2>(329, {6, 1});
     f.each({6, 1}, [&](int j, int r) { out(j, r) = -f.fsum(7, [&](int m) { return -t.h(j, m, r); }); });
@@ -217,7 +217,7 @@ void s00299(const routine_args& a) {
 
 // C00330(j,r) = -SUM(m,S7, H(j,m,r)*(c00071(m,r)-1))
 void s00300(const routine_args& a) {
-  run(condensation<300>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const with_c71 t(f);
     const auto out = f.cs<2>(330, {6, 1});
     f.each({6, 1},
@@ -227,7 +227,7 @@ void s00300(const routine_args& a) {
 
 // C00331(j,k,r) = -SUM(m,S7, -(H(j,m,r)*D(m,r))*c00079(k,m,r))
 void s00301(const routine_args& a) {
-  run(condensation<301>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const with_d t(f);
     const auto sva = f.cs<3>(79, {6, 7, 1});
     const auto out = f.cs<3>(331, {6, 6, 1});
@@ -239,7 +239,7 @@ void s00301(const routine_args& a) {
 
 // C00332(j,r) = -SUM(m,S7, H(j,m,r)*E(m,r))
 void s00302(const routine_args& a) {
-  run(condensation<302>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const etax_terms t(f);
     const auto c80 = f.cs<2>(80, {7, 1});
     const auto out = f.cs<2>(332, {6, 1});
@@ -250,7 +250,7 @@ void s00302(const routine_args& a) {
 
 // C00333(j,r) = -SUM(m,S7, -G(m,r)*H(j,m,r))
 void s00303(const routine_args& a) {
-  run(condensation<303>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const with_g t(f);
     const auto out = f.cs<2>(333, {6, 1});
     f.each({6, 1}, [&](int j, int r) { out(j, r) = -f.fsum(7, [&](int m) { return -(t.g(m, r) * t.h(j, m, r)); }); });
@@ -259,7 +259,7 @@ void s00303(const routine_args& a) {
 
 // C00334(m,r) = SUM(i,S6, -(c00048(i,m,r)*F(r))*(c00071(m,r)-1))
 void s00304(const routine_args& a) {
-  run(condensation<304>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const with_c71 t(f);
     const auto out = f.cs<2>(334, {7, 1});
     f.each({7, 1}, [&](int m, int r) {
@@ -270,7 +270,7 @@ void s00304(const routine_args& a) {
 
 // C00335(r) = SUM(m,S7, SUM(i,S6, -(c00048(i,m,r)*F(r))*(c00071(m,r)-1)))
 void s00305(const routine_args& a) {
-  run(condensation<305>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const with_c71 t(f);
     const auto out = f.cs<1>(335, {1});
     f.each({1}, [&](int r) {
@@ -283,7 +283,7 @@ void s00305(const routine_args& a) {
 // C00336(j,r) = SUM(m,S7, SUM(i,S6, ((c00048(i,m,r)*F(r))*D(m,r))*c00079(j,m,r)))
 //   + SUM(m,S7, -E(m,r)*(c00048(j,m,r)*F(r))): two totals
 void s00306(const routine_args& a) {
-  run(condensation<306>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const with_d t(f);
     const auto sva = f.cs<3>(79, {6, 7, 1});
     const auto out = f.cs<2>(336, {6, 1});
@@ -298,7 +298,7 @@ void s00306(const routine_args& a) {
 
 // C00337(m,r) = SUM(i,S6, (c00048(i,m,r)*F(r))*G(m,r))
 void s00307(const routine_args& a) {
-  run(condensation<307>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const with_g t(f);
     const auto out = f.cs<2>(337, {7, 1});
     f.each({7, 1}, [&](int m, int r) { out(m, r) = f.fsum(6, [&](int i) { return t.ef(i, m, r) * t.g(m, r); }); });
@@ -307,7 +307,7 @@ void s00307(const routine_args& a) {
 
 // C00338(r) = SUM(m,S7, SUM(i,S6, (c00048(i,m,r)*F(r))*G(m,r)))
 void s00308(const routine_args& a) {
-  run(condensation<308>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const with_g t(f);
     const auto out = f.cs<1>(338, {1});
     f.each({1}, [&](int r) {
@@ -319,7 +319,7 @@ void s00308(const routine_args& a) {
 // C00339(j,m,r) = SUM(i,S6, ((c00048(i,m,r)*F(r))*D(m,r))*c00079(j,m,r))
 //   - (c00048(j,m,r)*F(r))*E(m,r)
 void s00309(const routine_args& a) {
-  run(condensation<309>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const with_d t(f);
     const auto sva = f.cs<3>(79, {6, 7, 1});
     const auto out = f.cs<3>(339, {6, 7, 1});
@@ -333,7 +333,7 @@ void s00309(const routine_args& a) {
 // C00340(j,r) = -((SUM(m,S7, -c00048(j,m,r)) + (-c00050(j,r)))*F(r)), c00050 at
 // j's position in set 9 (subset 16); the product in double, rounded, then negated.
 void s00310(const routine_args& a) {
-  run(condensation<310>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const etax_terms t(f);
     const auto ptax = f.cs<2>(50, {9, 1});
     const auto ss16 = f.map(16, 6, 9);

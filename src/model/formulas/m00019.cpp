@@ -35,7 +35,7 @@ void over_industries(frame& f, std::int32_t to, Term term) {
 
 // C00341(a,b) = -(SUM(k,S7, (c00071(k,b)-1)*c00048(a,k,b))*F(b))
 void s00311(const routine_args& a) {
-  run(condensation<311>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto etax = f.cs<3>(48, {6, 7, 1});
     const auto c71 = f.cs<2>(71, {7, 1});
     over_industries(f, 341, [&](int k, int e, int b) { return (c71(k, b) - 1.0F) * etax(e, k, b); });
@@ -44,7 +44,7 @@ void s00311(const routine_args& a) {
 
 // C00342(a,c,b) = -(SUM(k,S7, -((c00080(k,b)-c00071(k,b))*c00048(a,k,b)*c00079(c,k,b)))*F(b))
 void s00312(const routine_args& a) {
-  run(condensation<312>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto etax = f.cs<3>(48, {6, 7, 1});
     const auto c71 = f.cs<2>(71, {7, 1});
     const auto sva = f.cs<3>(79, {6, 7, 1});
@@ -61,7 +61,7 @@ void s00312(const routine_args& a) {
 
 // C00343(a,b) = -(SUM(k,S7, (c00080(k,b)-1)*c00048(a,k,b))*F(b))
 void s00313(const routine_args& a) {
-  run(condensation<313>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto etax = f.cs<3>(48, {6, 7, 1});
     const auto c80 = f.cs<2>(80, {7, 1});
     over_industries(f, 343, [&](int k, int e, int b) { return (c80(k, b) - 1.0F) * etax(e, k, b); });
@@ -70,7 +70,7 @@ void s00313(const routine_args& a) {
 
 // C00344(a,b) = -(SUM(k,S7, -(((c00080(k,b)-c00071(k,b))*C00267(k,b)-(c00080(k,b)-1))*c00048(a,k,b)))*F(b))
 void s00314(const routine_args& a) {
-  run(condensation<314>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto etax = f.cs<3>(48, {6, 7, 1});
     const auto c71 = f.cs<2>(71, {7, 1});
     const auto c80 = f.cs<2>(80, {7, 1});
@@ -94,7 +94,7 @@ void over_regions(frame& f, std::int32_t to, std::int32_t js, bool negate, Term 
 
 // C00345(j,i) = -SUM(k,S1, c00052(j,i,k))
 void s00315(const routine_args& a) {
-  run(condensation<315>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto xtaxd = f.cs<3>(52, {2, 1, 1});
     over_regions(f, 345, 2, true, [&](int j, int i, int k) { return xtaxd(j, i, k); });
   });
@@ -103,7 +103,7 @@ void s00315(const routine_args& a) {
 // C00346(j,i) = -SUM(k,S1, -c00028(j,i,k) - c00052(j,i,k)): the total subtracts
 // c00028 and then c00052
 void s00316(const routine_args& a) {
-  run(condensation<316>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto c28 = f.cs<3>(28, {2, 1, 1});
     const auto xtaxd = f.cs<3>(52, {2, 1, 1});
     const auto out = f.cs<2>(346, {2, 1});
@@ -117,7 +117,7 @@ void s00316(const routine_args& a) {
 
 // C00347(j,i) = -SUM(k,S1, c00027(j,i,k))
 void s00317(const routine_args& a) {
-  run(condensation<317>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto c27 = f.cs<3>(27, {2, 1, 1});
     over_regions(f, 347, 2, true, [&](int j, int i, int k) { return c27(j, i, k); });
   });
@@ -125,7 +125,7 @@ void s00317(const routine_args& a) {
 
 // C00348(j,i) = -SUM(k,S1, -c00027(j,i,k))
 void s00318(const routine_args& a) {
-  run(condensation<318>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto c27 = f.cs<3>(27, {2, 1, 1});
     over_regions(f, 348, 2, true, [&](int j, int i, int k) { return -c27(j, i, k); });
   });
@@ -133,7 +133,7 @@ void s00318(const routine_args& a) {
 
 // C00349(j,i) = SUM(k,S1, -c00027(j,i,k)) + (1-c00063(j,i))*C00217(j,i)
 void s00319(const routine_args& a) {
-  run(condensation<319>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto c27 = f.cs<3>(27, {2, 1, 1});
     const auto gmshr = f.cs<2>(63, {2, 1});
     const auto c217 = f.cs<2>(217, {2, 1});
@@ -147,7 +147,7 @@ void s00319(const routine_args& a) {
 
 // C00350(j,i) = SUM(k,S1, c00027(j,i,k))
 void s00320(const routine_args& a) {
-  run(condensation<320>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto c27 = f.cs<3>(27, {2, 1, 1});
     over_regions(f, 350, 2, false, [&](int j, int i, int k) { return c27(j, i, k); });
   });
@@ -155,7 +155,7 @@ void s00320(const routine_args& a) {
 
 // C00351(j,i) = SUM(k,S1, -c00027(j,i,k)) + (-((1-c00063(j,i))*c00034(j,i)))
 void s00321(const routine_args& a) {
-  run(condensation<321>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto c27 = f.cs<3>(27, {2, 1, 1});
     const auto vga = f.cs<2>(34, {2, 1});
     const auto gmshr = f.cs<2>(63, {2, 1});
@@ -190,27 +190,27 @@ void minus_sum_mapped(frame& f, std::int32_t to, std::int32_t x_no, std::int32_t
 
 // C00352(j,i), j over set 3: -(SUM(k,S1, c00027(j,i,k)) + c00029(j,i))
 void s00322(const routine_args& a) {
-  run(condensation<322>, a, [](frame& f) { sum_plus_own(f, 352, 27, 29, 3, 1); });
+  run(a, [](frame& f) { sum_plus_own(f, 352, 27, 29, 3, 1); });
 }
 
 // C00353(j,i), j over set 3: -SUM(k,S1, -c00027(j,i,k))
 void s00323(const routine_args& a) {
-  run(condensation<323>, a, [](frame& f) { minus_sum_mapped(f, 353, 27, 3, 1, true); });
+  run(a, [](frame& f) { minus_sum_mapped(f, 353, 27, 3, 1, true); });
 }
 
 // C00354(j,i), j over set 4: -SUM(k,S1, c00027(j,i,k))
 void s00324(const routine_args& a) {
-  run(condensation<324>, a, [](frame& f) { minus_sum_mapped(f, 354, 27, 4, 2, false); });
+  run(a, [](frame& f) { minus_sum_mapped(f, 354, 27, 4, 2, false); });
 }
 
 // C00355(j,i), j over set 4: -SUM(k,S1, -c00027(j,i,k))
 void s00325(const routine_args& a) {
-  run(condensation<325>, a, [](frame& f) { minus_sum_mapped(f, 355, 27, 4, 2, true); });
+  run(a, [](frame& f) { minus_sum_mapped(f, 355, 27, 4, 2, true); });
 }
 
 // C00356(j,i) = SUM(k,S1, -(F(i)*c00027(j,i,k))) + C00259(j,i)
 void s00326(const routine_args& a) {
-  run(condensation<326>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto c27 = f.cs<3>(27, {2, 1, 1});
     const auto evs = f.cs<1>(168, {1});
     const auto c259 = f.cs<2>(259, {2, 1});
@@ -225,7 +225,7 @@ void s00326(const routine_args& a) {
 
 // C00357(j,i) = SUM(k,S1, F(i)*c00027(j,i,k))
 void s00327(const routine_args& a) {
-  run(condensation<327>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto c27 = f.cs<3>(27, {2, 1, 1});
     const auto evs = f.cs<1>(168, {1});
     over_regions(f, 357, 2, false, [&](int j, int i, int k) { return (evs(i) * hundredth) * c27(j, i, k); });
@@ -234,7 +234,7 @@ void s00327(const routine_args& a) {
 
 // C00358(j,i) = -(SUM(k,S1, c00027(j,i,k))*F(i))
 void s00328(const routine_args& a) {
-  run(condensation<328>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto c27 = f.cs<3>(27, {2, 1, 1});
     const auto evs = f.cs<1>(168, {1});
     const auto out = f.cs<2>(358, {2, 1});
@@ -247,7 +247,7 @@ void s00328(const routine_args& a) {
 
 // C00359(j,i) = -(SUM(k,S1, -c00027(j,i,k))*F(i))
 void s00329(const routine_args& a) {
-  run(condensation<329>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto c27 = f.cs<3>(27, {2, 1, 1});
     const auto evs = f.cs<1>(168, {1});
     const auto out = f.cs<2>(359, {2, 1});
@@ -262,7 +262,7 @@ void s00329(const routine_args& a) {
 //   A = SUM(k,S1, SUM(m,S2, -c00027(m,i,k))),  B = SUM(p,S3, -c00029(p,i)),
 //   C = SUM(k,S1, SUM(m,S2, -c00027(m,k,i))),  D = SUM(p,S3, -c00169(p,i)).
 void s00330(const routine_args& a) {
-  run(condensation<330>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto c27 = f.cs<3>(27, {2, 1, 1});
     const auto c29 = f.cs<2>(29, {3, 1});
     const auto evs = f.cs<1>(168, {1});
@@ -280,27 +280,27 @@ void s00330(const routine_args& a) {
 
 // C00361(j,i), j over set 3: -(SUM(k,S1, c00175(j,i,k)) + c00176(j,i))
 void s00331(const routine_args& a) {
-  run(condensation<331>, a, [](frame& f) { sum_plus_own(f, 361, 175, 176, 3, 1); });
+  run(a, [](frame& f) { sum_plus_own(f, 361, 175, 176, 3, 1); });
 }
 
 // C00362(j,i), j over set 3: -SUM(k,S1, -c00175(j,i,k))
 void s00332(const routine_args& a) {
-  run(condensation<332>, a, [](frame& f) { minus_sum_mapped(f, 362, 175, 3, 1, true); });
+  run(a, [](frame& f) { minus_sum_mapped(f, 362, 175, 3, 1, true); });
 }
 
 // C00363(j,i), j over set 4: -SUM(k,S1, c00175(j,i,k))
 void s00333(const routine_args& a) {
-  run(condensation<333>, a, [](frame& f) { minus_sum_mapped(f, 363, 175, 4, 2, false); });
+  run(a, [](frame& f) { minus_sum_mapped(f, 363, 175, 4, 2, false); });
 }
 
 // C00364(j,i), j over set 4: -SUM(k,S1, -c00175(j,i,k))
 void s00334(const routine_args& a) {
-  run(condensation<334>, a, [](frame& f) { minus_sum_mapped(f, 364, 175, 4, 2, true); });
+  run(a, [](frame& f) { minus_sum_mapped(f, 364, 175, 4, 2, true); });
 }
 
 // C00365(j,i) = -SUM(k,S1, c00088(j,k,i)), over the second index of c00088
 void s00335(const routine_args& a) {
-  run(condensation<335>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto mshrs = f.cs<3>(88, {2, 1, 1});
     over_regions(f, 365, 2, true, [&](int j, int i, int k) { return mshrs(j, k, i); });
   });

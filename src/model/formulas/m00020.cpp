@@ -19,7 +19,7 @@ namespace {
 
 // C00366(m) = SUM(u,S1, SUM(t,S1, SUM(j,S2, c00096(m,j,t,u))))
 void s00336(const routine_args& a) {
-  run(condensation<336>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto use = f.cs<4>(96, {3, 2, 1, 1});
     const auto out = f.cs<1>(366, {3});
     f.each({3}, [&](int m) {
@@ -31,7 +31,7 @@ void s00336(const routine_args& a) {
 
 // C00367(m,i) = SUM(u,S1, SUM(t,S1, c00096(m,i,t,u)))
 void s00337(const routine_args& a) {
-  run(condensation<337>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto use = f.cs<4>(96, {3, 2, 1, 1});
     const auto out = f.cs<2>(367, {3, 2});
     f.each({3, 2}, [&](int m, int i) {
@@ -42,7 +42,7 @@ void s00337(const routine_args& a) {
 
 // C00368(m,r) = SUM(u,S1, SUM(j,S2, c00096(m,j,r,u)))
 void s00338(const routine_args& a) {
-  run(condensation<338>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto use = f.cs<4>(96, {3, 2, 1, 1});
     const auto out = f.cs<2>(368, {3, 1});
     f.each({3, 1}, [&](int m, int r) {
@@ -53,7 +53,7 @@ void s00338(const routine_args& a) {
 
 // C00369(m,r) = SUM(t,S1, SUM(j,S2, c00096(m,j,t,r)))
 void s00339(const routine_args& a) {
-  run(condensation<339>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto use = f.cs<4>(96, {3, 2, 1, 1});
     const auto out = f.cs<2>(369, {3, 1});
     f.each({3, 1}, [&](int m, int r) {
@@ -64,7 +64,7 @@ void s00339(const routine_args& a) {
 
 // C00370(i,s,r) = SUM(n,S3, c00099(n,i,s,r)*c00102(i,s,r))
 void s00340(const routine_args& a) {
-  run(condensation<340>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto msh = f.cs<4>(99, {3, 2, 1, 1});
     const auto trnshr = f.cs<3>(102, {2, 1, 1});
     const auto out = f.cs<3>(370, {2, 1, 1});
@@ -79,7 +79,7 @@ void s00340(const routine_args& a) {
 
 // C00371(m,r) = SUM(t,S1, SUM(j,S2, -(c00090(m,j,t,r)*F(r))))
 void s00341(const routine_args& a) {
-  run(condensation<341>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vtm = f.cs<4>(90, {3, 2, 1, 1});
     const auto evs = f.cs<1>(168, {1});
     const auto out = f.cs<2>(371, {3, 1});
@@ -92,7 +92,7 @@ void s00341(const routine_args& a) {
 
 // C00372(i,r) = SUM(t,S1, SUM(n,S3, -(c00090(n,i,t,r)*F(r))))
 void s00342(const routine_args& a) {
-  run(condensation<342>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vtm = f.cs<4>(90, {3, 2, 1, 1});
     const auto evs = f.cs<1>(168, {1});
     const auto out = f.cs<2>(372, {2, 1});
@@ -105,7 +105,7 @@ void s00342(const routine_args& a) {
 
 // C00373(s,r) = SUM(j,S2, SUM(n,S3, -(c00090(n,j,s,r)*F(r))))
 void s00343(const routine_args& a) {
-  run(condensation<343>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vtm = f.cs<4>(90, {3, 2, 1, 1});
     const auto evs = f.cs<1>(168, {1});
     const auto out = f.cs<2>(373, {1, 1});
@@ -118,7 +118,7 @@ void s00343(const routine_args& a) {
 
 // C00374(r) = SUM(t,S1, SUM(j,S2, SUM(n,S3, -(c00090(n,j,t,r)*F(r)))))
 void s00344(const routine_args& a) {
-  run(condensation<344>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vtm = f.cs<4>(90, {3, 2, 1, 1});
     const auto evs = f.cs<1>(168, {1});
     const auto out = f.cs<1>(374, {1});
@@ -133,7 +133,7 @@ void s00344(const routine_args& a) {
 
 // C00375(m,r) = -(SUM(t,S1, SUM(j,S2, c00090(m,j,t,r)))*F(r))
 void s00345(const routine_args& a) {
-  run(condensation<345>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vtm = f.cs<4>(90, {3, 2, 1, 1});
     const auto evs = f.cs<1>(168, {1});
     const auto out = f.cs<2>(375, {3, 1});
@@ -146,7 +146,7 @@ void s00345(const routine_args& a) {
 
 // C00376(i,r) = -(SUM(t,S1, SUM(n,S3, c00090(n,i,t,r)))*F(r))
 void s00346(const routine_args& a) {
-  run(condensation<346>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vtm = f.cs<4>(90, {3, 2, 1, 1});
     const auto evs = f.cs<1>(168, {1});
     const auto out = f.cs<2>(376, {2, 1});
@@ -159,7 +159,7 @@ void s00346(const routine_args& a) {
 
 // C00377(s,r) = -(SUM(j,S2, SUM(n,S3, c00090(n,j,s,r)))*F(r))
 void s00347(const routine_args& a) {
-  run(condensation<347>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vtm = f.cs<4>(90, {3, 2, 1, 1});
     const auto evs = f.cs<1>(168, {1});
     const auto out = f.cs<2>(377, {1, 1});
@@ -172,7 +172,7 @@ void s00347(const routine_args& a) {
 
 // C00378(r) = -(SUM(t,S1, SUM(j,S2, SUM(n,S3, c00090(n,j,t,r))))*F(r))
 void s00348(const routine_args& a) {
-  run(condensation<348>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vtm = f.cs<4>(90, {3, 2, 1, 1});
     const auto evs = f.cs<1>(168, {1});
     const auto out = f.cs<1>(378, {1});
@@ -186,7 +186,7 @@ void s00348(const routine_args& a) {
 
 // C00379(m,i,r) = SUM(t,S1, c00088(i,t,r)*c00102(i,t,r)*c00099(m,i,t,r))
 void s00349(const routine_args& a) {
-  run(condensation<349>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto mshrs = f.cs<3>(88, {2, 1, 1});
     const auto msh = f.cs<4>(99, {3, 2, 1, 1});
     const auto trnshr = f.cs<3>(102, {2, 1, 1});
@@ -199,7 +199,7 @@ void s00349(const routine_args& a) {
 
 // C00380(i,r) = SUM(t,S1, c00088(i,t,r)*C00370(i,t,r))
 void s00350(const routine_args& a) {
-  run(condensation<350>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto mshrs = f.cs<3>(88, {2, 1, 1});
     const auto c370 = f.cs<3>(370, {2, 1, 1});
     const auto out = f.cs<2>(380, {2, 1});
@@ -209,7 +209,7 @@ void s00350(const routine_args& a) {
 
 // C00381(m,i,r) = SUM(t,S1, -(c00088(i,t,r)*c00102(i,t,r)*c00099(m,i,t,r)))
 void s00351(const routine_args& a) {
-  run(condensation<351>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto mshrs = f.cs<3>(88, {2, 1, 1});
     const auto msh = f.cs<4>(99, {3, 2, 1, 1});
     const auto trnshr = f.cs<3>(102, {2, 1, 1});
@@ -222,7 +222,7 @@ void s00351(const routine_args& a) {
 
 // C00382(i,r) = -SUM(t,S1, c00025(i,t,r))
 void s00352(const routine_args& a) {
-  run(condensation<352>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto vims = f.cs<3>(25, {2, 1, 1});
     const auto out = f.cs<2>(382, {2, 1});
     f.each({2, 1}, [&](int i, int r) { out(i, r) = -f.fsum(1, [&](int t) { return vims(i, t, r); }); });
@@ -249,7 +249,7 @@ void margin_sum(frame& f, std::int32_t to, std::int32_t x_no, bool minus_terms) 
 
 // C00383(m,r) = -SUM(t,S1, SUM(j,S2, -(c00054(j,t,r)*c00102(j,t,r)*c00099(m,j,t,r))))
 void s00353(const routine_args& a) {
-  run(condensation<353>, a, [](frame& f) { margin_sum(f, 383, 54, true); });
+  run(a, [](frame& f) { margin_sum(f, 383, 54, true); });
 }
 
 // -SUM(t,S1, -(x(i,t,r)*C00370(i,t,r))) into coefficient `to` over (i in S2, r),
@@ -272,17 +272,17 @@ void minus_over_j(frame& f, std::int32_t to, std::int32_t x_no) {
 
 // C00384(i,r) = -SUM(t,S1, -(c00054(i,t,r)*C00370(i,t,r)))
 void s00354(const routine_args& a) {
-  run(condensation<354>, a, [](frame& f) { minus_over_t(f, 384, 54); });
+  run(a, [](frame& f) { minus_over_t(f, 384, 54); });
 }
 
 // C00385(s,r) = -SUM(j,S2, -(c00054(j,s,r)*C00370(j,s,r)))
 void s00355(const routine_args& a) {
-  run(condensation<355>, a, [](frame& f) { minus_over_j(f, 385, 54); });
+  run(a, [](frame& f) { minus_over_j(f, 385, 54); });
 }
 
 // C00386(r) = -SUM(t,S1, SUM(j,S2, -(c00054(j,t,r)*C00370(j,t,r))))
 void s00356(const routine_args& a) {
-  run(condensation<356>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto mtax = f.cs<3>(54, {2, 1, 1});
     const auto c370 = f.cs<3>(370, {2, 1, 1});
     const auto out = f.cs<1>(386, {1});
@@ -294,22 +294,22 @@ void s00356(const routine_args& a) {
 
 // C00387(m,r) = -SUM(t,S1, SUM(j,S2, c00054(j,t,r)*c00102(j,t,r)*c00099(m,j,t,r)))
 void s00357(const routine_args& a) {
-  run(condensation<357>, a, [](frame& f) { margin_sum(f, 387, 54, false); });
+  run(a, [](frame& f) { margin_sum(f, 387, 54, false); });
 }
 
 // C00388(m,r) = -SUM(t,S1, SUM(j,S2, -(c00026(j,t,r)*c00102(j,t,r)*c00099(m,j,t,r))))
 void s00358(const routine_args& a) {
-  run(condensation<358>, a, [](frame& f) { margin_sum(f, 388, 26, true); });
+  run(a, [](frame& f) { margin_sum(f, 388, 26, true); });
 }
 
 // C00389(i,r) = -SUM(t,S1, -(c00026(i,t,r)*C00370(i,t,r)))
 void s00359(const routine_args& a) {
-  run(condensation<359>, a, [](frame& f) { minus_over_t(f, 389, 26); });
+  run(a, [](frame& f) { minus_over_t(f, 389, 26); });
 }
 
 // C00390(s,r) = -SUM(j,S2, -(c00026(j,s,r)*C00370(j,s,r)))
 void s00360(const routine_args& a) {
-  run(condensation<360>, a, [](frame& f) { minus_over_j(f, 390, 26); });
+  run(a, [](frame& f) { minus_over_j(f, 390, 26); });
 }
 
 constexpr std::array m00020_table{

@@ -29,7 +29,7 @@ struct viws_margin {
 // C00391(a) = -SUM(b,S1, -SUM(c,S2, c00026(c,b,a)*C00370(c,b,a))): the inner
 // total subtracts its terms and is added to the outer one.
 void s00361(const routine_args& a) {
-  run(condensation<361>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto viws = f.cs<3>(26, {2, 1, 1});
     const auto c370 = f.cs<3>(370, {2, 1, 1});
     const auto out = f.cs<1>(391, {1});
@@ -41,7 +41,7 @@ void s00361(const routine_args& a) {
 
 // C00392(d,a) = -SUM(b,S1, SUM(c,S2, c00026(c,b,a)*c00102(c,b,a)*c00099(d,c,b,a)))
 void s00362(const routine_args& a) {
-  run(condensation<362>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const viws_margin term(f);
     const auto out = f.cs<2>(392, {3, 1});
     f.each({3, 1}, [&](int d, int x) {
@@ -52,7 +52,7 @@ void s00362(const routine_args& a) {
 
 // C00393(d,a) = SUM(b,S1, SUM(c,S2, -(c00026(c,b,a)*c00102(c,b,a)*c00099(d,c,b,a))))
 void s00363(const routine_args& a) {
-  run(condensation<363>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const viws_margin term(f);
     const auto out = f.cs<2>(393, {3, 1});
     f.each({3, 1}, [&](int d, int x) {
@@ -63,7 +63,7 @@ void s00363(const routine_args& a) {
 
 // C00394(c,a) = SUM(b,S1, -(c00026(c,b,a)*C00370(c,b,a)))
 void s00364(const routine_args& a) {
-  run(condensation<364>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto viws = f.cs<3>(26, {2, 1, 1});
     const auto c370 = f.cs<3>(370, {2, 1, 1});
     const auto out = f.cs<2>(394, {2, 1});
@@ -74,7 +74,7 @@ void s00364(const routine_args& a) {
 
 // C00395(b,a) = SUM(c,S2, -(c00026(c,b,a)*C00370(c,b,a)))
 void s00365(const routine_args& a) {
-  run(condensation<365>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto viws = f.cs<3>(26, {2, 1, 1});
     const auto c370 = f.cs<3>(370, {2, 1, 1});
     const auto out = f.cs<2>(395, {1, 1});
@@ -85,7 +85,7 @@ void s00365(const routine_args& a) {
 
 // C00396(a) = SUM(b,S1, -SUM(c,S2, c00026(c,b,a)*C00370(c,b,a)))
 void s00366(const routine_args& a) {
-  run(condensation<366>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto viws = f.cs<3>(26, {2, 1, 1});
     const auto c370 = f.cs<3>(370, {2, 1, 1});
     const auto out = f.cs<1>(396, {1});
@@ -97,7 +97,7 @@ void s00366(const routine_args& a) {
 
 // C00397(d,a) = SUM(b,S1, SUM(c,S2, c00026(c,b,a)*c00102(c,b,a)*c00099(d,c,b,a)))
 void s00367(const routine_args& a) {
-  run(condensation<367>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const viws_margin term(f);
     const auto out = f.cs<2>(397, {3, 1});
     f.each({3, 1}, [&](int d, int x) {
@@ -108,7 +108,7 @@ void s00367(const routine_args& a) {
 
 // C00398(d,c,a) = -SUM(b,S1, -(c00026(c,b,a)*c00102(c,b,a)*c00099(d,c,b,a)))
 void s00368(const routine_args& a) {
-  run(condensation<368>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const viws_margin term(f);
     const auto out = f.cs<3>(398, {3, 2, 1});
     f.each({3, 2, 1},
@@ -118,7 +118,7 @@ void s00368(const routine_args& a) {
 
 // C00399(c,a) = -SUM(b,S1, -(c00026(c,b,a)*C00370(c,b,a)))
 void s00369(const routine_args& a) {
-  run(condensation<369>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto viws = f.cs<3>(26, {2, 1, 1});
     const auto c370 = f.cs<3>(370, {2, 1, 1});
     const auto out = f.cs<2>(399, {2, 1});
@@ -129,7 +129,7 @@ void s00369(const routine_args& a) {
 
 // C00400(d,c,a) = -SUM(b,S1, c00026(c,b,a)*c00102(c,b,a)*c00099(d,c,b,a))
 void s00370(const routine_args& a) {
-  run(condensation<370>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const viws_margin term(f);
     const auto out = f.cs<3>(400, {3, 2, 1});
     f.each({3, 2, 1}, [&](int d, int c, int x) { out(d, c, x) = -f.fsum(1, [&](int b) { return term(d, c, b, x); }); });
@@ -138,7 +138,7 @@ void s00370(const routine_args& a) {
 
 // C00401(a) = -SUM(c,S2, -(c00170(c,a)-c00174(c,a)))
 void s00371(const routine_args& a) {
-  run(condensation<371>, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto sx = f.cs<2>(170, {2, 1});
     const auto sm = f.cs<2>(174, {2, 1});
     const auto out = f.cs<1>(401, {1});

@@ -13,9 +13,9 @@ namespace trov_formulas {
 //   EY(i,r) = (((1.0 / SUM(m,S2,CONSHR(m,r) * c00061(m,r)))
 //              * (SUM(m,S2,(CONSHR(m,r) * c00061(m,r)) * ALPHA(m,r)) + (1.0 - ALPHA(i,r)) * c00061(i,r)))
 //             + ALPHA(i,r)) - SUM(m,S2,CONSHR(m,r) * ALPHA(m,r)), (all,i,S2)(all,r,S1).
-template <const statement_info& Info, std::int32_t Share, std::int32_t Target>
+template <std::int32_t Share, std::int32_t Target>
 void income_elasticity(const routine_args& a) {
-  run(Info, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto share = f.cs<2>(Share, {2, 1});
     const auto c61 = f.cs<2>(61, {2, 1});
     const auto alpha = f.cs<2>(66, {2, 1});
@@ -38,9 +38,9 @@ void income_elasticity(const routine_args& a) {
 
 // Z(i,j,...) = X(i,j,...) + Y(...) or - Y(...), in single precision.
 enum class op { add, subtract };
-template <const statement_info& Info, op Op, std::int32_t Z, std::int32_t X, std::int32_t Y, std::int32_t... S>
+template <op Op, std::int32_t Z, std::int32_t X, std::int32_t Y, std::int32_t... S>
 void combine(const routine_args& a) {
-  run(Info, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto x = f.cs<sizeof...(S)>(X, {S...});
     const auto y = f.cs<sizeof...(S)>(Y, {S...});
     const auto z = f.cs<sizeof...(S)>(Z, {S...});
@@ -50,9 +50,9 @@ void combine(const routine_args& a) {
 
 // Z(i,j,...) = X(i,j,...) / Y(i,j,...): zero by zero the default, a nonzero
 // over zero error 4, the quantifiers recorded in their order.
-template <const statement_info& Info, std::int32_t Z, std::int32_t X, std::int32_t Y, std::int32_t... S>
+template <std::int32_t Z, std::int32_t X, std::int32_t Y, std::int32_t... S>
 void ratio(const routine_args& a) {
-  run(Info, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto x = f.cs<sizeof...(S)>(X, {S...});
     const auto y = f.cs<sizeof...(S)>(Y, {S...});
     const auto z = f.cs<sizeof...(S)>(Z, {S...});
@@ -61,9 +61,9 @@ void ratio(const routine_args& a) {
 }
 
 // Z(i,j,...) = X(i,j,...), an exact copy.
-template <const statement_info& Info, std::int32_t Z, std::int32_t X, std::int32_t... S>
+template <std::int32_t Z, std::int32_t X, std::int32_t... S>
 void copy(const routine_args& a) {
-  run(Info, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto x = f.cs<sizeof...(S)>(X, {S...});
     const auto z = f.cs<sizeof...(S)>(Z, {S...});
     f.each({S...}, [&](auto... i) { z(i...) = x(i...); });
@@ -71,18 +71,18 @@ void copy(const routine_args& a) {
 }
 
 // Z(i,j,...) = 1.0 or 0.0.
-template <const statement_info& Info, std::int32_t Z, bool One, std::int32_t... S>
+template <std::int32_t Z, bool One, std::int32_t... S>
 void fill(const routine_args& a) {
-  run(Info, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto z = f.cs<sizeof...(S)>(Z, {S...});
     f.each({S...}, [&](auto... i) { z(i...) = One ? 1.0F : 0.0F; });
   });
 }
 
 // Z(r) = SUM(i,S2,X(i,r)), (all,r,S1).
-template <const statement_info& Info, std::int32_t Z, std::int32_t X>
+template <std::int32_t Z, std::int32_t X>
 void sum_over_2(const routine_args& a) {
-  run(Info, a, [](frame& f) {
+  run(a, [](frame& f) {
     const auto x = f.cs<2>(X, {2, 1});
     const auto z = f.cs<1>(Z, {1});
     f.each({1}, [&](int r) { z(r) = f.fsum(2, [&](int i) { return x(i, r); }); });

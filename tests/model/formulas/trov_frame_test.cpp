@@ -100,7 +100,8 @@ class TrovFrameTest : public test_support::reset_around_each {
     }
   }
   void run_routine(std::int32_t routine, char flag = 'y') {
-    row_of(routine).routine(statement_blocks::routine_args{77, flag, status_});
+    const auto& row = row_of(routine);
+    row.routine(statement_blocks::routine_args{77, flag, status_, row.info});
   }
   static void flags(std::initializer_list<std::int32_t> statements, char f) {
     for (std::int32_t ig : statements) table_store::at(qbqgcom1::vars().doig, ig) = f;

@@ -97,7 +97,7 @@ json run_one(const json& req, const json& which, bool fresh) {
   seen = observed{};
   std::string status(70, ' ');
   try {
-    row->routine(statement_blocks::routine_args{0, 'y', status});
+    row->routine(statement_blocks::routine_args{0, 'y', status, row->info});
   } catch (const termination::run_stop&) {
     return {{"routine", n}, {"stopped", status}};
   }
