@@ -185,11 +185,13 @@ def build_map(src=SRC):
     routines = collections.defaultdict(lambda: {"defined": set(), "declared": set()})
     comment_names = []  # (name, file, function or None)
     tables = collections.defaultdict(set)  # module struct: {(namespace, header)}
+    scanned = []
     for path in read_sources(src):
-        rel = path.relative_to(src).as_posix()
-        text = path.read_text(errors="replace")
-        clean, comments = blank_comments_and_strings(text)
-        blocks = scan(clean)
+        clean, comments = blank_comments_and_strings(path.read_text(errors="replace"))
+        scanned.append((path.relative_to(src).as_posix(), clean, comments, scan(clean)))
+    # a function "x::f" defined outside its class is a member when x is a class anywhere
+    classes = {nm for _, _, _, blocks in scanned for kind, nm, *_ in blocks if kind == "class"}
+    for rel, clean, comments, blocks in scanned:
         functions = []  # (open, close, qualified)
         for kind, name, hs, o, c, head, enc in blocks:
             if name and name.isupper():
@@ -204,7 +206,7 @@ def build_map(src=SRC):
             functions.append((hs, o, c, qual))
             if is_internal(clean, blocks, o, head):
                 continue
-            if "::" in name and name.split("::")[0] not in {nm for nm in ns} and class_member(name, blocks):
+            if "::" in name and class_member(name, classes):
                 continue
             routines[qual]["defined"].add(rel)
         for qual, name in declared_names(clean, blocks):
@@ -269,9 +271,9 @@ def is_internal(clean, blocks, o, head):
     return bool(re.match(r"\s*(template\s*<[^{]*>\s*)?(\[\[[^\]]*\]\]\s*)?(inline\s+)?static\b", head))
 
 
-def class_member(name, blocks):
-    owner = name.split("::")[-2]
-    return any(kind == "class" and nm == owner for kind, nm, *_ in blocks) or owner[:1].isupper() or owner == name.split("::")[-1]
+def class_member(name, classes):
+    owner, leaf = name.split("::")[-2:]
+    return owner in classes or leaf.startswith("~") or owner == leaf
 
 
 def render(modules, routines, tables, comment_names):

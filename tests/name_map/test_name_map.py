@@ -29,6 +29,9 @@ struct qgabc_state {
   int n = 0;  // entries (count)
 };
 qgabc_state& vars();
+struct table {
+  int size() const;
+};
 
 // The shock vector of one pass (qgpshk).
 void pass_shocks(int n, const char* text = "not { a brace");
@@ -57,6 +60,8 @@ void pass_shocks(int n, const char* text) {
   }
   (void)text;
 }
+
+int table::size() const { return 0; }  // a member defined outside its class
 
 namespace inner {
 void write_all() {}
