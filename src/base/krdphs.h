@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "base/krrun.h"
+#include "base/krdphs_data.h"
 
 // action "s": set the policy from dupfat ("d", "k", "w", "i") and the found
 //             flag from dupocc ("y", "n"; blank leaves it);
@@ -21,11 +22,3 @@
 // (internal error) unless errmes already begins with "E".
 void krdphs(std::string_view action, krrun::field_ref dupfat, krrun::field_ref dupocc,
             std::int32_t dupun, krrun::field_ref errmes);
-
-namespace krdphs_data {
-struct krdphs_state {
-  // Name of the first file on which duplicate headers were found; blank until then.
-  std::string dupfil = std::string(512, ' ');
-};
-krdphs_state& vars();
-}  // namespace krdphs_data

@@ -18,9 +18,13 @@
 // published MA48 routines (qg48or), are the simulation step's own records;
 // they are declared here, below the step, so that the statements that set
 // them and the step that acts on them share one copy.
+// The modules named here are each in a header of their own name, which this
+// header includes.
 #pragma once
 
 #include <cstdint>
+#include "cmdfile/qg48or.h"
+#include "cmdfile/qgmkow.h"
 
 namespace cmf_settings {
 
@@ -61,17 +65,3 @@ struct cmf_settings_state {
 cmf_settings_state& vars();
 
 }  // namespace cmf_settings
-
-namespace qg48or {
-struct qg48or_state {
-  bool use48orig = false;  // the published MA48A/MA48B (else the adapted ones that grow the store)
-};
-qg48or_state& vars();
-}  // namespace qg48or
-
-namespace qgmkow {
-struct qgmkow_state {
-  bool markowitzpivots = false;  // full Markowitz pivot search in MA48 (ICNTL(4) = 0)
-};
-qgmkow_state& vars();
-}  // namespace qgmkow

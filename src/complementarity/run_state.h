@@ -10,93 +10,23 @@
 // general Command-file statements write them. The main program's own
 // settings (cpalsc, cpstar, cpslmf, cpapproxassubtotset, pgdocp, pgdocpsim)
 // are in model/model_run.h.
+// The modules named here are each in a header of their own name, which this
+// header includes.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
 #include "base/fixed_text.h"
-
-// The step just done is to be redone; variable step lengths are in use.
-namespace cplog2 {
-struct cplog2_state {
-  bool cprdos = false;
-  bool cpvrsl = false;
-};
-cplog2_state& vars();
-}  // namespace cplog2
-
-// The step to be redone showed no state change: lengthen it, not shorten it.
-namespace cplog3 {
-struct cplog3_state {
-  bool cprds2 = false;
-};
-cplog3_state& vars();
-}  // namespace cplog3
-
-// A complementarity changed state during this step / the previous step of
-// the approximate run.
-namespace cplog9 {
-struct cplog9_state {
-  bool cpstatechthisstep = false;
-  bool cpstatechprevstep = false;
-};
-cplog9_state& vars();
-}  // namespace cplog9
-
-// Fraction of the current step after which the earliest state change happens
-// (1.0: no state change).
-namespace cpdbl1 {
-struct cpdbl1_state {
-  double cpslfr = 1.0;
-};
-cpdbl1_state& vars();
-}  // namespace cpdbl1
-
-// Length of the current approximate-run step, fraction of the subinterval
-// done before it, and fraction done at its end (never above 1).
-namespace cpdbl2 {
-struct cpdbl2_state {
-  double cpslen = 0.0;
-  double cpsdon = 0.0;
-  double cpstot = 0.0;
-};
-cpdbl2_state& vars();
-}  // namespace cpdbl2
-
-// Length of the last accepted step.
-namespace cpdbl3 {
-struct cpdbl3_state {
-  double cpslenpreviousstep = 0.0;
-};
-cpdbl3_state& vars();
-}  // namespace cpdbl3
-
-// The user's solution method, kept while the approximate run uses its own.
-namespace cpch1 {
-struct cpch1_state {
-  fixed_text::text<6> meth0{};
-};
-cpch1_state& vars();
-}  // namespace cpch1
-
-// The user's multi-step calculations and their step counts.
-namespace cpin1 {
-struct cpin1_state {
-  std::int32_t nmsts0 = 0;
-  std::array<std::int32_t, 3> mstsl0{};
-};
-cpin1_state& vars();
-}  // namespace cpin1
-
-// Where the approximate solution goes among the subtotals: "f" first, "l"
-// last, blank not a subtotal.
-namespace cpch2 {
-struct cpch2_state {
-  char cpapproxassubtot = ' ';
-};
-cpch2_state& vars();
-}  // namespace cpch2
+#include "complementarity/cplog2.h"
+#include "complementarity/cplog3.h"
+#include "complementarity/cplog9.h"
+#include "complementarity/cpdbl1.h"
+#include "complementarity/cpdbl2.h"
+#include "complementarity/cpdbl3.h"
+#include "complementarity/cpch1.h"
+#include "complementarity/cpin1.h"
+#include "complementarity/cpch2.h"
 
 namespace complementarity {
 

@@ -14,17 +14,7 @@
 #include <span>
 
 #include "base/termination.h"
-
-namespace mc19b {
-
-struct mc19b_state {
-  std::int32_t lp = 6;     // message unit (not read)
-  std::int32_t ifail = 0;  // 0 success, 1 order below 1, 3 an entry out of range
-};
-
-mc19b_state& vars();
-
-}  // namespace mc19b
+#include "lu/mc19b.h"
 
 // Sets the message unit of mc19b to its initial value.
 void bdmc19();

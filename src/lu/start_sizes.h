@@ -12,14 +12,7 @@
 
 #include "base/termination.h"
 #include "tables/krcm.h"
-
-namespace qgstmnz {
-// -1: not given.
-struct qgstmnz_state {
-  std::int32_t stmnz = -1, stmnz1 = -1, stmnz2 = -1;
-};
-qgstmnz_state& vars();
-}  // namespace qgstmnz
+#include "lu/qgstmnz.h"
 
 namespace start_sizes {
 

@@ -13,13 +13,7 @@
 #include <string_view>
 
 #include "base/termination.h"
-
-namespace qglowacc {
-struct qglowacc_state {
-  bool programaccuracytoolow = false;  // finish the files, then stop with an error
-};
-qglowacc_state& vars();
-}  // namespace qglowacc
+#include "multistep/qglowacc.h"
 
 namespace accuracy_reports {
 

@@ -14,6 +14,8 @@
 //
 // Errors are reported through the reporters of statement_reader and never end
 // the run; a syntax error ends the piece being read (syer).
+// The modules named here are each in a header of their own name, which this
+// header includes.
 #pragma once
 
 #include <array>
@@ -25,25 +27,8 @@
 #include "base/fixed_text.h"
 #include "base/termination.h"
 #include "statements/statement_reader.h"
-
-namespace qbsgq_names {
-// The index names met in the extra statements, numbered from 1.
-struct qbsgq_names_state {
-  std::vector<fixed_text::text<12>> innam;
-};
-qbsgq_names_state& vars();
-// Capacity of the index-name table of the extra statements.
-inline constexpr std::int32_t mmnin = 1000;
-}  // namespace qbsgq_names
-
-namespace qbsrwd1 {
-// For each element argument of the statement just parsed, the set in which
-// the element was found (0 for other arguments).
-struct qbsrwd1_state {
-  std::array<std::int32_t, 7> seteltisin{};
-};
-qbsrwd1_state& vars();
-}  // namespace qbsrwd1
+#include "statements/qbsgq_names.h"
+#include "statements/qbsrwd1.h"
 
 namespace argument_lists {
 

@@ -643,22 +643,113 @@ void qbrwof(std::int32_t& state, std::string_view tktp, std::string_view tkopin,
 
 // ---- The walk.
 
-void qbrwov2(const walk_args& a, const tokens::model_view& m, walk_results& r, termination::status_ref errmes) {
-  kr_callinfo::guard guard(tag_ov);
-  auto& k = st();
-  auto& f = qbmvim::vars();
-  const bool qorva = a.caller == "qorva";
+namespace {
+
+// One walk of qbrwov2: the call's arguments, the stacks it works on and what
+// its steps share. Each step returns false when the walk ends there (done,
+// an error found, or a stop).
+struct walk {
+  const walk_args& a;
+  const tokens::model_view& m;
+  walk_results& r;
+  termination::status_ref errmes;
+  qbstack::qbstack_state& k = st();
+  qbmvim::qbmvim_state& f = qbmvim::vars();
+
+  bool qorva = false;
+  bool checks = false;   // the argument checks, with the mapping actions
+  std::string_view et;   // the kind of arithmetic error looked for
+  bool iseq = false, isud = false, isfm = false, isbs = false, issm = false;
+  std::string_view begin_op;
+  bool lhs_kind = false;
+  std::vector<token> copy;  // the statement's tokens
+  tokens::stream src;
+  std::int32_t localtpinsk = 0;
+  bool lhsnxt = false, assnxt = false, finexp = false;
+  std::int32_t neall = 0, nvsum = 0, leqexp = 0;
+  std::int32_t divno = 0, powerno = 0, log10no = 0, logeno = 0, sqrtno = 0, lognormalno = 0, cumlognormalno = 0;
+  std::int32_t nxtpos = 0, stpos = 0;
+  std::int32_t state = -1, pstate = -1;
+  std::int32_t in_state = -1;  // the state the previous token was handled in
+  tokens::token_group g;
+  std::string tp, op;  // the current token's type ("rc" read as "rv") and operator
+  std::int32_t test_start = 0;
+  std::int32_t test_index = 0;  // the index of a test "index IN set"
+  argument_checks::walk_context cc;
+
+  bool check_call();
+  bool fresh_stacks();
+  bool read_tokens();
+  void start_walk();
+  bool next_token();
+  bool step();
+  bool begin_step();
+  bool quantifier_step();
+  bool operand_step();
+  bool operator_step();
+  bool condition_step();
+  bool function_step();
+
+  bool push_op(std::string_view name) {
+    if (!room_opsk(k.tpopsk + 1, errmes)) return false;
+    ++k.tpopsk;
+    el(k.opsk, k.tpopsk) = name;
+    qbpsop(src, stpos, nxtpos, errmes);
+    return !errmes.is_error();
+  }
+  bool push_mode(char c) {
+    if (!room_mosk(k.tpmosk + 1, errmes)) return false;
+    el(k.mosk, ++k.tpmosk) = c;
+    return true;
+  }
+  bool copy_tokens(std::int32_t from, std::int32_t to) {
+    // A continuation read past the end brings blanks.
+    std::vector<token> v;
+    for (std::int32_t p = from; p < to; ++p) v.push_back(tokens::token_at(src, p, errmes));
+    return place(k.tpvesk + 1, v, errmes);
+  }
+  bool push_value(char type, std::int32_t len, char cls) {
+    if (!room_vtsk(k.tpvtsk + 1, errmes)) return false;
+    ++k.tpvtsk;
+    vt(k.tpvtsk) = type;
+    vl(k.tpvtsk) = len;
+    ec(k.tpvtsk) = cls;
+    return true;
+  }
+  void found(bool function) {
+    r.errorfound = true;
+    r.errorexpend = k.tpvesk;
+    r.lenerrorexp2 = vl(k.tpvtsk);
+    r.lenerrorexp1 = function || k.tpvtsk < 2 ? 0 : vl(k.tpvtsk - 1);
+  }
+  bool push_index(std::int32_t index, std::int32_t set) {
+    if (!room_insk(localtpinsk + 1, errmes)) return false;
+    ++localtpinsk;
+    el(k.innisk, localtpinsk) = index;
+    el(k.stnisk, localtpinsk) = set;
+    return true;
+  }
+  argument_checks::walk_context context() {
+    cc.localtpinsk = localtpinsk;
+    cc.tokenend = nxtpos - 1;
+    return cc;
+  }
+};
+
+// The caller, the check or fix action, and the statement's kind.
+bool walk::check_call() {
+  qorva = a.caller == "qorva";
   if (!qorva && a.caller != "qgmv") {
     termination::status_stop(tag_ov, "E-unexpected caller: " + std::string(a.caller), termination::prog_err_id, errmes);
-    return;
+    return false;
   }
   // With the argument checks the mapping actions are looked for too, which
   // only the model compiler's checks do.
-  const bool checks = a.checkargsareasexpected;
+  checks = a.checkargsareasexpected;
   if (checks && !qorva) {
     termination::status_stop(tag_ov, "E-Expect IsQORVA true when CheckForNewMFActions is true",
                              termination::prog_err_id, errmes);
-    return;
+    return false;
   }
   if (a.checkfixaction == "check") {
     qbrw::vars().arefixing = false;
@@ -667,17 +758,34 @@ void qbrwov2(const walk_args& a, const tokens::model_view& m, walk_results& r, t
   } else {
     termination::status_stop(tag_ov, "E-Unexpected CheckFixACTION:" + std::string(a.checkfixaction),
                              termination::prog_err_id, errmes);
-    return;
+    return false;
   }
   r.errorexpend = r.lenerrorexp1 = r.lenerrorexp2 = 0;
   r.isdvbz = false;
-  const std::string_view et = trim_right(a.aritherrortype);
+  et = trim_right(a.aritherrortype);
+  if (!fresh_stacks()) return false;
+  const std::string_view kind = a.igtype;
+  iseq = kind == "eq" && qorva;
+  isud = kind == "ud", isfm = kind == "fm";
+  isbs = kind == "bs" && !qorva, issm = kind == "sm" && !qorva;
+  if (qorva && kind != "eq" && kind != "ud" && kind != "fm") {
+    termination::status_stop(tag_ov, "E-Unexpected type:" + std::string(kind), termination::prog_err_id, errmes);
+    return false;
+  }
+  begin_op = iseq || isbs || issm ? "BEQ" : isud ? "BUD" : isfm ? "BFM" : "";
+  lhs_kind = isfm || isud || isbs;
+  return true;
+}
+
+// Fresh stacks when a failed operation is looked for, and the function
+// stack of qbrwof.
+bool walk::fresh_stacks() {
   if (a.findaritherrorexp) {
     static constexpr std::array<std::string_view, 7> kinds = {"clogn", "divz", "log10", "loge", "logn", "power", "sqrt"};
     if (std::find(kinds.begin(), kinds.end(), et) == kinds.end()) {
       termination::status_stop(tag_ov, "E-Unexpected ArithErrorType: " + std::string(a.aritherrortype),
                                termination::prog_err_id, errmes);
-      return;
+      return false;
     }
     r.errorfound = false;
     // Fresh stacks of 10000 entries each.
@@ -688,27 +796,21 @@ void qbrwov2(const walk_args& a, const tokens::model_view& m, walk_results& r, t
     fresh(qbstack::qbaink, k.innisk.has_value());
     fresh(qbstack::qbaoek, k.oesk.has_value());
     fresh(qbmvim::qbafsk, f.fnsk.has_value());
-    if (errmes.is_error()) return;
+    if (errmes.is_error()) return false;
     f.tpfsk = 0;
   }
   f.tpfskqbrwof = 0;
   if (!f.fnskqbrwof) {
     qbmvim::qbafskqbrwof("p", 100, 100, errmes);
-    if (errmes.is_error()) return;
+    if (errmes.is_error()) return false;
   }
-  const std::string_view kind = a.igtype;
-  const bool iseq = kind == "eq" && qorva;
-  const bool isud = kind == "ud", isfm = kind == "fm";
-  const bool isbs = kind == "bs" && !qorva, issm = kind == "sm" && !qorva;
-  if (qorva && kind != "eq" && kind != "ud" && kind != "fm") {
-    termination::status_stop(tag_ov, "E-Unexpected type:" + std::string(kind), termination::prog_err_id, errmes);
-    return;
-  }
-  std::string_view begin_op = iseq || isbs || issm ? "BEQ" : isud ? "BUD" : isfm ? "BFM" : "";
-  const bool lhs_kind = isfm || isud || isbs;
+  return true;
+}
 
-  // The tokens, read from a copy of the stream (vesk or the token file).
-  std::vector<token> copy(static_cast<std::size_t>(std::max(a.rdend, 0)));
+// The tokens, read from a copy of the stream (vesk or the token file), and
+// room on the stacks.
+bool walk::read_tokens() {
+  copy.assign(static_cast<std::size_t>(std::max(a.rdend, 0)), token());
   for (std::int32_t p = std::max(a.rdst, 1); p <= a.rdend; ++p) {
     if (a.rdunit == 0) {
       copy[static_cast<std::size_t>(p - 1)] =
@@ -716,74 +818,29 @@ void qbrwov2(const walk_args& a, const tokens::model_view& m, walk_results& r, t
     } else {
       tokens::stream file{a.rdunit, {}};
       copy[static_cast<std::size_t>(p - 1)] = tokens::token_at(file, p, errmes);
-      if (errmes.is_error()) return;
+      if (errmes.is_error()) return false;
     }
   }
-  const tokens::stream src{0, copy};
+  src = tokens::stream{0, copy};
   for (const bool ok : {room_vtsk(1, errmes), room_opsk(1, errmes), room_mosk(1, errmes), room_oesk(1, errmes),
                         room_insk(a.inskip + 1, errmes), room_vesk(a.veskip + 1, errmes)}) {
-    if (!ok) return;
+    if (!ok) return false;
   }
+  return true;
+}
 
-  std::int32_t localtpinsk = a.inskip;
-  bool lhsnxt = false, assnxt = false, finexp = false;
-  std::int32_t neall = 0, nvsum = 0, leqexp = 0;
+// The walk's counters, the stack tops and the argument checks' context.
+void walk::start_walk() {
+  localtpinsk = a.inskip;
   r.nquant = 0;
   k.tpncsk = 0;
   k.tpvesk = a.veskip;
   k.tpvtsk = k.tpopsk = k.tpoesk = k.tpmosk = 0;
-  std::int32_t divno = 0, powerno = 0, log10no = 0, logeno = 0, sqrtno = 0, lognormalno = 0, cumlognormalno = 0;
-  std::int32_t nxtpos = a.rdst, stpos = a.rdst;
-  std::int32_t state = -1, pstate = -1;
-  std::int32_t in_state = -1;  // the state the previous token was handled in
-  tokens::token_group g;
+  nxtpos = a.rdst, stpos = a.rdst;
   g.chr = std::string(24, ' ');
   g.stmap.assign(100, 0);
   g.mapos.assign(100, 0);
   g.dname = "DSTMAP local to QBRWOV";
-
-  const auto push_op = [&](std::string_view name) {
-    if (!room_opsk(k.tpopsk + 1, errmes)) return false;
-    ++k.tpopsk;
-    el(k.opsk, k.tpopsk) = name;
-    qbpsop(src, stpos, nxtpos, errmes);
-    return !errmes.is_error();
-  };
-  const auto push_mode = [&](char c) {
-    if (!room_mosk(k.tpmosk + 1, errmes)) return false;
-    el(k.mosk, ++k.tpmosk) = c;
-    return true;
-  };
-  const auto copy_tokens = [&](std::int32_t from, std::int32_t to) {
-    // A continuation read past the end brings blanks.
-    std::vector<token> v;
-    for (std::int32_t p = from; p < to; ++p) v.push_back(tokens::token_at(src, p, errmes));
-    return place(k.tpvesk + 1, v, errmes);
-  };
-  const auto push_value = [&](char type, std::int32_t len, char cls) {
-    if (!room_vtsk(k.tpvtsk + 1, errmes)) return false;
-    ++k.tpvtsk;
-    vt(k.tpvtsk) = type;
-    vl(k.tpvtsk) = len;
-    ec(k.tpvtsk) = cls;
-    return true;
-  };
-  const auto found = [&](bool function) {
-    r.errorfound = true;
-    r.errorexpend = k.tpvesk;
-    r.lenerrorexp2 = vl(k.tpvtsk);
-    r.lenerrorexp1 = function || k.tpvtsk < 2 ? 0 : vl(k.tpvtsk - 1);
-  };
-  const auto push_index = [&](std::int32_t index, std::int32_t set) {
-    if (!room_insk(localtpinsk + 1, errmes)) return false;
-    ++localtpinsk;
-    el(k.innisk, localtpinsk) = index;
-    el(k.stnisk, localtpinsk) = set;
-    return true;
-  };
-  std::int32_t test_start = 0;
-  std::int32_t test_index = 0;  // the index of a test "index IN set"
-  argument_checks::walk_context cc;
   cc.caller = a.caller;
   cc.checkfornewmfactions = checks;
   cc.ignorepostsimss = a.igno < 1 || (a.igno <= static_cast<std::int32_t>(m.igpostsim.size()) &&
@@ -793,395 +850,465 @@ void qbrwov2(const walk_args& a, const tokens::model_view& m, walk_results& r, t
   cc.rdst = a.rdst;
   cc.igtype = a.igtype;
   cc.m = &m;
-  const auto context = [&] {
-    cc.localtpinsk = localtpinsk;
-    cc.tokenend = nxtpos - 1;
-    return cc;
-  };
+}
 
-  for (;;) {
-    pstate = in_state;
-    in_state = state;
-    stpos = nxtpos;
-    tokens::qbnxt3(a.caller, src, stpos, a.rdend, g, m, errmes);
-    if (errmes.is_error()) return;
-    nxtpos = g.nxtpos;
-    std::string tp(g.tktp);
-    if (tp == "rc") tp = "rv";
-    const std::string op(trim_right(g.tkop.view()));
-    switch (state) {
-      case -1:
-        if (tp != "op") {
-          termination::status_stop(tag_ov, "E-BEQ operator expected", termination::user_err_id, errmes);
-          return;
+// The next logical token (qbnxt3).
+bool walk::next_token() {
+  pstate = in_state;
+  in_state = state;
+  stpos = nxtpos;
+  tokens::qbnxt3(a.caller, src, stpos, a.rdend, g, m, errmes);
+  if (errmes.is_error()) return false;
+  nxtpos = g.nxtpos;
+  tp = std::string(g.tktp);
+  if (tp == "rc") tp = "rv";
+  op = std::string(trim_right(g.tkop.view()));
+  return true;
+}
+
+// The token just read, by the state the walk is in.
+bool walk::step() {
+  switch (state) {
+    case -1:
+      return begin_step();
+    case 0:
+      return quantifier_step();
+    case 1:
+      return operand_step();
+    case 2:
+      return operator_step();
+    case 16:
+    case 26:
+    case 27:
+      return condition_step();
+    case 6:
+    case 7:
+    case 8:
+      return function_step();
+    default:
+      termination::status_stop(tag_ov, "E-Unexpected state", termination::prog_err_id, errmes);
+      return false;
+  }
+}
+
+// The begin operator of the statement.
+bool walk::begin_step() {
+  switch (state) {
+    case -1:
+      if (tp != "op") {
+        termination::status_stop(tag_ov, "E-BEQ operator expected", termination::user_err_id, errmes);
+        return false;
+      }
+      if (begin_op.empty() || op != begin_op) {
+        termination::status_stop(tag_ov, "E-Begin operator expected. TKOP=" + fixed_text::pad(op, 6),
+                                 termination::prog_err_id, errmes);
+        return false;
+      }
+      if (!push_op(op)) return false;
+      neall = nvsum = r.nquant = 0;
+      finexp = false;
+      r.anxst = a.veskip + 1;
+      state = 0;
+      break;
+  }
+  return true;
+}
+
+// The quantifiers "ALL" before the statement, with their conditions.
+bool walk::quantifier_step() {
+  switch (state) {
+    case 0:
+      if (tp == "op" && op == "ALL") {
+        if (!push_op(op)) return false;
+        ++r.nquant;
+        localtpinsk = a.inskip + r.nquant;
+        if (!room_insk(localtpinsk, errmes)) return false;
+        el(k.innisk, localtpinsk) = g.tkindn;
+        el(k.stnisk, localtpinsk) = g.tksetn;
+        if (g.tkcond) {
+          if (!isfm && !isud) {
+            termination::status_stop(tag_ov, "E-ALL condition not allowed in eq/bs",
+                                     termination::prog_err_id, errmes);
+            return false;
+          }
+          if (!push_mode('a')) return false;
+          state = 16;
         }
-        if (begin_op.empty() || op != begin_op) {
-          termination::status_stop(tag_ov, "E-Begin operator expected. TKOP=" + fixed_text::pad(op, 6),
-                                   termination::prog_err_id, errmes);
-          return;
+      } else {
+        nxtpos = stpos;
+        state = 1;
+        if (lhs_kind) lhsnxt = true;
+      }
+      break;
+  }
+  return true;
+}
+
+// An operand: a prefix operator, a coefficient or variable, a function or an index test.
+bool walk::operand_step() {
+  switch (state) {
+    case 1:
+      if (lhsnxt && (isfm || isud) && g.tktp.view() != "rv") {
+        termination::status_stop(tag_ov, "E-Expected LHS of update/formula", termination::prog_err_id, errmes);
+        return false;
+      }
+      if (lhsnxt && isbs && g.tktp.view() != "vv") {
+        termination::status_stop(tag_ov, "E-Expected LHS of backsolve", termination::prog_err_id, errmes);
+        return false;
+      }
+      if (tp == "op") {
+        static constexpr std::array<std::string_view, 12> prefix = {"(",    "BCE",   "MAXS", "MINS", "NOT", "RN",
+                                                                    "RP",   "RPROD", "RSUM", "VN",   "VP",  "VSUM"};
+        if (std::find(prefix.begin(), prefix.end(), op) == prefix.end()) {
+          termination::status_stop(tag_ov, "E-Invalid operator for state 1: " + op, termination::user_err_id, errmes);
+          return false;
         }
-        if (!push_op(op)) return;
-        neall = nvsum = r.nquant = 0;
-        finexp = false;
-        r.anxst = a.veskip + 1;
-        state = 0;
-        break;
-      case 0:
-        if (tp == "op" && op == "ALL") {
-          if (!push_op(op)) return;
-          ++r.nquant;
-          localtpinsk = a.inskip + r.nquant;
-          if (!room_insk(localtpinsk, errmes)) return;
-          el(k.innisk, localtpinsk) = g.tkindn;
-          el(k.stnisk, localtpinsk) = g.tksetn;
-          if (g.tkcond) {
-            if (!isfm && !isud) {
-              termination::status_stop(tag_ov, "E-ALL condition not allowed in eq/bs",
-                                       termination::prog_err_id, errmes);
-              return;
+        if (!push_op(op)) return false;
+        char mode = ' ';
+        if (op == "BCE") mode = 'e';
+        if (op == "MAXS") mode = 'x';
+        if (op == "MINS") mode = 'n';
+        if (op == "RPROD") mode = 'p';
+        if (op == "RSUM" || op == "VSUM") mode = 's';
+        if (mode != ' ') {
+          if (!push_mode(mode)) return false;
+          if (g.tkcond) state = 16;
+        }
+        if (op == "VSUM") {
+          ++nvsum;
+          const std::int32_t top = a.inskip + r.nquant + nvsum;
+          std::int32_t at = 0;
+          for (std::int32_t i = a.inskip + 1; i <= top - 1 && i <= static_cast<std::int32_t>(k.innisk->size()); ++i) {
+            if (el(k.innisk, i) == g.tkindn) {
+              at = i;
+              break;
             }
-            if (!push_mode('a')) return;
-            state = 16;
           }
-        } else {
-          nxtpos = stpos;
-          state = 1;
-          if (lhs_kind) lhsnxt = true;
-        }
-        break;
-      case 1:
-        if (lhsnxt && (isfm || isud) && g.tktp.view() != "rv") {
-          termination::status_stop(tag_ov, "E-Expected LHS of update/formula", termination::prog_err_id, errmes);
-          return;
-        }
-        if (lhsnxt && isbs && g.tktp.view() != "vv") {
-          termination::status_stop(tag_ov, "E-Expected LHS of backsolve", termination::prog_err_id, errmes);
-          return;
-        }
-        if (tp == "op") {
-          static constexpr std::array<std::string_view, 12> prefix = {"(",    "BCE",   "MAXS", "MINS", "NOT", "RN",
-                                                                      "RP",   "RPROD", "RSUM", "VN",   "VP",  "VSUM"};
-          if (std::find(prefix.begin(), prefix.end(), op) == prefix.end()) {
-            termination::status_stop(tag_ov, "E-Invalid operator for state 1: " + op, termination::user_err_id, errmes);
-            return;
-          }
-          if (!push_op(op)) return;
-          char mode = ' ';
-          if (op == "BCE") mode = 'e';
-          if (op == "MAXS") mode = 'x';
-          if (op == "MINS") mode = 'n';
-          if (op == "RPROD") mode = 'p';
-          if (op == "RSUM" || op == "VSUM") mode = 's';
-          if (mode != ' ') {
-            if (!push_mode(mode)) return;
-            if (g.tkcond) state = 16;
-          }
-          if (op == "VSUM") {
-            ++nvsum;
-            const std::int32_t top = a.inskip + r.nquant + nvsum;
-            std::int32_t at = 0;
-            for (std::int32_t i = a.inskip + 1; i <= top - 1 && i <= static_cast<std::int32_t>(k.innisk->size()); ++i) {
-              if (el(k.innisk, i) == g.tkindn) {
-                at = i;
-                break;
-              }
+          if (at != 0) {
+            kr_output::kr_to_out("t", 0, std::string("\\\\n INSKIP="), std::to_string(a.inskip),
+                                 std::string(", TKINDN="), std::to_string(g.tkindn));
+            kr_output::kr_to_out("t", 0, std::string("TKSETN="), std::to_string(g.tksetn), std::string(", NVSUM="),
+                                 std::to_string(nvsum));
+            kr_output::kr_to_out("t", 0, std::string("NQUANT="), std::to_string(r.nquant), std::string(", POS="),
+                                 std::to_string(at));
+            kr_output::kr_to_out("t", 0, std::string("INPOS="), std::to_string(top));
+            for (std::int32_t i = 1; i < top; ++i) {
+              kr_output::kr_to_out("t", 0, std::string("INNISK("), std::to_string(i), std::string(")="),
+                                   std::to_string(el(k.innisk, i)));
+              kr_output::kr_to_out("t", 0, std::string("STNISK("), std::to_string(i), std::string(")="),
+                                   std::to_string(el(k.stnisk, i)), std::string(" \""),
+                                   std::string(trim_right(m.set_name(el(k.stnisk, i)))), std::string("\""));
             }
-            if (at != 0) {
-              kr_output::kr_to_out("t", 0, std::string("\\\\n INSKIP="), std::to_string(a.inskip),
-                                   std::string(", TKINDN="), std::to_string(g.tkindn));
-              kr_output::kr_to_out("t", 0, std::string("TKSETN="), std::to_string(g.tksetn), std::string(", NVSUM="),
-                                   std::to_string(nvsum));
-              kr_output::kr_to_out("t", 0, std::string("NQUANT="), std::to_string(r.nquant), std::string(", POS="),
-                                   std::to_string(at));
-              kr_output::kr_to_out("t", 0, std::string("INPOS="), std::to_string(top));
-              for (std::int32_t i = 1; i < top; ++i) {
-                kr_output::kr_to_out("t", 0, std::string("INNISK("), std::to_string(i), std::string(")="),
-                                     std::to_string(el(k.innisk, i)));
-                kr_output::kr_to_out("t", 0, std::string("STNISK("), std::to_string(i), std::string(")="),
-                                     std::to_string(el(k.stnisk, i)), std::string(" \""),
-                                     std::string(trim_right(m.set_name(el(k.stnisk, i)))), std::string("\""));
-              }
-              termination::status_stop(tag_ov, "E-VSUM Index TKINDN is already on index stack",
-                                       termination::prog_err_id, errmes);
-              return;
-            }
-            if (!push_index(g.tkindn, g.tksetn)) return;
-          } else if (checks && (op == "RSUM" || op == "RPROD" || op == "MAXS" || op == "MINS")) {
-            if (!push_index(g.tkindn, g.tksetn)) return;
+            termination::status_stop(tag_ov, "E-VSUM Index TKINDN is already on index stack",
+                                     termination::prog_err_id, errmes);
+            return false;
           }
-          break;
+          if (!push_index(g.tkindn, g.tksetn)) return false;
+        } else if (checks && (op == "RSUM" || op == "RPROD" || op == "MAXS" || op == "MINS")) {
+          if (!push_index(g.tkindn, g.tksetn)) return false;
         }
-        if (tp == "rv" || tp == "vv" || tp == "$p") {
-          char type = 'r';
-          if (tp == "vv") {
-            const char keep = g.tkint >= 1 && g.tkint <= static_cast<std::int32_t>(a.vkeep.size())
-                                  ? a.vkeep[static_cast<std::size_t>(g.tkint - 1)]
-                                  : 'k';
-            if (keep == 'k') {
-              type = iseq || issm ? 'v' : 'r';
-            } else if (keep == 'o') {
-              type = iseq ? 'z' : '0';
-            } else {
-              termination::status_stop(tag_ov, "E-unexpected keep character:" + std::string(1, keep),
-                                       termination::prog_err_id, errmes);
-              return;
-            }
-          }
-          const std::int32_t len = type == 'z' || type == '0' ? 0 : nxtpos - stpos;
-          if (!push_value(type, len, 't')) return;
-          if (checks) {
-            argument_checks::check_operand(context(), g.tktp.view(), g, errmes);
-            if (errmes.is_error()) return;
-          }
-          if (len > 0 && !copy_tokens(stpos, nxtpos)) return;
-          if (lhsnxt) {
-            lhsnxt = false;
-            assnxt = true;
-          }
-          state = 2;
-          break;
-        }
-        if (tp == "fn") {
-          const std::string name(g.chr.substr(0, static_cast<std::size_t>(std::clamp<std::int32_t>(g.lchar, 0, 12))));
-          if (a.findaritherrorexp) {
-            if (!f.fnsk || f.tpfsk >= f.mmfsk) {
-              qbmvim::qbafsk("d", 2 * f.tpfsk + 2, f.tpfsk + 1, errmes);
-              if (!f.fnsk || f.tpfsk >= f.mmfsk) return;
-            }
-            el(f.fnsk, ++f.tpfsk) = name;
-          }
-          if (trim_right(name) == "RAS_MATRIX") {
-            if (!place(a.veskip + 1, std::vector<token>(copy.begin() + (a.rdst - 1), copy.end()), errmes)) return;
-            r.anxend = a.veskip + a.rdend - a.rdst + 1;
-            k.tpvesk = r.anxend;
-            return;
-          }
-          qbrwof(state, g.tktp, g.tkop.view(), g.chr, g.lchar, errmes);
-          if (errmes.is_error()) return;
-          break;
-        }
-        if (tp == "ie") {
-          if (pstate != 16 || k.tpmosk < 2 || el(k.mosk, k.tpmosk - 1) != 'e') {
-            termination::status_stop(tag_ov, "E-IE not allowed here", termination::prog_err_id, errmes);
-            return;
-          }
-          if (!copy_tokens(stpos, nxtpos)) return;
-          test_start = stpos;
-          test_index = g.ieint[0];
-          if (g.isinel[0] != 'i') {
-            termination::status_stop(tag_ov, "E-Expect index here", termination::prog_err_id, errmes);
-            return;
-          }
-          state = 26;
-          break;
-        }
-        termination::status_stop(tag_ov, "E-Invalid token type", termination::user_err_id, errmes);
-        return;
-      case 2: {
-        if (tp != "op") {
-          termination::status_stop(tag_ov, "E-Expected OP in state 2", termination::prog_err_id, errmes);
-          return;
-        }
-        if (pstate == 27 && op != "ECOND") {
-          termination::status_stop(tag_ov, "E-Expect ECOND", termination::prog_err_id, errmes);
-          return;
-        }
-        if (assnxt) {
-          if (op != ":=") {
-            termination::status_stop(tag_ov, "E-Expected :=", termination::prog_err_id, errmes);
-            return;
-          }
-          assnxt = false;
-        }
-        const std::int32_t pin = qbprec(op, errmes);
-        if (errmes.is_error()) return;
-        for (;;) {
-          if (k.tpopsk < 1) {
-            termination::status_stop(tag_ov, "E- No operators in stack", termination::user_err_id, errmes);
-            return;
-          }
-          const std::string topop = top_op();
-          const std::int32_t ptop = qbprec(topop, errmes);
-          if (errmes.is_error()) return;
-          if (pin < ptop) break;
-          static constexpr std::array<std::string_view, 17> two = {"*",  "/",  ":=", "AND", "EQ", "GE",
-                                                                   "GT", "LE", "LT", "NE",  "OR", "R+",
-                                                                   "R-", "SM", "V+", "V-",  "^"};
-          static constexpr std::array<std::string_view, 5> one = {"NOT", "RN", "RP", "VN", "VP"};
-          if (std::find(two.begin(), two.end(), topop) != two.end()) {
-            if (a.findaritherrorexp) {
-              if (et == "divz" && topop == "/" && ++divno == a.errordivno) found(false);
-              if (et == "power" && topop == "^" && ++powerno == a.errorpowerno) found(false);
-              if (r.errorfound) return;
-            }
-            qbrwob(topop, a.dzfat, r.isdvbz, errmes);
-            if (errmes.is_error() || r.isdvbz) return;
-          } else if (std::find(one.begin(), one.end(), topop) != one.end()) {
-            qbrwou(topop, errmes);
-            if (errmes.is_error()) return;
-          } else {
-            kr_output::kr_to_out("t", 0, std::string("\\\\n [TOPOP=\""), topop, std::string("\"]"));
-            termination::status_stop(tag_ov, "E-Invalid use of an operation", termination::user_err_id, errmes);
-            return;
-          }
-        }
-        const std::string topop = top_op();
-        if (op == ")") {
-          qbrwoe(topop, op, src, stpos, nxtpos, r.anxst, errmes);
-        } else if (op == "EALL") {
-          if (!finexp) leqexp = k.tpvesk - a.veskip;
-          ++neall;
-          qbrwoe(topop, op, src, stpos, nxtpos, r.anxst, errmes);
-          finexp = true;
-        } else if (op == "EEQ" || op == "EFM" || op == "EUD" || op == "EBS") {
-          if (!finexp) leqexp = k.tpvesk - a.veskip;
-          qbrwoe(topop, op, src, stpos, nxtpos, r.anxst, errmes);
-          if (errmes.is_error()) return;
-          if (k.tpopsk == 0 && neall == r.nquant && nxtpos == a.rdend + 1 && k.tpvtsk == 1) {
-            r.anxend = r.anxst + leqexp - 1;
-            if (!a.findaritherrorexp && !r.isdvbz && f.tpfskqbrwof != 0) {
-              kr_output::kr_to_out("t", 0, std::string("\\\\n  tpfskQBRWOF="), std::to_string(f.tpfskqbrwof));
-              termination::status_stop(tag_ov, "E-Expect tpfskQBRWOF=0 at end of QBRWOV2",
-                                       termination::prog_err_id, errmes);
-            }
-            return;
-          }
-          kr_output::kr_to_out("t", 0, std::string("TPOPSK="), std::to_string(k.tpopsk), std::string(", TPVTSK="),
-                               std::to_string(k.tpvtsk));
-          kr_output::kr_to_out("t", 0, std::string("NEALL="), std::to_string(neall), std::string(", NQUANT="),
-                               std::to_string(r.nquant));
-          kr_output::kr_to_out("t", 0, std::string("NXTPOS="), std::to_string(nxtpos), std::string(", RDEND="),
-                               std::to_string(a.rdend));
-          termination::status_stop(tag_ov, "E-problem at EEQ", termination::prog_err_id, errmes);
-          return;
-        } else if (op == "ECE") {
-          qbrwoe(topop, op, src, stpos, nxtpos, r.anxst, errmes);
-          if (errmes.is_error()) return;
-          const char mode = k.tpmosk >= 1 ? el(k.mosk, k.tpmosk) : ' ';
-          if (mode != 'e' && mode != 'E') {
-            termination::status_stop(tag_ov, "E-Expect s/e/p/x/n on MOSK", termination::prog_err_id, errmes);
-            return;
-          }
-          --k.tpmosk;
-          if (mode == 'E' && checks) {
-            argument_checks::release_condition(context(), errmes);
-            if (errmes.is_error()) return;
-          }
-        } else if (op == "EPROD" || op == "EMAXS" || op == "EMINS") {
-          qbrwoe(topop, op, src, stpos, nxtpos, r.anxst, errmes);
-          if (errmes.is_error()) return;
-          const char want = op == "EPROD" ? 'p' : op == "EMAXS" ? 'x' : 'n';
-          if (k.tpmosk < 1 || el(k.mosk, k.tpmosk) != want) {
-            termination::status_stop(tag_ov, "E-Expect s/e/p/x/n on MOSK", termination::prog_err_id, errmes);
-            return;
-          }
-          --k.tpmosk;
-          if (checks) --localtpinsk;
-        } else if (op == "ESUM") {
-          const bool vsum = topop == "VSUM";
-          if (vsum) --nvsum;
-          qbrwoe(topop, op, src, stpos, nxtpos, r.anxst, errmes);
-          if (errmes.is_error()) return;
-          if (k.tpmosk < 1 || el(k.mosk, k.tpmosk) != 's') {
-            termination::status_stop(tag_ov, "E-Expect s/e/p/x/n on MOSK", termination::prog_err_id, errmes);
-            return;
-          }
-          --k.tpmosk;
-          if (vsum || checks) --localtpinsk;
-        } else if (op == "ECOND") {
-          qbrwoe(topop, op, src, stpos, nxtpos, r.anxst, errmes);
-          if (errmes.is_error()) return;
-          if (k.tpmosk < 2) {
-            termination::status_stop(tag_ov, "E-TPMOSK too small at ECOND", termination::prog_err_id, errmes);
-            return;
-          }
-          const char top = el(k.mosk, k.tpmosk), below = el(k.mosk, k.tpmosk - 1);
-          if (top == 'c' && below == 'a') {
-            k.tpmosk -= 2;
-            state = 0;
-          } else if (top == 'c' && std::string_view("spxneE").find(below) != std::string_view::npos) {
-            --k.tpmosk;
-            state = 1;
-          } else {
-            termination::status_stop(tag_ov, "E-Expect 'c' and 's/a/e' on MOSK", termination::prog_err_id, errmes);
-            return;
-          }
-        } else if (op == "EFARG") {
-          qbrwoe(topop, op, src, stpos, nxtpos, r.anxst, errmes);
-          state = 8;
-        } else {
-          if (!push_op(op)) return;
-          state = 1;
-        }
-        if (errmes.is_error()) return;
         break;
       }
-      case 16:
-        if (tp != "op" || op != "BCOND") {
-          termination::status_stop(tag_ov, "E-Expected BCOND", termination::prog_err_id, errmes);
-          return;
+      if (tp == "rv" || tp == "vv" || tp == "$p") {
+        char type = 'r';
+        if (tp == "vv") {
+          const char keep = g.tkint >= 1 && g.tkint <= static_cast<std::int32_t>(a.vkeep.size())
+                                ? a.vkeep[static_cast<std::size_t>(g.tkint - 1)]
+                                : 'k';
+          if (keep == 'k') {
+            type = iseq || issm ? 'v' : 'r';
+          } else if (keep == 'o') {
+            type = iseq ? 'z' : '0';
+          } else {
+            termination::status_stop(tag_ov, "E-unexpected keep character:" + std::string(1, keep),
+                                     termination::prog_err_id, errmes);
+            return false;
+          }
         }
-        if (!push_op(op) || !push_mode('c')) return;
-        state = 1;
-        break;
-      case 26:
-        if (tp != "op" || op != "IN") {
-          termination::status_stop(tag_ov, "E-Expected IN", termination::prog_err_id, errmes);
-          return;
-        }
-        if (!copy_tokens(stpos, nxtpos)) return;
-        if (k.tpmosk < 2) {
-          termination::status_stop(tag_ov, "E-Unexpected TPMOSK", termination::prog_err_id, errmes);
-          return;
-        }
-        if (el(k.mosk, k.tpmosk - 1) != 'e') {
-          termination::status_stop(tag_ov, "E-Expect e on MOSK", termination::prog_err_id, errmes);
-          return;
-        }
-        el(k.mosk, k.tpmosk - 1) = 'E';
-        state = 27;
-        break;
-      case 27:
-        if (tp != "st") {
-          termination::status_stop(tag_ov, "E-Expected set", termination::prog_err_id, errmes);
-          return;
-        }
-        if (!copy_tokens(stpos, nxtpos)) return;
-        if (!push_value('l', nxtpos - test_start, 's')) return;
+        const std::int32_t len = type == 'z' || type == '0' ? 0 : nxtpos - stpos;
+        if (!push_value(type, len, 't')) return false;
         if (checks) {
-          argument_checks::record_condition(context(), test_index, g.tkint, errmes);
-          if (errmes.is_error()) return;
+          argument_checks::check_operand(context(), g.tktp.view(), g, errmes);
+          if (errmes.is_error()) return false;
+        }
+        if (len > 0 && !copy_tokens(stpos, nxtpos)) return false;
+        if (lhsnxt) {
+          lhsnxt = false;
+          assnxt = true;
         }
         state = 2;
         break;
-      case 6:
-      case 7:
-      case 8:
-        if (state == 8 && tp == "op" && op == ")" && a.findaritherrorexp) {
-          if (f.tpfsk < 1) {
-            termination::status_stop(tag_ov, "E-Expect TPFSK>=1", termination::prog_err_id, errmes);
-            return;
+      }
+      if (tp == "fn") {
+        const std::string name(g.chr.substr(0, static_cast<std::size_t>(std::clamp<std::int32_t>(g.lchar, 0, 12))));
+        if (a.findaritherrorexp) {
+          if (!f.fnsk || f.tpfsk >= f.mmfsk) {
+            qbmvim::qbafsk("d", 2 * f.tpfsk + 2, f.tpfsk + 1, errmes);
+            if (!f.fnsk || f.tpfsk >= f.mmfsk) return false;
           }
-          const std::string name(trim_right(el(f.fnsk, f.tpfsk).view()));
-          --f.tpfsk;
-          bool hit = false;
-          if (et == "log10" && name == "LOG10") hit = ++log10no == a.errorlog10no;
-          if (et == "loge" && name == "LOGE") hit = ++logeno == a.errorlogeno;
-          if (et == "sqrt" && name == "SQRT") hit = ++sqrtno == a.errorsqrtno;
-          if (et == "logn" && name == "LOGNORMAL") hit = ++lognormalno == a.errorlognormalno;
-          if (et == "clogn" && name == "CUMLOGNORMAL") hit = ++cumlognormalno == a.errorcumlognormalno;
-          if (hit) {
-            found(true);
-            return;
-          }
+          el(f.fnsk, ++f.tpfsk) = name;
+        }
+        if (trim_right(name) == "RAS_MATRIX") {
+          if (!place(a.veskip + 1, std::vector<token>(copy.begin() + (a.rdst - 1), copy.end()), errmes)) return false;
+          r.anxend = a.veskip + a.rdend - a.rdst + 1;
+          k.tpvesk = r.anxend;
+          return false;
         }
         qbrwof(state, g.tktp, g.tkop.view(), g.chr, g.lchar, errmes);
-        if (errmes.is_error()) return;
+        if (errmes.is_error()) return false;
         break;
-      default:
-        termination::status_stop(tag_ov, "E-Unexpected state", termination::prog_err_id, errmes);
-        return;
+      }
+      if (tp == "ie") {
+        if (pstate != 16 || k.tpmosk < 2 || el(k.mosk, k.tpmosk - 1) != 'e') {
+          termination::status_stop(tag_ov, "E-IE not allowed here", termination::prog_err_id, errmes);
+          return false;
+        }
+        if (!copy_tokens(stpos, nxtpos)) return false;
+        test_start = stpos;
+        test_index = g.ieint[0];
+        if (g.isinel[0] != 'i') {
+          termination::status_stop(tag_ov, "E-Expect index here", termination::prog_err_id, errmes);
+          return false;
+        }
+        state = 26;
+        break;
+      }
+      termination::status_stop(tag_ov, "E-Invalid token type", termination::user_err_id, errmes);
+      return false;
+  }
+  return true;
+}
+
+// An operator after an operand: the operators of the stack that bind at least as
+// tightly are applied, then the operator ends a part of the statement or is pushed.
+bool walk::operator_step() {
+  switch (state) {
+    case 2: {
+      if (tp != "op") {
+        termination::status_stop(tag_ov, "E-Expected OP in state 2", termination::prog_err_id, errmes);
+        return false;
+      }
+      if (pstate == 27 && op != "ECOND") {
+        termination::status_stop(tag_ov, "E-Expect ECOND", termination::prog_err_id, errmes);
+        return false;
+      }
+      if (assnxt) {
+        if (op != ":=") {
+          termination::status_stop(tag_ov, "E-Expected :=", termination::prog_err_id, errmes);
+          return false;
+        }
+        assnxt = false;
+      }
+      const std::int32_t pin = qbprec(op, errmes);
+      if (errmes.is_error()) return false;
+      for (;;) {
+        if (k.tpopsk < 1) {
+          termination::status_stop(tag_ov, "E- No operators in stack", termination::user_err_id, errmes);
+          return false;
+        }
+        const std::string topop = top_op();
+        const std::int32_t ptop = qbprec(topop, errmes);
+        if (errmes.is_error()) return false;
+        if (pin < ptop) break;
+        static constexpr std::array<std::string_view, 17> two = {"*",  "/",  ":=", "AND", "EQ", "GE",
+                                                                 "GT", "LE", "LT", "NE",  "OR", "R+",
+                                                                 "R-", "SM", "V+", "V-",  "^"};
+        static constexpr std::array<std::string_view, 5> one = {"NOT", "RN", "RP", "VN", "VP"};
+        if (std::find(two.begin(), two.end(), topop) != two.end()) {
+          if (a.findaritherrorexp) {
+            if (et == "divz" && topop == "/" && ++divno == a.errordivno) found(false);
+            if (et == "power" && topop == "^" && ++powerno == a.errorpowerno) found(false);
+            if (r.errorfound) return false;
+          }
+          qbrwob(topop, a.dzfat, r.isdvbz, errmes);
+          if (errmes.is_error() || r.isdvbz) return false;
+        } else if (std::find(one.begin(), one.end(), topop) != one.end()) {
+          qbrwou(topop, errmes);
+          if (errmes.is_error()) return false;
+        } else {
+          kr_output::kr_to_out("t", 0, std::string("\\\\n [TOPOP=\""), topop, std::string("\"]"));
+          termination::status_stop(tag_ov, "E-Invalid use of an operation", termination::user_err_id, errmes);
+          return false;
+        }
+      }
+      const std::string topop = top_op();
+      if (op == ")") {
+        qbrwoe(topop, op, src, stpos, nxtpos, r.anxst, errmes);
+      } else if (op == "EALL") {
+        if (!finexp) leqexp = k.tpvesk - a.veskip;
+        ++neall;
+        qbrwoe(topop, op, src, stpos, nxtpos, r.anxst, errmes);
+        finexp = true;
+      } else if (op == "EEQ" || op == "EFM" || op == "EUD" || op == "EBS") {
+        if (!finexp) leqexp = k.tpvesk - a.veskip;
+        qbrwoe(topop, op, src, stpos, nxtpos, r.anxst, errmes);
+        if (errmes.is_error()) return false;
+        if (k.tpopsk == 0 && neall == r.nquant && nxtpos == a.rdend + 1 && k.tpvtsk == 1) {
+          r.anxend = r.anxst + leqexp - 1;
+          if (!a.findaritherrorexp && !r.isdvbz && f.tpfskqbrwof != 0) {
+            kr_output::kr_to_out("t", 0, std::string("\\\\n  tpfskQBRWOF="), std::to_string(f.tpfskqbrwof));
+            termination::status_stop(tag_ov, "E-Expect tpfskQBRWOF=0 at end of QBRWOV2",
+                                     termination::prog_err_id, errmes);
+          }
+          return false;
+        }
+        kr_output::kr_to_out("t", 0, std::string("TPOPSK="), std::to_string(k.tpopsk), std::string(", TPVTSK="),
+                             std::to_string(k.tpvtsk));
+        kr_output::kr_to_out("t", 0, std::string("NEALL="), std::to_string(neall), std::string(", NQUANT="),
+                             std::to_string(r.nquant));
+        kr_output::kr_to_out("t", 0, std::string("NXTPOS="), std::to_string(nxtpos), std::string(", RDEND="),
+                             std::to_string(a.rdend));
+        termination::status_stop(tag_ov, "E-problem at EEQ", termination::prog_err_id, errmes);
+        return false;
+      } else if (op == "ECE") {
+        qbrwoe(topop, op, src, stpos, nxtpos, r.anxst, errmes);
+        if (errmes.is_error()) return false;
+        const char mode = k.tpmosk >= 1 ? el(k.mosk, k.tpmosk) : ' ';
+        if (mode != 'e' && mode != 'E') {
+          termination::status_stop(tag_ov, "E-Expect s/e/p/x/n on MOSK", termination::prog_err_id, errmes);
+          return false;
+        }
+        --k.tpmosk;
+        if (mode == 'E' && checks) {
+          argument_checks::release_condition(context(), errmes);
+          if (errmes.is_error()) return false;
+        }
+      } else if (op == "EPROD" || op == "EMAXS" || op == "EMINS") {
+        qbrwoe(topop, op, src, stpos, nxtpos, r.anxst, errmes);
+        if (errmes.is_error()) return false;
+        const char want = op == "EPROD" ? 'p' : op == "EMAXS" ? 'x' : 'n';
+        if (k.tpmosk < 1 || el(k.mosk, k.tpmosk) != want) {
+          termination::status_stop(tag_ov, "E-Expect s/e/p/x/n on MOSK", termination::prog_err_id, errmes);
+          return false;
+        }
+        --k.tpmosk;
+        if (checks) --localtpinsk;
+      } else if (op == "ESUM") {
+        const bool vsum = topop == "VSUM";
+        if (vsum) --nvsum;
+        qbrwoe(topop, op, src, stpos, nxtpos, r.anxst, errmes);
+        if (errmes.is_error()) return false;
+        if (k.tpmosk < 1 || el(k.mosk, k.tpmosk) != 's') {
+          termination::status_stop(tag_ov, "E-Expect s/e/p/x/n on MOSK", termination::prog_err_id, errmes);
+          return false;
+        }
+        --k.tpmosk;
+        if (vsum || checks) --localtpinsk;
+      } else if (op == "ECOND") {
+        qbrwoe(topop, op, src, stpos, nxtpos, r.anxst, errmes);
+        if (errmes.is_error()) return false;
+        if (k.tpmosk < 2) {
+          termination::status_stop(tag_ov, "E-TPMOSK too small at ECOND", termination::prog_err_id, errmes);
+          return false;
+        }
+        const char top = el(k.mosk, k.tpmosk), below = el(k.mosk, k.tpmosk - 1);
+        if (top == 'c' && below == 'a') {
+          k.tpmosk -= 2;
+          state = 0;
+        } else if (top == 'c' && std::string_view("spxneE").find(below) != std::string_view::npos) {
+          --k.tpmosk;
+          state = 1;
+        } else {
+          termination::status_stop(tag_ov, "E-Expect 'c' and 's/a/e' on MOSK", termination::prog_err_id, errmes);
+          return false;
+        }
+      } else if (op == "EFARG") {
+        qbrwoe(topop, op, src, stpos, nxtpos, r.anxst, errmes);
+        state = 8;
+      } else {
+        if (!push_op(op)) return false;
+        state = 1;
+      }
+      if (errmes.is_error()) return false;
+      break;
     }
+  }
+  return true;
+}
+
+// The start of a condition, and an index test "index IN set" inside one.
+bool walk::condition_step() {
+  switch (state) {
+    case 16:
+      if (tp != "op" || op != "BCOND") {
+        termination::status_stop(tag_ov, "E-Expected BCOND", termination::prog_err_id, errmes);
+        return false;
+      }
+      if (!push_op(op) || !push_mode('c')) return false;
+      state = 1;
+      break;
+    case 26:
+      if (tp != "op" || op != "IN") {
+        termination::status_stop(tag_ov, "E-Expected IN", termination::prog_err_id, errmes);
+        return false;
+      }
+      if (!copy_tokens(stpos, nxtpos)) return false;
+      if (k.tpmosk < 2) {
+        termination::status_stop(tag_ov, "E-Unexpected TPMOSK", termination::prog_err_id, errmes);
+        return false;
+      }
+      if (el(k.mosk, k.tpmosk - 1) != 'e') {
+        termination::status_stop(tag_ov, "E-Expect e on MOSK", termination::prog_err_id, errmes);
+        return false;
+      }
+      el(k.mosk, k.tpmosk - 1) = 'E';
+      state = 27;
+      break;
+    case 27:
+      if (tp != "st") {
+        termination::status_stop(tag_ov, "E-Expected set", termination::prog_err_id, errmes);
+        return false;
+      }
+      if (!copy_tokens(stpos, nxtpos)) return false;
+      if (!push_value('l', nxtpos - test_start, 's')) return false;
+      if (checks) {
+        argument_checks::record_condition(context(), test_index, g.tkint, errmes);
+        if (errmes.is_error()) return false;
+      }
+      state = 2;
+      break;
+  }
+  return true;
+}
+
+// The arguments of a function (qbrwof), and the search for a failed function.
+bool walk::function_step() {
+  switch (state) {
+    case 6:
+    case 7:
+    case 8:
+      if (state == 8 && tp == "op" && op == ")" && a.findaritherrorexp) {
+        if (f.tpfsk < 1) {
+          termination::status_stop(tag_ov, "E-Expect TPFSK>=1", termination::prog_err_id, errmes);
+          return false;
+        }
+        const std::string name(trim_right(el(f.fnsk, f.tpfsk).view()));
+        --f.tpfsk;
+        bool hit = false;
+        if (et == "log10" && name == "LOG10") hit = ++log10no == a.errorlog10no;
+        if (et == "loge" && name == "LOGE") hit = ++logeno == a.errorlogeno;
+        if (et == "sqrt" && name == "SQRT") hit = ++sqrtno == a.errorsqrtno;
+        if (et == "logn" && name == "LOGNORMAL") hit = ++lognormalno == a.errorlognormalno;
+        if (et == "clogn" && name == "CUMLOGNORMAL") hit = ++cumlognormalno == a.errorcumlognormalno;
+        if (hit) {
+          found(true);
+          return false;
+        }
+      }
+      qbrwof(state, g.tktp, g.tkop.view(), g.chr, g.lchar, errmes);
+      if (errmes.is_error()) return false;
+      break;
+  }
+  return true;
+}
+}  // namespace
+
+void qbrwov2(const walk_args& a, const tokens::model_view& m, walk_results& r, termination::status_ref errmes) {
+  kr_callinfo::guard guard(tag_ov);
+  walk w{a, m, r, errmes};
+  if (!w.check_call() || !w.read_tokens()) return;
+  w.start_walk();
+  while (w.next_token() && w.step()) {
   }
 }
 

@@ -27,13 +27,7 @@
 
 #include "base/termination.h"
 #include "statements/tokens.h"
-
-namespace qbrw {
-struct qbrw_state {
-  bool arefixing = false;  // the walker was called with "fix" (this program only checks)
-};
-qbrw_state& vars();
-}  // namespace qbrw
+#include "statements/qbrw.h"
 
 namespace expression_walker {
 

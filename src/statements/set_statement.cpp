@@ -71,6 +71,27 @@ class parser {
   void run();
 
  private:
+  // The steps of the parse, each for a few states; false when the statement
+  // has ended.
+  bool step(const token& t);
+  bool name_step(const token& t);
+  bool after_name_step(const token& t);
+  bool size_step(const token& t);
+  bool elements_source_step(const token& t);
+  bool element_list_step(const token& t);
+  bool range_step(const token& t);
+  bool expression_step(const token& t);
+  bool derived_step(const token& t);
+  bool end_step(const token& t);
+  bool failed(const token& t) {
+    fail(t);
+    return false;
+  }
+  bool finished() {
+    finish();
+    return false;
+  }
+
   // An ending syntax error: the report (unless the tokenizer made it) and the
   // state's line.
   void fail(const token& t) {
@@ -112,6 +133,7 @@ class parser {
   qbqgcom1::qbqgcom1_state& q_;
   const std::int32_t e_;  // the new set's entry
   int state_ = 1;
+  bool tkproc_ = true;  // the next token is read before the next step (else the step sees this one again)
   bool qualifier_ = false, information_ = false, maxrec_ = false;
   std::int32_t size_ = 0;
   std::string first_;
@@ -750,6 +772,541 @@ void parser::expression_end() {
   f_.stp = 'e';
 }
 
+// One token of the statement by the state it finds the parse in; false when
+// the statement has ended.
+bool parser::step(const token& t) {
+  switch (state_) {
+    case 1: case 22: case 23:
+      return name_step(t);
+    case 2:
+      return after_name_step(t);
+    case 3: case 8:
+      return size_step(t);
+    case 7: case 12: case 13:
+      return elements_source_step(t);
+    case 4: case 5:
+      return element_list_step(t);
+    case 31: case 32: case 33: case 34: case 35:
+      return range_step(t);
+    case 41: case 51: case 52:
+      return expression_step(t);
+    case 42: case 43: case 44: case 45: case 46:
+      return derived_step(t);
+    case 20:
+      return end_step(t);
+    default:
+      termination::status_stop(tag, "E-Unexpected state", termination::prog_err_id, errmes_);
+      return false;
+  }
+}
+
+// The set's name, and a qualifier before it.
+bool parser::name_step(const token& t) {
+  switch (state_) {
+    case 1:
+      if (t.type == 'n' || t.type == 'd') {
+        bool isok = false;
+        std::string why(120, ' ');
+        krchname("set", t.text, false, isok, why, errmes_);
+        if (!isok) {
+          statement_reader::qbsse2(t.sttok, s_, errmes_);
+          statement_reader::explain(" " + std::string(fixed_text::trim_right(why)));
+        }
+        for (std::int32_t k = 1; k <= q_.numst; ++k) {
+          if (same_name(at(q_.stnam, k).trimmed(), t.text)) {
+            semantic(t, " This has already been used as a set.", s_, errmes_);
+            break;
+          }
+        }
+        at(q_.stnam, e_) = t.text;
+        state_ = 2;
+      } else if (t.is('o', "(") && !qualifier_) {
+        state_ = 22;
+      } else if (t.type == 'o') {
+        fail_with(t, " " + t.text + " is reserved as an operator. It cannot be used as a SET name.");
+        krmanref::manreftt("krd2.4.2.1", "[See Section 4.2.1 of KRD-2.]", errmes_);
+        return false;
+      } else {
+        return failed(t);
+      }
+      break;
+    case 22:
+      if (t.type != 'n') return failed(t);
+      if (is_word(t, "INTERTEMPORAL")) {
+        at(q_.sttp, e_) = 'i';
+      } else if (is_word(t, "NON_INTERTEMPORAL")) {
+        at(q_.sttp, e_) = 'n';
+      } else {
+        at(q_.sttp, e_) = 'u';
+        semantic(t, " Unexpected SET qualifier. Expected 'INTERTEMPORAL' or 'NON_INTERTEMPORAL'.", s_, errmes_);
+      }
+      state_ = 23;
+      break;
+    case 23:
+      if (!t.is('o', ")")) return failed(t);
+      qualifier_ = true;
+      state_ = 1;
+      break;
+  }
+  return true;
+}
+
+// What follows the name: information, SIZE, MAXIMUM, "=" or "(".
+bool parser::after_name_step(const token& t) {
+  switch (state_) {
+    case 2:
+      if (t.type == 'i') {
+        if (information_) {
+          statement_reader::qbsse2(t.sttok, s_, errmes_);
+          statement_reader::explain(" More than one lot of information given.  All but the first are ignored.");
+        } else {
+          at(q_.stlb, e_) = t.text;
+          information_ = true;
+        }
+      } else if (maxrec_ && t.type != 'n') {
+        return failed(t);
+      } else if (is_word(t, "SIZE")) {
+        if (!maxrec_) f_.szst = 'f';
+        state_ = 3;
+      } else if (is_word(t, "MAXIMUM")) {
+        maxrec_ = true;
+      } else if (t.type == 'n') {
+        state_ = 7;
+        tkproc_ = false;
+      } else if (t.is('o', "=")) {
+        statement_reader::qbssrp(errmes_);
+        bool syer = false, cond = false;
+        statement_reader::qbsiq(3, syer, cond, s_, errmes_);
+        statement_reader::qbsrrp(errmes_);
+        if (syer) return false;
+        if (cond) {
+          f_.setcnd = true;
+          semantic(t, R"( At present, sets defined by a condition are not\\n  allowed in "extra" statements (that is, those on a Command file).)", s_, errmes_);
+          return false;
+        }
+        statement_reader::qbssrp(errmes_);
+        token next;
+        qbsnt2(next, s_, errmes_);
+        statement_reader::qbsrrp(errmes_);
+        state_ = next.is('o', "(") ? 51 : 41;
+      } else if (t.is('o', "(")) {
+        if (at(q_.sttp, e_) == 'i') {
+          // An intertemporal range when the second token after "(" is "[".
+          statement_reader::qbssrp(errmes_);
+          token stem, bracket;
+          qbsnt2(stem, s_, errmes_);
+          qbsnt2(bracket, s_, errmes_);
+          statement_reader::qbsrrp(errmes_);
+          if (bracket.is('o', "[")) {
+            state_ = 7;
+            tkproc_ = false;
+            break;
+          }
+        }
+        f_.szst = 'f';
+        size_ = 0;
+        at(q_.stelst, e_) = 'f';
+        state_ = 4;
+      } else {
+        return failed(t);
+      }
+      break;
+  }
+  return true;
+}
+
+// The size: a number, or an integer coefficient without arguments.
+bool parser::size_step(const token& t) {
+  switch (state_) {
+    case 3:
+      if (t.type == 'd') {
+        std::int32_t maxsiz = 0;
+        if (t.text.size() > max_size_digits) {
+          statement_reader::qbsse2(t.sttok, s_, errmes_);
+          statement_reader::explain(" Set sizes are restricted to 9 characters.");
+        } else {
+          krchti(t.text, maxsiz, errmes_);
+          if (maxsiz == 0) semantic(t, " At present, size zero is not allowed.", s_, errmes_);
+        }
+        at(q_.stszub, e_) = maxsiz;
+        state_ = 7;
+      } else if (t.type == 'r') {
+        fail_with(t, " Set sizes cannot contain a decimal point.");
+        return false;
+      } else if (t.type == 'n') {
+        f_.szst = 'c';
+        state_ = 8;
+        tkproc_ = false;
+      } else {
+        return failed(t);
+      }
+      break;
+    case 8: {
+      if (t.type != 'n') return failed(t);
+      std::int32_t p = 0;
+      for (std::int32_t k = 1; k <= q_.numcs; ++k) {
+        if (same_name(at(q_.csnam, k).trimmed(), t.text)) {
+          p = k;
+          break;
+        }
+      }
+      if (p == 0) {
+        semantic(t, " Unknown coefficient.", s_, errmes_);
+      } else {
+        f_.szcn = p;
+        if (at(q_.cstp, p) != 'i') {
+          semantic(t, " This is not an integer coefficient.", s_, errmes_);
+        } else if (at(q_.csnind, p) != 0) {
+          semantic(t, " Set size coefficients must have no arguments.", s_, errmes_);
+        } else if (q_.csdif && at(q_.csdif, p) != 0 && qbsdec::vars().dfpostsim != 'y') {
+          semantic(t, " Set size coefficients must be parameters.", s_, errmes_);
+        }
+      }
+      state_ = 20;
+      break;
+    }
+  }
+  return true;
+}
+
+// Where the elements come from: "READ ELEMENTS FROM FILE ..." or an intertemporal range.
+bool parser::elements_source_step(const token& t) {
+  switch (state_) {
+    case 7:
+      if (at(q_.sttp, e_) == 'i') {
+        if (is_word(t, "READ")) {
+          fail_with(t, R"( "READ ELEMENTS" is not allowed for intertemporal sets.)");
+          krmanref::manreftt("krd2.3.1f", "[See Section 3.1 of KRD-2.]", errmes_);
+          return false;
+        }
+        if (t.is('o', "(")) {
+          at_start_ = true;
+          state_ = 31;
+          break;
+        }
+        if (maxrec_ && is_word(t, "SIZE")) {
+          f_.szst = 'c';
+          state_ = 8;
+          break;
+        }
+        return failed(t);
+      }
+      if (t.is('o', ";") && !maxrec_) return finished();
+      if (is_word(t, "READ")) {
+        at(q_.stelst, e_) = 'r';
+        if (f_.szst != 'f') f_.szst = 'e';
+        state_ = 12;
+      } else if (maxrec_ && is_word(t, "SIZE")) {
+        f_.szst = 'c';
+        state_ = 8;
+      } else {
+        return failed(t);
+      }
+      break;
+    case 12: {
+      bool syer = false;
+      statement_reader::qbsxw(t, "ELEMENTS", syer, s_, errmes_);
+      if (syer) return false;
+      clause_ = {};
+      clause_.loctp = 'r';
+      clause_.hdreq = true;
+      state_ = 13;
+      break;
+    }
+    case 13:
+      statement_lookup::qbsloc(clause_, t, s_, errmes_);
+      if (clause_.syer || errmes_.is_error()) return false;
+      if (clause_.done) {
+        f_.elfn = clause_.fileno;
+        f_.elhd = clause_.header;
+        state_ = 20;
+        tkproc_ = clause_.tkproc;
+      }
+      break;
+  }
+  return true;
+}
+
+// A list of elements and ranges between brackets.
+bool parser::element_list_step(const token& t) {
+  switch (state_) {
+    case 4:
+      if (!element(t)) return failed(t);
+      if (errmes_.is_error()) return false;
+      break;
+    case 5:
+      if (t.is('o', ",")) {
+        comma_ = true;
+        dash_ = false;
+        state_ = 4;
+      } else if (t.is('o', "-")) {
+        dash_ = true;
+        dshcp_ = t.sttok;
+        state_ = 4;
+      } else if (t.is('o', ")")) {
+        at(q_.stszub, e_) = size_;
+        if (comma_) repeated_names();
+        state_ = 20;
+      } else {
+        return failed(t);
+      }
+      break;
+  }
+  return true;
+}
+
+// An intertemporal range "(stem[offset] - stem[offset])".
+bool parser::range_step(const token& t) {
+  switch (state_) {
+    case 31: {
+      if (t.type != 'n') return failed(t);
+      if (t.text.size() > 6) {
+        statement_reader::qbsse2(t.sttok, s_, errmes_);
+        statement_reader::explain(" Intertemporal element stem names are restricted to 6 characters.");
+      }
+      std::string stem = t.text.substr(0, 6);
+      stem.resize(6, ' ');
+      if (at_start_) {
+        stem1_ = stem;
+      } else {
+        stem2_ = stem;
+        if (!same_name(stem2_, stem1_)) semantic(t, " Intertemporal elements stems are different.", s_, errmes_);
+      }
+      state_ = 32;
+      break;
+    }
+    case 32:
+      if (!t.is('o', "[")) return failed(t);
+      sign_ = 1;
+      coef_ = int_ = minus_ = false;
+      state_ = 33;
+      break;
+    case 33:
+      if (t.type == 'n' && !coef_ && !minus_) {
+        coef_ = true;
+        range_offset_name(t);
+        minus_ = false;
+        state_ = 34;
+      } else if (t.type == 'd' && !int_) {
+        std::int32_t v = 0;
+        krchti(t.text, v, errmes_);
+        (at_start_ ? f_.isin : f_.iein) = v * sign_;
+        if (!coef_) (at_start_ ? f_.iscn : f_.iecn) = 0;
+        int_ = true;
+        state_ = 34;
+      } else if (t.is('o', "-") && !minus_) {
+        minus_ = true;
+        sign_ = -1;
+      } else {
+        return failed(t);
+      }
+      break;
+    case 34:
+      if (t.is('o', "]")) {
+        state_ = 35;
+      } else if (!int_ && (t.is('o', "+") || t.is('o', "-"))) {
+        sign_ = t.text == "+" ? 1 : -1;
+        state_ = 33;
+      } else {
+        return failed(t);
+      }
+      break;
+    case 35:
+      if (t.is('o', "-") && at_start_) {
+        at_start_ = false;
+        state_ = 31;
+      } else if (t.is('o', ")")) {
+        if (qbsdec::vars().krok) range_sizes();
+        state_ = 20;
+      } else {
+        return failed(t);
+      }
+      break;
+  }
+  return true;
+}
+
+// A set expression: sets and single elements joined by operators and brackets.
+bool parser::expression_step(const token& t) {
+  switch (state_) {
+    case 41:
+      if (t.type == 'q') {
+        add_single(t, 1);
+        if (errmes_.is_error()) return false;
+        f_.stcui = 'e';
+        state_ = 52;
+        break;
+      }
+      if (t.type != 'n') return failed(t);
+      setno1_ = statement_lookup::qbsmst(t, s_, errmes_);
+      {
+        const token next = peek();
+        if (next.is('o', "-") || next.is('o', "\\") || next.is('o', "+") || is_word(next, "UNION") ||
+            is_word(next, "INTERSECT")) {
+          if (setno1_ > 0) {
+            unknown_elements(t, setno1_);
+            if (at(q_.sttp, setno1_) == 'i') {
+              semantic(t, R"x( Intertemporal sets are not allowed in SET statements\\n  of the form "set1 = set2 <etc> ;".)x",
+                       s_, errmes_);
+            }
+          }
+          f_.stcui = 'e';
+          add_term(setno1_, 1);
+          if (errmes_.is_error()) return false;
+          state_ = 52;
+        } else {
+          state_ = 42;
+        }
+      }
+      break;
+    case 51:
+      f_.stcui = 'e';
+      if (t.is('o', "(")) {
+        add_term(op('('), 2);
+        if (errmes_.is_error()) return false;
+        ++depth_;
+        break;
+      }
+      if (t.type == 'q') {
+        add_single(t, 3);
+        if (errmes_.is_error()) return false;
+      } else if (t.type == 'n') {
+        const std::int32_t setno3 = statement_lookup::qbsmst(t, s_, errmes_);
+        const token next = peek();
+        if (setno3 > 0) {
+          if (at(q_.sttp, setno3) == 'i') {
+            semantic(t, R"x( Intertemporal sets are not allowed in SET statements\\n  of the form "set1 = set2 <etc> ;".)x",
+                     s_, errmes_);
+          }
+          const bool form = next.is('o', ";") && terms_.size() == 2 && terms_[0] > 0 && terms_[1] == op('-') &&
+                            at(q_.sttp, terms_[0]) != 'i' && at(q_.sttp, setno3) != 'i' &&
+                            at(q_.stelst, terms_[0]) != 'u';
+          if (form) {
+            if (at(q_.stelst, setno3) == 'u' || complement_) {
+              f_.isin = terms_[0];
+              f_.iein = setno3;
+              complement_ = true;
+            }
+          } else {
+            unknown_elements(t, setno3);
+          }
+        }
+        add_term(setno3, 4);
+        if (errmes_.is_error()) return false;
+        state_ = next.is('o', ";") ? 20 : 52;
+        break;
+      } else {
+        return failed(t);
+      }
+      state_ = peek().is('o', ";") ? 20 : 52;
+      break;
+    case 52:
+      if (t.is('o', ")")) {
+        add_term(op(')'), 5);
+        if (errmes_.is_error()) return false;
+        if (depth_ > 0) {
+          --depth_;
+        } else {
+          statement_reader::qbsse2(t.sttok, s_, errmes_);
+          statement_reader::explain(R"x( Is no earlier matching "(")x");
+        }
+        if (peek().is('o', ";")) state_ = 20;
+      } else if (t.is('o', "+") || t.is('o', "-") || t.is('o', "\\") || is_word(t, "UNION") ||
+                 is_word(t, "INTERSECT")) {
+        const char c = t.type == 'o' ? t.text[0] : is_word(t, "UNION") ? 'u' : 'i';
+        add_term(op(c), 5);
+        if (errmes_.is_error()) return false;
+        state_ = 51;
+      } else {
+        return failed(t);
+      }
+      break;
+  }
+  return true;
+}
+
+// A set equal to another, a product "set1 x set2", or a ranked set.
+bool parser::derived_step(const token& t) {
+  switch (state_) {
+    case 42:
+      if (t.is('o', ";")) {
+        equality();
+        return finished();
+      }
+      if (is_word(t, "RANKED")) {
+        f_.stcui = 'r';
+        if (setno1_ > 0 && at(q_.stelst, setno1_) == 'u') {
+          semantic(t,
+                   R"x( Sets in set union/intersect/prod/complement/ranked  \\n    statements must have element names.\\n   But the earlier set ")x" +
+                       std::string(at(q_.stnam, setno1_).trimmed()) + R"x(" has unknown elements.)x",
+                   s_, errmes_);
+        }
+        if (setno1_ > 0 && at(q_.sttp, setno1_) == 'i') {
+          semantic(t, R"x( Intertemporal sets are not allowed in SET\\n   union/interesct/prod/complement/ranked statements.)x",
+                   s_, errmes_);
+        }
+        state_ = 44;
+        break;
+      }
+      if (!is_word(t, "x")) return failed(t);
+      f_.stcui = 'p';
+      if (setno1_ > 0 && at(q_.sttp, setno1_) == 'i') {
+        semantic(t, R"( Intertemporal sets are not allowed in SET\\n   union/interesct/prod/complement/ranked statements.)",
+                 s_, errmes_);
+      }
+      if (qualifier_ && at(q_.sttp, e_) == 'i') {
+        semantic(t, R"x( The set qualifier "(INTERTEMPORAL)" is not allowed in SET\\n   union/interesct/prod/complement/ranked statements.)x",
+                 s_, errmes_);
+      }
+      state_ = 43;
+      break;
+    case 43: {
+      if (t.type != 'n') return failed(t);
+      const std::int32_t setno2 = statement_lookup::qbsmst(t, s_, errmes_);
+      if (qbsdec::vars().krok) product(setno2);
+      if (errmes_.is_error()) return false;
+      f_.iscn = f_.iecn = -140;
+      f_.isin = setno1_;
+      f_.iein = setno2;
+      state_ = 20;
+      break;
+    }
+    case 44:
+      if (!is_word(t, "UP") && !is_word(t, "DOWN")) return failed(t);
+      down_ = is_word(t, "DOWN");
+      state_ = 45;
+      break;
+    case 45: {
+      bool syer = false;
+      statement_reader::qbsxw(t, "BY", syer, s_, errmes_);
+      if (syer) return false;
+      state_ = 46;
+      break;
+    }
+    case 46:
+      if (t.type != 'n') return failed(t);
+      ranking(t);
+      if (errmes_.is_error()) return false;
+      state_ = 20;
+      break;
+  }
+  return true;
+}
+
+// The end of the statement.
+bool parser::end_step(const token& t) {
+  switch (state_) {
+    case 20:
+      if (!t.is('o', ";")) return failed(t);
+      if (depth_ > 0) {
+        statement_reader::qbsse2(t.sttok, s_, errmes_);
+        statement_reader::explain(" Bracket mismatch problem in set expression.");
+      }
+      return finished();
+  }
+  return true;
+}
+
 void parser::run() {
   at(q_.stnam, e_) = "";
   at(q_.stadd, e_) = 0;
@@ -769,464 +1326,15 @@ void parser::run() {
   at(b.ntermssetexp, e_) = 0;
   at(b.numsetsingleton, e_) = 0;
   token t;
-  bool tkproc = true;
   for (;;) {
-    if (tkproc) {
+    if (tkproc_) {
       qbsnt2(t, s_, errmes_);
       if (errmes_.is_error()) return;
       if (t.type == 'f') f_.eof = true;
       if (t.type == 'f' || t.type == 'e') return fail(t);
     }
-    tkproc = true;
-    switch (state_) {
-      case 1:
-        if (t.type == 'n' || t.type == 'd') {
-          bool isok = false;
-          std::string why(120, ' ');
-          krchname("set", t.text, false, isok, why, errmes_);
-          if (!isok) {
-            statement_reader::qbsse2(t.sttok, s_, errmes_);
-            statement_reader::explain(" " + std::string(fixed_text::trim_right(why)));
-          }
-          for (std::int32_t k = 1; k <= q_.numst; ++k) {
-            if (same_name(at(q_.stnam, k).trimmed(), t.text)) {
-              semantic(t, " This has already been used as a set.", s_, errmes_);
-              break;
-            }
-          }
-          at(q_.stnam, e_) = t.text;
-          state_ = 2;
-        } else if (t.is('o', "(") && !qualifier_) {
-          state_ = 22;
-        } else if (t.type == 'o') {
-          fail_with(t, " " + t.text + " is reserved as an operator. It cannot be used as a SET name.");
-          krmanref::manreftt("krd2.4.2.1", "[See Section 4.2.1 of KRD-2.]", errmes_);
-          return;
-        } else {
-          return fail(t);
-        }
-        break;
-      case 22:
-        if (t.type != 'n') return fail(t);
-        if (is_word(t, "INTERTEMPORAL")) {
-          at(q_.sttp, e_) = 'i';
-        } else if (is_word(t, "NON_INTERTEMPORAL")) {
-          at(q_.sttp, e_) = 'n';
-        } else {
-          at(q_.sttp, e_) = 'u';
-          semantic(t, " Unexpected SET qualifier. Expected 'INTERTEMPORAL' or 'NON_INTERTEMPORAL'.", s_, errmes_);
-        }
-        state_ = 23;
-        break;
-      case 23:
-        if (!t.is('o', ")")) return fail(t);
-        qualifier_ = true;
-        state_ = 1;
-        break;
-      case 2:
-        if (t.type == 'i') {
-          if (information_) {
-            statement_reader::qbsse2(t.sttok, s_, errmes_);
-            statement_reader::explain(" More than one lot of information given.  All but the first are ignored.");
-          } else {
-            at(q_.stlb, e_) = t.text;
-            information_ = true;
-          }
-        } else if (maxrec_ && t.type != 'n') {
-          return fail(t);
-        } else if (is_word(t, "SIZE")) {
-          if (!maxrec_) f_.szst = 'f';
-          state_ = 3;
-        } else if (is_word(t, "MAXIMUM")) {
-          maxrec_ = true;
-        } else if (t.type == 'n') {
-          state_ = 7;
-          tkproc = false;
-        } else if (t.is('o', "=")) {
-          statement_reader::qbssrp(errmes_);
-          bool syer = false, cond = false;
-          statement_reader::qbsiq(3, syer, cond, s_, errmes_);
-          statement_reader::qbsrrp(errmes_);
-          if (syer) return;
-          if (cond) {
-            f_.setcnd = true;
-            semantic(t, R"( At present, sets defined by a condition are not\\n  allowed in "extra" statements (that is, those on a Command file).)", s_, errmes_);
-            return;
-          }
-          statement_reader::qbssrp(errmes_);
-          token next;
-          qbsnt2(next, s_, errmes_);
-          statement_reader::qbsrrp(errmes_);
-          state_ = next.is('o', "(") ? 51 : 41;
-        } else if (t.is('o', "(")) {
-          if (at(q_.sttp, e_) == 'i') {
-            // An intertemporal range when the second token after "(" is "[".
-            statement_reader::qbssrp(errmes_);
-            token stem, bracket;
-            qbsnt2(stem, s_, errmes_);
-            qbsnt2(bracket, s_, errmes_);
-            statement_reader::qbsrrp(errmes_);
-            if (bracket.is('o', "[")) {
-              state_ = 7;
-              tkproc = false;
-              break;
-            }
-          }
-          f_.szst = 'f';
-          size_ = 0;
-          at(q_.stelst, e_) = 'f';
-          state_ = 4;
-        } else {
-          return fail(t);
-        }
-        break;
-      case 3:
-        if (t.type == 'd') {
-          std::int32_t maxsiz = 0;
-          if (t.text.size() > max_size_digits) {
-            statement_reader::qbsse2(t.sttok, s_, errmes_);
-            statement_reader::explain(" Set sizes are restricted to 9 characters.");
-          } else {
-            krchti(t.text, maxsiz, errmes_);
-            if (maxsiz == 0) semantic(t, " At present, size zero is not allowed.", s_, errmes_);
-          }
-          at(q_.stszub, e_) = maxsiz;
-          state_ = 7;
-        } else if (t.type == 'r') {
-          fail_with(t, " Set sizes cannot contain a decimal point.");
-          return;
-        } else if (t.type == 'n') {
-          f_.szst = 'c';
-          state_ = 8;
-          tkproc = false;
-        } else {
-          return fail(t);
-        }
-        break;
-      case 7:
-        if (at(q_.sttp, e_) == 'i') {
-          if (is_word(t, "READ")) {
-            fail_with(t, R"( "READ ELEMENTS" is not allowed for intertemporal sets.)");
-            krmanref::manreftt("krd2.3.1f", "[See Section 3.1 of KRD-2.]", errmes_);
-            return;
-          }
-          if (t.is('o', "(")) {
-            at_start_ = true;
-            state_ = 31;
-            break;
-          }
-          if (maxrec_ && is_word(t, "SIZE")) {
-            f_.szst = 'c';
-            state_ = 8;
-            break;
-          }
-          return fail(t);
-        }
-        if (t.is('o', ";") && !maxrec_) return finish();
-        if (is_word(t, "READ")) {
-          at(q_.stelst, e_) = 'r';
-          if (f_.szst != 'f') f_.szst = 'e';
-          state_ = 12;
-        } else if (maxrec_ && is_word(t, "SIZE")) {
-          f_.szst = 'c';
-          state_ = 8;
-        } else {
-          return fail(t);
-        }
-        break;
-      case 8: {
-        if (t.type != 'n') return fail(t);
-        std::int32_t p = 0;
-        for (std::int32_t k = 1; k <= q_.numcs; ++k) {
-          if (same_name(at(q_.csnam, k).trimmed(), t.text)) {
-            p = k;
-            break;
-          }
-        }
-        if (p == 0) {
-          semantic(t, " Unknown coefficient.", s_, errmes_);
-        } else {
-          f_.szcn = p;
-          if (at(q_.cstp, p) != 'i') {
-            semantic(t, " This is not an integer coefficient.", s_, errmes_);
-          } else if (at(q_.csnind, p) != 0) {
-            semantic(t, " Set size coefficients must have no arguments.", s_, errmes_);
-          } else if (q_.csdif && at(q_.csdif, p) != 0 && qbsdec::vars().dfpostsim != 'y') {
-            semantic(t, " Set size coefficients must be parameters.", s_, errmes_);
-          }
-        }
-        state_ = 20;
-        break;
-      }
-      case 12: {
-        bool syer = false;
-        statement_reader::qbsxw(t, "ELEMENTS", syer, s_, errmes_);
-        if (syer) return;
-        clause_ = {};
-        clause_.loctp = 'r';
-        clause_.hdreq = true;
-        state_ = 13;
-        break;
-      }
-      case 13:
-        statement_lookup::qbsloc(clause_, t, s_, errmes_);
-        if (clause_.syer || errmes_.is_error()) return;
-        if (clause_.done) {
-          f_.elfn = clause_.fileno;
-          f_.elhd = clause_.header;
-          state_ = 20;
-          tkproc = clause_.tkproc;
-        }
-        break;
-      case 4:
-        if (!element(t)) return fail(t);
-        if (errmes_.is_error()) return;
-        break;
-      case 5:
-        if (t.is('o', ",")) {
-          comma_ = true;
-          dash_ = false;
-          state_ = 4;
-        } else if (t.is('o', "-")) {
-          dash_ = true;
-          dshcp_ = t.sttok;
-          state_ = 4;
-        } else if (t.is('o', ")")) {
-          at(q_.stszub, e_) = size_;
-          if (comma_) repeated_names();
-          state_ = 20;
-        } else {
-          return fail(t);
-        }
-        break;
-      case 31: {
-        if (t.type != 'n') return fail(t);
-        if (t.text.size() > 6) {
-          statement_reader::qbsse2(t.sttok, s_, errmes_);
-          statement_reader::explain(" Intertemporal element stem names are restricted to 6 characters.");
-        }
-        std::string stem = t.text.substr(0, 6);
-        stem.resize(6, ' ');
-        if (at_start_) {
-          stem1_ = stem;
-        } else {
-          stem2_ = stem;
-          if (!same_name(stem2_, stem1_)) semantic(t, " Intertemporal elements stems are different.", s_, errmes_);
-        }
-        state_ = 32;
-        break;
-      }
-      case 32:
-        if (!t.is('o', "[")) return fail(t);
-        sign_ = 1;
-        coef_ = int_ = minus_ = false;
-        state_ = 33;
-        break;
-      case 33:
-        if (t.type == 'n' && !coef_ && !minus_) {
-          coef_ = true;
-          range_offset_name(t);
-          minus_ = false;
-          state_ = 34;
-        } else if (t.type == 'd' && !int_) {
-          std::int32_t v = 0;
-          krchti(t.text, v, errmes_);
-          (at_start_ ? f_.isin : f_.iein) = v * sign_;
-          if (!coef_) (at_start_ ? f_.iscn : f_.iecn) = 0;
-          int_ = true;
-          state_ = 34;
-        } else if (t.is('o', "-") && !minus_) {
-          minus_ = true;
-          sign_ = -1;
-        } else {
-          return fail(t);
-        }
-        break;
-      case 34:
-        if (t.is('o', "]")) {
-          state_ = 35;
-        } else if (!int_ && (t.is('o', "+") || t.is('o', "-"))) {
-          sign_ = t.text == "+" ? 1 : -1;
-          state_ = 33;
-        } else {
-          return fail(t);
-        }
-        break;
-      case 35:
-        if (t.is('o', "-") && at_start_) {
-          at_start_ = false;
-          state_ = 31;
-        } else if (t.is('o', ")")) {
-          if (qbsdec::vars().krok) range_sizes();
-          state_ = 20;
-        } else {
-          return fail(t);
-        }
-        break;
-      case 41:
-        if (t.type == 'q') {
-          add_single(t, 1);
-          if (errmes_.is_error()) return;
-          f_.stcui = 'e';
-          state_ = 52;
-          break;
-        }
-        if (t.type != 'n') return fail(t);
-        setno1_ = statement_lookup::qbsmst(t, s_, errmes_);
-        {
-          const token next = peek();
-          if (next.is('o', "-") || next.is('o', "\\") || next.is('o', "+") || is_word(next, "UNION") ||
-              is_word(next, "INTERSECT")) {
-            if (setno1_ > 0) {
-              unknown_elements(t, setno1_);
-              if (at(q_.sttp, setno1_) == 'i') {
-                semantic(t, R"x( Intertemporal sets are not allowed in SET statements\\n  of the form "set1 = set2 <etc> ;".)x",
-                         s_, errmes_);
-              }
-            }
-            f_.stcui = 'e';
-            add_term(setno1_, 1);
-            if (errmes_.is_error()) return;
-            state_ = 52;
-          } else {
-            state_ = 42;
-          }
-        }
-        break;
-      case 51:
-        f_.stcui = 'e';
-        if (t.is('o', "(")) {
-          add_term(op('('), 2);
-          if (errmes_.is_error()) return;
-          ++depth_;
-          break;
-        }
-        if (t.type == 'q') {
-          add_single(t, 3);
-          if (errmes_.is_error()) return;
-        } else if (t.type == 'n') {
-          const std::int32_t setno3 = statement_lookup::qbsmst(t, s_, errmes_);
-          const token next = peek();
-          if (setno3 > 0) {
-            if (at(q_.sttp, setno3) == 'i') {
-              semantic(t, R"x( Intertemporal sets are not allowed in SET statements\\n  of the form "set1 = set2 <etc> ;".)x",
-                       s_, errmes_);
-            }
-            const bool form = next.is('o', ";") && terms_.size() == 2 && terms_[0] > 0 && terms_[1] == op('-') &&
-                              at(q_.sttp, terms_[0]) != 'i' && at(q_.sttp, setno3) != 'i' &&
-                              at(q_.stelst, terms_[0]) != 'u';
-            if (form) {
-              if (at(q_.stelst, setno3) == 'u' || complement_) {
-                f_.isin = terms_[0];
-                f_.iein = setno3;
-                complement_ = true;
-              }
-            } else {
-              unknown_elements(t, setno3);
-            }
-          }
-          add_term(setno3, 4);
-          if (errmes_.is_error()) return;
-          state_ = next.is('o', ";") ? 20 : 52;
-          break;
-        } else {
-          return fail(t);
-        }
-        state_ = peek().is('o', ";") ? 20 : 52;
-        break;
-      case 52:
-        if (t.is('o', ")")) {
-          add_term(op(')'), 5);
-          if (errmes_.is_error()) return;
-          if (depth_ > 0) {
-            --depth_;
-          } else {
-            statement_reader::qbsse2(t.sttok, s_, errmes_);
-            statement_reader::explain(R"x( Is no earlier matching "(")x");
-          }
-          if (peek().is('o', ";")) state_ = 20;
-        } else if (t.is('o', "+") || t.is('o', "-") || t.is('o', "\\") || is_word(t, "UNION") ||
-                   is_word(t, "INTERSECT")) {
-          const char c = t.type == 'o' ? t.text[0] : is_word(t, "UNION") ? 'u' : 'i';
-          add_term(op(c), 5);
-          if (errmes_.is_error()) return;
-          state_ = 51;
-        } else {
-          return fail(t);
-        }
-        break;
-      case 42:
-        if (t.is('o', ";")) {
-          equality();
-          return finish();
-        }
-        if (is_word(t, "RANKED")) {
-          f_.stcui = 'r';
-          if (setno1_ > 0 && at(q_.stelst, setno1_) == 'u') {
-            semantic(t,
-                     R"x( Sets in set union/intersect/prod/complement/ranked  \\n    statements must have element names.\\n   But the earlier set ")x" +
-                         std::string(at(q_.stnam, setno1_).trimmed()) + R"x(" has unknown elements.)x",
-                     s_, errmes_);
-          }
-          if (setno1_ > 0 && at(q_.sttp, setno1_) == 'i') {
-            semantic(t, R"x( Intertemporal sets are not allowed in SET\\n   union/interesct/prod/complement/ranked statements.)x",
-                     s_, errmes_);
-          }
-          state_ = 44;
-          break;
-        }
-        if (!is_word(t, "x")) return fail(t);
-        f_.stcui = 'p';
-        if (setno1_ > 0 && at(q_.sttp, setno1_) == 'i') {
-          semantic(t, R"( Intertemporal sets are not allowed in SET\\n   union/interesct/prod/complement/ranked statements.)",
-                   s_, errmes_);
-        }
-        if (qualifier_ && at(q_.sttp, e_) == 'i') {
-          semantic(t, R"x( The set qualifier "(INTERTEMPORAL)" is not allowed in SET\\n   union/interesct/prod/complement/ranked statements.)x",
-                   s_, errmes_);
-        }
-        state_ = 43;
-        break;
-      case 43: {
-        if (t.type != 'n') return fail(t);
-        const std::int32_t setno2 = statement_lookup::qbsmst(t, s_, errmes_);
-        if (qbsdec::vars().krok) product(setno2);
-        if (errmes_.is_error()) return;
-        f_.iscn = f_.iecn = -140;
-        f_.isin = setno1_;
-        f_.iein = setno2;
-        state_ = 20;
-        break;
-      }
-      case 44:
-        if (!is_word(t, "UP") && !is_word(t, "DOWN")) return fail(t);
-        down_ = is_word(t, "DOWN");
-        state_ = 45;
-        break;
-      case 45: {
-        bool syer = false;
-        statement_reader::qbsxw(t, "BY", syer, s_, errmes_);
-        if (syer) return;
-        state_ = 46;
-        break;
-      }
-      case 46:
-        if (t.type != 'n') return fail(t);
-        ranking(t);
-        if (errmes_.is_error()) return;
-        state_ = 20;
-        break;
-      case 20:
-        if (!t.is('o', ";")) return fail(t);
-        if (depth_ > 0) {
-          statement_reader::qbsse2(t.sttok, s_, errmes_);
-          statement_reader::explain(" Bracket mismatch problem in set expression.");
-        }
-        return finish();
-      default:
-        termination::status_stop(tag, "E-Unexpected state", termination::prog_err_id, errmes_);
-        return;
-    }
+    tkproc_ = true;
+    if (!step(t)) return;
   }
 }
 

@@ -15,6 +15,8 @@
 // begins with a blank, to the terminal or LOG and the Information file
 // (explain). A statement is entered in the tables only while krok is true;
 // semok covers all extra statements of the run.
+// The modules named here are each in a header of their own name, which this
+// header includes.
 #pragma once
 
 #include <cstdint>
@@ -23,30 +25,8 @@
 
 #include "base/termination.h"
 #include "tables/krcm.h"
-
-namespace qbsdec {
-struct qbsdec_state {
-  std::int32_t rdcpos = 0;  // position of the last character read
-  std::int32_t stcpos = 0;  // the position saved by qbssrp
-  bool stok = false;        // a saved position is held
-  std::int32_t rdlno = 0;   // line number handed to the reporters (0 here)
-  bool krok = true;         // no error so far in the current statement
-  bool krsyok = true;       // no syntax error so far in the current statement
-  std::int32_t nsyer = 0, nsmer = 0;  // syntax and semantic errors reported
-  char currentpostsim = 'n';          // the statement being parsed is a post-sim one
-  char dfpostsim = 'n';               // post-sim flag given to the statements that follow
-  bool rqszub = false;
-};
-qbsdec_state& vars();
-}  // namespace qbsdec
-
-namespace qbpflags {
-struct qbpflags_state {
-  bool semchk = false;  // semantic checks are made
-  bool semok = true;    // no error in any extra statement so far
-};
-qbpflags_state& vars();
-}  // namespace qbpflags
+#include "statements/qbsdec.h"
+#include "statements/qbpflags.h"
 
 namespace statement_reader {
 

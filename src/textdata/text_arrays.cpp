@@ -175,73 +175,119 @@ std::string join(const std::vector<std::string>& items, std::string_view sep) {
   return line;
 }
 
-}  // namespace
+// One block moved by rwrictx: what its steps share. Each step returns false
+// when the transfer ends there (doneok or the status text tells why).
+struct block_transfer {
+  static constexpr std::string_view tag = "RWRICTX";
 
-void rwrictx(textdata::text_array& a, bool readwritedirectly, bool& doneok, termination::status_ref errmes) {
-  constexpr std::string_view tag = "RWRICTX";
-  kr_callinfo::guard g(tag);
+  textdata::text_array& a;
+  bool readwritedirectly;
+  bool& doneok;
+  termination::status_ref errmes;
+
+  char type = 'r';                        // 'r', 'i' or 'c' as txphmd2 wants it
+  std::array<std::int64_t, 15> multarray{};  // position steps of the caller's array
+  bool whole = true;                      // the block is the whole array
+  std::string act;                        // "r" or "w"
+  std::string order;                      // "row", "col", "sse" or "sso"
+  bool knowsz = false;
+  bool ssel = false;                      // spreadsheet lines with element labels
+  bool ssnel = false;                     // spreadsheet lines without them
+  char setsep = ',';
+  bool addlab = false;
+  how_much_data::transfer_plan plan;
+  bool direct = false;                    // moved in place, with no work copy
+  std::int64_t nvalues = 1;
+  std::vector<std::int64_t> positions;    // the block's positions in the array, in file order
+  std::int64_t direct_offset = 0;
+  std::vector<float> ws;
+  std::vector<double> wd;
+  std::vector<std::int32_t> wi;
+  std::vector<char> wc;
+  std::int32_t slen = 0;
+
+  void ld(std::string_view text) const { kr_output::kr_to_out_1("u", a.actun, text); }
+  // First character of the string at array position pos.
+  std::int64_t charslot(std::int64_t pos) const { return (pos - 1) * a.lenstringsinmemory + a.charstpos - 1; }
+
+  bool check_call();
+  bool prepare_transfer();
+  bool check_region();
+  bool block_positions();
+  bool stage_work_copy();
+  bool read_block();
+  bool write_block();
+  bool write_matrices();
+  void report() const;
+};
+
+// The call's switches, the array's sizes and the order asked for.
+bool block_transfer::check_call() {
   const std::int32_t nhere = (a.usesinglearray ? 1 : 0) + (a.usedoublearray ? 1 : 0) + (a.useintarray ? 1 : 0) +
                              (a.usechararray ? 1 : 0);
   if (nhere != 1) {
     out("NHERE=" + std::to_string(nhere));
     termination::status_stop(tag, "E-Problem with logicals", termination::prog_err_id, errmes);
-    return;
+    return false;
   }
   doneok = true;
-  const char type = a.useintarray ? 'i' : a.usechararray ? 'c' : 'r';
+  type = a.useintarray ? 'i' : a.usechararray ? 'c' : 'r';
   if (a.actun >= 1) {
     std::int32_t attached = 0;
     krflatun(a.actun, 1, "fatal", attached, errmes);
   }
-  std::array<std::int64_t, 15> multarray{};
   std::string mst(termination::status_width, ' ');
   krcmultarr(a.csdim, a.dimarray, multarray, mst);
   if (termination::is_error(mst)) {
     termination::status_stop(tag, mst, termination::user_err_id, errmes);
-    return;
+    return false;
   }
 
-  bool whole = true;
   for (std::int32_t k = 0; k < a.csdim; ++k) {
     const auto ku = static_cast<std::size_t>(k);
     if (a.hmtoreadorwritearray[ku] != a.dimarray[ku] || a.stposarray[ku] != 1) whole = false;
   }
-  const std::string act(fixed_text::trim_right(a.acttp));
-  std::string order(fixed_text::trim_right(a.dftopt));
-  bool knowsz = a.knosz;
+  act = std::string(fixed_text::trim_right(a.acttp));
+  order = std::string(fixed_text::trim_right(a.dftopt));
+  knowsz = a.knosz;
   if (act == "w") {
     if (order != "row" && order != "col" && order != "sse" && order != "sso") {
       out("DFTOPT=\"" + lit(order) + "\" Allowed values of DFTOPT are row, col, sse or sso");
       termination::status_stop(tag, "E - bad call to RWRICTX", termination::prog_err_id, errmes);
-      return;
+      return false;
     }
     if ((order == "sse" || order == "sso") && a.actun == 0) {
       out("DFTOPT=\"" + lit(order) + "\"");
       out(" Terminal writes (unit " + std::to_string(a.actun) + ") are not allowed for DFTOPT=\"" + lit(order) + "\"");
       termination::status_stop(tag, "E - bad call to RWRICTX", termination::prog_err_id, errmes);
-      return;
+      return false;
     }
     knowsz = true;
   } else if (act != "r") {
     termination::status_stop(tag, "E-Unexpected ACTTP", termination::prog_err_id, errmes);
-    return;
+    return false;
   }
-  const bool ssel = order == "sse" && a.usesei;
-  const bool ssnel = order == "sso" || (order == "sse" && !a.usesei);
-  const char setsep = (act == "w" && (order == "sso" || order == "sse") && a.datsep == ",") ? ':' : ',';
+  ssel = order == "sse" && a.usesei;
+  ssnel = order == "sso" || (order == "sse" && !a.usesei);
+  setsep = (act == "w" && (order == "sso" || order == "sse") && a.datsep == ",") ? ':' : ',';
 
   if (!knowsz && !readwritedirectly) {
     for (std::size_t i = 0; i < 15; ++i) {
       if (a.stposarray[i] < 1) {
         out("StposArray(" + std::to_string(i + 1) + ")=" + std::to_string(a.stposarray[i]));
         termination::status_stop(tag, "E-Start pos error", termination::prog_err_id, errmes);
-        return;
+        return false;
       }
     }
   }
+  return true;
+}
 
+// The "how much data" line (txphmd2), the coefficient's heading when written,
+// and whether the block moves in place.
+bool block_transfer::prepare_transfer() {
   bool wras = false;
-  const bool addlab = !a.neltx && a.csdim != 0;
+  addlab = !a.neltx && a.csdim != 0;
   std::array<std::int32_t, 15> orsz{};
   for (std::size_t k = 0; k < 15; ++k) {
     std::int32_t v = 0;
@@ -257,13 +303,11 @@ void rwrictx(textdata::text_array& a, bool readwritedirectly, bool& doneok, term
     kr_output::kr_to_out_1("u", a.actun, "\\\\n! Coefficient " + lit(trimmed(a.csname) + args));
   }
 
-  how_much_data::transfer_plan plan;
   std::string dftopt = order;
   txphmd2(act, a.actun, type, knowsz, a.fixdim, dftopt, a.datsep, a.solnfl, act == "w" && wras, orsz,
           a.lenstringstoreadorwrite, a.usesei, plan, doneok, a.wrhdln, a.wrhead, a.wrlnm, errmes);
-  if (!doneok) return;
+  if (!doneok) return false;
 
-  bool direct = false;
   if (plan.iswr) {
     direct = readwritedirectly;
   } else {
@@ -285,8 +329,11 @@ void rwrictx(textdata::text_array& a, bool readwritedirectly, bool& doneok, term
     a.dftopt = dftopt;
     order = dftopt;
   }
+  return true;
+}
 
-  std::int64_t nvalues = 1;
+// The number of values, and that the block fits in the caller's array.
+bool block_transfer::check_region() {
   for (std::size_t k = 0; k < 15; ++k) nvalues *= a.hmtoreadorwritearray[k];
   if (!readwritedirectly) {
     for (std::int32_t k = 0; k < 15; ++k) {
@@ -299,49 +346,47 @@ void rwrictx(textdata::text_array& a, bool readwritedirectly, bool& doneok, term
         out("\\\\n For this to succeed, at least one of its dimensions would need to be increased.");
         out("    [Is the amount of data on the file as expected?]");
         doneok = false;
-        return;
+        return false;
       }
     }
   }
+  return true;
+}
 
-  // The positions of the block in the caller's array, in file order.
-  std::vector<std::int64_t> positions;
-  const auto block_positions = [&]() -> bool {
-    if (a.csdim > 10) {
-      termination::status_stop(tag, plan.iswr ? "E-Not implemented for CSDIM>10 [1]" : "E-Not implemented for CSDIM>10",
-                               termination::prog_err_id, errmes);
-      return false;
+// The positions of the block in the caller's array, in file order.
+bool block_transfer::block_positions() {
+  if (a.csdim > 10) {
+    termination::status_stop(tag, plan.iswr ? "E-Not implemented for CSDIM>10 [1]" : "E-Not implemented for CSDIM>10",
+                             termination::prog_err_id, errmes);
+    return false;
+  }
+  try {
+    positions.resize(static_cast<std::size_t>(std::max<std::int64_t>(nvalues, 0)));
+  } catch (const std::bad_alloc&) {
+    termination::error_stop(tag, errmes.view(), termination::alloc_err_id, 5014);
+    return false;
+  }
+  std::array<std::int64_t, 15> idx{};
+  for (std::int64_t n = 0; n < nvalues; ++n) {
+    std::int64_t pos = 1;
+    for (std::size_t k = 0; k < 15; ++k) pos += (a.stposarray[k] + idx[k] - 1) * multarray[k];
+    positions[static_cast<std::size_t>(n)] = pos;
+    for (std::size_t k = 0; k < 15; ++k) {
+      if (++idx[k] < a.hmtoreadorwritearray[k]) break;
+      idx[k] = 0;
     }
-    try {
-      positions.resize(static_cast<std::size_t>(std::max<std::int64_t>(nvalues, 0)));
-    } catch (const std::bad_alloc&) {
-      termination::error_stop(tag, errmes.view(), termination::alloc_err_id, 5014);
-      return false;
-    }
-    std::array<std::int64_t, 15> idx{};
-    for (std::int64_t n = 0; n < nvalues; ++n) {
-      std::int64_t pos = 1;
-      for (std::size_t k = 0; k < 15; ++k) pos += (a.stposarray[k] + idx[k] - 1) * multarray[k];
-      positions[static_cast<std::size_t>(n)] = pos;
-      for (std::size_t k = 0; k < 15; ++k) {
-        if (++idx[k] < a.hmtoreadorwritearray[k]) break;
-        idx[k] = 0;
-      }
-    }
-    return true;
-  };
-  std::int64_t direct_offset = 0;
+  }
+  return true;
+}
+
+// In place: the block's offset; otherwise its positions and a work copy.
+bool block_transfer::stage_work_copy() {
   if (direct) {
     for (std::size_t k = 0; k < 15; ++k) direct_offset += (a.stposarray[k] - 1) * multarray[k];
   }
-
-  std::vector<float> ws;
-  std::vector<double> wd;
-  std::vector<std::int32_t> wi;
-  std::vector<char> wc;
-  const std::int32_t slen = a.lenstringstoreadorwrite;
+  slen = a.lenstringstoreadorwrite;
   if (!direct) {
-    if (!block_positions()) return;
+    if (!block_positions()) return false;
     try {
       if (a.usesinglearray) ws.assign(static_cast<std::size_t>(nvalues), 0.0f);
       if (a.usedoublearray) wd.assign(static_cast<std::size_t>(nvalues), 0.0);
@@ -349,243 +394,265 @@ void rwrictx(textdata::text_array& a, bool readwritedirectly, bool& doneok, term
       if (a.usechararray) wc.assign(static_cast<std::size_t>(nvalues * slen), ' ');
     } catch (const std::bad_alloc&) {
       termination::error_stop(tag, errmes.view(), termination::alloc_err_id, 5014);
-      return;
+      return false;
     }
   }
-  const auto charslot = [&](std::int64_t pos) {  // first character of the string at array position pos
-    return (pos - 1) * a.lenstringsinmemory + a.charstpos - 1;
-  };
+  return true;
+}
 
-  if (plan.isrd) {
-    std::array<std::int32_t, 15> rdsz{};
-    rdsz.fill(1);
-    for (std::int32_t k = 0; k < plan.rqdim; ++k) rdsz[static_cast<std::size_t>(k)] = plan.rqsz[static_cast<std::size_t>(k)];
-    bool ok = false;
-    if (direct) {
-      rdricvtx(a.actun, order, rdsz, plan.rqdim, a.usesinglearray, a.sizesinglearray,
-               a.singlearray.subspan(static_cast<std::size_t>(direct_offset)), a.usedoublearray, a.sizedoublearray,
-               a.doublearray.subspan(a.usedoublearray ? static_cast<std::size_t>(direct_offset) : 0), a.useintarray,
-               a.sizeintarray, a.intarray.subspan(a.useintarray ? static_cast<std::size_t>(direct_offset) : 0),
-               a.usechararray, a.sizechararray, a.lenstringsinmemory, a.charstpos, slen, ok, errmes,
-               a.chararray.subspan(a.usechararray ? static_cast<std::size_t>(direct_offset * a.lenstringsinmemory) : 0));
-      doneok = ok;
-    } else {
-      rdricvtx(a.actun, order, rdsz, plan.rqdim, a.usesinglearray, nvalues, ws, a.usedoublearray, nvalues, wd,
-               a.useintarray, nvalues, wi, a.usechararray, nvalues * slen, slen, 1, slen, ok, errmes, wc);
-      doneok = ok;
-      if (!ok) return;
-      for (std::int64_t n = 0; n < nvalues; ++n) {
-        const auto p = static_cast<std::size_t>(positions[static_cast<std::size_t>(n)] - 1);
-        const auto nu = static_cast<std::size_t>(n);
-        if (a.usesinglearray) a.singlearray[p] = ws[nu];
-        if (a.usedoublearray) a.doublearray[p] = wd[nu];
-        if (a.useintarray) a.intarray[p] = wi[nu];
-        if (a.usechararray) {
-          std::copy_n(wc.begin() + n * slen, std::min(slen, a.lenstringsinmemory),
-                      a.chararray.begin() + charslot(static_cast<std::int64_t>(p) + 1));
-        }
-      }
-    }
-    if (!doneok) return;
+// Reads the block (rdricvtx), in place or into the work copy and from there
+// to its positions.
+bool block_transfer::read_block() {
+  std::array<std::int32_t, 15> rdsz{};
+  rdsz.fill(1);
+  for (std::int32_t k = 0; k < plan.rqdim; ++k) rdsz[static_cast<std::size_t>(k)] = plan.rqsz[static_cast<std::size_t>(k)];
+  bool ok = false;
+  if (direct) {
+    rdricvtx(a.actun, order, rdsz, plan.rqdim, a.usesinglearray, a.sizesinglearray,
+             a.singlearray.subspan(static_cast<std::size_t>(direct_offset)), a.usedoublearray, a.sizedoublearray,
+             a.doublearray.subspan(a.usedoublearray ? static_cast<std::size_t>(direct_offset) : 0), a.useintarray,
+             a.sizeintarray, a.intarray.subspan(a.useintarray ? static_cast<std::size_t>(direct_offset) : 0),
+             a.usechararray, a.sizechararray, a.lenstringsinmemory, a.charstpos, slen, ok, errmes,
+             a.chararray.subspan(a.usechararray ? static_cast<std::size_t>(direct_offset * a.lenstringsinmemory) : 0));
+    doneok = ok;
   } else {
-    // Gather the block in file order.
-    if (!direct) {
-      for (std::int64_t n = 0; n < nvalues; ++n) {
-        const auto p = static_cast<std::size_t>(positions[static_cast<std::size_t>(n)] - 1);
-        const auto nu = static_cast<std::size_t>(n);
-        if (a.usesinglearray) ws[nu] = a.singlearray[p];
-        if (a.usedoublearray) wd[nu] = a.doublearray[p];
-        if (a.useintarray) wi[nu] = a.intarray[p];
-        if (a.usechararray) {
-          const std::int32_t m = std::min(slen, a.lenstringsinmemory);
-          std::copy_n(a.chararray.begin() + charslot(static_cast<std::int64_t>(p) + 1), m, wc.begin() + n * slen);
-        }
-      }
-    }
-    const auto ld = [&](std::string_view text) { kr_output::kr_to_out_1("u", a.actun, text); };
-    if (nvalues == 0) {
-      ld(" ! (Is no data to show.)\\\\n");
-    } else {
-      const std::int32_t rqdim = plan.rqdim;
-      if (rqdim > 10) {
-        termination::status_stop(tag, "E-Not implemented for RQDIM>10 [2]", termination::prog_err_id, errmes);
-        return;
-      }
-      const std::int64_t r = plan.rqsz[0];
-      const std::int64_t c = rqdim >= 2 ? plan.rqsz[1] : 1;
-      std::int64_t nmat = 1;
-      for (std::int32_t k = 2; k < rqdim; ++k) nmat *= plan.rqsz[static_cast<std::size_t>(k)];
-      if (rqdim >= 3 && !ssnel) {
-        ld("! (This array is shown as " + std::to_string(nmat) + " matrices - each of size " + std::to_string(r) +
-           "x" + std::to_string(c) + ".)" + (a.usechararray ? "\\\\n" : ""));
-      }
-      // Sets and first elements of the array's dimensions for labels.
-      std::array<std::int32_t, 15> stn{};
-      std::array<std::int64_t, 15> first{};  // element of index 1, 0 when unfixed
-      for (std::int32_t k = 0; k < 15; ++k) {
-        const auto ku = static_cast<std::size_t>(k);
-        if (k >= a.csdim) continue;
-        if (a.usesei) {
-          stn[ku] = a.setnoarray[ku];
-          if (a.eltnoarray[ku] > 0) {
-            if (a.hmtoreadorwritearray[ku] != 1) {
-              termination::status_stop(tag, "E-Expect ORSZ=1", termination::prog_err_id, errmes);
-              return;
-            }
-            first[ku] = a.eltnoarray[ku];
-          } else if (a.stposarray[ku] != 1) {
-            termination::status_stop(tag, "E-Expect ORST=1", termination::prog_err_id, errmes);
-            return;
-          }
-        } else {
-          stn[ku] = 1;
-          if (a.hmtoreadorwritearray[ku] == 1) first[ku] = a.stposarray[ku];
-        }
-      }
-      const values_ref vals{a.usesinglearray, a.usedoublearray, a.useintarray,
-                            direct ? a.singlearray : std::span<float>(ws),
-                            direct ? a.doublearray : std::span<double>(wd),
-                            direct ? a.intarray : std::span<std::int32_t>(wi), direct ? direct_offset : 0};
-      const auto dimof = [&](std::int32_t filedim) {  // array dimension (from 0) of file dimension filedim (from 1)
-        const std::int32_t m = plan.rqmap[static_cast<std::size_t>(filedim - 1)];
-        return static_cast<std::size_t>(std::max(m, 1) - 1);
-      };
-      // The set of file dimension filedim for labels; 0 for a dimension the
-      // block does not have (the values of one dimension run over no second
-      // set, so they get no column labels).
-      const auto set_of = [&](std::int32_t filedim) { return filedim <= rqdim ? stn[dimof(filedim)] : 0; };
-      std::array<std::int32_t, 15> midx{};  // file indices 3..rqdim of the matrix (from 1)
-      midx.fill(1);
-      std::int32_t mxprow = static_cast<std::int32_t>(c);
-      if (a.mcprow > 0) mxprow = ssel ? (a.mcprow - 52) / 16 : (a.mcprow - 1) / 16;
-      mxprow = std::max(mxprow, 1);
-      for (std::int64_t m = 0; m < nmat; ++m) {
-        if (m > 0) {
-          for (std::int32_t k = 2; k < rqdim; ++k) {
-            const auto ku = static_cast<std::size_t>(k);
-            if (++midx[ku] <= plan.rqsz[ku]) break;
-            midx[ku] = 1;
-          }
-        }
-        // Current elements of every array dimension.
-        std::array<std::int64_t, 15> meln{};
-        for (std::size_t k = 0; k < 15; ++k) meln[k] = first[k];
-        for (std::int32_t k = 3; k <= rqdim; ++k) {
-          const auto d = dimof(k);
-          if (first[d] == 0) meln[d] = midx[static_cast<std::size_t>(k - 1)];
-        }
-        const std::int64_t base = m * r * c;  // values before this matrix
-        std::string csexp(256, ' ');
-        std::int32_t lcsexp = 0;
-        if ((order == "row" || order == "col") && rqdim >= 2) {
-          auto mm = meln;
-          txsmhd(true, a.actun, a.csdim, a.usesei, a.csname, setsep, stn, mm, plan.rqmap, plan.rqsz, a.sets, csexp,
-                 lcsexp, errmes);
-        }
-        const auto d1 = dimof(1);
-        const auto d2 = dimof(2);
-        if (order == "row" || order == "col") {
-          const bool bycol = order == "col";
-          const std::int64_t ngroups = bycol ? c : r;
-          for (std::int64_t gi = 1; gi <= ngroups; ++gi) {
-            const std::int64_t st = bycol ? base + (gi - 1) * r + 1 : base + gi;
-            const std::int64_t count = bycol ? r : c;
-            const std::int64_t jump = bycol ? 1 : r;
-            if (a.usechararray) {
-              ld(std::string(bycol ? "! The entries in column " : "! The entries in row ") + std::to_string(gi) +
-                 " of this matrix");
-              for (std::int64_t e = 0; e < count; ++e) {
-                const std::int64_t k = st + e * jump;  // value number in file order
-                std::array<std::int64_t, 15> argpos{};
-                for (std::size_t q = 0; q < 15; ++q) argpos[q] = meln[q] > 0 ? meln[q] : 1;
-                const std::int64_t i1 = bycol ? e + 1 : gi;
-                const std::int64_t i2 = bycol ? gi : e + 1;
-                if (first[d1] == 0) argpos[d1] = i1;
-                if (rqdim >= 2 && first[d2] == 0) argpos[d2] = i2;
-                if (direct) {
-                  wronestring(a.actun, direct_offset + k, a.chararray, a.charstpos, a.lenstringsinmemory, slen,
-                              a.csdim, argpos, stn, a.sets, a.lenstringsinstel, errmes);
-                } else {
-                  wronestring(a.actun, k, wc, 1, slen, slen, a.csdim, argpos, stn, a.sets, a.lenstringsinstel, errmes);
-                }
-              }
-              continue;
-            }
-            const auto dg = bycol ? d2 : d1;
-            const std::int64_t elnor = first[dg] > 0 ? first[dg] : gi;
-            kroardie("u", a.actun, a.usesinglearray, static_cast<std::int64_t>(vals.s.size()), vals.s,
-                     a.usedoublearray, static_cast<std::int64_t>(vals.d.size()), vals.d, a.useintarray,
-                     static_cast<std::int64_t>(vals.i.size()), vals.i, vals.offset + st, count, jump, addlab,
-                     a.usesei, gi == 1, bycol ? "2" : "1", rqdim == 1 ? " " : (bycol ? "1" : "2"),
-                     set_of(bycol ? 2 : 1), static_cast<std::int32_t>(elnor), set_of(bycol ? 1 : 2),
-                     static_cast<std::int32_t>(a.sets.stnm.size()), a.sets.stelst, a.sets.elad,
-                     static_cast<std::int64_t>(a.sets.stel.size()), a.sets.stel, errmes);
-          }
-        } else {
-          // Spreadsheet lines.
-          if (ssel && rqdim >= 2) {
-            auto mm = meln;
-            txsmhd(rqdim > 2, a.actun, a.csdim, a.usesei, a.csname, setsep, stn, mm, plan.rqmap, plan.rqsz, a.sets,
-                   csexp, lcsexp, errmes);
-          }
-          std::string expr = lcsexp > 0 ? csexp.substr(0, static_cast<std::size_t>(lcsexp)) : "Unknown_Name";
-          if (expr.size() > 50) expr = expr.substr(0, 47) + ".. ";
-          const bool rowlabels = ssel;
-          const std::int32_t colset = rqdim >= 2 ? stn[d2] : 0;
-          const std::int64_t nchunks = (c + mxprow - 1) / mxprow;
-          const std::string sep = a.datsep.empty() ? " " : a.datsep.substr(0, 1);
-          if (ssel && colset > 0 && a.sets.known(colset)) {
-            for (std::int64_t ch = 0; ch < nchunks; ++ch) {
-              std::vector<std::string> items;
-              if (rowlabels) items.push_back(expr);
-              for (std::int64_t j = ch * mxprow + 1; j <= std::min<std::int64_t>(c, (ch + 1) * mxprow); ++j) {
-                const std::int64_t e = first[d2] > 0 ? first[d2] : j;
-                const std::int64_t p = a.sets.elad[static_cast<std::size_t>(colset - 1)] + e - 1;
-                items.push_back(p >= 1 && static_cast<std::size_t>(p) <= a.sets.stel.size()
-                                    ? std::string(a.sets.stel[static_cast<std::size_t>(p - 1)].view())
-                                    : std::string(12, ' '));
-              }
-              kr_output::kr_to_out_1("f", a.actun, lit(fixed_text::trim_right(join(items, sep))));
-            }
-          }
-          const std::int32_t rowset = stn[d1];
-          for (std::int64_t i = 1; i <= r; ++i) {
-            for (std::int64_t ch = 0; ch < nchunks; ++ch) {
-              std::vector<std::string> items;
-              if (rowlabels) {
-                if (ch > 0) {
-                  items.emplace_back();
-                } else if (rowset > 0 && a.sets.known(rowset)) {
-                  const std::int64_t e = first[d1] > 0 ? first[d1] : i;
-                  const std::int64_t p = a.sets.elad[static_cast<std::size_t>(rowset - 1)] + e - 1;
-                  items.push_back(p >= 1 && static_cast<std::size_t>(p) <= a.sets.stel.size()
-                                      ? std::string(a.sets.stel[static_cast<std::size_t>(p - 1)].view())
-                                      : std::string(12, ' '));
-                } else {
-                  items.push_back("#" + std::to_string(i));
-                }
-              }
-              for (std::int64_t j = ch * mxprow + 1; j <= std::min<std::int64_t>(c, (ch + 1) * mxprow); ++j) {
-                const std::int64_t k = base + i + (j - 1) * r;
-                items.push_back(ssel ? vals.sse(k) : vals.sso(k));
-              }
-              kr_output::kr_to_out_1("f", a.actun, lit(fixed_text::trim_right(join(items, sep))));
-            }
-          }
-        }
-        if (!a.usechararray) blank_line(a.actun);
+    rdricvtx(a.actun, order, rdsz, plan.rqdim, a.usesinglearray, nvalues, ws, a.usedoublearray, nvalues, wd,
+             a.useintarray, nvalues, wi, a.usechararray, nvalues * slen, slen, 1, slen, ok, errmes, wc);
+    doneok = ok;
+    if (!ok) return false;
+    for (std::int64_t n = 0; n < nvalues; ++n) {
+      const auto p = static_cast<std::size_t>(positions[static_cast<std::size_t>(n)] - 1);
+      const auto nu = static_cast<std::size_t>(n);
+      if (a.usesinglearray) a.singlearray[p] = ws[nu];
+      if (a.usedoublearray) a.doublearray[p] = wd[nu];
+      if (a.useintarray) a.intarray[p] = wi[nu];
+      if (a.usechararray) {
+        std::copy_n(wc.begin() + n * slen, std::min(slen, a.lenstringsinmemory),
+                    a.chararray.begin() + charslot(static_cast<std::int64_t>(p) + 1));
       }
     }
   }
+  return doneok;
+}
 
-  if (a.report && a.actun > 0) {
-    std::array<std::int64_t, 15> sizes{};
-    sizes.fill(1);
-    for (std::size_t k = 0; k < 15; ++k) sizes[k] = plan.rqsz[k];
-    const std::string rtype = (plan.iswr && a.usesinglearray) ? "s" : (plan.iswr && a.usedoublearray) ? "d" : std::string(1, type);
-    textdata_hooks::call(textdata_hooks::hooks().rprwhsv3, "rprwhsv3", std::string_view(act), std::string_view(rtype),
-                         plan.rqdim, sizes, a.usechararray ? slen : 0, false, std::string_view(), 78, errmes);
+// Writes the block: gathered in file order unless in place, then as matrices.
+bool block_transfer::write_block() {
+  if (!direct) {
+    for (std::int64_t n = 0; n < nvalues; ++n) {
+      const auto p = static_cast<std::size_t>(positions[static_cast<std::size_t>(n)] - 1);
+      const auto nu = static_cast<std::size_t>(n);
+      if (a.usesinglearray) ws[nu] = a.singlearray[p];
+      if (a.usedoublearray) wd[nu] = a.doublearray[p];
+      if (a.useintarray) wi[nu] = a.intarray[p];
+      if (a.usechararray) {
+        const std::int32_t m = std::min(slen, a.lenstringsinmemory);
+        std::copy_n(a.chararray.begin() + charslot(static_cast<std::int64_t>(p) + 1), m, wc.begin() + n * slen);
+      }
+    }
   }
+  if (nvalues == 0) {
+    ld(" ! (Is no data to show.)\\\\n");
+    return true;
+  }
+  return write_matrices();
+}
+
+// The block as matrices of its first two file dimensions, one after the
+// other over the rest: row or column groups, or spreadsheet lines.
+bool block_transfer::write_matrices() {
+  const std::int32_t rqdim = plan.rqdim;
+  if (rqdim > 10) {
+    termination::status_stop(tag, "E-Not implemented for RQDIM>10 [2]", termination::prog_err_id, errmes);
+    return false;
+  }
+  const std::int64_t r = plan.rqsz[0];
+  const std::int64_t c = rqdim >= 2 ? plan.rqsz[1] : 1;
+  std::int64_t nmat = 1;
+  for (std::int32_t k = 2; k < rqdim; ++k) nmat *= plan.rqsz[static_cast<std::size_t>(k)];
+  if (rqdim >= 3 && !ssnel) {
+    ld("! (This array is shown as " + std::to_string(nmat) + " matrices - each of size " + std::to_string(r) + "x" +
+       std::to_string(c) + ".)" + (a.usechararray ? "\\\\n" : ""));
+  }
+  // Sets and first elements of the array's dimensions for labels.
+  std::array<std::int32_t, 15> stn{};
+  std::array<std::int64_t, 15> first{};  // element of index 1, 0 when unfixed
+  for (std::int32_t k = 0; k < 15; ++k) {
+    const auto ku = static_cast<std::size_t>(k);
+    if (k >= a.csdim) continue;
+    if (a.usesei) {
+      stn[ku] = a.setnoarray[ku];
+      if (a.eltnoarray[ku] > 0) {
+        if (a.hmtoreadorwritearray[ku] != 1) {
+          termination::status_stop(tag, "E-Expect ORSZ=1", termination::prog_err_id, errmes);
+          return false;
+        }
+        first[ku] = a.eltnoarray[ku];
+      } else if (a.stposarray[ku] != 1) {
+        termination::status_stop(tag, "E-Expect ORST=1", termination::prog_err_id, errmes);
+        return false;
+      }
+    } else {
+      stn[ku] = 1;
+      if (a.hmtoreadorwritearray[ku] == 1) first[ku] = a.stposarray[ku];
+    }
+  }
+  const values_ref vals{a.usesinglearray, a.usedoublearray, a.useintarray,
+                        direct ? a.singlearray : std::span<float>(ws),
+                        direct ? a.doublearray : std::span<double>(wd),
+                        direct ? a.intarray : std::span<std::int32_t>(wi), direct ? direct_offset : 0};
+  const auto dimof = [&](std::int32_t filedim) {  // array dimension (from 0) of file dimension filedim (from 1)
+    const std::int32_t m = plan.rqmap[static_cast<std::size_t>(filedim - 1)];
+    return static_cast<std::size_t>(std::max(m, 1) - 1);
+  };
+  // The set of file dimension filedim for labels; 0 for a dimension the
+  // block does not have (the values of one dimension run over no second
+  // set, so they get no column labels).
+  const auto set_of = [&](std::int32_t filedim) { return filedim <= rqdim ? stn[dimof(filedim)] : 0; };
+  std::array<std::int32_t, 15> midx{};  // file indices 3..rqdim of the matrix (from 1)
+  midx.fill(1);
+  std::int32_t mxprow = static_cast<std::int32_t>(c);
+  if (a.mcprow > 0) mxprow = ssel ? (a.mcprow - 52) / 16 : (a.mcprow - 1) / 16;
+  mxprow = std::max(mxprow, 1);
+  for (std::int64_t m = 0; m < nmat; ++m) {
+    if (m > 0) {
+      for (std::int32_t k = 2; k < rqdim; ++k) {
+        const auto ku = static_cast<std::size_t>(k);
+        if (++midx[ku] <= plan.rqsz[ku]) break;
+        midx[ku] = 1;
+      }
+    }
+    // Current elements of every array dimension.
+    std::array<std::int64_t, 15> meln{};
+    for (std::size_t k = 0; k < 15; ++k) meln[k] = first[k];
+    for (std::int32_t k = 3; k <= rqdim; ++k) {
+      const auto d = dimof(k);
+      if (first[d] == 0) meln[d] = midx[static_cast<std::size_t>(k - 1)];
+    }
+    const std::int64_t base = m * r * c;  // values before this matrix
+    std::string csexp(256, ' ');
+    std::int32_t lcsexp = 0;
+    if ((order == "row" || order == "col") && rqdim >= 2) {
+      auto mm = meln;
+      txsmhd(true, a.actun, a.csdim, a.usesei, a.csname, setsep, stn, mm, plan.rqmap, plan.rqsz, a.sets, csexp,
+             lcsexp, errmes);
+    }
+    const auto d1 = dimof(1);
+    const auto d2 = dimof(2);
+    if (order == "row" || order == "col") {
+      const bool bycol = order == "col";
+      const std::int64_t ngroups = bycol ? c : r;
+      for (std::int64_t gi = 1; gi <= ngroups; ++gi) {
+        const std::int64_t st = bycol ? base + (gi - 1) * r + 1 : base + gi;
+        const std::int64_t count = bycol ? r : c;
+        const std::int64_t jump = bycol ? 1 : r;
+        if (a.usechararray) {
+          ld(std::string(bycol ? "! The entries in column " : "! The entries in row ") + std::to_string(gi) +
+             " of this matrix");
+          for (std::int64_t e = 0; e < count; ++e) {
+            const std::int64_t k = st + e * jump;  // value number in file order
+            std::array<std::int64_t, 15> argpos{};
+            for (std::size_t q = 0; q < 15; ++q) argpos[q] = meln[q] > 0 ? meln[q] : 1;
+            const std::int64_t i1 = bycol ? e + 1 : gi;
+            const std::int64_t i2 = bycol ? gi : e + 1;
+            if (first[d1] == 0) argpos[d1] = i1;
+            if (rqdim >= 2 && first[d2] == 0) argpos[d2] = i2;
+            if (direct) {
+              wronestring(a.actun, direct_offset + k, a.chararray, a.charstpos, a.lenstringsinmemory, slen, a.csdim,
+                          argpos, stn, a.sets, a.lenstringsinstel, errmes);
+            } else {
+              wronestring(a.actun, k, wc, 1, slen, slen, a.csdim, argpos, stn, a.sets, a.lenstringsinstel, errmes);
+            }
+          }
+          continue;
+        }
+        const auto dg = bycol ? d2 : d1;
+        const std::int64_t elnor = first[dg] > 0 ? first[dg] : gi;
+        kroardie("u", a.actun, a.usesinglearray, static_cast<std::int64_t>(vals.s.size()), vals.s, a.usedoublearray,
+                 static_cast<std::int64_t>(vals.d.size()), vals.d, a.useintarray,
+                 static_cast<std::int64_t>(vals.i.size()), vals.i, vals.offset + st, count, jump, addlab, a.usesei,
+                 gi == 1, bycol ? "2" : "1", rqdim == 1 ? " " : (bycol ? "1" : "2"), set_of(bycol ? 2 : 1),
+                 static_cast<std::int32_t>(elnor), set_of(bycol ? 1 : 2), static_cast<std::int32_t>(a.sets.stnm.size()),
+                 a.sets.stelst, a.sets.elad, static_cast<std::int64_t>(a.sets.stel.size()), a.sets.stel, errmes);
+      }
+    } else {
+      // Spreadsheet lines.
+      if (ssel && rqdim >= 2) {
+        auto mm = meln;
+        txsmhd(rqdim > 2, a.actun, a.csdim, a.usesei, a.csname, setsep, stn, mm, plan.rqmap, plan.rqsz, a.sets, csexp,
+               lcsexp, errmes);
+      }
+      std::string expr = lcsexp > 0 ? csexp.substr(0, static_cast<std::size_t>(lcsexp)) : "Unknown_Name";
+      if (expr.size() > 50) {
+        expr.resize(47);
+        expr += ".. ";
+      }
+      const bool rowlabels = ssel;
+      const std::int32_t colset = rqdim >= 2 ? stn[d2] : 0;
+      const std::int64_t nchunks = (c + mxprow - 1) / mxprow;
+      const std::string sep = a.datsep.empty() ? " " : a.datsep.substr(0, 1);
+      if (ssel && colset > 0 && a.sets.known(colset)) {
+        for (std::int64_t ch = 0; ch < nchunks; ++ch) {
+          std::vector<std::string> items;
+          if (rowlabels) items.push_back(expr);
+          for (std::int64_t j = ch * mxprow + 1; j <= std::min<std::int64_t>(c, (ch + 1) * mxprow); ++j) {
+            const std::int64_t e = first[d2] > 0 ? first[d2] : j;
+            const std::int64_t p = a.sets.elad[static_cast<std::size_t>(colset - 1)] + e - 1;
+            items.push_back(p >= 1 && static_cast<std::size_t>(p) <= a.sets.stel.size()
+                                ? std::string(a.sets.stel[static_cast<std::size_t>(p - 1)].view())
+                                : std::string(12, ' '));
+          }
+          kr_output::kr_to_out_1("f", a.actun, lit(fixed_text::trim_right(join(items, sep))));
+        }
+      }
+      const std::int32_t rowset = stn[d1];
+      for (std::int64_t i = 1; i <= r; ++i) {
+        for (std::int64_t ch = 0; ch < nchunks; ++ch) {
+          std::vector<std::string> items;
+          if (rowlabels) {
+            if (ch > 0) {
+              items.emplace_back();
+            } else if (rowset > 0 && a.sets.known(rowset)) {
+              const std::int64_t e = first[d1] > 0 ? first[d1] : i;
+              const std::int64_t p = a.sets.elad[static_cast<std::size_t>(rowset - 1)] + e - 1;
+              items.push_back(p >= 1 && static_cast<std::size_t>(p) <= a.sets.stel.size()
+                                  ? std::string(a.sets.stel[static_cast<std::size_t>(p - 1)].view())
+                                  : std::string(12, ' '));
+            } else {
+              items.push_back("#" + std::to_string(i));
+            }
+          }
+          for (std::int64_t j = ch * mxprow + 1; j <= std::min<std::int64_t>(c, (ch + 1) * mxprow); ++j) {
+            const std::int64_t k = base + i + (j - 1) * r;
+            items.push_back(ssel ? vals.sse(k) : vals.sso(k));
+          }
+          kr_output::kr_to_out_1("f", a.actun, lit(fixed_text::trim_right(join(items, sep))));
+        }
+      }
+    }
+    if (!a.usechararray) blank_line(a.actun);
+  }
+  return true;
+}
+
+// The transfer's report line (rprwhsv3) on a file.
+void block_transfer::report() const {
+  if (!(a.report && a.actun > 0)) return;
+  std::array<std::int64_t, 15> sizes{};
+  sizes.fill(1);
+  for (std::size_t k = 0; k < 15; ++k) sizes[k] = plan.rqsz[k];
+  const std::string rtype = (plan.iswr && a.usesinglearray) ? "s" : (plan.iswr && a.usedoublearray) ? "d" : std::string(1, type);
+  textdata_hooks::call(textdata_hooks::hooks().rprwhsv3, "rprwhsv3", std::string_view(act), std::string_view(rtype),
+                       plan.rqdim, sizes, a.usechararray ? slen : 0, false, std::string_view(), 78, errmes);
+}
+
+}  // namespace
+
+void rwrictx(textdata::text_array& a, bool readwritedirectly, bool& doneok, termination::status_ref errmes) {
+  kr_callinfo::guard g(block_transfer::tag);
+  block_transfer t{a, readwritedirectly, doneok, errmes};
+  if (!t.check_call() || !t.prepare_transfer() || !t.check_region() || !t.stage_work_copy()) return;
+  if (t.plan.isrd ? !t.read_block() : !t.write_block()) return;
+  t.report();
 }
 
 void rwrictxss(textdata::text_array& a, const textdata::subset_maps& maps, bool& doneok,

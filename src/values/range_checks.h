@@ -10,6 +10,8 @@
 // precision to qgcuv, which reports each failure, counts it and tells its
 // caller whether the run may go on (contsi) and whether the failure is more
 // than a warning (rtsiok false).
+// The modules named here are each in a header of their own name, which this
+// header includes.
 #pragma once
 
 #include <array>
@@ -17,37 +19,9 @@
 #include <span>
 
 #include "base/termination.h"
-
-// Range-check warnings: failing initial, updated and extrapolated values
-// counted so far in the run, and how many of each are reported in full;
-// autacc is automatic accuracy in use.
-namespace qgrcw1 {
-struct qgrcw1_state {
-  std::int32_t ninrw = 0, nudrw = 0, nexrw = 0;
-  std::int32_t mxinrw = 5, mxudrw = 5, mxexrw = 5;
-  bool autacc = false;
-};
-qgrcw1_state& vars();
-}  // namespace qgrcw1
-
-// Range-test modes from the Command file: initial values "y", "n" or "w";
-// updated and extrapolated values "u", "e", "b", "n" or "w".
-namespace qgrcw2 {
-struct qgrcw2_state {
-  char inrtst = 'y';
-  char udrtst = 'b';
-};
-qgrcw2_state& vars();
-}  // namespace qgrcw2
-
-// The user's choice of automatic accuracy, kept while an approximate
-// complementarity run has it switched off.
-namespace cplog4 {
-struct cplog4_state {
-  bool autac0 = false;
-};
-cplog4_state& vars();
-}  // namespace cplog4
+#include "values/qgrcw1.h"
+#include "values/qgrcw2.h"
+#include "values/cplog4.h"
 
 namespace range_checks {
 

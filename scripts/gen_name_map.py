@@ -1,0 +1,343 @@
+#!/usr/bin/env python3
+"""Generates docs/name-map.md, the map from the names of the system's modules and
+routines to the code that holds them, by reading src/.
+
+Run from anywhere:  python3 scripts/gen_name_map.py          (rewrites the map)
+                    python3 scripts/gen_name_map.py --check  (fails when it is stale)
+
+Three kinds of name are mapped:
+- modules: every named namespace, with the headers that declare its members and
+  the source files that define them;
+- routines: every function defined at namespace scope with external linkage
+  (not in an anonymous namespace, not static, not a class member), by its own
+  name, with the function's qualified name, the file that defines it and the
+  headers that declare it;
+- names in comments: a routine or module named in parentheses in a comment,
+  "(qgssim)", that is not itself a module or routine above (the code often
+  names its own function otherwise), with the function the comment belongs to:
+  the one it is written in, or the one declared or defined just below it, or
+  the file as a whole for a file's opening paragraph.
+The map holds no line numbers, so it changes only when names or files do.
+"""
+import collections
+import os
+import pathlib
+import re
+import sys
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+SRC = ROOT / "src"
+OUT = ROOT / "docs/name-map.md"
+EXTS = (".h", ".cpp")
+
+KEYWORDS = {"if", "for", "while", "switch", "catch", "return", "sizeof", "decltype",
+            "alignof", "static_assert", "do", "else", "try", "noexcept", "requires",
+            "alignas", "throw", "new", "delete", "case", "default"}
+
+# Word starts that English words have; a name in a comment that starts with two
+# consonants outside this list (qg, kr, mv, ...) is one of the system's names.
+ONSETS = {"bl", "br", "ch", "cl", "cr", "dr", "dw", "fl", "fr", "gl", "gr", "kn", "ph",
+          "pl", "pr", "ps", "qu", "rh", "sc", "sh", "sk", "sl", "sm", "sn", "sp", "sq",
+          "st", "sw", "th", "tr", "tw", "wh", "wr", "gn", "sch", "scr", "shr", "spl",
+          "spr", "str", "thr", "squ"}
+VOWELS = set("aeiouy")
+
+
+def blank_comments_and_strings(text):
+    """The text with comments and literals blanked (newlines kept), and the comments."""
+    out, comments = [], []
+    i, n = 0, len(text)
+    while i < n:
+        c = text[i]
+        if text.startswith("//", i):
+            j = text.find("\n", i)
+            j = n if j < 0 else j
+            comments.append((i, text[i:j]))
+            out.append(" " * (j - i))
+            i = j
+        elif text.startswith("/*", i):
+            j = text.find("*/", i + 2)
+            j = n if j < 0 else j + 2
+            comments.append((i, text[i:j]))
+            out.append(re.sub(r"[^\n]", " ", text[i:j]))
+            i = j
+        elif c == "R" and text.startswith('R"', i) and (i == 0 or not (text[i - 1].isalnum() or text[i - 1] == "_")):
+            m = re.match(r'R"([^(]*)\(', text[i:])
+            end = text.find(")" + m.group(1) + '"', i)
+            end = n if end < 0 else end + len(m.group(1)) + 2
+            out.append('""' + re.sub(r"[^\n]", " ", text[i + 2:end]))
+            i = end
+        elif c == '"' or (c == "'" and not (i > 0 and (text[i - 1].isalnum() or text[i - 1] == "_"))):
+            j = i + 1
+            while j < n and text[j] != c and text[j] != "\n":
+                if text[j] == "\\":
+                    j += 1
+                j += 1
+            out.append(c + " " * max(0, j - i - 1) + (c if j < n else ""))
+            i = j + 1
+        else:
+            out.append(c)
+            i += 1
+    return "".join(out), comments
+
+
+def classify(head, enclosing):
+    """What a brace opens, from the text between the last statement and it."""
+    h = re.sub(r"\s+", " ", head.strip())
+    m = re.match(r"^(inline )?namespace ?([\w:]*) ?$", h)
+    if m:
+        return "namespace", m.group(2) or None
+    if re.match(r'^extern ""$', h):
+        return "namespace", None
+    if enclosing in ("function", "other"):
+        return "other", ""
+    m = re.match(r"^(template ?<.*> ?)?(class|struct|union|enum( class| struct)?) (\w+)", h)
+    if m and "(" not in h[m.end():].split(":", 1)[0]:
+        return "class", m.group(4)
+    if "(" in h and not h.endswith("=") and "=" not in h.split("(")[0]:
+        m = re.search(r"([~A-Za-z_][\w:~]*(?:operator ?[^\s(]+)?) ?\(", h)
+        if m and m.group(1).split("::")[-1] not in KEYWORDS:
+            return "function", m.group(1)
+    return "other", ""
+
+
+def scan(clean):
+    """Every brace block: (kind, name, head start, open, close, head, enclosing stack)."""
+    stack, blocks = [], []
+    last = 0
+    i, n = 0, len(clean)
+    while i < n:
+        c = clean[i]
+        if c == "#" and clean[last:i].strip() == "":
+            j = clean.find("\n", i)
+            while j > 0 and clean[j - 1] == "\\":  # a directive continued on the next line
+                j = clean.find("\n", j + 1)
+            i = last = n if j < 0 else j
+            continue
+        if c == "{":
+            kind, name = classify(clean[last:i], stack[-1][0] if stack else "namespace")
+            stack.append((kind, name, last, i, clean[last:i]))
+            last = i + 1
+        elif c == "}":
+            if stack:
+                kind, name, hs, o, head = stack.pop()
+                blocks.append((kind, name, hs, o, i, head, [(k, nm) for k, nm, *_ in stack]))
+            last = i + 1
+        elif c == ";":
+            last = i + 1
+        elif c == ":" and stack and stack[-1][0] == "class" and re.search(r"(public|private|protected)\s*$", clean[last:i]):
+            last = i + 1
+        i += 1
+    return blocks
+
+
+DECL = re.compile(r"(?:^|[\s*&>])([A-Za-z_]\w*)\s*\(")
+
+
+def declared_names(clean, blocks):
+    """Functions declared (no body) at namespace scope: {(qualified, name)}."""
+    # namespace path for each position: the namespace blocks
+    spans = [(o, c, name) for kind, name, hs, o, c, head, enc in blocks if kind == "namespace"]
+    other = [(o, c) for kind, name, hs, o, c, head, enc in blocks if kind != "namespace"]
+    found = set()
+    for m in re.finditer(r"[^;{}]*;", clean):
+        stmt = m.group(0)
+        pos = m.start()
+        if any(o < pos < c for o, c in other):
+            continue
+        s = re.sub(r"\s+", " ", stmt).strip()
+        if s.startswith(("using", "typedef", "return", "friend", "static_assert", "template<", "#")) or "=" in s.split("(")[0]:
+            continue
+        if s.startswith("static "):
+            continue
+        d = re.match(r"^(?:\[\[[^\]]*\]\] )?(?:template ?<[^;]*?> )?(?:(?:inline|extern|constexpr|const|unsigned|signed|long|short|struct|class|typename|volatile)\s+)*[\w:<>,\s*&]+?[\s*&]([A-Za-z_]\w*) ?\(", s)
+        if not d or d.group(1) in KEYWORDS:
+            continue
+        ns = [name for o, c, name in spans if o < pos < c and name]
+        found.add(("::".join(ns + [d.group(1)]), d.group(1)))
+    return found
+
+
+def looks_like_system_name(name):
+    if any(ch.isdigit() or ch == "_" for ch in name):
+        return True
+    if not VOWELS & set(name):
+        return True
+    if name[0] not in VOWELS and name[1] not in VOWELS:
+        onset = re.match(r"[^aeiouy]+", name).group(0)
+        return onset not in ONSETS
+    return False
+
+
+def read_sources(src):
+    files = []
+    for root, dirs, names in os.walk(src):
+        dirs.sort()
+        for f in sorted(names):
+            if f.endswith(EXTS):
+                files.append(pathlib.Path(root) / f)
+    return files
+
+
+def build_map(src=SRC):
+    """The modules, routines, module tables and names in comments of the sources under src."""
+    modules = collections.defaultdict(lambda: {"headers": set(), "sources": set()})
+    routines = collections.defaultdict(lambda: {"defined": set(), "declared": set()})
+    comment_names = []  # (name, file, function or None)
+    tables = collections.defaultdict(set)  # module struct: {(namespace, header)}
+    scanned = []
+    for path in read_sources(src):
+        clean, comments = blank_comments_and_strings(path.read_text(errors="replace"))
+        scanned.append((path.relative_to(src).as_posix(), clean, comments, scan(clean)))
+    # a function "x::f" defined outside its class is a member when x is a class anywhere
+    classes = {nm for _, _, _, blocks in scanned for kind, nm, *_ in blocks if kind == "class"}
+    for rel, clean, comments, blocks in scanned:
+        functions = []  # (open, close, qualified)
+        for kind, name, hs, o, c, head, enc in blocks:
+            if name and name.isupper():
+                continue  # made by a macro
+            if kind == "namespace" and name:
+                full = "::".join([nm for k, nm in enc if k == "namespace" and nm] + [name])
+                modules[full]["headers" if rel.endswith(".h") else "sources"].add(rel)
+            if kind != "function" or any(k != "namespace" for k, nm in enc):
+                continue
+            ns = [nm for k, nm in enc if k == "namespace" and nm]
+            qual = "::".join(ns + [name])
+            functions.append((hs, o, c, qual))
+            if is_internal(clean, blocks, o, head):
+                continue
+            if "::" in name and class_member(name, classes):
+                continue
+            routines[qual]["defined"].add(rel)
+        for qual, name in declared_names(clean, blocks):
+            if qual in routines or rel.endswith(".h"):
+                routines[qual]["declared"].add(rel)
+        code_start = re.search(r"\S", clean)
+        code_start = code_start.start() if code_start else len(clean)
+        for m in ACCESSOR.finditer(clean):
+            pos = m.start()
+            ns = [nm for kind, nm, hs, o, c, head, enc in blocks if kind == "namespace" and nm and o < pos < c]
+            tables[m.group(1).split("::")[-1]].add(("::".join(ns), rel))
+        for pos, body in comments:
+            for n in names_in_comment(body, pos == 0):
+                if not looks_like_system_name(n):
+                    continue
+                owner = None
+                inside = [q for hs, o, c, q in functions if o < pos < c]
+                if inside:
+                    owner = inside[-1]
+                elif pos > code_start:
+                    below = [q for hs, o, c, q in functions if hs <= pos < o]
+                    nxt = DECL.search(clean, pos + len(body))
+                    if below:
+                        owner = below[0]
+                    elif nxt and clean.count("\n", pos, nxt.start()) <= 2 and nxt.group(1) not in KEYWORDS:
+                        owner = nxt.group(1)
+                    else:
+                        scopes = [(o, nm) for kind, nm, hs, o, c, head, enc in blocks
+                                  if kind in ("namespace", "class") and nm and o < pos < c]
+                        owner = max(scopes)[1] if scopes else None
+                comment_names.append((n, rel, owner))
+    # keep declared-only entries out: a routine is a function with a body
+    routines = {q: v for q, v in routines.items() if v["defined"]}
+    return modules, routines, tables, comment_names
+
+
+ACCESSOR = re.compile(r"^\s*([\w:]+)\s*&\s*vars\(\)\s*;", re.M)
+NAME = r"[a-z][a-z0-9_]{2,31}"
+
+
+def names_in_comment(body, opening):
+    """Names a comment gives: "(name)" or "(name, name)", "COMMON name / name",
+    "module name", "modules name, name and name", and at the head of a file's
+    opening paragraph "Block name:" or "name:"."""
+    found = []
+    for group in re.findall(r"\((%s(?:, %s)*)\)" % (NAME, NAME), body):
+        found += group.split(", ")
+    for kw in re.findall(r"\b(?:COMMON|modules?) ((?:%s)(?:(?: / |, | and )%s)*)" % (NAME, NAME), body):
+        found += re.split(r" / |, | and ", kw)
+    if opening:
+        m = re.match(r"//\s*(?:Block |Module |COMMON )?(%s):" % NAME, body)
+        if m:
+            found.append(m.group(1))
+    return found
+
+
+def is_internal(clean, blocks, o, head):
+    """A function in an anonymous namespace, or a static one."""
+    for kind, name, hs, bo, bc, bhead, enc in blocks:
+        if kind == "namespace" and name is None and bo < o < bc and not re.search(r'extern', bhead):
+            return True
+    return bool(re.match(r"\s*(template\s*<[^{]*>\s*)?(\[\[[^\]]*\]\]\s*)?(inline\s+)?static\b", head))
+
+
+def class_member(name, classes):
+    owner, leaf = name.split("::")[-2:]
+    return owner in classes or leaf.startswith("~") or owner == leaf
+
+
+def render(modules, routines, tables, comment_names):
+    by_name = collections.defaultdict(list)
+    for qual, v in routines.items():
+        by_name[qual.split("::")[-1]].append((qual, v))
+    module_leaf = {m.split("::")[-1] for m in modules}
+    lines = [
+        "# Where each name lives",
+        "",
+        "Generated from the sources by `scripts/gen_name_map.py`; do not edit by hand",
+        "(`python3 scripts/gen_name_map.py` rewrites it, and the test `name_map.current`",
+        "fails when it no longer matches the sources). A name of a module, a routine or",
+        "a table in a message, a trace or a comment leads here to the code: modules are",
+        "namespaces, routines are functions, and a routine named only in a comment",
+        "(\"(qgssim)\") leads to the function that carries it out.",
+        "",
+        f"## Modules ({len(modules)})",
+        "",
+        "| module | headers | sources |",
+        "|---|---|---|",
+    ]
+    for m in sorted(modules):
+        v = modules[m]
+        lines.append(f"| `{m}` | {', '.join(sorted(v['headers'])) or '-'} | {', '.join(sorted(v['sources'])) or '-'} |")
+    lines += ["", f"## Routines ({len(by_name)})", "",
+              "| name | function | defined in | declared in |", "|---|---|---|---|"]
+    for name in sorted(by_name):
+        for qual, v in sorted(by_name[name]):
+            decl = sorted(v["declared"] - v["defined"])
+            lines.append(f"| `{name}` | `{qual}` | {', '.join(sorted(v['defined']))} | {', '.join(decl) or '-'} |")
+    lines += ["", f"## Module tables ({len(tables)})", "",
+              "The struct that holds each module's data, reached through its `vars()`.", "",
+              "| table | accessor | header |", "|---|---|---|"]
+    for s in sorted(tables):
+        for ns, rel in sorted(tables[s]):
+            lines.append(f"| `{s}` | `{ns}::vars()` | {rel} |")
+    known = set(by_name) | module_leaf | set(tables)
+    named = collections.defaultdict(set)
+    for n, rel, owner in comment_names:
+        if n not in known:
+            named[n].add((rel, owner or ""))
+    lines += ["", f"## Names in comments ({len(named)})", "",
+              "Names that the code's comments give to the work of a function or a file,",
+              "where no module or routine of that name exists.", "",
+              "| name | file | function |", "|---|---|---|"]
+    for n in sorted(named):
+        for rel, owner in sorted(named[n]):
+            lines.append(f"| `{n}` | {rel} | {('`' + owner + '`') if owner else '(the whole file)'} |")
+    return "\n".join(lines) + "\n"
+
+
+def main():
+    text = render(*build_map())
+    if "--check" in sys.argv[1:]:
+        old = OUT.read_text() if OUT.exists() else ""
+        if old != text:
+            sys.exit("gen_name_map: docs/name-map.md does not match the sources; "
+                     "refresh it with: python3 scripts/gen_name_map.py")
+        print("gen_name_map: docs/name-map.md is current")
+        return
+    OUT.write_text(text)
+    print(f"gen_name_map: wrote {OUT.relative_to(ROOT)}")
+
+
+if __name__ == "__main__":
+    main()
