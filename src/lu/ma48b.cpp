@@ -35,6 +35,7 @@ struct adapted_args {
   i32 mmdebg;
   bool reusejob1;
   termination::status_ref* errmes;
+  float stability = -1.0f;  // JOB 2: the reuse test of every sparse pivot (negative: none)
   bool on(qgdebg::option o) const { return o.number >= 1 && o.number <= mmdebg && debg[o.index()] != 0; }
 };
 
@@ -49,6 +50,30 @@ struct fstore {
     la = lu::clamp4(static_cast<i64>(std::min(g.eqcoef.size(), g.eqrow.size())));
   }
 };
+
+// The reuse test of the own ordering on the factors of one block, as JOB 2
+// leaves them: the pivot of each of the np sparse columns against the largest
+// magnitude of its column at that step (the pivot and the column's L part,
+// which JOB 2 stores before the division), |pivot| / largest not below u.
+// fact, iptrl, iptru: the block's factor area and pointers, 1-based. False
+// when a pivot fails, is missing or a magnitude is not a number.
+bool sparse_pivots_stable(i32 np, const float* fact_, const i32* iptrl_, const i32* iptru_, float u) {
+  v1<const float> fact(fact_);
+  v1<const i32> iptrl(iptrl_), iptru(iptru_);
+  for (i32 k = 1; k <= np; ++k) {
+    const i32 pp = iptru[k] + 1, le = iptrl[k];
+    if (le < pp) return false;
+    const float v = std::fabs(1.0f / fact[pp]);
+    float best = v;
+    for (i32 q = pp + 1; q <= le; ++q) {
+      const float x = std::fabs(fact[q]);
+      if (x > best) best = x;
+      else if (std::isnan(x)) return false;
+    }
+    if (!(u <= v / best)) return false;
+  }
+  return true;
+}
 
 void ma48b_core(i32 m, i32 n, i32 ne, i32 job, fstore& st, const i32* jcn_, i32* keep_, const float* cntl_,
                 const i32* icntl_, float* w, i32* iw_, i32* info_, float& rinfo, adapted_args* ad) {
@@ -317,6 +342,13 @@ void ma48b_core(i32 m, i32 n, i32 ne, i32 job, fstore& st, const i32* jcn_, i32*
       info[4] = std::max<i32>(info[4], lu::clamp4(newne + kk + info5[3]));
       keep[kblock + 3 * jb] = static_cast<i32>(kk + 1);
       i32 npb = keep[mblock + 3 * jb];
+      if (ad && job == 2 && ad->stability >= 0.0f &&
+          !sparse_pivots_stable(npb, a.ptr(newne + kk + 1), keep.ptr(iptrl + j1), keep.ptr(iptru + j1),
+                                ad->stability)) {
+        info[1] = -7;  // no message: the caller analyses again, and the analysis says why
+        exit_adapted();
+        return;
+      }
       // The full part takes MF rows (MF can exceed NR - NP when a sparse
       // column found no pivot), so the next block starts after all of it.
       i64 nf = nc - npb;
@@ -347,9 +379,10 @@ void ma48b(i32 m, i32 n, i32 ne, i32 job, i32 la, float* a, i32* irn, const i32*
 }
 
 void ma48bg(i32 m, i32 n, i32 ne, i32& job, const i32* jcn, i32* keep, const float* cntl, const i32* icntl, float* w,
-            i32* iw, i32* info, float& rinfo, i32 mmdebg_loc, const i32* debg_loc, termination::status_ref errmes) {
+            i32* iw, i32* info, float& rinfo, i32 mmdebg_loc, const i32* debg_loc, termination::status_ref errmes,
+            float stability) {
   kr_callinfo::guard g("MA48BG");
-  adapted_args ad{debg_loc, mmdebg_loc, false, &errmes};
+  adapted_args ad{debg_loc, mmdebg_loc, false, &errmes, stability};
   if (job == 81) {
     ad.reusejob1 = true;
     job = 1;
