@@ -33,7 +33,11 @@ struct record {
   std::vector<std::int32_t> map;             // where each entry of the step stands in the record
   std::vector<float> values;                 // the step's values in the recorded order
   std::int32_t step_ne = 0;
-  bool column_order = false;                 // the recorded entries are in column order
+  bool identity = false;                     // the step's pattern is the recorded one, in its order
+  bool jcn_placed = false;
+  bool keep_in_place = false;                // KEEP (ikeep1) still holds the recorded one
+  std::vector<std::int32_t> col_start, by_column;  // recorded positions of column c: by_column[col_start[c-1] ..]
+  std::vector<std::int32_t> mark;            // scratch, one per row
   std::int64_t used = 0;                     // steps factorised with the known pivots
   std::int64_t refused = 0;                  // of which the factorisation refused the pivots
 };
@@ -53,10 +57,14 @@ void note_factors(std::int32_t ne, const std::int32_t* jcn, const std::int32_t* 
 
 void forget();
 
+// KEEP (ikeep1) was written by something else since the record was made or
+// last placed: the next place() copies it again.
+void keep_moved();
+
 // Whether the step's left-hand side lies within the recorded pattern: every
-// entry of it an entry of the record (the entries of both in column order,
-// those of a column in the same order as far as both have them), every
-// position of the pattern only a position of the record; and whether the
+// entry of it (in column order) an entry of the record, every position of
+// the pattern only a position of the record that the step lacks as an entry
+// (each at most once); and whether the
 // arrays (length la) can take the recorded structure. An entry of the
 // record that the step lacks is a zero of this step. Notes where each of
 // the step's entries stands in the record.
@@ -65,7 +73,8 @@ bool map_onto_record(std::int32_t n, std::int32_t ne, std::int32_t npat, const s
 
 // After map_onto_record(): the step's values in the recorded order (a zero
 // for each recorded entry the step lacks) in a(1..NE of the record), and the
-// recorded structure in jcn(1..NE), keep and irn(1..INFO(4)).
+// recorded structure in irn(1..INFO(4)), and in jcn(1..NE) and keep unless
+// they are null (the caller reads the record's JCN, or KEEP holds it still).
 void place(float* a, std::int32_t* irn, std::int32_t* jcn, std::int32_t* keep);
 
 // After a refused factorisation of the placed structure: the step's

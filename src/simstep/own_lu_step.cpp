@@ -235,7 +235,12 @@ bool known_pivot_factorisation(call& c, ma48_analysis::stage_clock& clock) {
   const std::int64_t la =
       std::min<std::int64_t>({g.mmnz48, static_cast<std::int64_t>(g.eqrow.size()), static_cast<std::int64_t>(g.eqcoef.size())});
   if (!known_pivots::map_onto_record(totrow, c.lhsnz, c.npat, g.eqrow.data(), g.eqcol.data(), la)) return false;
-  known_pivots::place(g.eqcoef.data(), g.eqrow.data(), g.eqcol.data(), mv.ikeep1->data());
+  // The first step of a calculation writes its factors' records from the
+  // column array; other steps read the recorded one where it is.
+  const bool own_jcn = c.a.kstepa == 1;
+  known_pivots::place(g.eqcoef.data(), g.eqrow.data(), own_jcn ? g.eqcol.data() : nullptr,
+                      kp.keep_in_place ? nullptr : mv.ikeep1->data());
+  const std::int32_t* jcn = own_jcn ? g.eqcol.data() : kp.jcn.data();
   kraprw("during call to KRLU analysis", " ", c.errmes);
   float t1 = 0.0f;
   krcpu(t1);
@@ -246,7 +251,7 @@ bool known_pivot_factorisation(call& c, ma48_analysis::stage_clock& clock) {
   std::array<std::int32_t, 12> info{};
   float rinfo = 0.0f;
   std::int32_t job = 2;
-  ma48bg(totrow, totrow, kp.ne, job, g.eqcol.data(), mv.ikeep1->data(), cntl.data(), c.icntl.data(),
+  ma48bg(totrow, totrow, kp.ne, job, jcn, mv.ikeep1->data(), cntl.data(), c.icntl.data(),
          mv.simrw->data(), mv.iww->data(), info.data(), rinfo, qgdebg::mmdebg, qgdebg::vars().debg.data(), c.errmes,
          u);
   ++kp.used;
@@ -258,8 +263,10 @@ bool known_pivot_factorisation(call& c, ma48_analysis::stage_clock& clock) {
   if (info[0] != 0) {
     ++kp.refused;
     known_pivots::restore(g.eqcoef.data(), g.eqrow.data(), g.eqcol.data());
+    known_pivots::keep_moved();
     return false;
   }
+  kp.keep_in_place = true;  // the refactorisation leaves KEEP as it was
   // The left-hand side is now the record's: the step's entries and zeros for
   // the recorded entries it lacks, in the recorded order.
   c.lhsnz = kp.ne;
@@ -304,6 +311,12 @@ bool factorize_matrix(call& c) {
   // analysis as usual, whose structure is kept for the steps that follow.
   const bool reusing = pf.rupiv && m_ma50flo::vars().attempt_reuse && !cp_state_changed();
   if (reusing && known_pivot_factorisation(c, clock)) return !c.errmes.is_error();
+  // When the saved matching is reused (as the analysis does while reuse goes
+  // on), the positions that the equations gave as zero enter the blocks'
+  // orderings and the factors as explicit zeros: a later step whose zeros
+  // lie elsewhere then still falls within this step's structure.
+  const auto& md = ma48mod::vars();
+  if (reusing && static_cast<std::int32_t>(md.diag_perm.size()) == totrow && md.diag_perm_full) c.npat = 0;
   if (pf.rupiv) {
     known_pivots::note_input(totrow, c.lhsnz, c.npat, g.eqrow.data(), g.eqcol.data());
   } else {
@@ -518,6 +531,8 @@ bool one_try(call& c) {
   } else {
     if (!prepare_lhs(c)) return false;
   }
+  // Factors from an LU file or the LU work file bring their own KEEP.
+  if (c.uselu || !fresh) known_pivots::keep_moved();
   if (c.uselu) {
     // Step 14: the old LU file.
     if (r.ksint != 1 || r.kmstsl != 1) {

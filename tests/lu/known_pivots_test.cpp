@@ -185,6 +185,27 @@ TEST_F(KnownPivots, AStepWithinTheRecordedPatternTakesItsPlacesAndComesBackUncha
   EXPECT_EQ(std::vector<float>(a.begin(), a.begin() + 7), a0);
   EXPECT_EQ(std::vector<std::int32_t>(irn.begin(), irn.begin() + 7), irn0);
   EXPECT_EQ(std::vector<std::int32_t>(jcn.begin(), jcn.begin() + 7), jcn0);
+
+  // The recorded pattern itself: the values stay where they are, the column
+  // array is left (the record's is read); put back, the values come from
+  // where the factorisation scattered them (A(JCN(k))).
+  std::vector<float> v(20, 0.0f);
+  for (std::int32_t k = 0; k < rne; ++k) v[static_cast<std::size_t>(k)] = k < rne - rnpat ? 1.0f + k : 0.0f;
+  std::vector<std::int32_t> irn2(rrow), jcn2(rcol);
+  irn2.resize(20, -1);
+  jcn2.resize(20, -1);
+  ASSERT_TRUE(known_pivots::map_onto_record(4, rne, rnpat, irn2.data(), jcn2.data(), 100));
+  EXPECT_TRUE(known_pivots::vars().identity);
+  const auto v0 = v;
+  known_pivots::place(v.data(), irn2.data(), nullptr, nullptr);
+  EXPECT_EQ(v, v0);
+  EXPECT_EQ(std::vector<std::int32_t>(irn2.begin(), irn2.begin() + 12), irn_out);
+  EXPECT_EQ(std::vector<std::int32_t>(jcn2.begin(), jcn2.begin() + rne), rcol);
+  std::fill(v.begin(), v.end(), -9.0f);
+  for (std::int32_t k = 0; k < rne - rnpat; ++k) v[static_cast<std::size_t>(jcn_out[static_cast<std::size_t>(k)] - 1)] = 1.0f + k;
+  known_pivots::restore(v.data(), irn2.data(), jcn2.data());
+  EXPECT_EQ(std::vector<float>(v.begin(), v.begin() + rne), std::vector<float>(v0.begin(), v0.begin() + rne));
+  EXPECT_EQ(std::vector<std::int32_t>(irn2.begin(), irn2.begin() + rne), rrow);
 }
 
 }  // namespace
