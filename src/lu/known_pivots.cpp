@@ -13,6 +13,25 @@ namespace known_pivots {
 namespace {
 record g;
 const bool registered = run_state::add_reset([] { g = record{}; });
+
+// The recorded positions by column, each column's in the recorded order;
+// false when a column number is out of range.
+bool by_columns() {
+  const auto n = static_cast<std::size_t>(g.n);
+  const auto ne = g.ne;
+  g.col_start.assign(n + 1, 0);
+  for (const std::int32_t c : g.in_jcn) {
+    if (c < 1 || static_cast<std::size_t>(c) > n) return false;
+    ++g.col_start[static_cast<std::size_t>(c)];
+  }
+  for (std::size_t c = 1; c <= n; ++c) g.col_start[c] += g.col_start[c - 1];
+  g.by_column.resize(static_cast<std::size_t>(ne));
+  std::vector<std::int32_t> next(g.col_start.begin(), g.col_start.end() - 1);
+  for (std::int32_t k = 0; k < ne; ++k)
+    g.by_column[static_cast<std::size_t>(next[static_cast<std::size_t>(g.in_jcn[static_cast<std::size_t>(k)] - 1)]++)] = k;
+  return true;
+}
+
 }  // namespace
 
 record& vars() { return g; }
@@ -36,36 +55,61 @@ void note_factors(std::int32_t ne, const std::int32_t* jcn, const std::int32_t* 
   const std::int64_t nb = keep[6 * n + 4];  // KEEP(M + 5N + 5), M = N
   g.jcn.assign(jcn, jcn + ne);
   g.keep.assign(keep, keep + 6 * n + 2 + 3 * nb);
+  // IRN as far as the factors reach: the structure, then each block's
+  // factors (L and U, the full part and its rows), as the factorisation
+  // laid them out.
+  {
+    const std::int64_t iptrl = 2 * n, nblock = 6 * n, mblock = 6 * n + 1, kblock = 6 * n + 2;
+    auto K = [keep](std::int64_t i) { return static_cast<std::int64_t>(keep[i - 1]); };
+    const std::int64_t newne = K(kblock) - 1;
+    std::int64_t kk = 0, j2 = 0;
+    for (std::int64_t jb = 1; jb <= nb; ++jb) {
+      const std::int64_t nc = K(nblock + 3 * jb), npb = K(mblock + 3 * jb);
+      j2 += nc;
+      if (npb < 0) continue;
+      if (newne + kk + 2 > lirn) break;
+      const std::int64_t mf = irn[newne + kk + 1], nf = nc - npb;
+      kk += K(iptrl + j2) + std::max(nf * mf, nf + mf);
+    }
+    lirn = static_cast<std::int32_t>(std::clamp<std::int64_t>(newne + kk, 1, lirn));
+  }
   g.irn.assign(irn, irn + lirn);
   std::copy(info, info + 12, g.info.begin());
   g.rinfo = rinfo;
   g.keep_in_place = true;
-  // The recorded positions by column, each column's in the recorded order.
-  g.col_start.assign(static_cast<std::size_t>(n) + 1, 0);
-  for (const std::int32_t c : g.in_jcn) {
-    if (c < 1 || c > n) {
-      forget();
-      return;
-    }
-    ++g.col_start[static_cast<std::size_t>(c)];
-  }
-  for (std::size_t c = 1; c <= static_cast<std::size_t>(n); ++c) g.col_start[c] += g.col_start[c - 1];
-  g.by_column.resize(static_cast<std::size_t>(ne));
-  {
-    std::vector<std::int32_t> next(g.col_start.begin(), g.col_start.end() - 1);
-    for (std::int32_t k = 0; k < ne; ++k)
-      g.by_column[static_cast<std::size_t>(next[static_cast<std::size_t>(g.in_jcn[static_cast<std::size_t>(k)] - 1)]++)] = k;
+  if (!by_columns()) {
+    forget();
+    return;
   }
   g.valid = true;
+}
+
+void adopt_step_order() {
+  if (g.identity || g.step_ne != g.ne) return;
+  const auto ne = static_cast<std::size_t>(g.ne);
+  std::vector<std::int32_t> r(ne), c(ne), p(ne);
+  for (std::size_t i = 0; i < ne; ++i) {
+    const auto j = static_cast<std::size_t>(g.map[i]);
+    r[i] = g.in_irn[j];
+    c[i] = g.in_jcn[j];
+    p[i] = g.jcn[j];
+  }
+  g.in_irn = std::move(r);
+  g.in_jcn = std::move(c);
+  g.jcn = std::move(p);
+  g.npat = g.step_npat;
+  if (!by_columns()) forget();
 }
 
 void keep_moved() { g.keep_in_place = false; }
 
 void forget() {
-  const std::int64_t used = g.used, refused = g.refused;
+  const record kept = std::move(g);
   g = record{};  // its memory goes
-  g.used = used;
-  g.refused = refused;
+  g.used = kept.used;
+  g.refused = kept.refused;
+  g.misses = kept.misses;
+  g.resting = kept.resting;
 }
 
 bool map_onto_record(std::int32_t n, std::int32_t ne, std::int32_t npat, const std::int32_t* irn,
@@ -78,9 +122,11 @@ bool map_onto_record(std::int32_t n, std::int32_t ne, std::int32_t npat, const s
                std::memcmp(irn, g.in_irn.data(), bytes) == 0;
   if (g.identity) {
     g.step_ne = ne;
+    g.step_npat = npat;
     return true;
   }
-  const std::int32_t ec = ne - npat, er = g.ne - g.npat;
+  const std::int32_t ec = ne - npat;
+  const std::int32_t* place_of = g.jcn.data();  // 0: a recorded position without a place in the factors
   const std::int32_t* ri = g.in_irn.data();
   const std::int32_t* order = g.by_column.data();
   g.map.resize(static_cast<std::size_t>(ne));
@@ -99,12 +145,13 @@ bool map_onto_record(std::int32_t n, std::int32_t ne, std::int32_t npat, const s
     prev = c;
     // Most columns have the recorded entries in the recorded order.
     std::int32_t j = cs, q = i;
-    while (q < i1 && j < ce && order[j] < er && ri[order[j]] == irn[q]) g.map[static_cast<std::size_t>(q++)] = order[j++];
+    while (q < i1 && j < ce && place_of[order[j]] > 0 && ri[order[j]] == irn[q])
+      g.map[static_cast<std::size_t>(q++)] = order[j++];
     if (q < i1) {
       // The others are matched row by row, to the recorded entries alone (a
       // recorded position of the pattern only has no place in the factors).
       for (std::int32_t t = j; t < ce; ++t) {
-        if (order[t] < er) mark[ri[order[t]]] = t + 1;
+        if (place_of[order[t]] > 0) mark[ri[order[t]]] = t + 1;
         else spare.emplace(key(ri[order[t]], c), order[t]);
       }
       bool ok = true;
@@ -119,7 +166,7 @@ bool map_onto_record(std::int32_t n, std::int32_t ne, std::int32_t npat, const s
       }
       for (std::int32_t t = j; t < ce; ++t) {
         const std::int32_t r = ri[order[t]];
-        if (order[t] < er && mark[r] != 0) {
+        if (place_of[order[t]] > 0 && mark[r] != 0) {
           spare.emplace(key(r, c), order[t]);
           mark[r] = 0;
         }
@@ -138,6 +185,7 @@ bool map_onto_record(std::int32_t n, std::int32_t ne, std::int32_t npat, const s
     spare.erase(it);
   }
   g.step_ne = ne;
+  g.step_npat = npat;
   return true;
 }
 

@@ -32,12 +32,14 @@ struct record {
   float rinfo = 0.0f;
   std::vector<std::int32_t> map;             // where each entry of the step stands in the record
   std::vector<float> values;                 // the step's values in the recorded order
-  std::int32_t step_ne = 0;
+  std::int32_t step_ne = 0, step_npat = 0;
   bool identity = false;                     // the step's pattern is the recorded one, in its order
   bool jcn_placed = false;
   bool keep_in_place = false;                // KEEP (ikeep1) still holds the recorded one
   std::vector<std::int32_t> col_start, by_column;  // recorded positions of column c: by_column[col_start[c-1] ..]
   std::vector<std::int32_t> mark;            // scratch, one per row
+  std::int32_t misses = 0;                   // steps in a row outside the recorded pattern
+  bool resting = false;                      // given up for the run: the patterns keep moving
   std::int64_t used = 0;                     // steps factorised with the known pivots
   std::int64_t refused = 0;                  // of which the factorisation refused the pivots
 };
@@ -56,6 +58,11 @@ void note_factors(std::int32_t ne, const std::int32_t* jcn, const std::int32_t* 
                   std::int32_t lirn, const std::int32_t* info, float rinfo);
 
 void forget();
+
+// After the step placed by place() was factorised: when it has as many
+// positions as the record (each in a recorded place), the record takes the
+// step's order of them, so that a next step in that order moves no value.
+void adopt_step_order();
 
 // KEEP (ikeep1) was written by something else since the record was made or
 // last placed: the next place() copies it again.

@@ -51,30 +51,6 @@ struct fstore {
   }
 };
 
-// The reuse test of the own ordering on the factors of one block, as JOB 2
-// leaves them: the pivot of each of the np sparse columns against the largest
-// magnitude of its column at that step (the pivot and the column's L part,
-// which JOB 2 stores before the division), |pivot| / largest not below u.
-// fact, iptrl, iptru: the block's factor area and pointers, 1-based. False
-// when a pivot fails, is missing or a magnitude is not a number.
-bool sparse_pivots_stable(i32 np, const float* fact_, const i32* iptrl_, const i32* iptru_, float u) {
-  v1<const float> fact(fact_);
-  v1<const i32> iptrl(iptrl_), iptru(iptru_);
-  for (i32 k = 1; k <= np; ++k) {
-    const i32 pp = iptru[k] + 1, le = iptrl[k];
-    if (le < pp) return false;
-    const float v = std::fabs(1.0f / fact[pp]);
-    float best = v;
-    for (i32 q = pp + 1; q <= le; ++q) {
-      const float x = std::fabs(fact[q]);
-      if (x > best) best = x;
-      else if (std::isnan(x)) return false;
-    }
-    if (!(u <= v / best)) return false;
-  }
-  return true;
-}
-
 void ma48b_core(i32 m, i32 n, i32 ne, i32 job, fstore& st, const i32* jcn_, i32* keep_, const float* cntl_,
                 const i32* icntl_, float* w, i32* iw_, i32* info_, float& rinfo, adapted_args* ad) {
   v1<const i32> jcn(jcn_), icntl(icntl_);
@@ -263,7 +239,7 @@ void ma48b_core(i32 m, i32 n, i32 ne, i32 job, fstore& st, const i32* jcn_, i32*
         ma50bg(nr, nc, nzb, job, a.ptr(k0 + 1), irn.ptr(k0 + 1), keep.ptr(iptrd + j1), cntl5, icntl5, iw.ptr(j1),
                &iqb, keep[mblock + 3 * jb], lu::clamp4(lfact), a.ptr(newne + kk + 1), irn.ptr(newne + kk + 1),
                keep.ptr(iptrl + j1), keep.ptr(iptru + j1), w, iw.ptr(m + 1), info5, rinfo5, ad->mmdebg, ad->debg,
-               holdint, holdreal, *ad->errmes);
+               holdint, holdreal, *ad->errmes, job == 2 ? ad->stability : -1.0f);
         if (info5[0] != 11) break;
         float xx1, xx2;
         krcpu(xx1);
@@ -342,13 +318,6 @@ void ma48b_core(i32 m, i32 n, i32 ne, i32 job, fstore& st, const i32* jcn_, i32*
       info[4] = std::max<i32>(info[4], lu::clamp4(newne + kk + info5[3]));
       keep[kblock + 3 * jb] = static_cast<i32>(kk + 1);
       i32 npb = keep[mblock + 3 * jb];
-      if (ad && job == 2 && ad->stability >= 0.0f &&
-          !sparse_pivots_stable(npb, a.ptr(newne + kk + 1), keep.ptr(iptrl + j1), keep.ptr(iptru + j1),
-                                ad->stability)) {
-        info[1] = -7;  // no message: the caller analyses again, and the analysis says why
-        exit_adapted();
-        return;
-      }
       // The full part takes MF rows (MF can exceed NR - NP when a sparse
       // column found no pivot), so the next block starts after all of it.
       i64 nf = nc - npb;

@@ -234,7 +234,16 @@ bool known_pivot_factorisation(call& c, ma48_analysis::stage_clock& clock) {
   if (qgdebg::is_on(qgdebg::no_pivot_work_file) || c.icntl[2] > 0 || c.icntl[7] != 0) return false;
   const std::int64_t la =
       std::min<std::int64_t>({g.mmnz48, static_cast<std::int64_t>(g.eqrow.size()), static_cast<std::int64_t>(g.eqcoef.size())});
-  if (!known_pivots::map_onto_record(totrow, c.lhsnz, c.npat, g.eqrow.data(), g.eqcol.data(), la)) return false;
+  if (!known_pivots::map_onto_record(totrow, c.lhsnz, c.npat, g.eqrow.data(), g.eqcol.data(), la)) {
+    // Two steps in a row outside the pattern of the step before: the
+    // patterns keep moving, and keeping them costs each step for nothing.
+    if (kp.valid && ++kp.misses >= 2) {
+      kp.resting = true;
+      known_pivots::forget();
+    }
+    return false;
+  }
+  kp.misses = 0;
   // The first step of a calculation writes its factors' records from the
   // column array; other steps read the recorded one where it is.
   const bool own_jcn = c.a.kstepa == 1;
@@ -267,6 +276,7 @@ bool known_pivot_factorisation(call& c, ma48_analysis::stage_clock& clock) {
     return false;
   }
   kp.keep_in_place = true;  // the refactorisation leaves KEEP as it was
+  known_pivots::adopt_step_order();
   // The left-hand side is now the record's: the step's entries and zeros for
   // the recorded entries it lacks, in the recorded order.
   c.lhsnz = kp.ne;
@@ -310,14 +320,9 @@ bool factorize_matrix(call& c) {
   // pivot passes the reuse test; otherwise (the left-hand side put back) the
   // analysis as usual, whose structure is kept for the steps that follow.
   const bool reusing = pf.rupiv && m_ma50flo::vars().attempt_reuse && !cp_state_changed();
-  if (reusing && known_pivot_factorisation(c, clock)) return !c.errmes.is_error();
-  // When the saved matching is reused (as the analysis does while reuse goes
-  // on), the positions that the equations gave as zero enter the blocks'
-  // orderings and the factors as explicit zeros: a later step whose zeros
-  // lie elsewhere then still falls within this step's structure.
-  const auto& md = ma48mod::vars();
-  if (reusing && static_cast<std::int32_t>(md.diag_perm.size()) == totrow && md.diag_perm_full) c.npat = 0;
-  if (pf.rupiv) {
+  const bool keeping = pf.rupiv && !known_pivots::vars().resting;
+  if (keeping && reusing && known_pivot_factorisation(c, clock)) return !c.errmes.is_error();
+  if (keeping) {
     known_pivots::note_input(totrow, c.lhsnz, c.npat, g.eqrow.data(), g.eqcol.data());
   } else {
     known_pivots::forget();
@@ -362,7 +367,7 @@ bool factorize_matrix(call& c) {
          c.errmes);
   kraprw("during call to MA48B", " ", c.errmes);
   storage_figures(c, mmnzorig, mmnz1orig);
-  if (c.info[0] == 0 && analysed_plainly && pf.rupiv && c.icntl[7] == 0) {
+  if (c.info[0] == 0 && analysed_plainly && keeping && c.icntl[7] == 0) {
     known_pivots::note_factors(c.lhsnz, g.eqcol.data(), mv.ikeep1->data(), g.eqrow.data(),
                                static_cast<std::int32_t>(std::min<std::int64_t>(c.info[3], static_cast<std::int64_t>(g.eqrow.size()))), c.info.data(),
                                c.rinfo);
