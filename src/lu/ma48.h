@@ -33,11 +33,14 @@ void ma48b(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t job, st
            const std::int32_t* icntl, float* w, std::int32_t* iw, std::int32_t* info, float& rinfo);
 
 // JOB is in/out: 81 (a JOB = 1 factorisation while pivots are partly reused)
-// is turned into 1.
+// is turned into 1. With JOB = 2 and a stability u of 0 or more, every pivot
+// of a block's sparse part must also pass the own ordering's reuse test
+// (its magnitude at least u times the largest of its column at its step);
+// the first that does not ends the call with INFO(1) = -7 and no message.
 void ma48bg(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t& job, const std::int32_t* jcn,
             std::int32_t* keep, const float* cntl, const std::int32_t* icntl, float* w, std::int32_t* iw,
             std::int32_t* info, float& rinfo, std::int32_t mmdebg_loc, const std::int32_t* debg_loc,
-            termination::status_ref errmes);
+            termination::status_ref errmes, float stability = -1.0f);
 
 // With JOB = 2 a caller that uses only the solution may pass a null ERROR:
 // the residual sums and backward errors (and the row types in IW) are then

@@ -35,6 +35,7 @@ struct adapted_args {
   i32 mmdebg;
   bool reusejob1;
   termination::status_ref* errmes;
+  float stability = -1.0f;  // JOB 2: the reuse test of every sparse pivot (negative: none)
   bool on(qgdebg::option o) const { return o.number >= 1 && o.number <= mmdebg && debg[o.index()] != 0; }
 };
 
@@ -238,7 +239,7 @@ void ma48b_core(i32 m, i32 n, i32 ne, i32 job, fstore& st, const i32* jcn_, i32*
         ma50bg(nr, nc, nzb, job, a.ptr(k0 + 1), irn.ptr(k0 + 1), keep.ptr(iptrd + j1), cntl5, icntl5, iw.ptr(j1),
                &iqb, keep[mblock + 3 * jb], lu::clamp4(lfact), a.ptr(newne + kk + 1), irn.ptr(newne + kk + 1),
                keep.ptr(iptrl + j1), keep.ptr(iptru + j1), w, iw.ptr(m + 1), info5, rinfo5, ad->mmdebg, ad->debg,
-               holdint, holdreal, *ad->errmes);
+               holdint, holdreal, *ad->errmes, job == 2 ? ad->stability : -1.0f);
         if (info5[0] != 11) break;
         float xx1, xx2;
         krcpu(xx1);
@@ -347,9 +348,10 @@ void ma48b(i32 m, i32 n, i32 ne, i32 job, i32 la, float* a, i32* irn, const i32*
 }
 
 void ma48bg(i32 m, i32 n, i32 ne, i32& job, const i32* jcn, i32* keep, const float* cntl, const i32* icntl, float* w,
-            i32* iw, i32* info, float& rinfo, i32 mmdebg_loc, const i32* debg_loc, termination::status_ref errmes) {
+            i32* iw, i32* info, float& rinfo, i32 mmdebg_loc, const i32* debg_loc, termination::status_ref errmes,
+            float stability) {
   kr_callinfo::guard g("MA48BG");
-  adapted_args ad{debg_loc, mmdebg_loc, false, &errmes};
+  adapted_args ad{debg_loc, mmdebg_loc, false, &errmes, stability};
   if (job == 81) {
     ad.reusejob1 = true;
     job = 1;

@@ -6,7 +6,10 @@
 //           state saved in HOLDINT50A/HOLDREAL50A so that the caller can grow
 //           the arrays and call again to resume inside the interrupted step;
 //   ma50b   factorises with the known pivots (JOB 1, 2 refactorise, 3 partial);
-//   ma50bg  the same, returning 11 to have the factor storage grown;
+//   ma50bg  the same, returning 11 to have the factor storage grown (with
+//           JOB = 2 and a stability u of 0 or more, a sparse pivot below u times
+//           the largest magnitude of its column at its step ends the call
+//           with -(7+K), as a pivot too small does);
 //   ma50c   solves with the factors (A x = b or A^T x = b);
 //   ma50d   compresses one of the packed stores of ma50a;
 //   ma50e/f/g  dense LU of the full part with column rejection (vector,
@@ -50,7 +53,8 @@ void ma50bg(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t job, c
             std::int32_t* ip, const std::int32_t* iq, std::int32_t np, std::int32_t lfact, float* fact,
             std::int32_t* irnf, std::int32_t* iptrl, std::int32_t* iptru, float* w, std::int32_t* iw,
             std::int32_t* info, float& rinfo, std::int32_t mmdebg, const std::int32_t* debg,
-            std::int32_t* holdint50b, float* holdreal50b, termination::status_ref errmes);
+            std::int32_t* holdint50b, float* holdreal50b, termination::status_ref errmes,
+            float stability = -1.0f);
 
 void ma50c(std::int32_t m, std::int32_t n, const std::int32_t* icntl, const std::int32_t* iq, std::int32_t np,
            bool trans, std::int32_t lfact, const float* fact, const std::int32_t* irnf, const std::int32_t* iptrl,

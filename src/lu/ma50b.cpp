@@ -33,6 +33,7 @@ struct adapted_args {
   i32* holdint;
   float* holdreal;
   termination::status_ref* errmes;
+  float stability = -1.0f;  // JOB 2: the own ordering's reuse test of every sparse pivot (negative: none)
   bool on(qgdebg::option o) const { return o.number >= 1 && o.number <= mmdebg && debg[o.index()] != 0; }
 };
 
@@ -202,7 +203,20 @@ void ma50b_core(i32 m, i32 n, i32 ne, i32 job, const float* aa_, const i32* irna
           w[irnf[q]] = 0.0f;
         }
         i32 pp = iptru[k] + 1;
-        if (!(std::fabs(fact[pp]) > cntl4)) {
+        bool refused = !(std::fabs(fact[pp]) > cntl4);
+        if (!refused && ad && ad->stability >= 0.0f) {
+          // The pivot against the largest magnitude of its column at this
+          // step (the pivot and the L part, before the division).
+          const float v = std::fabs(fact[pp]);
+          float best = v;
+          for (i32 q = pp + 1; q <= iptrl[k]; ++q) {
+            const float x = std::fabs(fact[q]);
+            if (x > best) best = x;
+            else if (std::isnan(x)) refused = true;
+          }
+          if (!(ad->stability <= v / best)) refused = true;
+        }
+        if (refused) {
           info[1] = -(7 + k);
           for (i32 i = 1; i <= m; ++i) w[i] = 0.0f;
           return;
@@ -603,8 +617,8 @@ void ma50b(i32 m, i32 n, i32 ne, i32 job, const float* aa, const i32* irna, cons
 void ma50bg(i32 m, i32 n, i32 ne, i32 job, const float* aa, const i32* irna, const i32* iptra, const float* cntl,
             const i32* icntl, i32* ip, const i32* iq, i32 np, i32 lfact, float* fact, i32* irnf, i32* iptrl,
             i32* iptru, float* w, i32* iw, i32* info, float& rinfo, i32 mmdebg, const i32* debg, i32* holdint50b,
-            float* holdreal50b, termination::status_ref errmes) {
-  adapted_args ad{debg, mmdebg, holdint50b, holdreal50b, &errmes};
+            float* holdreal50b, termination::status_ref errmes, float stability) {
+  adapted_args ad{debg, mmdebg, holdint50b, holdreal50b, &errmes, stability};
   ma50b_core(m, n, ne, job, aa, irna, iptra, cntl, icntl, ip, iq, np, lfact, fact, irnf, iptrl, iptru, w, iw, info,
              rinfo, &ad);
 }

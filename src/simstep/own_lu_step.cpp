@@ -23,6 +23,7 @@
 #include "har_array/find_headers.h"
 #include "har_array/seq_layout.h"
 #include "lu/factorization_tuning.h"
+#include "lu/known_pivots.h"
 #include "lu/failure_reports.h"
 #include "lu/lhs_check.h"
 #include "lu/lhs_memory.h"
@@ -191,6 +192,117 @@ bool cp_state_changed() {
   return cp != nullptr && cp().cpstatechprevstep;
 }
 
+// The factorisation's storage figures and its closing lines.
+void storage_figures(call& c, std::int32_t mmnzorig, std::int32_t mmnz1orig) {
+  auto& g = qgmnz::vars();
+  auto& mn = lnnz2::vars();
+  mn.minnz = std::max(mn.minnz, c.info[3]);
+  mn.minnz1 = std::max(mn.minnz1, c.info[3]);
+  mn.minnz2 = mn.minnz1;
+  if (g.mmnz > mmnzorig || g.mmnz1 > mmnz1orig) {
+    ma48_analysis::memory_report_now(c.a.autacc, mvinc1::sim().pgdsim, false, true, c.errmes);
+  }
+}
+void closing_lines(call& c, ma48_analysis::stage_clock& clock) {
+  clock.factorisation_end("MA48B", c.errmes);
+  out(" (Minimum size of MMNZ and MMNZ1 to allow LU decomposition by MA48 is " + num(c.info[3]) + ".)");
+  float t2 = 0.0f;
+  krcpu(t2);
+  if (qgpf1::vars().rcpu) {
+    out(" [CPU time for LU decomposition is " + lu::f122(t2 - clock.xxx1) + " seconds.]");
+    krrelaps(" Elapsed time for LU decomposition is:", " ", " ", " ", clock.year1, clock.day1, clock.seconds1,
+             c.errmes);
+  }
+}
+
+// A later step with the pattern of the step before, factorised with that
+// step's pivots (JOB = 2) while each of them passes the reuse test: the step
+// then reports what its analysis would (the matching, the blocks and every
+// pivot reused) and what its factorisation does. False when the pattern is
+// another or the factorisation refused a pivot; the left-hand side is then
+// as it was, and the usual analysis follows.
+bool known_pivot_factorisation(call& c, ma48_analysis::stage_clock& clock) {
+  auto& g = qgmnz::vars();
+  auto& mv = mvinc5::vars();
+  const auto& pf = qgpf1::vars();
+  auto& kp = known_pivots::vars();
+  const std::int32_t totrow = mvinc1::sim().totrow;
+  // The threshold stays unset until a block is ordered: with triangular
+  // blocks alone no pivot is tested.
+  const float u = std::max(m_ma50flo::vars().lu_reuse_u, 0.0f);
+  // DEBG(53) asks for JOB = 1 always; MA48 listings are those of the analysis.
+  if (qgdebg::is_on(qgdebg::no_pivot_work_file) || c.icntl[2] > 0 || c.icntl[7] != 0) return false;
+  const std::int64_t la =
+      std::min<std::int64_t>({g.mmnz48, static_cast<std::int64_t>(g.eqrow.size()), static_cast<std::int64_t>(g.eqcoef.size())});
+  if (!known_pivots::map_onto_record(totrow, c.lhsnz, c.npat, g.eqrow.data(), g.eqcol.data(), la)) {
+    // Two steps in a row outside the pattern of the step before: the
+    // patterns keep moving, and keeping them costs each step for nothing.
+    if (kp.valid && ++kp.misses >= 2) {
+      kp.resting = true;
+      known_pivots::forget();
+    }
+    return false;
+  }
+  kp.misses = 0;
+  // The first step of a calculation writes its factors' records from the
+  // column array; other steps read the recorded one where it is.
+  const bool own_jcn = c.a.kstepa == 1;
+  known_pivots::place(g.eqcoef.data(), g.eqrow.data(), own_jcn ? g.eqcol.data() : nullptr,
+                      kp.keep_in_place ? nullptr : mv.ikeep1->data());
+  const std::int32_t* jcn = own_jcn ? g.eqcol.data() : kp.jcn.data();
+  kraprw("during call to KRLU analysis", " ", c.errmes);
+  float t1 = 0.0f;
+  krcpu(t1);
+  clock.factorisation_start(c.errmes);
+  const std::int32_t mmnzorig = g.mmnz, mmnz1orig = g.mmnz1;
+  auto cntl = c.cntl;
+  cntl[1] = 0.0f;
+  std::array<std::int32_t, 12> info{};
+  float rinfo = 0.0f;
+  std::int32_t job = 2;
+  ma48bg(totrow, totrow, kp.ne, job, jcn, mv.ikeep1->data(), cntl.data(), c.icntl.data(),
+         mv.simrw->data(), mv.iww->data(), info.data(), rinfo, qgdebg::mmdebg, qgdebg::vars().debg.data(), c.errmes,
+         u);
+  ++kp.used;
+  if (c.errmes.is_error()) return true;
+  if (info[0] == 0 && qgdebg::is_on(qgdebg::pretend_pivot_reuse_fails)) {
+    info[0] = -7;
+    out("\\\\n DEBG(38). Pretending reuse in MA48B failed. Setting INFO(1)=-7.\\\\n");
+  }
+  if (info[0] != 0) {
+    ++kp.refused;
+    known_pivots::restore(g.eqcoef.data(), g.eqrow.data(), g.eqcol.data());
+    known_pivots::keep_moved();
+    return false;
+  }
+  kp.keep_in_place = true;  // the refactorisation leaves KEEP as it was
+  known_pivots::adopt_step_order();
+  // The left-hand side is now the record's: the step's entries and zeros for
+  // the recorded entries it lacks, in the recorded order.
+  c.lhsnz = kp.ne;
+  c.npat = kp.npat;
+  lu::out_t(" Reusing permutations for zero free diagonal");
+  lu::out_t(" Reusing strong connect permutations");
+  lu::out_t(" ReUse of pivots successful");
+  if (pf.rcpu) {
+    out("  [CPU time for KRLU analysis is " + lu::f122(t1 - clock.xxx1) + " seconds.]");
+    krrelaps("  Elapsed time for  KRLU analysis is:", " ", " ", " ", clock.year1, clock.day1, clock.seconds1,
+             c.errmes);
+  }
+  auto& big = lu_memory::qgnzbg();
+  big.lhsnzbig = std::max(big.lhsnzbig, c.lhsnz);
+  out(" [Calling MA48BG.]");
+  kraprw("during call to MA48B", " ", c.errmes);
+  if (qgdebg::is_on(qgdebg::pivot_reuse_messages)) out("(Reusing pivots successful in MA48B.)");
+  // The figures of the factorisation of this structure with JOB = 1, which
+  // this one repeats.
+  std::copy(kp.info.begin(), kp.info.end(), c.info.begin());
+  c.rinfo = kp.rinfo;
+  storage_figures(c, mmnzorig, mmnz1orig);
+  closing_lines(c, clock);
+  return true;
+}
+
 // Step 16: the own analysis and the MA48 factorisation. False when the step
 // returns from here.
 bool factorize_matrix(call& c) {
@@ -204,6 +316,17 @@ bool factorize_matrix(call& c) {
   clock.start(c.errmes);
   out("\\\\n (Calculating the LU decomposition.)");
   kraprw("before call to KRLU analysis", " ", c.errmes);
+  // The pivots of the step before, when this step has its pattern and every
+  // pivot passes the reuse test; otherwise (the left-hand side put back) the
+  // analysis as usual, whose structure is kept for the steps that follow.
+  const bool reusing = pf.rupiv && m_ma50flo::vars().attempt_reuse && !cp_state_changed();
+  const bool keeping = pf.rupiv && !known_pivots::vars().resting;
+  if (keeping && reusing && known_pivot_factorisation(c, clock)) return !c.errmes.is_error();
+  if (keeping) {
+    known_pivots::note_input(totrow, c.lhsnz, c.npat, g.eqrow.data(), g.eqcol.data());
+  } else {
+    known_pivots::forget();
+  }
   std::optional<std::vector<std::int32_t>> lindepj;
   ma48mod::ma48a_clean(totrow, totrow, c.lhsnz, c.job, g.mmnz48, g.eqcoef.data(), g.eqrow.data(), g.eqcol.data(),
                        mv.ikeep1->data(), c.cntl.data(), c.icntl.data(), c.info.data(), c.rinfo, lindepj,
@@ -217,6 +340,9 @@ bool factorize_matrix(call& c) {
              c.errmes);
   }
   const describers d{&describe_variable, &describe_equation};
+  // Nothing dropped, summed or found singular: the structure may serve the
+  // next step of this pattern.
+  const bool analysed_plainly = c.info[0] == 0 && c.info[10] == 0 && c.info[11] == 0;
   if (c.info[0] != 0) {
     if (lindepj) print_identified_lindep(*lindepj, c.a.ludecomposetranspose, d);
     const std::string namec = c.a.caller == "mv" ? "MMNZ1 declared in MOVRIK Include file MVINC"
@@ -240,12 +366,13 @@ bool factorize_matrix(call& c) {
          mv.simrw->data(), mv.iww->data(), c.info.data(), c.rinfo, qgdebg::mmdebg, qgdebg::vars().debg.data(),
          c.errmes);
   kraprw("during call to MA48B", " ", c.errmes);
-  auto& mn = lnnz2::vars();
-  mn.minnz = std::max(mn.minnz, c.info[3]);
-  mn.minnz1 = std::max(mn.minnz1, c.info[3]);
-  mn.minnz2 = mn.minnz1;
-  if (g.mmnz > mmnzorig || g.mmnz1 > mmnz1orig) {
-    ma48_analysis::memory_report_now(c.a.autacc, mvinc1::sim().pgdsim, false, true, c.errmes);
+  storage_figures(c, mmnzorig, mmnz1orig);
+  if (c.info[0] == 0 && analysed_plainly && keeping && c.icntl[7] == 0) {
+    known_pivots::note_factors(c.lhsnz, g.eqcol.data(), mv.ikeep1->data(), g.eqrow.data(),
+                               static_cast<std::int32_t>(std::min<std::int64_t>(c.info[3], static_cast<std::int64_t>(g.eqrow.size()))), c.info.data(),
+                               c.rinfo);
+  } else {
+    known_pivots::forget();
   }
   if (c.info[0] != 0) {
     const std::string namec = c.a.caller == "mv" ? "MMNZ1 declared in MOVRIK Include file MVINC"
@@ -253,15 +380,7 @@ bool factorize_matrix(call& c) {
     lu_failures::lniflg(c.a.caller, "ma48b", 0, c.info, "m", g.mmnz1, namec, g.mmnz, "MMNZ", 0, 0, c.errmes);
     if (c.errmes.is_error()) return false;
   }
-  clock.factorisation_end("MA48B", c.errmes);
-  out(" (Minimum size of MMNZ and MMNZ1 to allow LU decomposition by MA48 is " + num(c.info[3]) + ".)");
-  float t2 = 0.0f;
-  krcpu(t2);
-  if (pf.rcpu) {
-    out(" [CPU time for LU decomposition is " + lu::f122(t2 - clock.xxx1) + " seconds.]");
-    krrelaps(" Elapsed time for LU decomposition is:", " ", " ", " ", clock.year1, clock.day1, clock.seconds1,
-             c.errmes);
-  }
+  closing_lines(c, clock);
   return true;
 }
 
@@ -417,6 +536,8 @@ bool one_try(call& c) {
   } else {
     if (!prepare_lhs(c)) return false;
   }
+  // Factors from an LU file or the LU work file bring their own KEEP.
+  if (c.uselu || !fresh) known_pivots::keep_moved();
   if (c.uselu) {
     // Step 14: the old LU file.
     if (r.ksint != 1 || r.kmstsl != 1) {

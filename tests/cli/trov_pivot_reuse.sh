@@ -9,6 +9,11 @@
 # reuses the matching and the block decomposition, and reports how far its
 # pivots were reused. With a reuse threshold of 0.01 those steps reuse all
 # their pivots; with pivot reuse off ("NRP = yes") nothing is reused.
+# Then the tiny model, whose later steps have the pattern of the step before:
+# each of them is factorised with the pivots of that step (debug option 3
+# says so), with the results of the runs that always analyse (option 53)
+# and that pretend the factorisation with known pivots failed and analyse
+# instead (option 38), value for value.
 source "$(dirname "$0")/lib/common.bash"
 vocab="$tests/../models/trov/data-vocabulary.json"
 examples="$tests/../examples/trov"
@@ -58,4 +63,67 @@ for case in "${cases[@]}"; do
   fi
   [ -s "$name.sl4" ] || fail "$name: no Solution file"
 done
+
+# ---- the tiny model: later steps factorised with the known pivots -----------------------
+# The tiny model with 40 regions (the data made for them, as
+# bench/tiny_scaled.sh makes it): 160 equations.
+tiny_as_written
+python3 - "$tests/models/tiny/tiny.json" "$tests/models/tiny/tiny_data.json" <<'PY' || fail "tiny: scaling"
+import json, random, sys
+model, data, regions = json.load(open(sys.argv[1])), json.load(open(sys.argv[2])), 40
+for s in model["sets"]:
+    if s["name"] == "REG":
+        s["elements"] = ["r%d" % k for k in range(1, regions + 1)]
+ncom = next(len(s["elements"]) for s in model["sets"] if s["name"] == "COM")
+ntrad = next(len(s["elements"]) for s in model["sets"] if s["name"] == "TRAD")
+rng = random.Random(regions)
+for a in data["arrays"]:
+    if a["header"] == "VOUT":
+        a["dims"], a["values"] = [ncom, regions], [round(rng.uniform(5, 50), 2) for _ in range(ncom * regions)]
+    elif a["header"] == "VEXP":
+        a["dims"], a["values"] = [ntrad, regions], [round(rng.uniform(1, 5), 2) for _ in range(ntrad * regions)]
+json.dump(model, open("tiny40.json", "w"))
+json.dump(data, open("tiny40_data.json", "w"))
+PY
+rm -f tiny && cp "$tools/tiny_prog" tiny || fail "no tiny model program"
+"$tools/aux_writer" tiny40.json tiny >/dev/null || fail "writer failed"
+"$tools/aux_writer" --data tiny40_data.json tiny.har >/dev/null || fail "data writer failed"
+# name|debug options|factorised with the known pivots|pretended failures
+cases=('known|3|12|0' 'analysed|3 53|0|0' 'pretend|3 38|0|12')
+for case in "${cases[@]}"; do
+  IFS='|' read -r name opts known pretend <<<"$case"
+  printf '%s\n' "verbal description = tiny, $name ;" "method = gragg ;" "steps = 2 4 6 ;" \
+    "debug options = $opts ;" "file basedata = tiny.har ;" "updated file basedata = $name.upd ;" \
+    "file summary = $name-summary.har ;" "solution file = $name ;" "exogenous p ;" "rest endogenous ;" \
+    'shock p("food") = 10 ;' >"$name.cmf"
+  out="$(./tiny -cmf "$name.cmf" </dev/null 2>&1)" || fail "tiny $name failed"$'\n'"$(tail -n 20 <<<"$out")"
+  count() { grep -cF -- "$1" <<<"$out"; }
+  [ "$(count "(Calculating the LU decomposition.)")" -eq 13 ] || fail "tiny $name: not 13 factorisations"
+  [ "$(count " ReUse of pivots successful")" -eq 12 ] || fail "tiny $name: pivots not reused in full 12 times"
+  [ "$(count "(Reusing pivots successful in MA48B.)")" -eq "$known" ] ||
+    fail "tiny $name: $(count "(Reusing pivots successful in MA48B.)") factorisations with the known pivots, not $known"
+  [ "$(count "DEBG(38). Pretending reuse in MA48B failed.")" -eq "$pretend" ] || fail "tiny $name: pretended failures"
+  "$tools/har_values" --json "$name.sl4.json" "$name.sl4" >/dev/null || fail "tiny $name: Solution file"
+  "$tools/har_values" --json "$name.upd.json" "$name.upd" >/dev/null || fail "tiny $name: updated data"
+done
+python3 - <<'PY' || fail "tiny: results differ"
+import json, sys
+def numbers(x, out):
+    if isinstance(x, dict):
+        for k in sorted(x):
+            numbers(x[k], out)
+    elif isinstance(x, list):
+        for v in x:
+            numbers(v, out)
+    elif isinstance(x, (int, float)) and not isinstance(x, bool):
+        out.append(x)
+    return out
+for kind in ("sl4", "upd"):
+    ref = numbers(json.load(open("known.%s.json" % kind)), [])
+    if len(ref) < 100:
+        sys.exit("known.%s: too few values" % kind)
+    for other in ("analysed", "pretend"):
+        if numbers(json.load(open("%s.%s.json" % (other, kind))), []) != ref:
+            sys.exit("%s.%s differs from known.%s" % (other, kind, kind))
+PY
 exit 0

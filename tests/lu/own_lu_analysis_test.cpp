@@ -1195,7 +1195,6 @@ triples bidiagonal_with(float v42) {
   return t;
 }
 
-}  // namespace
 
 TEST_F(OwnLu, APositionOfThePatternOnlyShapesTheBlocksSoThatItsEntryLaterKeepsThem) {
   // With (4, 2) in the pattern, rows and columns 2..4 form one block (a
@@ -1304,3 +1303,5 @@ TEST_F(OwnLu, RandomSystemsWithPositionsOfThePatternOnlySolveWithinTheRoundingBo
     EXPECT_LE(bound_violation(second, x, lu_test::dense_solve(second_t, b)), 0.0) << "n=" << n;
   }
 }
+
+}  // namespace
