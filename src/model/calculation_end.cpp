@@ -86,28 +86,28 @@ void closing_column(run_context& c, std::int32_t ksubto, const result_columns::t
   }
   subinterval_end::pext_args a;
   a.isextp = sim.isextp;
-  a.nmstsl = m5.nmstsl;
+  a.nmstsl = c.step.nmstsl();
   a.kmstsl = r1.kmstsl;
-  a.mbncol = m5.mbncol;
-  a.tbcol = m5.qbcol;
+  a.mbncol = c.step.mbncol();
+  a.tbcol = c.step.qbcol();
   a.ksubto = ksubto;
-  auto ms = mvinc5::mstsol_view();
+  auto ms = c.step.mstsol();
   a.mstsol = arrays::array_view<const float, 3>(ms.data(), {ms.extent(0), ms.extent(1), ms.extent(2)});
   a.mstsol_store = ms;
-  a.endsol = whole(m5.endsol);
+  a.endsol = c.step.endsol();
   a.ensop = lg.ensop;
   a.ensun = u.ensun;
-  a.mstsl = std::span<const std::int32_t>(m5.mstsl.data(), static_cast<std::size_t>(std::max(m5.nmstsl, 0)));
-  a.nsubto = m5.nsubto;
+  a.mstsl = std::span<const std::int32_t>(c.step.mstsl().data(), static_cast<std::size_t>(std::max(c.step.nmstsl(), 0)));
+  a.nsubto = c.step.nsubto();
   a.ksint = r1.ksint;
-  a.pndsol = whole(m5.pndsol);
+  a.pndsol = c.step.pndsol();
   a.pnsop = lg.pnsop;
   a.pnsun = u.pnsun;
   a.scpvoc = &mvinc1::vars().scpvoc;
   a.tables = &t;
   a.report.slxun = u.slxun;
   a.report.slxop = lg.slxop;
-  a.report.nmstsl = m5.nmstsl;
+  a.report.nmstsl = c.step.nmstsl();
   a.report.mstsl = a.mstsl;
   a.report.method = sim.method.view();
   a.report.mstsol = a.mstsol;
@@ -115,7 +115,7 @@ void closing_column(run_context& c, std::int32_t ksubto, const result_columns::t
   a.report.nsint = r1.nsint;
   a.report.tsxlst = m5.tsxlst;
   a.report.autacc = qgrcw1::vars().autacc;
-  a.report.nsubto = m5.nsubto;
+  a.report.nsubto = c.step.nsubto();
   a.report.ksubto = ksubto;
   a.report.titles = titles;
   // The convergence arrays and the accuracy codes of the subintervals come

@@ -120,7 +120,7 @@ void pass_start(run_context& c, termination::status_ref st) {
     // The sets of the post-sim part on the Solution file.
     solution_file::qgssim_args a;
     a.action = "juststss";
-    solution_file::qgssim(a, st);
+    solution_file::qgssim(a, c.step, st);
     if (st.is_error()) return;
     if (qgbas1::vars().autohomosimtodo != ' ') homocheck::qgthsim(qgun1::vars().slnun, true, st);
   }

@@ -145,8 +145,7 @@ void pause_142(std::string_view text, termination::status_ref st) {
 }
 
 // The shares of the step of the totals on the solution work file.
-void step_shares(const loop_state& s, termination::status_ref st) {
-  auto& mv = mvinc5::vars();
+void step_shares(const loop_state& s, step_data::step_columns& step, termination::status_ref st) {
   const auto& r1 = qgrun1::vars();
   const std::int32_t swkun = qgun1::vars().swkun;
   krrew(swkun, st);
@@ -155,15 +154,14 @@ void step_shares(const loop_state& s, termination::status_ref st) {
   if (st.is_error()) return;
   std::int32_t total = 0;
   std::string fill(4, ' ');
-  r1r1bd(swkun, mv.mmshk, "MMSHK", *mv.shock, 1, total, "    ", fill, st);
+  r1r1bd(swkun, step.mmshk(), "MMSHK", step.shock(), 1, total, "    ", fill, st);
   if (st.is_error()) return;
   closure_shocks::pass_setting set;
   set.sidone = s.sidone;
   set.silen = s.silen;
   set.autacc = qgrcw1::vars().autacc;
   set.cpdoac = cplog::vars().cpdoac;
-  closure_shocks::qgpshk({r1.kstep, r1.kstepa, r1.nstep, r1.ksint, r1.nsint, r1.kmstsl},
-                         closure_shocks::run_shock_tables(), set, st);
+  closure_shocks::qgpshk({r1.kstep, r1.kstepa, r1.nstep, r1.ksint, r1.nsint, r1.kmstsl}, step, set, st);
 }
 
 // A master file copied for the servants: its name, whether and where open.
@@ -364,9 +362,9 @@ void program_parts::servant_first_pass(loop_state& s, termination::status_ref st
   c_.pass.servants.mmnz1master = j.mmnz1master;
   c_.pass.servants.mmnz2master = j.mmnz2master;
   cplog::vars().cpdoac = j.mastercpdoac;
-  servant_part::step_shares(s, st);
+  servant_part::step_shares(s, c_.step, st);
   if (st.is_error()) return;
-  const auto cum = mvinc5::cumcol_view();
+  const auto cum = c_.step.cumcol();
   double sum = 0.0;
   for (std::int32_t i = 1; i <= sim.totrow; ++i) sum += std::fabs(cum(i, 1));
   c_.pass.solve.prevas = static_cast<float>(sum);

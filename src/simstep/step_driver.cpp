@@ -480,7 +480,7 @@ next solve(step& s) {
                             a.ludecomposetranspose, a.scaleq, s.cntl.data(), s.icntl.data(), s.error.data(),
                             s.info.data()};
   sa.use48 = s.use48;
-  step_solve::qgs3c(sa, s.errmes);
+  step_solve::qgs3c(sa, a.step, s.errmes);
   if (s.errmes.is_error()) return next::leave;
   return next::go_on;
 }
@@ -511,7 +511,7 @@ next one_try(step& s) {
     std::string answer(80, ' ');
     krincs(answer, s.errmes);
   }
-  step_rhs::qgsim1(rhs_args(a), s.errmes);
+  step_rhs::qgsim1(rhs_args(a), a.step, s.errmes);
   if (s.errmes.is_error()) return next::leave;
   // Phase 15: where the decomposition comes from.
   s.uselu = s.reuslu = false;
@@ -680,7 +680,7 @@ void qgsim(qgsim_args& a, termination::status_ref errmes) {
   while (n == next::redo_try) n = one_try(s);
   if (n == next::leave) return leave();
   after_solve::after_args aa{a.kstepa, a.npassa, a.newtan, a.newtcn ? *a.newtcn : 0, a.autacc, a.sidone, a.silen,
-                             a.prevas, a.approximate_steps};
+                             a.prevas, a.approximate_steps, a.step};
   after_solve::after_the_solve(aa, errmes);
   end_of_step(s);
   if (errmes.is_error()) peret(tag);

@@ -123,7 +123,10 @@ TEST_F(ShockSectionTest, PassShocksByColumnFromTheSection) {
   a.kstep = a.kstepa = 2;
   a.nstep = 2;
   a.fmrhsc = true;
-  const auto res = run_captured([&] { shock_passes::qgprs(a, errmes); });
+  const auto res = run_captured([&] {
+    step_data::step_columns step;  // the run's tables
+    shock_passes::qgprs(a, step, errmes);
+  });
   ASSERT_FALSE(res.stopped) << res.out;
   auto& m = mvinc5::vars();
   const std::vector<float> x(m.xshock->begin(), m.xshock->begin() + 6);
@@ -293,7 +296,10 @@ TEST_F(ShockSectionTest, SubtotalFileReadByThePasses) {
   shock_passes::qgprs_args pa;
   pa.swkun = swkun;
   pa.sbtun = sbt;
-  res = run_captured([&] { shock_passes::qgprs(pa, errmes); });
+  res = run_captured([&] {
+    step_data::step_columns step;  // the run's tables
+    shock_passes::qgprs(pa, step, errmes);
+  });
   ASSERT_FALSE(res.stopped) << res.out;
   std::string whole, part;
   for (std::int32_t col = 1; col <= 6; ++col) {
@@ -366,7 +372,10 @@ TEST_F(ShockSectionTest, TheApproximateRunsSubtotalFirstOrLast) {
     shock_passes::qgprs_args pa;
     pa.swkun = swkun;
     pa.sbtun = sbt;
-    res = run_captured([&] { shock_passes::qgprs(pa, errmes); });
+    res = run_captured([&] {
+      step_data::step_columns step;  // the run's tables
+      shock_passes::qgprs(pa, step, errmes);
+    });
     ASSERT_FALSE(res.stopped) << res.out;
     for (std::int32_t k = 1; k <= 3; ++k) {
       std::string letters;
@@ -422,7 +431,10 @@ TEST_F(ShockSectionTest, StatementsToSectionToPasses) {
     pa.nstep = 2;
     pa.strhs = true;
     pa.setting.meth0 = "gragg";
-    res = run_captured([&] { shock_passes::qgprs(pa, errmes); });
+    res = run_captured([&] {
+      step_data::step_columns step;  // the run's tables
+      shock_passes::qgprs(pa, step, errmes);
+    });
     ASSERT_FALSE(res.stopped) << res.out;
     EXPECT_FLOAT_EQ((*m.xshock)[0], p1[static_cast<std::size_t>(k - 1)]) << k;
     EXPECT_FLOAT_EQ((*m.xshock)[4], 3.0f) << k;
@@ -635,14 +647,20 @@ TEST_F(ShockSectionTest, SubmatricesNeededAreMarkedOnTheFirstPass) {
   shock_passes::qgprs_args a;
   a.swkun = swkun;
   a.strhs = true;
-  auto res = run_captured([&] { shock_passes::qgprs(a, errmes); });
+  auto res = run_captured([&] {
+    step_data::step_columns step;  // the run's tables
+    shock_passes::qgprs(a, step, errmes);
+  });
   ASSERT_FALSE(res.stopped) << res.out;
   EXPECT_EQ(std::string(q.smnd->begin(), q.smnd->end()), "ynyny");
   // Later passes leave them.
   q.smnd = std::vector<char>(5, '?');
   a.kstep = a.kstepa = 2;
   a.nstep = 2;
-  res = run_captured([&] { shock_passes::qgprs(a, errmes); });
+  res = run_captured([&] {
+    step_data::step_columns step;  // the run's tables
+    shock_passes::qgprs(a, step, errmes);
+  });
   ASSERT_FALSE(res.stopped) << res.out;
   EXPECT_EQ(std::string(q.smnd->begin(), q.smnd->end()), "?????");
 }
