@@ -155,7 +155,7 @@ void backsolve(run_context& c, termination::status_ref st) {
     std::string tempch(4, ' ');
     posfil(u.axsun, "BBSL", tempch, cst);
     if (cst.is_error()) return;
-    const backsolve_block_context ctx{r1.ksint, r1.nsint, r1.ksinta, ksubto, u.axtun, u.cwkun, r1.fstpas, cst};
+    const backsolve_block_context ctx{r1.ksint, r1.nsint, r1.ksinta, ksubto, u.axtun, u.cwkun, s.fstpas, cst};
     for (auto block : r.md.backsolve_blocks) {
       backsolve_blocks::run_block(block, ctx);
       if (cst.is_error()) return;

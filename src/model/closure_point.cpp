@@ -62,7 +62,7 @@ bool closure_wanted(const model_run& r, const loop_state& s) {
 }
 
 bool shocks_wanted(const model_run& r, const loop_state& s) {
-  return qgrun1::vars().ksinta == 1 && (s.pgdsim || r.setup.doshck) && qgrun1::vars().fstpas && !s.shdone &&
+  return qgrun1::vars().ksinta == 1 && (s.pgdsim || r.setup.doshck) && s.fstpas && !s.shdone &&
          !r.sw.abtsim;
 }
 
@@ -256,7 +256,7 @@ void find_points(run_context& c, termination::status_ref st) {
   model_run& r = c.run;
   loop_state& s = c.loops;
   pass_state& m = c.pass;
-  if (!qgrun1::vars().fstpas || !(s.pgdoeq || r.setup.doclos)) return;
+  if (!s.fstpas || !(s.pgdoeq || r.setup.doclos)) return;
   action_flags::qglssw(r.counts.numigo, false, m.points.shactp_closure, m.points.shacno_closure, m.points.noxssw_closure, st);
   if (st.is_error()) return;
   action_flags::qglssw(r.counts.numigo, r.setup.isfnlv, m.points.shactp_shocks, m.points.shacno_shocks, m.points.noxssw_shocks, st);
@@ -267,8 +267,7 @@ part_result before_blocks(run_context& c, termination::status_ref st, const poin
   model_run& r = c.run;
   loop_state& s = c.loops;
   pass_state& m = c.pass;
-  const auto& r1 = qgrun1::vars();
-  if (closure_wanted(r, s) && r1.fstpas && m.points.noxssw_closure && !s.szendn) {
+  if (closure_wanted(r, s) && s.fstpas && m.points.noxssw_closure && !s.szendn) {
     const part_result closed = work.closure(c, st);
     if (st.is_error() || closed == part_result::end_run) return closed;
   }
@@ -288,7 +287,7 @@ void between_blocks(run_context& c, termination::status_ref st, const point_work
   const pass_state& m = c.pass;
   const auto& r1 = qgrun1::vars();
   if (r1.ksinta != 1 || !(s.pgdsim || r.setup.doshck)) return;
-  if (r1.fstpas && m.points.noxssw_shocks && r.setup.isfnlv && !s.shdone) {
+  if (s.fstpas && m.points.noxssw_shocks && r.setup.isfnlv && !s.shdone) {
     work.shocks(c, st);
     if (st.is_error()) return;
     s.shdone = true;
@@ -299,9 +298,8 @@ part_result after_blocks(run_context& c, termination::status_ref st, const point
   model_run& r = c.run;
   loop_state& s = c.loops;
   pass_state& m = c.pass;
-  const auto& r1 = qgrun1::vars();
   if (!m.points.points_known) return part_result::go_on;
-  if (closure_wanted(r, s) && r1.fstpas && !s.szendn && same_kind(m.points.shactp_closure, s.lsactp) &&
+  if (closure_wanted(r, s) && s.fstpas && !s.szendn && same_kind(m.points.shactp_closure, s.lsactp) &&
       m.points.shacno_closure == s.lsacno) {
     const part_result closed = work.closure(c, st);
     if (st.is_error() || closed == part_result::end_run) return closed;
@@ -319,7 +317,7 @@ constexpr std::string_view tag_checks = "QGPROG";
 void consistency_checks(run_context& c, int check, termination::status_ref st) {
   model_run& r = c.run;
   loop_state& s = c.loops;
-  if (!s.pgdoeq || !qgrun1::vars().fstpas) return;
+  if (!s.pgdoeq || !s.fstpas) return;
   if (!s.szendn) {
     // The first check's text has two blanks before "true".
     termination::status_stop(tag_checks, check == 1 ? "E-Expect SZENDN  true" : "E-Expect SZENDN true",

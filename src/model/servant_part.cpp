@@ -329,7 +329,8 @@ void program_parts::servant_first_pass(loop_state& s, termination::status_ref st
   }
   c_.pass.times.pass.take(st);
   s.strhs = 0;
-  r1.fstpas = r1.ksint == 1 && r1.kstepa == 1 && r1.kmstsl == 1;
+  s.fstpas = r1.ksint == 1 && r1.kstepa == 1 && r1.kmstsl == 1;
+  r1.fstpas = s.fstpas;  // where the library's routines read it
   sim.kzc = c_.run.sw.kzc1;
   sim.echo1 = s.echall || (r1.ksinta == 1 && r1.kstepa == 1);
   // The condensed system, its variables, and the closure and the shocks

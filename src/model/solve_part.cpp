@@ -141,7 +141,7 @@ part_result solve(run_context& c, termination::status_ref st, step_routine step)
   termination_types::deactivate_error_handling("qgmveqb1_sing");
 
   // The outcome of the solve.
-  if (orsng::vars().orsing && r1.fstpas) {
+  if (orsng::vars().orsing && s.fstpas) {
     s.nmstps = 2;
     s.sidone = 1.0;
     s.extrap = false;
@@ -169,7 +169,7 @@ part_result solve(run_context& c, termination::status_ref st, step_routine step)
   }
   // The Newton-error report pass of the post-sim job: the step reported the
   // error terms and solved nothing.
-  if (cmf_settings::vars().rnwtpasend) return part_result::newton_report;
+  if (s.rnwtpasend) return part_result::newton_report;
   mvinc5::qgwdmstsol(c.step.qbcol(), qgdebg::is_on(qgdebg::solution_store_messages), st);
   if (st.is_error()) return part_result::go_on;
   if (nwnz::vars().nwalnz) {
