@@ -164,7 +164,7 @@ void qgcpsi(std::int32_t swkun, std::int32_t numcvc, std::span<const std::int32_
 }
 
 shock_tables step_shock_tables(step_data::step_columns& step) {
-  auto& c = mvinc1::sim();
+  const auto& c = step.condensed();
   return {c.numcvc, table_store::whole(c.shcomp), table_store::whole(c.cvctp), table_store::whole(c.cvcnam),
           step.tshock(), step.shock(), step.nmstsl(), step.mstsl()};
 }

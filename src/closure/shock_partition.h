@@ -71,7 +71,7 @@ struct shock_tables {
   std::int32_t nmstsl = 1;
   std::span<const std::int32_t> mstsl;
 };
-// The shocks of a step's record with the run's condensed variables.
+// The shocks of a step's record with the condensed variables of its tables.
 shock_tables step_shock_tables(step_data::step_columns& step);
 
 // Replaces the totals by their shares in the pass. On the first pass of the

@@ -34,6 +34,10 @@ class step_columns {
   // Other tables (a test's).
   step_columns(mvinc5::mvinc5_state& m5, mvinc1::sim_tables_state& sim) : m5_(&m5), sim_(&sim) {}
 
+  // The condensed system's tables the record's sizes come from (the
+  // condensed variables whose components the shocks and columns follow).
+  const mvinc1::sim_tables_state& condensed() const { return *sim_; }
+
   // ---- Sizes ----
   // Rows and columns of the linear system of the pass.
   std::int32_t totrow() const { return sim_->totrow; }
@@ -69,11 +73,13 @@ class step_columns {
   // whole simulation (column 1) and for every subtotal ("n" endogenous, "x"
   // exogenous, "s" shocked).
   arrays::array_view<char, 2> shenv() { return {data(m5_->shenv), m5_->shenv_shape}; }
+  std::span<const char> shenv_letters() const { return table_store::whole(m5_->shenv); }  // all of shenv
 
   // ---- Right-hand-side and solution columns ----
   // cumcol(mmnrow, nsubto + 1): the right-hand sides of the first
   // calculation, which the solve overwrites with the pass's solution.
   arrays::array_view<float, 2> cumcol() { return {data(m5_->cumcol), m5_->cumcol_shape}; }
+  std::span<const float> cumcol_all() const { return table_store::whole(m5_->cumcol); }  // all of cumcol
   // mstsol(mbncol, nsubto + 1, dmstsl): the multi-step solutions; on the
   // first step, slices 2 and 3 hold the other calculations' right-hand
   // sides and first-step solutions.
@@ -85,9 +91,14 @@ class step_columns {
     return {m5_->lstsol->data(), m5_->lstsol_shape};
   }
   // The step's full solution of the column being backsolved (fulsol) and
-  // its copy kept for a redone complementarity step (cpmsol).
+  // the copies of a complementarity step's full solution (cpfsol) and
+  // cumulative results (cpmsol), kept for its redo.
   std::span<float> fulsol() { return table_store::whole(m5_->fulsol); }
   std::span<float> cpmsol() { return table_store::whole(m5_->cpmsol); }
+  std::span<float> cpfsol() { return table_store::whole(m5_->cpfsol); }
+  // Whether they are allocated (an allocated array may be empty).
+  bool fulsol_allocated() const { return m5_->fulsol.has_value(); }
+  bool copies_allocated() const { return m5_->cpfsol.has_value() && m5_->cpmsol.has_value(); }
   // The results at the end of this subinterval (endsol) and of the previous
   // one (pndsol), of the column being closed.
   std::span<float> endsol() { return table_store::whole(m5_->endsol); }

@@ -66,7 +66,7 @@ void write_results(run_context& c, termination::status_ref st) {
   auto& lg = qglg1::vars();
   const auto& u = qgun1::vars();
   simulation_results::qgcmst(u.slnun, s.ssl, sim.numbvc, *sim.bvcncp, std::max(c.step.mbncol(), 1), sim.numcvc, sim.tcndr,
-                             lg.sbtop, u.sbtun, lg.ensop, u.ensun, *sim.shcomp, st);
+                             lg.sbtop, u.sbtun, lg.ensop, u.ensun, *sim.shcomp, c.step, st);
   if (st.is_error()) return;
   lg.kpsln = true;
 }
@@ -136,7 +136,7 @@ void backsolve(run_context& c, termination::status_ref st) {
     pa.mmr = qgpf1::vars().mmr;
     pa.cstsun = r.sw.cstsun;
     pa.cstsop = r.sw.cstsop;
-    step_solution::qgpbu(pa, cst);
+    step_solution::qgpbu(pa, c.step, cst);
     if (cst.is_error()) return;
     if (c.step.qbcol() != m.sizes.xbncol) {
       termination::status_stop(tag, "E-QBCOL,XBNCOL mismatch", termination::prog_err_id, cst);

@@ -37,10 +37,10 @@ std::string real(float v) {
 }
 }  // namespace
 
-void solution_size(float& curas, float& curnm) {
-  auto cum = mvinc5::cumcol_view();
+void solution_size(step_data::step_columns& step, float& curas, float& curnm) {
+  auto cum = step.cumcol();
   double asd = 0.0, nmd = 0.0;
-  for (std::int32_t i = 1; i <= mvinc1::sim().totrow; ++i) {
+  for (std::int32_t i = 1; i <= step.totrow(); ++i) {
     const float v = cum(i, 1);
     asd += std::fabs(v);
     const float sq = v * v;  // each square in single precision
@@ -52,7 +52,7 @@ void solution_size(float& curas, float& curnm) {
 
 void after_the_solve(after_args& a, termination::status_ref errmes) {
   float curas = 0.0f, curnm = 0.0f;
-  solution_size(curas, curnm);
+  solution_size(a.step, curas, curnm);
   const auto& r = qgrun1::vars();
   if (a.kstepa > 1) {
     if (a.newtan == 'n') {

@@ -28,9 +28,9 @@ struct after_args {
   step_data::step_columns step;  // the step's data (the shocks read back and shared)
 };
 
-// The sum of absolute values and the norm of cumcol(1..totrow, 1), summed in
-// double precision.
-void solution_size(float& curas, float& curnm);
+// The sum of absolute values and the norm of the step's cumcol(1..totrow, 1),
+// summed in double precision.
+void solution_size(step_data::step_columns& step, float& curas, float& curnm);
 
 void after_the_solve(after_args& a, termination::status_ref errmes);
 

@@ -269,8 +269,8 @@ bool factorize_matrix(call& c) {
 // Newton report, and after the first step the shocks read again.
 void after_the_solve(call& c) {
   auto& a = c.a;
-  const std::int32_t totrow = mvinc1::sim().totrow;
-  auto cum = mvinc5::cumcol_view();
+  const std::int32_t totrow = a.step.totrow();
+  auto cum = a.step.cumcol();
   float curas = 0.0f;
   double nmd = 0.0;
   for (std::int32_t i = 1; i <= totrow; ++i) {
@@ -362,10 +362,10 @@ bool one_try(call& c) {
   if (a.autacc && c.veryfirststep) qgpiv2lh2::vars().piv2lh2valid = false;
   // Step 6.
   if (a.kstepa == 1 && r.kmstsl > 1) {
-    auto cum = mvinc5::cumcol_view();
-    auto ms = mvinc5::mstsol_view();
-    for (std::int32_t i = 1; i <= sim.totrow; ++i)
-      for (std::int32_t k = 1; k <= mv.nsubto + 1; ++k) cum(i, k) = ms(i, k, r.kmstsl);
+    auto cum = a.step.cumcol();
+    auto ms = a.step.mstsol();
+    for (std::int32_t i = 1; i <= a.step.totrow(); ++i)
+      for (std::int32_t k = 1; k <= a.step.nsubto() + 1; ++k) cum(i, k) = ms(i, k, r.kmstsl);
     after_the_solve(c);
     return false;
   }

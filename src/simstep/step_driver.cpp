@@ -424,13 +424,12 @@ next prepare_lhs(step& s) {
 
 // Phase 9: pass 1 of a later calculation takes the solution the first
 // calculation's pass 1 stored for it.
-void copy_stored_first_pass() {
-  auto& mv = mvinc5::vars();
+void copy_stored_first_pass(step_data::step_columns& step) {
   const std::int32_t m = qgrun1::vars().kmstsl;
-  auto cum = mvinc5::cumcol_view();
-  auto ms = mvinc5::mstsol_view();
-  for (std::int32_t i = 1; i <= mvinc1::sim().totrow; ++i)
-    for (std::int32_t c = 1; c <= mv.nsubto + 1; ++c) cum(i, c) = ms(i, c, m);
+  auto cum = step.cumcol();
+  auto ms = step.mstsol();
+  for (std::int32_t i = 1; i <= step.totrow(); ++i)
+    for (std::int32_t c = 1; c <= step.nsubto() + 1; ++c) cum(i, c) = ms(i, c, m);
 }
 
 // Phase 17: the decomposition, from its source.
@@ -473,8 +472,8 @@ next solve(step& s) {
   }
   if (qgdebg::is_on(qgdebg::list_rhs)) {
     out("DEBG(206). CUMCOL (RHS entries) going to QGS3C follow");
-    const auto cum = std::span<const float>(*mv.cumcol);
-    krtoar("t", 0, static_cast<std::int32_t>(cum.size()), cum, 1, mvinc1::sim().totrow, 1, s.errmes);
+    const auto cum = a.step.cumcol_all();
+    krtoar("t", 0, static_cast<std::int32_t>(cum.size()), cum, 1, a.step.totrow(), 1, s.errmes);
   }
   step_solve::qgs3c_args sa{a.kstepa,       s.lhscst,      s.lhsrst,       s.lhnzor,      s.uwfref,
                             a.ludecomposetranspose, a.scaleq, s.cntl.data(), s.icntl.data(), s.error.data(),
@@ -493,7 +492,7 @@ next one_try(step& s) {
   auto& mv = mvinc5::vars();
   auto& pf = qgpf1::vars();
   if (a.kstepa == 1 && r.kmstsl > 1) {
-    copy_stored_first_pass();
+    copy_stored_first_pass(a.step);
     return next::go_on;
   }
   if (first_pass_of_run(a)) incpar(mvinc1::sim().totrow, mv.mbncol, "MBNCOL", s.errmes);

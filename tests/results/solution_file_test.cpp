@@ -84,7 +84,7 @@ class SolutionFileTest : public tiny_run::tiny_run_fixture {
       auto& m = mvinc1::sim();
       auto& m5 = mvinc5::vars();
       simulation_results::qgcmst(unit_, 'n', m.numbvc, *m.bvcncp, 11, m.numcvc, m.tcndr, false, 0, false, 0,
-                                 *m.shcomp, st);
+                                 *m.shcomp, step_, st);
       wrvctp(unit_, type, 'b', m.numbvc, *m.bvctp, st);
       std::int32_t tlval = 0;
       levels_values::qglevc(m.numbvc, *m.vclvc1, tlval, st);
