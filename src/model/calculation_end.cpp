@@ -269,10 +269,10 @@ void after_calculations(run_context& c, termination::status_ref st) {
     a.accpc = set.accpc;
     a.dnpfig = m.accuracy.dnpfig;
     a.vnpfig = m.accuracy.vnpfig;
-    a.mbncol = m5.mbncol;
-    a.tbcol = m5.qbcol;
-    a.endsol = whole(m5.endsol);
-    a.pndsol = whole(m5.pndsol);
+    a.mbncol = c.step.mbncol();
+    a.tbcol = c.step.qbcol();
+    a.endsol = c.step.endsol();
+    a.pndsol = c.step.pndsol();
     a.slxop = lg.slxop;
     a.slxun = u.slxun;
     a.rtsiok = s.rtsiok && s.cpsiok && !lu_failures::qgsin1().lhsing;

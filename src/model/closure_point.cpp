@@ -232,10 +232,10 @@ void shock_processing(run_context& c, termination::status_ref st) {
   a.numucs = r.numucs;
   // A closure analysis needs no shock statement: one zero shock stands in.
   a.closure_analysis = qgclospluszeros::vars().solnisclosurepluszeros || qganalpolclosure::vars().analysepolclosure;
+  a.step = c.step;
   shock_driver::qgshk(a, st);
   if (st.is_error()) return;
-  auto& m5 = mvinc5::vars();
-  if (m5.nsubto <= 0) return;
+  if (c.step.nsubto() <= 0) return;
   if (cplog::vars().cpdoap && !cmf_settings::vars().cpskac && !cmf_settings::vars().cpsubtotonapprox) {
     termination::status_stop(tag, "E-Expect NSUBTO=0 here", termination::prog_err_id, st);
     return;

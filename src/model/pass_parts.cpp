@@ -283,9 +283,9 @@ void program_parts::pass_start(loop_state& s, termination::status_ref st) {
     }
     if (!prelim && qglg1::vars().pnsop) {
       const auto& u = qgun1::vars();
-      auto& m5w = mvinc5::vars();
-      pass_combination::qgceps(m5w.mbncol, *m5w.pndsol, u.ensun, u.pnsun, qglg1::vars().ensop, true, m5w.qbcol,
-                               m5w.nsubto, cplog4::vars().autac0, false, r1.ksint, st);
+      auto& step = c_.step;
+      pass_combination::qgceps(step.mbncol(), step.pndsol(), u.ensun, u.pnsun, qglg1::vars().ensop, true, step.qbcol(),
+                               step.nsubto(), cplog4::vars().autac0, false, r1.ksint, st);
       if (st.is_error()) return;
     }
   }
@@ -325,10 +325,10 @@ void program_parts::pass_start(loop_state& s, termination::status_ref st) {
   // simulation, only in that run: the accurate run's PNS file is where the
   // end of the approximate run left it).
   if (s.closing && !prelim && qglg1::vars().pnsop && !complementarity_part::subtotals_from_approximate_run(c_)) {
-    auto& m5w = mvinc5::vars();
+    auto& step = c_.step;
     const auto& u = qgun1::vars();
-    pass_combination::qgceps(m5w.mbncol, *m5w.pndsol, u.ensun, u.pnsun, qglg1::vars().ensop, true, m5w.qbcol,
-                             m5w.nsubto, cplog4::vars().autac0, false, r1.ksint, st);
+    pass_combination::qgceps(step.mbncol(), step.pndsol(), u.ensun, u.pnsun, qglg1::vars().ensop, true, step.qbcol(),
+                             step.nsubto(), cplog4::vars().autac0, false, r1.ksint, st);
     if (st.is_error()) return;
   }
   if (sim.isextp) out(R"(\\n ---> Beginning the extrapolation.)");

@@ -91,7 +91,10 @@ class ShockSectionTest : public ::testing::Test {
   }
   void write_section() {
     open_work(true);
-    const auto res = run_captured([&] { shock_driver::write_shock_section(swkun, errmes); });
+    const auto res = run_captured([&] {
+      step_data::step_columns step;  // the run's tables
+      shock_driver::write_shock_section(swkun, step, errmes);
+    });
     ASSERT_FALSE(res.stopped) << res.out;
   }
 
@@ -143,7 +146,10 @@ TEST_F(ShockSectionTest, ZeroShocksAreDroppedAndTheNewtonShockAdded) {
   auto& m = mvinc5::vars();
   auto& c = mvinc1::sim();
   (*m.shock)[1] = 0.0f;  // p 2
-  auto res = run_captured([&] { shock_driver::drop_zero_shocks(6, errmes); });
+  auto res = run_captured([&] {
+    step_data::step_columns step;  // the run's tables
+    shock_driver::drop_zero_shocks(6, step, errmes);
+  });
   ASSERT_FALSE(res.stopped) << res.out;
   EXPECT_NE(res.out.find("(Total number of nonzero shocks is 3.)"), std::string::npos) << res.out;
   EXPECT_EQ(*c.shcomp, (std::vector<std::int32_t>{1, 1, 1}));
@@ -157,11 +163,17 @@ TEST_F(ShockSectionTest, ZeroShocksAreDroppedAndTheNewtonShockAdded) {
   c.shcomp = std::vector<std::int32_t>{2, 0, 1};
   m.shock = std::vector<float>{1, 2, 3, 0, 0, 0, 0, 0, 0, 0};
   m.tshock = 3;
-  res = run_captured([&] { shock_driver::add_newton_shock(errmes); });
+  res = run_captured([&] {
+    step_data::step_columns step;  // the run's tables
+    shock_driver::add_newton_shock(step, errmes);
+  });
   ASSERT_FALSE(res.stopped) << res.out;
   EXPECT_EQ(m.tshock, 4);
   EXPECT_EQ(std::vector<float>(m.shock->begin(), m.shock->begin() + 4), (std::vector<float>{1, 2, 0, 3}));
-  res = run_captured([&] { shock_driver::add_newton_shock(errmes); });
+  res = run_captured([&] {
+    step_data::step_columns step;  // the run's tables
+    shock_driver::add_newton_shock(step, errmes);
+  });
   EXPECT_TRUE(res.stopped);
   EXPECT_EQ(fixed_text::trim_right(errmes), "E-Newton variable should not be shocked");
 }
