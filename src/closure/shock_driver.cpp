@@ -57,14 +57,14 @@ void header_record(std::int32_t unit, std::string_view name, termination::status
 
 }  // namespace
 
-void write_shock_section(std::int32_t swkun, termination::status_ref errmes) {
+void write_shock_section(std::int32_t swkun, step_data::step_columns& step, termination::status_ref errmes) {
   auto& c = mvinc1::sim();
   auto& m = mvinc5::vars();
   std::int32_t mmr = 0;
   krbnf1("mmrlr", mmr, errmes);
-  const std::span<const float> shocks = whole(m.shock);
+  const std::span<const float> shocks = step.shock();
   header_record(swkun, "SHOC", errmes);
-  wr1r1b(swkun, m.mmshk, shocks, 1, m.tshock, mmr, "    ", errmes);
+  wr1r1b(swkun, step.mmshk(), shocks, 1, step.tshock(), mmr, "    ", errmes);
   std::string eha(5, ' ');
   kreha(eha, errmes);
   krseha("off", errmes);
@@ -76,17 +76,17 @@ void write_shock_section(std::int32_t swkun, termination::status_ref errmes) {
                        m.tshlst, m.mmlist, whole(m.shlst), errmes);
   krseha(fixed_text::trim_right(eha), errmes);
   header_record(swkun, "SHCI", errmes);
-  wr1r1b(swkun, m.mmshk, shocks, 1, m.tshock, mmr, "    ", errmes);
+  wr1r1b(swkun, step.mmshk(), shocks, 1, step.tshock(), mmr, "    ", errmes);
 }
 
-void drop_zero_shocks(std::int32_t tcol, termination::status_ref errmes) {
+void drop_zero_shocks(std::int32_t tcol, step_data::step_columns& step, termination::status_ref errmes) {
   if (qgdebg::is_on(qgdebg::keep_zero_shocks)) return;
   auto& c = mvinc1::sim();
   auto& m = mvinc5::vars();
   std::vector<char> letters(static_cast<std::size_t>(std::max(tcol, 1)), 'n');
   closure_lists::ssltc('y', 'n', whole(c.shcomp), whole(m.shlst), whole(c.cvcncp), tcol, c.numcvc, m.mmlist,
                        static_cast<std::int32_t>(letters.size()), 1, letters, errmes);
-  auto shock = whole(m.shock);
+  auto shock = step.shock();
   std::int32_t oshpos = 0, csofar = 0, ntsh = 0;
   for (char& l : std::span<char>(letters).first(static_cast<std::size_t>(tcol))) {
     ++csofar;
@@ -98,7 +98,7 @@ void drop_zero_shocks(std::int32_t tcol, termination::status_ref errmes) {
       l = 'n';
     }
   }
-  if (oshpos != m.tshock || csofar != tcol) {
+  if (oshpos != step.tshock() || csofar != tcol) {
     termination::status_stop(tag, "E-OSHPOS or CSOFAR problem", termination::prog_err_id, errmes);
     return;
   }
@@ -111,19 +111,18 @@ void drop_zero_shocks(std::int32_t tcol, termination::status_ref errmes) {
     col += (*c.cvcncp)[at(v)];
     total += n;
   }
-  m.tshock = ntsh;
+  step.tshock() = ntsh;
   closure_lists::ssctl('y', static_cast<std::int32_t>(letters.size()), 1, letters, c.numcvc, whole(c.cvcncp), c.numcvc,
                        0, whole(c.shcomp), m.mmlist, "MMLIST", 0, whole(m.shlst), m.tshlst, errmes);
-  if (total != m.tshock) {
+  if (total != step.tshock()) {
     termination::status_stop(tag, "E-SHCOMP,TSHOCK problem", termination::prog_err_id, errmes);
     return;
   }
-  kr_output::kr_to_out("t", 0, "(Total number of nonzero shocks is ", num(m.tshock), ".)");
+  kr_output::kr_to_out("t", 0, "(Total number of nonzero shocks is ", num(step.tshock()), ".)");
 }
 
-void add_newton_shock(termination::status_ref errmes) {
+void add_newton_shock(step_data::step_columns& step, termination::status_ref errmes) {
   auto& c = mvinc1::sim();
-  auto& m = mvinc5::vars();
   bool found = false;
   std::int32_t nv = 0;
   gicfd("$del_Newton", c.numcvc, *c.cvcnam, 1, c.numcvc, found, nv, errmes);
@@ -141,17 +140,18 @@ void add_newton_shock(termination::status_ref errmes) {
   (*c.shcomp)[at(nv)] = 1;
   std::int32_t p = 1;
   for (std::int32_t v = 1; v < nv; ++v) p += (*c.shcomp)[at(v)];
-  incpar(m.tshock + 1, m.mmshk, "MMSHK", errmes);
-  auto shock = whole(m.shock);
-  for (std::int32_t q = m.tshock; q >= p; --q) shock[at(q + 1)] = shock[at(q)];
+  incpar(step.tshock() + 1, step.mmshk(), "MMSHK", errmes);
+  auto shock = step.shock();
+  for (std::int32_t q = step.tshock(); q >= p; --q) shock[at(q + 1)] = shock[at(q)];
   shock[at(p)] = 0.0f;
-  ++m.tshock;
+  ++step.tshock();
 }
 
 void qgshk(const qgshk_args& a, termination::status_ref errmes) {
   kr_callinfo::guard g(tag);
   auto& c = mvinc1::sim();
   auto& m = mvinc5::vars();
+  step_data::step_columns step = a.step;
   const std::int32_t dimcpap = m.mmncol;
   if (!a.szendn) {
     termination::status_stop(tag, "E-Expect SZENDN true", termination::prog_err_id, errmes);
@@ -204,7 +204,7 @@ void qgshk(const qgshk_args& a, termination::status_ref errmes) {
       d.newcom = whole(c.shcomp);
       d.totnew = &m.tshlst;
       d.newlis = whole(m.shlst);
-      d.totalc = &m.tshock;
+      d.totalc = &step.tshock();
       d.llinew = 80;
       d.bset = bset;
       d.sset = sset;
@@ -212,16 +212,16 @@ void qgshk(const qgshk_args& a, termination::status_ref errmes) {
       d.ssinav = ssinav;
       component_dialogue::chss(d, errmes);
       if (errmes.is_error()) return;
-      if (m.tshock > m.mmshk) {
+      if (step.tshock() > step.mmshk()) {
         kr_output::kr_to_out("t", 0,
                              R"(\\n **STOP because must increase parameter MMSHK (declared in subroutine SSEQB) to at least )",
-                             num(m.tshock), ".");
-        kr_output::kr_to_out("t", 0, " (Total number of variables shocked is ", num(m.tshock), R"(.)\\n)");
+                             num(step.tshock()), ".");
+        kr_output::kr_to_out("t", 0, " (Total number of variables shocked is ", num(step.tshock()), R"(.)\\n)");
         termination::status_stop(tag, "E-MMSHK too small", termination::user_err_id, errmes);
         return;
       }
       std::string shfile(512, ' ');
-      shock_terminal::lnshk(c.numcvc, whole(c.cvcnam), whole(c.shcomp), m.mmshk, m.tshock, whole(m.shock), a.shun,
+      shock_terminal::lnshk(c.numcvc, whole(c.cvcnam), whole(c.shcomp), step.mmshk(), step.tshock(), step.shock(), a.shun,
                             shfile, errmes);
       if (errmes.is_error()) return;
     } else {
@@ -246,9 +246,9 @@ void qgshk(const qgshk_args& a, termination::status_ref errmes) {
       s.shkcmp = whole(c.shcomp);
       s.tshlis = &m.tshlst;
       s.shockl = whole(m.shlst);
-      s.tshock = &m.tshock;
-      s.mmshk = m.mmshk;
-      s.shock = whole(m.shock);
+      s.tshock = &step.tshock();
+      s.mmshk = step.mmshk();
+      s.shock = step.shock();
       s.bset = bset;
       s.sset = sset;
       s.mmcomp = m.mmcomp;
@@ -262,7 +262,7 @@ void qgshk(const qgshk_args& a, termination::status_ref errmes) {
     }
     // Shocks to a variable of unspecified type in a multi-step simulation.
     bool again = false;
-    if (m.nmstsl > 1 || a.npassa > 1) {
+    if (step.nmstsl() > 1 || a.npassa > 1) {
       for (std::int32_t v = 1; v <= c.numcvc; ++v) {
         const char t = (*c.cvctp)[at(v)];
         if (t == 'p' || t == 'c' || t == 'n' || (*c.shcomp)[at(v)] <= 0) continue;
@@ -280,9 +280,9 @@ void qgshk(const qgshk_args& a, termination::status_ref errmes) {
     }
     if (!again) break;
   }
-  drop_zero_shocks(tcol, errmes);
-  if (a.usenwt) add_newton_shock(errmes);
-  if (a.wrshk) write_shock_section(a.swkun, errmes);
+  drop_zero_shocks(tcol, step, errmes);
+  if (a.usenwt) add_newton_shock(step, errmes);
+  if (a.wrshk) write_shock_section(a.swkun, step, errmes);
   if (a.pgdocp && (a.nsint > 1 || a.autac0)) {
     if (dimcpap < tcol) {
       kr_output::kr_to_out("t", 0, "DimCPAP=", num(dimcpap), " is too small. Needs to be at least TCOL=", num(tcol));

@@ -21,13 +21,14 @@
 
 #include "base/termination.h"
 #include "closure/component_statements.h"
+#include "closure/step_data.h"
 
 namespace shock_driver {
 
 // Appends the shock section to the sequential work file on swkun at its
-// current position, from the shock values and the lists of modules mvinc1 and
-// mvinc5.
-void write_shock_section(std::int32_t swkun, termination::status_ref errmes);
+// current position, from the shock values of the step's record and the lists
+// of modules mvinc1 and mvinc5.
+void write_shock_section(std::int32_t swkun, step_data::step_columns& step, termination::status_ref errmes);
 
 struct qgshk_args {
   std::string_view caller = "qg";
@@ -52,15 +53,18 @@ struct qgshk_args {
   // The model's own coefficients are 1 .. numucs (shocks may be taken from
   // them); -1: every coefficient is the model's own.
   std::int32_t numucs = -1;
+  // Where the shock values go: the step's record (the run's own unless the
+  // caller hands another).
+  step_data::step_columns step;
 };
 
 void qgshk(const qgshk_args& a, termination::status_ref errmes);
 
-// Steps of qgshk on the shock values and lists of mvinc1/mvinc5, for the
-// caller that gathered them: drops the zero shocks (unless debug option 97)
-// and adds the Newton variable's zero shock when usenwt. tcol is the number
-// of columns.
-void drop_zero_shocks(std::int32_t tcol, termination::status_ref errmes);
-void add_newton_shock(termination::status_ref errmes);
+// Steps of qgshk on the shock values of the step's record and the lists of
+// mvinc1/mvinc5, for the caller that gathered them: drops the zero shocks
+// (unless debug option 97) and adds the Newton variable's zero shock when
+// usenwt. tcol is the number of columns.
+void drop_zero_shocks(std::int32_t tcol, step_data::step_columns& step, termination::status_ref errmes);
+void add_newton_shock(step_data::step_columns& step, termination::status_ref errmes);
 
 }  // namespace shock_driver

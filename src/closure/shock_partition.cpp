@@ -163,11 +163,15 @@ void qgcpsi(std::int32_t swkun, std::int32_t numcvc, std::span<const std::int32_
   subinterval_shares(numcvc, shcomp, cvctp, tshock, shock, sidone, silen, errmes);
 }
 
-shock_tables run_shock_tables() {
-  auto& c = mvinc1::sim();
-  auto& m = mvinc5::vars();
+shock_tables step_shock_tables(step_data::step_columns& step) {
+  const auto& c = step.condensed();
   return {c.numcvc, table_store::whole(c.shcomp), table_store::whole(c.cvctp), table_store::whole(c.cvcnam),
-          m.tshock, table_store::whole(m.shock), m.nmstsl, m.mstsl};
+          step.tshock(), step.shock(), step.nmstsl(), step.mstsl()};
+}
+
+void qgpshk(const pass_place& pass, step_data::step_columns& step, const pass_setting& setting,
+            termination::status_ref errmes) {
+  qgpshk(pass, step_shock_tables(step), setting, errmes);
 }
 
 void qgpshk(const pass_place& pass, const shock_tables& shocks, const pass_setting& st, termination::status_ref errmes) {

@@ -18,6 +18,7 @@
 
 #include "base/fixed_text.h"
 #include "base/termination.h"
+#include "closure/step_data.h"
 
 namespace closure_shocks {
 
@@ -70,14 +71,17 @@ struct shock_tables {
   std::int32_t nmstsl = 1;
   std::span<const std::int32_t> mstsl;
 };
-// The run's own tables (the condensed variables and the shocks of the run).
-shock_tables run_shock_tables();
+// The shocks of a step's record with the condensed variables of its tables.
+shock_tables step_shock_tables(step_data::step_columns& step);
 
 // Replaces the totals by their shares in the pass. On the first pass of the
 // simulation it first refuses a percentage-change shock that would bring a
 // level to zero on some pass, or (Gragg's method) so close to zero before the
 // last pass that its share would be absurd.
 void qgpshk(const pass_place& pass, const shock_tables& shocks, const pass_setting& setting,
+            termination::status_ref errmes);
+// The same on the shocks of the step's record (step_shock_tables).
+void qgpshk(const pass_place& pass, step_data::step_columns& step, const pass_setting& setting,
             termination::status_ref errmes);
 
 }  // namespace closure_shocks

@@ -73,17 +73,15 @@ bool mark_list(std::span<const std::int32_t> counts, std::span<const std::int32_
 }
 
 // The totals from the shock section, split for a pass of calculation kmstsl.
-void pass_shocks(const qgprs_args& a, std::string_view header, std::int32_t nstep, std::int32_t kmstsl,
-                 char newtan, bool newton, termination::status_ref errmes) {
+void pass_shocks(const qgprs_args& a, step_data::step_columns& step, std::string_view header, std::int32_t nstep,
+                 std::int32_t kmstsl, char newtan, bool newton, termination::status_ref errmes) {
   auto& c = mvinc1::sim();
-  auto& m = mvinc5::vars();
   krrew(a.swkun, errmes);
   std::string tempch(4, ' '), fill(4, ' ');
   posfil(a.swkun, header, tempch, errmes);
-  r1r1bd(a.swkun, m.mmshk, "MMSHK", whole(m.shock), 1, m.tshock, "    ", fill, errmes);
+  r1r1bd(a.swkun, step.mmshk(), "MMSHK", step.shock(), 1, step.tshock(), "    ", fill, errmes);
   const auto split = [&]() {
-    closure_shocks::qgpshk({a.kstep, a.kstepa, nstep, a.ksint, a.nsint, kmstsl}, closure_shocks::run_shock_tables(),
-                           a.setting, errmes);
+    closure_shocks::qgpshk({a.kstep, a.kstepa, nstep, a.ksint, a.nsint, kmstsl}, step, a.setting, errmes);
   };
   if (newtan == 'u') {
     split();
@@ -91,17 +89,17 @@ void pass_shocks(const qgprs_args& a, std::string_view header, std::int32_t nste
     split();
     if (newton) {
       closure_hooks::call(closure_hooks::hooks().qgnwsh, "qgnwsh", "add", c.numcvc, whole(c.cvcnam), whole(c.shcomp),
-                          m.tshock, whole(m.shock), errmes);
+                          step.tshock(), step.shock(), errmes);
     }
   } else if (newtan == 'n' && newton) {
     closure_hooks::call(closure_hooks::hooks().qgnwsh, "qgnwsh", "only", c.numcvc, whole(c.cvcnam), whole(c.shcomp),
-                        m.tshock, whole(m.shock), errmes);
+                        step.tshock(), step.shock(), errmes);
   }
 }
 
 }  // namespace
 
-void qgprs(const qgprs_args& a, termination::status_ref errmes) {
+void qgprs(const qgprs_args& a, step_data::step_columns& step, termination::status_ref errmes) {
   kr_callinfo::guard g(tag);
   auto& c = mvinc1::sim();
   auto& m = mvinc5::vars();
@@ -115,43 +113,44 @@ void qgprs(const qgprs_args& a, termination::status_ref errmes) {
     termination::status_ref errmes;
     ~restore() { krseha(fixed_text::trim_right(eha), errmes); }
   } keep{eha, errmes};
-  const std::int32_t totcol = c.totcol, totrow = c.totrow;
-  if (m.mmncol < totcol) {
+  const std::int32_t totcol = step.totcol(), totrow = step.totrow();
+  if (step.mmncol() < totcol) {
     termination::status_stop(tag, "mmncol < totcol", termination::user_err_id, errmes);
     return;
   }
-  if (m.mmnrow < totrow) {
+  if (step.mmnrow() < totrow) {
     termination::status_stop(tag, "mmnrow < totrow", termination::user_err_id, errmes);
     return;
   }
-  auto shenv = mvinc5::shenv_view();
+  auto shenv = step.shenv();
   const auto column = [&](std::int32_t k) {
-    return std::span<char>(&shenv(1, k + 1), static_cast<std::size_t>(m.mmncol));  // column k counts from 0
+    return std::span<char>(&shenv(1, k + 1), static_cast<std::size_t>(step.mmncol()));  // column k counts from 0
   };
-  for (std::int32_t k = 0; k <= m.nsubto; ++k) {
+  const std::int32_t nsubto = step.nsubto();
+  for (std::int32_t k = 0; k <= nsubto; ++k) {
     closure_lists::ssltc('x', 'n', whole(c.excmp), whole(m.exlst), whole(c.cvcncp), totcol, c.numcvc, m.mmlist,
-                         m.mmncol, 1, column(k), errmes);
+                         step.mmncol(), 1, column(k), errmes);
   }
   const bool wanted = a.fmrhsc || a.strhs;
   const bool first_step = a.kstepa == 1 && a.kmstsl == 1;
   if (wanted) {
-    std::fill_n(whole(m.xshock).begin(), totcol, 0.0f);
+    std::fill_n(step.xshock().begin(), totcol, 0.0f);
     if (first_step) {
-      std::fill_n(whole(m.xshoc2).begin(), totcol, 0.0f);
-      std::fill_n(whole(m.xshoc3).begin(), totcol, 0.0f);
+      std::fill_n(step.xshoc2().begin(), totcol, 0.0f);
+      std::fill_n(step.xshoc3().begin(), totcol, 0.0f);
     }
-    pass_shocks(a, header, a.nstep, a.kmstsl, a.newtan, true, errmes);
+    pass_shocks(a, step, header, a.nstep, a.kmstsl, a.newtan, true, errmes);
     if (errmes.is_error()) return;
   }
-  if (!mark_list(whole(c.shcomp), whole(m.shlst), column(0), whole(m.shock),
-                 wanted ? whole(m.xshock) : std::span<float>(), totcol, errmes)) {
+  if (!mark_list(whole(c.shcomp), whole(m.shlst), column(0), step.shock(),
+                 wanted ? step.xshock() : std::span<float>(), totcol, errmes)) {
     return;
   }
   // Subtotals from the subtotal work file.
-  if (m.nsubto > 0) {
+  if (nsubto > 0) {
     krrew(a.sbtun, errmes);
     std::vector<std::int32_t> sbcomp(static_cast<std::size_t>(std::max(c.numcvc, 1)));
-    for (std::int32_t k = 1; k <= m.nsubto; ++k) {
+    for (std::int32_t k = 1; k <= nsubto; ++k) {
       std::vector<std::byte> rec;
       if (!read_blank_record(a.sbtun, rec, 4, errmes)) return;
       std::int32_t number = 0;
@@ -177,16 +176,16 @@ void qgprs(const qgprs_args& a, termination::status_ref errmes) {
   if (!wanted) return;
   // The first steps of the other calculations.
   if (first_step) {
-    for (std::int32_t calc = 2; calc <= std::min<std::int32_t>(m.nmstsl, 3); ++calc) {
-      pass_shocks(a, header, m.mstsl[at(calc)], calc, a.newtan == 'n' ? 'x' : 'u', false, errmes);
+    for (std::int32_t calc = 2; calc <= std::min<std::int32_t>(step.nmstsl(), 3); ++calc) {
+      pass_shocks(a, step, header, step.mstsl()[at(calc)], calc, a.newtan == 'n' ? 'x' : 'u', false, errmes);
       if (errmes.is_error()) return;
       std::vector<char> scratch(static_cast<std::size_t>(std::max(totcol, 1)));
-      if (!mark_list(whole(c.shcomp), whole(m.shlst), scratch, whole(m.shock), calc == 2 ? whole(m.xshoc2) : whole(m.xshoc3),
+      if (!mark_list(whole(c.shcomp), whole(m.shlst), scratch, step.shock(), calc == 2 ? step.xshoc2() : step.xshoc3(),
                      totcol, errmes)) {
         return;
       }
-      auto ms = mvinc5::mstsol_view();
-      for (std::int32_t s = 1; s <= m.nsubto + 1; ++s) {
+      auto ms = step.mstsol();
+      for (std::int32_t s = 1; s <= nsubto + 1; ++s) {
         for (std::int32_t r = 1; r <= totrow; ++r) ms(r, s, calc) = 0.0f;
       }
     }
@@ -194,8 +193,8 @@ void qgprs(const qgprs_args& a, termination::status_ref errmes) {
   // Left-hand-side map and the cumulative columns.
   std::int32_t next = 0;
   for (std::int32_t col = 1; col <= totcol; ++col) (*m.lhsmap)[at(col)] = shenv(col, 1) == 'n' ? ++next : 0;
-  auto cum = mvinc5::cumcol_view();
-  for (std::int32_t s = 1; s <= m.nsubto + 1; ++s) {
+  auto cum = step.cumcol();
+  for (std::int32_t s = 1; s <= nsubto + 1; ++s) {
     for (std::int32_t r = 1; r <= totrow; ++r) cum(r, s) = 0.0f;
   }
   if (first_step && a.ksint == 1 && q.smnd && q.vcstat) {

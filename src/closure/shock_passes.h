@@ -13,6 +13,7 @@
 
 #include "base/termination.h"
 #include "closure/shock_partition.h"
+#include "closure/step_data.h"
 
 namespace shock_passes {
 
@@ -26,8 +27,11 @@ struct qgprs_args {
   closure_shocks::pass_setting setting;
 };
 
-// Works on the tables of modules mvinc1, mvinc5 and qbqgcom1 (shenv, xshock,
-// xshoc2, xshoc3, lhsmap, cumcol, mstsol, smnd, the subtotal lists).
-void qgprs(const qgprs_args& a, termination::status_ref errmes);
+// The step's data go through the record step: its sizes, the status letters
+// (shenv), the pass's shocks (shock, xshock, xshoc2, xshoc3) and the
+// right-hand-side columns it clears (cumcol, mstsol). Besides, it works on
+// the closure lists of mvinc1 and mvinc5 (excmp, shcomp, exlst, shlst, the
+// subtotal lists), the map lhsmap and qbqgcom1's smnd.
+void qgprs(const qgprs_args& a, step_data::step_columns& step, termination::status_ref errmes);
 
 }  // namespace shock_passes

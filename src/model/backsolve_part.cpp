@@ -82,9 +82,9 @@ void backsolve(run_context& c, termination::status_ref st) {
     pa.mmr = qgpf1::vars().mmr;
     pa.cstsun = r.sw.cstsun;
     pa.cstsop = r.sw.cstsop;
-    step_solution::qgpbu(pa, cst);
+    step_solution::qgpbu(pa, c.step, cst);
     if (cst.is_error()) return;
-    if (m5.qbcol != m.sizes.xbncol) {
+    if (c.step.qbcol() != m.sizes.xbncol) {
       termination::status_stop(tag, "E-QBCOL,XBNCOL mismatch", termination::prog_err_id, cst);
       return;
     }
@@ -101,39 +101,38 @@ void backsolve(run_context& c, termination::status_ref st) {
     std::string tempch(4, ' ');
     posfil(u.axsun, "BBSL", tempch, cst);
     if (cst.is_error()) return;
-    const backsolve_block_context ctx{r1.ksint, r1.nsint, r1.ksinta, ksubto, u.axtun, u.cwkun, r1.fstpas, cst};
+    const backsolve_block_context ctx{r1.ksint, r1.nsint, r1.ksinta, ksubto, u.axtun, u.cwkun, s.fstpas, cst};
     for (auto block : r.md.backsolve_blocks) {
       backsolve_blocks::run_block(block, ctx);
       if (cst.is_error()) return;
     }
     auto& q = qbqgcom1::vars();
-    value_copies::qgcmpv(q.numvc, *q.vcstat, 1, {}, m5.mbncol, whole(m5.fulsol), sim.echo1, cst);
+    value_copies::qgcmpv(q.numvc, *q.vcstat, 1, {}, c.step.mbncol(), c.step.fulsol(), sim.echo1, cst);
     if (cst.is_error()) return;
     if (cplog4::vars().autac0 || r1.nsint > 1) {
       // The convergence arrays: one value per result column, made on the
       // first pass of the run and brought back from their work file when
       // they live there.
       const bool first_of_run = r1.ksint == 1 && r1.ksinta == 1 && r1.kmstsl == 1 && r1.kstepa == 1;
-      if (first_of_run) m5.tnummv = m5.qbcol;
+      if (first_of_run) m5.tnummv = c.step.qbcol();
       if (mw.usemvwk) mvinc5::qgarmv(!first_of_run, cst);
       if (cst.is_error()) return;
       automatic_accuracy::movement mv{whole(m5.mvmaxc), whole(m5.mvmeac), whole(m5.mvmeap), whole(m5.mvsint),
                                       whole(m5.mvxtpc)};
-      automatic_accuracy::qgsmv(m5.qbcol, whole(m5.fulsol), mv, s.silen, r1.nstep, r1.kstep, r1.kmstsl, r1.ksint, cst);
+      automatic_accuracy::qgsmv(c.step.qbcol(), c.step.fulsol(), mv, s.silen, r1.nstep, r1.kstep, r1.kmstsl, r1.ksint, cst);
       if (cst.is_error()) return;
       if (mw.usemvwk) mvinc5::qgwdmv(cst);
       if (cst.is_error()) return;
     }
     pass_combination::combine_args ca;
-    ca.mbncol = m5.mbncol;
-    ca.tbcol = &m5.qbcol;
-    ca.mstsol = mvinc5::mstsol_view();
+    ca.mbncol = c.step.mbncol();
+    ca.tbcol = &c.step.qbcol();
+    ca.mstsol = c.step.mstsol();
     ca.kmstsl = r1.kmstsl;
-    ca.fulsol = whole(m5.fulsol);
-    ca.lstsol = m5.lstsol && !m5.lstsol->empty() && m5.lstsol_shape[0] > 0 ? mvinc5::lstsol_view()
-                                                                            : arrays::array_view<float, 2>();
+    ca.fulsol = c.step.fulsol();
+    ca.lstsol = c.step.lstsol();
     ca.cprdos = cplog2::vars().cprdos;
-    ca.cpmsol = whole(m5.cpmsol);
+    ca.cpmsol = c.step.cpmsol();
     ca.method = method;
     ca.kstep = r1.kstep;
     ca.kstepa = r1.kstepa;
@@ -145,7 +144,7 @@ void backsolve(run_context& c, termination::status_ref st) {
     // Debug option 1: the pass's solution of the column on the extra
     // solution (XAC) file.
     if (lg.slxop && qgdebg::is_on(qgdebg::each_step_results)) {
-      pass_combination::qgesl(u.slxun, r1.kstepa, r1.npassa, ksubto, r1.kmstsl, whole(m5.fulsol), t, cst);
+      pass_combination::qgesl(u.slxun, r1.kstepa, r1.npassa, ksubto, r1.kmstsl, c.step.fulsol(), t, cst);
       if (cst.is_error()) return;
       lg.kpslx = true;
     }
@@ -153,7 +152,7 @@ void backsolve(run_context& c, termination::status_ref st) {
   // The copies of a step's subtotal columns in the approximate run of a
   // complementarity simulation: written from the start of the file by the
   // step, read from its start again when the step is redone.
-  if (cplog::vars().cpdoap && cmf_settings::vars().cprsar && m5.nsubto > 0 && r.sw.cstsop) {
+  if (cplog::vars().cpdoap && cmf_settings::vars().cprsar && c.step.nsubto() > 0 && r.sw.cstsop) {
     krrew(r.sw.cstsun, st);
     if (st.is_error()) return;
   }

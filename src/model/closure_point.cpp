@@ -60,7 +60,7 @@ bool closure_wanted(const model_run& r, const loop_state& s) {
 }
 
 bool shocks_wanted(const model_run& r, const loop_state& s) {
-  return qgrun1::vars().ksinta == 1 && (s.pgdsim || r.setup.doshck) && qgrun1::vars().fstpas && !s.shdone &&
+  return qgrun1::vars().ksinta == 1 && (s.pgdsim || r.setup.doshck) && s.fstpas && !s.shdone &&
          !r.sw.abtsim;
 }
 
@@ -161,10 +161,10 @@ void shock_processing(run_context& c, termination::status_ref st) {
   a.numucs = r.numucs;
   // A closure analysis needs no shock statement: one zero shock stands in.
   a.closure_analysis = qgclospluszeros::vars().solnisclosurepluszeros || qganalpolclosure::vars().analysepolclosure;
+  a.step = c.step;
   shock_driver::qgshk(a, st);
   if (st.is_error()) return;
-  auto& m5 = mvinc5::vars();
-  if (m5.nsubto <= 0) return;
+  if (c.step.nsubto() <= 0) return;
   if (cplog::vars().cpdoap && !cmf_settings::vars().cpskac && !cmf_settings::vars().cpsubtotonapprox) {
     termination::status_stop(tag, "E-Expect NSUBTO=0 here", termination::prog_err_id, st);
     return;
@@ -183,7 +183,7 @@ void find_points(run_context& c, termination::status_ref st) {
   model_run& r = c.run;
   loop_state& s = c.loops;
   pass_state& m = c.pass;
-  if (!qgrun1::vars().fstpas || !(s.pgdoeq || r.setup.doclos)) return;
+  if (!s.fstpas || !(s.pgdoeq || r.setup.doclos)) return;
   action_flags::qglssw(r.counts.numigo, false, m.points.shactp_closure, m.points.shacno_closure, m.points.noxssw_closure, st);
   if (st.is_error()) return;
   action_flags::qglssw(r.counts.numigo, r.setup.isfnlv, m.points.shactp_shocks, m.points.shacno_shocks, m.points.noxssw_shocks, st);
@@ -194,8 +194,7 @@ part_result before_blocks(run_context& c, termination::status_ref st, const poin
   model_run& r = c.run;
   loop_state& s = c.loops;
   pass_state& m = c.pass;
-  const auto& r1 = qgrun1::vars();
-  if (closure_wanted(r, s) && r1.fstpas && m.points.noxssw_closure && !s.szendn) {
+  if (closure_wanted(r, s) && s.fstpas && m.points.noxssw_closure && !s.szendn) {
     const part_result closed = work.closure(c, st);
     if (st.is_error() || closed == part_result::end_run) return closed;
   }
@@ -215,7 +214,7 @@ void between_blocks(run_context& c, termination::status_ref st, const point_work
   const pass_state& m = c.pass;
   const auto& r1 = qgrun1::vars();
   if (r1.ksinta != 1 || !(s.pgdsim || r.setup.doshck)) return;
-  if (r1.fstpas && m.points.noxssw_shocks && r.setup.isfnlv && !s.shdone) {
+  if (s.fstpas && m.points.noxssw_shocks && r.setup.isfnlv && !s.shdone) {
     work.shocks(c, st);
     if (st.is_error()) return;
     s.shdone = true;
@@ -226,9 +225,8 @@ part_result after_blocks(run_context& c, termination::status_ref st, const point
   model_run& r = c.run;
   loop_state& s = c.loops;
   pass_state& m = c.pass;
-  const auto& r1 = qgrun1::vars();
   if (!m.points.points_known) return part_result::go_on;
-  if (closure_wanted(r, s) && r1.fstpas && !s.szendn && same_kind(m.points.shactp_closure, s.lsactp) &&
+  if (closure_wanted(r, s) && s.fstpas && !s.szendn && same_kind(m.points.shactp_closure, s.lsactp) &&
       m.points.shacno_closure == s.lsacno) {
     const part_result closed = work.closure(c, st);
     if (st.is_error() || closed == part_result::end_run) return closed;
@@ -246,7 +244,7 @@ constexpr std::string_view tag_checks = "QGPROG";
 void consistency_checks(run_context& c, int check, termination::status_ref st) {
   model_run& r = c.run;
   loop_state& s = c.loops;
-  if (!s.pgdoeq || !qgrun1::vars().fstpas) return;
+  if (!s.pgdoeq || !s.fstpas) return;
   if (!s.szendn) {
     // The first check's text has two blanks before "true".
     termination::status_stop(tag_checks, check == 1 ? "E-Expect SZENDN  true" : "E-Expect SZENDN true",

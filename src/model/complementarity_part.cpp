@@ -127,8 +127,8 @@ void end_approximate_run(run_context& c, termination::status_ref st) {
   // approximate run have their results of the subinterval on the ENS work
   // file: calculation_end::approximate_subtotal_results, just before.)
   const bool on_approx = cmf_settings::vars().cpsubtotonapprox;
-  closure_shocks::qgcpsi(u.swkun, s1.numcvc, table_store::whole(s1.shcomp), table_store::whole(s1.cvctp), m5.mmshk,
-                         m5.tshock, table_store::whole(m5.shock), s.sidone, s.silen, st);
+  closure_shocks::qgcpsi(u.swkun, s1.numcvc, table_store::whole(s1.shcomp), table_store::whole(s1.cvctp),
+                         c.step.mmshk(), c.step.tshock(), c.step.shock(), s.sidone, s.silen, st);
   if (st.is_error()) return;
   complementarity::qgcppr("accurate", facts(c), settings(c), st);
   if (st.is_error()) return;

@@ -233,8 +233,9 @@ void program_parts::pass_start(loop_state& s, termination::status_ref st) {
       }
     }
   }
-  r1.fstpas = r1.ksint == 1 && r1.kstepa == 1 && r1.kmstsl == 1;
-  if (qgdebg::is_on(qgdebg::list_subset_mappings) && !prelim && (r1.fstpas || post.postsimpass3)) {
+  s.fstpas = r1.ksint == 1 && r1.kstepa == 1 && r1.kmstsl == 1;
+  r1.fstpas = s.fstpas;  // where the library's routines read it
+  if (qgdebg::is_on(qgdebg::list_subset_mappings) && !prelim && (s.fstpas || post.postsimpass3)) {
     list_subset_mappings();
   }
   // The statement blocks read the first pass of the run and the pass counts.
@@ -254,7 +255,7 @@ void program_parts::pass_start(loop_state& s, termination::status_ref st) {
     if (st.is_error()) return;
   }
   const auto& seed = qbqgcom1::vars().origseedvalues;
-  if ((prelim || r1.fstpas || post.postsimpass2 || post.postsimpass3) && seed && !seed->empty()) {
+  if ((prelim || s.fstpas || post.postsimpass2 || post.postsimpass3) && seed && !seed->empty()) {
     runtime_random::put_seed(*seed);
   }
   sim.fmrhsc = !((r1.usoebc && r1.ksint == 1) || qgdebg::is_on(qgdebg::rhs_not_from_coefficients) || !s.pgdsim ||
@@ -285,9 +286,9 @@ void program_parts::pass_start(loop_state& s, termination::status_ref st) {
     }
     if (!prelim && qglg1::vars().pnsop) {
       const auto& u = qgun1::vars();
-      auto& m5w = mvinc5::vars();
-      pass_combination::qgceps(m5w.mbncol, *m5w.pndsol, u.ensun, u.pnsun, qglg1::vars().ensop, true, m5w.qbcol,
-                               m5w.nsubto, cplog4::vars().autac0, false, r1.ksint, st);
+      auto& step = c_.step;
+      pass_combination::qgceps(step.mbncol(), step.pndsol(), u.ensun, u.pnsun, qglg1::vars().ensop, true, step.qbcol(),
+                               step.nsubto(), cplog4::vars().autac0, false, r1.ksint, st);
       if (st.is_error()) return;
     }
   }
@@ -316,7 +317,7 @@ void program_parts::pass_start(loop_state& s, termination::status_ref st) {
     const bool first_of_subinterval = r1.kstepa == 1 && r1.kmstsl == 1;
     c_.pass.newton.calcnewterr = (cs.rnwterrinit && first_of_subinterval && r1.ksint == 1) ||
                      (cs.rnwterrsubint && first_of_subinterval && r1.ksint > 1) ||
-                     (cs.rnwterrend && cs.rnwtpasend) || cs.rnwterrall;
+                     (cs.rnwterrend && s.rnwtpasend) || cs.rnwterrall;
     auto& q = qbqgcom1::vars();
     if (q.smnd) table_store::at(q.smnd, c_.run.setup.delnewti) = c_.pass.newton.calcnewterr || s.usenwt ? 'y' : 'n';
   }
@@ -327,10 +328,10 @@ void program_parts::pass_start(loop_state& s, termination::status_ref st) {
   // simulation, only in that run: the accurate run's PNS file is where the
   // end of the approximate run left it).
   if (s.closing && !prelim && qglg1::vars().pnsop && !pass_subtotals::subtotals_from_approximate_run(c_)) {
-    auto& m5w = mvinc5::vars();
+    auto& step = c_.step;
     const auto& u = qgun1::vars();
-    pass_combination::qgceps(m5w.mbncol, *m5w.pndsol, u.ensun, u.pnsun, qglg1::vars().ensop, true, m5w.qbcol,
-                             m5w.nsubto, cplog4::vars().autac0, false, r1.ksint, st);
+    pass_combination::qgceps(step.mbncol(), step.pndsol(), u.ensun, u.pnsun, qglg1::vars().ensop, true, step.qbcol(),
+                             step.nsubto(), cplog4::vars().autac0, false, r1.ksint, st);
     if (st.is_error()) return;
   }
   if (sim.isextp) out(R"(\\n ---> Beginning the extrapolation.)");
@@ -371,7 +372,7 @@ part_result program_parts::reads_formulas(loop_state& s, termination::status_ref
   // flags of an earlier pass are kept, or those of the earlier run stand
   // (the first pass from existing files).
   const auto& post = psimmod1::vars();
-  if (prelim || post.postsimjob || (r1.udcpas && c_.run.ondf.wrudc) || (!s.flags_kept && !(r1.usoebc && r1.fstpas))) {
+  if (prelim || post.postsimjob || (r1.udcpas && c_.run.ondf.wrudc) || (!s.flags_kept && !(r1.usoebc && s.fstpas))) {
     action_flags::rftd_args a;
     a.doalli = qgdebg::is_on(qgdebg::all_actions_every_pass) ? 1 : 0;
     a.axtun = u.axtun;
@@ -396,7 +397,7 @@ part_result program_parts::reads_formulas(loop_state& s, termination::status_ref
     // Every coefficient is wanted on the first pass when an SLC file is
     // open, a CVL file is to be written or shocks are given as final levels;
     // the request covers all coefficients, not only the model's own.
-    a.alluc1 = r1.fstpas && (qgslc::vars().slcop || c_.run.ondf.wrcvl || c_.run.setup.isfnlv);
+    a.alluc1 = s.fstpas && (qgslc::vars().slcop || c_.run.ondf.wrcvl || c_.run.setup.isfnlv);
     a.slcasc = true;
     a.alluc2 = c_.run.ondf.wrudc && r1.udcpas;
     a.postsimpass1 = psimmod1::vars().postsimpass1;
@@ -406,7 +407,7 @@ part_result program_parts::reads_formulas(loop_state& s, termination::status_ref
     if (st.is_error()) return part_result::go_on;
     // Kept from the second pass on, unless Newton's method or the report of
     // the Newton errors at the end needs them anew.
-    if (!prelim && !r1.fstpas && !s.usenwt && !cmf_settings::vars().rnwterrend && !post.postsimjob) {
+    if (!prelim && !s.fstpas && !s.usenwt && !cmf_settings::vars().rnwterrend && !post.postsimjob) {
       s.flags_kept = true;
     }
   }
@@ -425,7 +426,7 @@ part_result program_parts::reads_formulas(loop_state& s, termination::status_ref
     s.lsacno = 0;
     const part_result before = closure_point::before_blocks(c_, st);
     if (st.is_error() || before == part_result::end_run) return before;
-    const statement_blocks::block_context bctx{u.axtun, c_.run.sw.sertab, r1.fstpas, st, c_.run.sw.doud};
+    const statement_blocks::block_context bctx{u.axtun, c_.run.sw.sertab, s.fstpas, st, c_.run.sw.doud};
     s.initial_check_done = false;
     const auto& set = c_.run.ondf.s;
     const auto& w2 = qgrcw2::vars();
@@ -519,11 +520,11 @@ part_result program_parts::value_files(termination::status_ref st) {
   // when it has a pass 1).
   const auto& post = psimmod1::vars();
   const auto& o = c_.run.ondf;
-  if ((o.doslc || o.wrcvl || o.wrudc) && !sim.prelim && r1.fstpas && r1.ksinta == 1 && !post.postsimpass1 &&
+  if ((o.doslc || o.wrcvl || o.wrudc) && !sim.prelim && c_.loops.fstpas && r1.ksinta == 1 && !post.postsimpass1 &&
       !post.postsimpass3) {
     const auto& nf = new_files::vars();
     slc_file::qgwacv(post.dopostsimpass1 ? "notstss" : "all", "slc", nf.udcun, nf.udcfil, nf.avcun, r1.kmstsl,
-                     c_.run.numucs, sim.echo1, r1.fstpas, mvcomp::vars().numcp, o.wrcvl, true, st);
+                     c_.run.numucs, sim.echo1, c_.loops.fstpas, mvcomp::vars().numcp, o.wrcvl, true, st);
     if (st.is_error()) return part_result::go_on;
   }
   postsim_job::value_files(c_.run, st);
@@ -539,7 +540,7 @@ part_result program_parts::value_files(termination::status_ref st) {
   // calculation's solution on a temporary UDC file of the calculation.
   if (r1.udcpas && o.wrudc) {
     const auto& nf = new_files::vars();
-    slc_file::qgwacv("all", "udctmp", nf.udcun, nf.udcfil, nf.avcun, r1.kmstsl, c_.run.numucs, sim.echo1, r1.fstpas,
+    slc_file::qgwacv("all", "udctmp", nf.udcun, nf.udcfil, nf.avcun, r1.kmstsl, c_.run.numucs, sim.echo1, c_.loops.fstpas,
                      mvcomp::vars().numcp, o.wrcvl, true, st);
     if (st.is_error()) return part_result::go_on;
   }

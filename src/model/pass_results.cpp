@@ -32,8 +32,8 @@ void write_results(run_context& c, termination::status_ref st) {
   auto& sim = mvinc1::sim();
   auto& lg = qglg1::vars();
   const auto& u = qgun1::vars();
-  simulation_results::qgcmst(u.slnun, s.ssl, sim.numbvc, *sim.bvcncp, std::max(mvinc5::vars().mbncol, 1), sim.numcvc, sim.tcndr,
-                             lg.sbtop, u.sbtun, lg.ensop, u.ensun, *sim.shcomp, st);
+  simulation_results::qgcmst(u.slnun, s.ssl, sim.numbvc, *sim.bvcncp, std::max(c.step.mbncol(), 1), sim.numcvc, sim.tcndr,
+                             lg.sbtop, u.sbtun, lg.ensop, u.ensun, *sim.shcomp, c.step, st);
   if (st.is_error()) return;
   lg.kpsln = true;
 }
@@ -41,7 +41,6 @@ void write_results(run_context& c, termination::status_ref st) {
 void column_walk(run_context& c, const column_work& work, termination::status_ref st) {
   loop_state& s = c.loops;
   pass_state& m = c.pass;
-  auto& m5 = mvinc5::vars();
   auto& sim = mvinc1::sim();
   auto& lg = qglg1::vars();
   const auto& u = qgun1::vars();
@@ -61,21 +60,21 @@ void column_walk(run_context& c, const column_work& work, termination::status_re
   if (lg.ensop && !after_subtotals) krrew(u.ensun, st);
   // The columns in their order: the subtotals, then the cumulative solution.
   std::vector<std::int32_t> columns;
-  for (std::int32_t k = 2; k <= m5.nsubto + 1; ++k) columns.push_back(k);
+  for (std::int32_t k = 2; k <= c.step.nsubto() + 1; ++k) columns.push_back(k);
   columns.push_back(1);
   // The single-solution and multi-step arrays come back from their work
   // files when they live there.
   const auto& mw = qgmemwf::vars();
-  if (mw.usesol1wk) mvinc5::qgarsol1(true, m5.qbcol, sim.method.view(), st);
-  mvinc5::qgarmstsol(true, m5.qbcol, false, st);
+  if (mw.usesol1wk) mvinc5::qgarsol1(true, c.step.qbcol(), sim.method.view(), st);
+  mvinc5::qgarmstsol(true, c.step.qbcol(), false, st);
   if (st.is_error()) return;
   for (const std::int32_t ksubto : columns) {
     sim.echo1 = ksubto == 1 ? echo_at_start : false;
     work(ksubto, ksubto == columns.front(), t, st);
     if (st.is_error()) return;
   }
-  if (mw.usesol1wk) mvinc5::qgwdsol1(m5.qbcol, sim.method.view(), st);
-  mvinc5::qgwdmstsol(m5.qbcol, false, st);
+  if (mw.usesol1wk) mvinc5::qgwdsol1(c.step.qbcol(), sim.method.view(), st);
+  mvinc5::qgwdmstsol(c.step.qbcol(), false, st);
   sim.echo1 = echo_at_start;
 }
 

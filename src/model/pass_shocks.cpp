@@ -20,8 +20,7 @@ void step_shocks(run_context& c, termination::status_ref st) {
   loop_state& s = c.loops;
   pass_state& m = c.pass;
   auto& r1 = qgrun1::vars();
-  auto& m5 = mvinc5::vars();
-  mvinc5::qgarmstsol(true, m5.qbcol, false, st);
+  mvinc5::qgarmstsol(true, c.step.qbcol(), false, st);
   if (st.is_error()) return;
   shock_passes::qgprs_args a;
   a.swkun = qgun1::vars().swkun;
@@ -43,9 +42,9 @@ void step_shocks(run_context& c, termination::status_ref st) {
   a.setting.cpsdon = cpdbl2::vars().cpsdon;
   a.setting.cpslen = cpdbl2::vars().cpslen;
   a.setting.meth0 = cpch1::vars().meth0.view();
-  shock_passes::qgprs(a, st);
+  shock_passes::qgprs(a, c.step, st);
   if (st.is_error()) return;
-  mvinc5::qgwdmstsol(m5.qbcol, qgdebg::is_on(qgdebg::solution_store_messages), st);
+  mvinc5::qgwdmstsol(c.step.qbcol(), qgdebg::is_on(qgdebg::solution_store_messages), st);
 }
 
 }  // namespace trov::run_control::pass_shocks

@@ -93,7 +93,7 @@ part_result start(run_context& c, termination::status_ref st) {
   // With the Newton errors reported at the end, the job's first pass is the
   // report pass.
   auto& cs = cmf_settings::vars();
-  if (cs.rnwterrend) cs.rnwtpasend = true;
+  if (cs.rnwterrend) s.rnwtpasend = cs.rnwtpasend = true;
   cplog::vars().cpdoap = cplog::vars().cpdoac = false;
   cplog2::vars().cpvrsl = false;
   s.pgdocp = false;
@@ -120,7 +120,7 @@ void pass_start(run_context& c, termination::status_ref st) {
     // The sets of the post-sim part on the Solution file.
     solution_file::qgssim_args a;
     a.action = "juststss";
-    solution_file::qgssim(a, st);
+    solution_file::qgssim(a, c.step, st);
     if (st.is_error()) return;
     if (qgbas1::vars().autohomosimtodo != ' ') homocheck::qgthsim(qgun1::vars().slnun, true, st);
   }
@@ -210,7 +210,7 @@ part_result after_pass(run_context& c, termination::status_ref st) {
   const auto& ps = psimmod1::vars();
   if (ps.postsimpass1) {
     // The Newton-error report pass goes on to the equations and the step.
-    if (cmf_settings::vars().rnwtpasend) return part_result::go_on;
+    if (c.loops.rnwtpasend) return part_result::go_on;
     if (!ps.dopostsimpass2) {
       finish(c, st);
       return part_result::end_run;

@@ -17,6 +17,7 @@
 
 #include "base/termination.h"
 #include "closure/closure_setup.h"
+#include "closure/step_data.h"
 #include "model/model_run.h"
 #include "model/run_control.h"
 #include "multistep/servants.h"
@@ -145,6 +146,10 @@ struct run_context {
   model_run& run;     // the set-up's results and the run's switches (qgprog, simulation_setup)
   loop_state& loops;  // the values of the loops (run_loops; the parts write only what loop_state says)
   pass_state pass;    // the parts' own records
+  // The step's data (the shocks of the pass, the right-hand-side and
+  // solution columns, their sizes): the parts hand this record to the step's
+  // routines, which reach those tables through it alone.
+  step_data::step_columns step;
 };
 
 }  // namespace trov::run_control

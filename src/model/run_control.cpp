@@ -161,7 +161,7 @@ void calculation_start(loop_state& s) {
 
 // The counters at the start of a pass (the pass start proper, with its
 // messages and switches, is the first part of the pass).
-void pass_counters() {
+void pass_counters(loop_state& s) {
   auto& r1 = qgrun1::vars();
   ++r1.kstep;
   // Which post-sim pass runs (none outside the job).
@@ -170,7 +170,7 @@ void pass_counters() {
   ps.postsimpass2 = ps.postsimjob && r1.kstep == 2;
   ps.postsimpass3 = ps.postsimjob && r1.kstep == 3;
   // Only the job's first pass can be the Newton-error report pass.
-  if (ps.postsimjob && r1.kstep > 1) cmf_settings::vars().rnwtpasend = false;
+  if (ps.postsimjob && r1.kstep > 1) s.rnwtpasend = cmf_settings::vars().rnwtpasend = false;
   mvinc1::sim().prelim = r1.kstep == 0;
   ++r1.kstepa;
   auto& q = qbqgcom1::vars();
@@ -206,7 +206,7 @@ point pass_body(loop_state& s, pass_parts& parts, termination::status_ref st) {
   const bool servant = mslave::vars().isslave;
   const auto failed = [&] { return st.is_error(); };
   const bool postsim = psimmod1::vars().postsimjob;
-  const bool newton_report = postsim && psimmod1::vars().postsimpass1 && cmf_settings::vars().rnwtpasend;
+  const bool newton_report = postsim && psimmod1::vars().postsimpass1 && s.rnwtpasend;
   if (prelim) {
     parts.preliminary(s, st);
     if (failed()) return point::end_of_run;
@@ -371,7 +371,7 @@ void run_loops(loop_state& s, pass_parts& parts, termination::status_ref st) {
         }
         break;
       case point::pass_start: {
-        pass_counters();
+        pass_counters(s);
         // The servant and master point of the pass start.
         const auto route = mvinc1::sim().prelim ? servant_route::go_on : parts.servant_pass_point(s, st);
         if (st.is_error() || route == servant_route::end_run) {

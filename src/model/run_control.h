@@ -49,6 +49,14 @@ struct loop_state {
   bool rtsiok = true, cpsiok = true, contsi = true, accok = true;
   std::int32_t nwens_start = 0;  // residual warnings at the start of the attempt
   // The pass.
+  // The first pass of the simulation (pass 1 of calculation 1 in subinterval
+  // 1): set by the pass start (a servant's by its first pass), which hands
+  // it on to qgrun1's fstpas, where the library's routines read it.
+  bool fstpas = false;
+  // The Newton-error report pass of the post-sim job (its first pass): set
+  // by the start of the job, cleared by the loops on its later passes; handed
+  // on to cmf_settings' rnwtpasend, where the step reads it.
+  bool rnwtpasend = false;
   bool closing = false;  // the closing calculation (extrapolated or not)
   bool flags_kept = false;  // the action flags of an earlier pass stay in force (reads and formulas)
   bool inrange = true;          // every range test of initial values passed (statement blocks)

@@ -92,8 +92,7 @@ void subinterval_count(loop_state& s) {
 }
 
 // The shares of the step of the totals on the solution work file.
-void step_shares(const loop_state& s, termination::status_ref st) {
-  auto& mv = mvinc5::vars();
+void step_shares(const loop_state& s, step_data::step_columns& step, termination::status_ref st) {
   const auto& r1 = qgrun1::vars();
   const std::int32_t swkun = qgun1::vars().swkun;
   krrew(swkun, st);
@@ -102,15 +101,14 @@ void step_shares(const loop_state& s, termination::status_ref st) {
   if (st.is_error()) return;
   std::int32_t total = 0;
   std::string fill(4, ' ');
-  r1r1bd(swkun, mv.mmshk, "MMSHK", *mv.shock, 1, total, "    ", fill, st);
+  r1r1bd(swkun, step.mmshk(), "MMSHK", step.shock(), 1, total, "    ", fill, st);
   if (st.is_error()) return;
   closure_shocks::pass_setting set;
   set.sidone = s.sidone;
   set.silen = s.silen;
   set.autacc = qgrcw1::vars().autacc;
   set.cpdoac = cplog::vars().cpdoac;
-  closure_shocks::qgpshk({r1.kstep, r1.kstepa, r1.nstep, r1.ksint, r1.nsint, r1.kmstsl},
-                         closure_shocks::run_shock_tables(), set, st);
+  closure_shocks::qgpshk({r1.kstep, r1.kstepa, r1.nstep, r1.ksint, r1.nsint, r1.kmstsl}, step, set, st);
 }
 
 // A master file copied for the servants: its name, whether and where open.
@@ -273,7 +271,8 @@ void servant_first_pass(run_context& c, termination::status_ref st) {
   }
   c.pass.times.pass.take(st);
   s.strhs = 0;
-  r1.fstpas = r1.ksint == 1 && r1.kstepa == 1 && r1.kmstsl == 1;
+  s.fstpas = r1.ksint == 1 && r1.kstepa == 1 && r1.kmstsl == 1;
+  r1.fstpas = s.fstpas;  // where the library's routines read it
   sim.kzc = c.run.sw.kzc1;
   sim.echo1 = s.echall || (r1.ksinta == 1 && r1.kstepa == 1);
   // The condensed system, its variables, and the closure and the shocks
@@ -306,9 +305,9 @@ void servant_first_pass(run_context& c, termination::status_ref st) {
   c.pass.servants.mmnz1master = j.mmnz1master;
   c.pass.servants.mmnz2master = j.mmnz2master;
   cplog::vars().cpdoac = j.mastercpdoac;
-  step_shares(s, st);
+  step_shares(s, c.step, st);
   if (st.is_error()) return;
-  const auto cum = mvinc5::cumcol_view();
+  const auto cum = c.step.cumcol();
   double sum = 0.0;
   for (std::int32_t i = 1; i <= sim.totrow; ++i) sum += std::fabs(cum(i, 1));
   c.pass.solve.prevas = static_cast<float>(sum);

@@ -86,7 +86,7 @@ part_result solve(run_context& c, termination::status_ref st, step_routine step)
     ta.nmsts0 = cpin1::vars().nmsts0;
     ta.mstsl0 = cpin1::vars().mstsl0;
     ta.nsubtoac = r.setup.nsubtoac;
-    solution_file::qgssim(ta, st);
+    solution_file::qgssim(ta, c.step, st);
     if (st.is_error()) return part_result::go_on;
     m.solve.top_written = true;
     // An abandoned simulation, and one by the path method, end once the
@@ -97,11 +97,12 @@ part_result solve(run_context& c, termination::status_ref st, step_routine step)
       return part_result::end_run;
     }
   }
-  mvinc5::qgarmstsol(true, m5.qbcol, qgdebg::is_on(qgdebg::solution_store_messages), st);
+  mvinc5::qgarmstsol(true, c.step.qbcol(), qgdebg::is_on(qgdebg::solution_store_messages), st);
   if (st.is_error()) return part_result::go_on;
   // One set of arguments serves every pass (the step hands values back in
   // them); what changes from pass to pass is set again here.
   equations_organiser::qgeqb_args& a = m.solve.step;
+  a.sim.step = c.step;
   a.sim.caller = "qg";
   a.sim.newtan = m.newton.newtan;
   a.sim.newtcn = &m.newton.newtcn;
@@ -140,7 +141,7 @@ part_result solve(run_context& c, termination::status_ref st, step_routine step)
   termination_types::deactivate_error_handling("qgmveqb1_sing");
 
   // The outcome of the solve.
-  if (orsng::vars().orsing && r1.fstpas) {
+  if (orsng::vars().orsing && s.fstpas) {
     s.nmstps = 2;
     s.sidone = 1.0;
     s.extrap = false;
@@ -168,8 +169,8 @@ part_result solve(run_context& c, termination::status_ref st, step_routine step)
   }
   // The Newton-error report pass of the post-sim job: the step reported the
   // error terms and solved nothing.
-  if (cmf_settings::vars().rnwtpasend) return part_result::newton_report;
-  mvinc5::qgwdmstsol(m5.qbcol, qgdebg::is_on(qgdebg::solution_store_messages), st);
+  if (s.rnwtpasend) return part_result::newton_report;
+  mvinc5::qgwdmstsol(c.step.qbcol(), qgdebg::is_on(qgdebg::solution_store_messages), st);
   if (st.is_error()) return part_result::go_on;
   if (nwnz::vars().nwalnz) {
     termination::status_stop(tag, "E-NWALNZ should never be set now", termination::prog_err_id, st);

@@ -102,7 +102,7 @@ part_result update(run_context& c, termination::status_ref st) {
   const update_block_context ctx{r1.ksint,  r1.nsint,  r1.ksinta, r1.kmstsl,  r1.kstep,     r1.nstep,
                                  r1.kstepa, r1.npassa, qgrcw1::vars().autacc, s.silen,  set.minsil, set.minsfl,
                                  w2.udrtst, w2.inrtst, u.dwkun,   u.axsun,   u.axtun,     u.cwkun,
-                                 fixed_text::trim_right(sim.method.view()), r1.calc1, r1.fstpas, s.contsi,
+                                 fixed_text::trim_right(sim.method.view()), r1.calc1, s.fstpas, s.contsi,
                                  s.rtsiok, st};
   for (auto block : r.md.update_blocks) {
     update_blocks::run_block(block, ctx);

@@ -79,7 +79,7 @@ struct list_data {
 void qgcmst(std::int32_t slnun, char ssl, std::int32_t numbvc, std::span<const std::int32_t> bvcncp,
             std::int32_t xmcndr, std::int32_t numcvc, std::int32_t& totcumendogretained, bool sbtop,
             std::int32_t sbtun, bool ensop, std::int32_t ensun, std::span<const std::int32_t> shcomp,
-            termination::status_ref errmes) {
+            step_data::step_columns& step, termination::status_ref errmes) {
   kr_callinfo::guard guard(tag);
   auto stop = [&](std::string_view text, int cls = termination::prog_err_id) {
     termination::status_stop(tag, text, cls, errmes);
@@ -91,16 +91,16 @@ void qgcmst(std::int32_t slnun, char ssl, std::int32_t numbvc, std::span<const s
   if (errmes.is_error()) return;
 
   // 1. The number of stored solutions.
-  const std::int32_t nsubto = m5.nsubto;
+  const std::int32_t nsubto = step.nsubto();
   std::int32_t nsub = 0;
   switch (ssl) {
-    case 'a': nsub = nsubto + m5.nmstsl; break;
+    case 'a': nsub = nsubto + step.nmstsl(); break;
     case 'l': nsub = nsubto + 1; break;
     case 'n': nsub = nsubto; break;
     default: return stop(std::string("E-Unexpected SSL: ") + ssl);
   }
-  const std::int32_t tbcol = m5.qbcol;
-  const std::int32_t mbncol = m5.mbncol;
+  const std::int32_t tbcol = step.qbcol();
+  const std::int32_t mbncol = step.mbncol();
 
   // 2. The ENS work file holds the subtotals.
   if (nsub > 0 && nsubto > 0) {
@@ -185,17 +185,17 @@ void qgcmst(std::int32_t slnun, char ssl, std::int32_t numbvc, std::span<const s
         if (n1 != tbcol) return stop("E-TBCOL problem after R1R1BD");
         vec = solution;
       } else if (!cumulative) {
-        const std::int32_t k = ssl == 'a' ? n - nsubto : m5.nmstsl;
+        const std::int32_t k = ssl == 'a' ? n - nsubto : step.nmstsl();
         if (qgmemwf::vars().mstsolwkop) {
           mvinc5::readpartmstsol(1, k, static_cast<std::int32_t>(solution.size()), solution, errmes);
           if (errmes.is_error()) return;
         } else {
-          const auto view = mvinc5::mstsol_view();
+          const auto view = step.mstsol();
           for (std::int32_t c = 1; c <= tbcol; ++c) solution[static_cast<std::size_t>(c - 1)] = view(c, 1, k);
         }
         vec = solution;
       } else {
-        vec = table_store::whole(m5.endsol);
+        vec = step.endsol();
       }
 
       // c. The retained components.
@@ -251,8 +251,8 @@ void qgcmst(std::int32_t slnun, char ssl, std::int32_t numbvc, std::span<const s
         ld.list.resize(static_cast<std::size_t>(std::max(tsubli, 0)));
         spread(cvc, ld.comp);
       } else {
-        const std::int32_t k = ssl == 'a' ? n - nsubto : m5.nmstsl;
-        ld.desc = "Results from the " + number(m5.mstsl[static_cast<std::size_t>(k - 1)]) + "-step solution";
+        const std::int32_t k = ssl == 'a' ? n - nsubto : step.nmstsl();
+        ld.desc = "Results from the " + number(step.mstsl()[static_cast<std::size_t>(k - 1)]) + "-step solution";
         const auto& shl = table_store::whole(m5.shlst);
         ld.list.assign(shl.begin(), shl.begin() + std::min<std::size_t>(shl.size(), static_cast<std::size_t>(std::max(m5.tshlst, 0))));
         std::vector<std::int32_t> cvc(shcomp.begin(), shcomp.begin() + std::min<std::size_t>(shcomp.size(), static_cast<std::size_t>(std::max(numcvc, 0))));

@@ -16,6 +16,7 @@
 #include <span>
 
 #include "base/termination.h"
+#include "closure/step_data.h"
 
 namespace simulation_results {
 
@@ -23,11 +24,13 @@ namespace simulation_results {
 // totcumendogretained (tcndr) must hold the number of retained components on
 // entry and is checked against the count of the CMND list; sbtop/sbtun and
 // ensop/ensun the subtotal and ENS work files; shcomp the shocked counts of
-// the condensed variables. Reads the multi-step tables (mvinc5), the CND
-// work file name and the Solution file's layout. Tag "QGCMST".
+// the condensed variables. Reads the step's record (the number of
+// subtotals and calculations, the solution sizes, the multi-step solutions
+// and the end-of-subinterval results), the component lists of mvinc5, the
+// CND work file name and the Solution file's layout. Tag "QGCMST".
 void qgcmst(std::int32_t slnun, char ssl, std::int32_t numbvc, std::span<const std::int32_t> bvcncp,
             std::int32_t xmcndr, std::int32_t numcvc, std::int32_t& totcumendogretained, bool sbtop,
             std::int32_t sbtun, bool ensop, std::int32_t ensun, std::span<const std::int32_t> shcomp,
-            termination::status_ref errmes);
+            step_data::step_columns& step, termination::status_ref errmes);
 
 }  // namespace simulation_results

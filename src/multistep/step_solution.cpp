@@ -32,7 +32,7 @@ bool room(std::span<const float> s, std::int64_t n, termination::status_ref errm
 
 }  // namespace
 
-void qgpbu(const qgpbu_args& a, termination::status_ref errmes) {
+void qgpbu(const qgpbu_args& a, step_data::step_columns& step, termination::status_ref errmes) {
   kr_callinfo::guard guard(tag);
   auto& m = mvinc1::sim();
   auto& m5 = mvinc5::vars();
@@ -40,14 +40,14 @@ void qgpbu(const qgpbu_args& a, termination::status_ref errmes) {
 
   // 1. The number of result columns, once.
   const auto bvcncp = whole(m.bvcncp).first(static_cast<std::size_t>(std::max(m.numbvc, 0)));
-  if (a.kstepa == 1 && a.kmstsl == 1) m5.qbcol = std::accumulate(bvcncp.begin(), bvcncp.end(), 0);
-  const std::int32_t tbcol = m5.qbcol;
-  const std::int32_t totcol = m.totcol;
-  if (!m5.fulsol) return stop("E-FULSOL not allocated");
-  const std::span<float> fulsol(*m5.fulsol);
+  if (a.kstepa == 1 && a.kmstsl == 1) step.qbcol() = std::accumulate(bvcncp.begin(), bvcncp.end(), 0);
+  const std::int32_t tbcol = step.qbcol();
+  const std::int32_t totcol = step.totcol();
+  if (!step.fulsol_allocated()) return stop("E-FULSOL not allocated");
+  const std::span<float> fulsol = step.fulsol();
   if (!room(fulsol, totcol, errmes)) return;
-  const auto mstsol = mvinc5::mstsol_view();
-  const auto cumcol = mvinc5::cumcol_view();
+  const auto mstsol = step.mstsol();
+  const auto cumcol = step.cumcol();
   const auto rhs = [&](std::int32_t slot) {
     return std::span<const float>(&cumcol(1, slot), static_cast<std::size_t>(cumcol.extent(0)));
   };
@@ -59,8 +59,8 @@ void qgpbu(const qgpbu_args& a, termination::status_ref errmes) {
   if (a.ksubto == 1) {
     // 2. The cumulative solution.
     if (a.cprdos) {
-      const auto cpfsol = whole(m5.cpfsol);
-      const auto cpmsol = whole(m5.cpmsol);
+      const auto cpfsol = step.cpfsol();
+      const auto cpmsol = step.cpmsol();
       if (!room(cpfsol, totcol, errmes) || !room(cpmsol, tbcol, errmes)) return;
       for (std::int32_t i = 0; i < totcol; ++i)
         fulsol[static_cast<std::size_t>(i)] =
@@ -68,11 +68,11 @@ void qgpbu(const qgpbu_args& a, termination::status_ref errmes) {
       for (std::int32_t c = 1; c <= tbcol; ++c) mstsol(c, 1, 1) = cpmsol[static_cast<std::size_t>(c - 1)];
     } else {
       lu_vectors::fulsln(m.numcvc, whole(m.cvcncp), whole(m.endcmp), whole(m.excmp), whole(m.shcomp),
-                         whole(m5.endlst), whole(m5.exlst), whole(m5.shlst), whole(m5.shock), rhs(1), fulsol);
+                         whole(m5.endlst), whole(m5.exlst), whole(m5.shlst), step.shock(), rhs(1), fulsol);
       if (a.cpdoap) {
-        if (!m5.cpfsol || !m5.cpmsol) return stop("E-CPFSOL not allocated");
-        std::copy_n(fulsol.begin(), totcol, m5.cpfsol->begin());
-        for (std::int32_t c = 1; c <= tbcol; ++c) (*m5.cpmsol)[static_cast<std::size_t>(c - 1)] = mstsol(c, 1, 1);
+        if (!step.copies_allocated()) return stop("E-CPFSOL not allocated");
+        std::copy_n(fulsol.begin(), totcol, step.cpfsol().begin());
+        for (std::int32_t c = 1; c <= tbcol; ++c) step.cpmsol()[static_cast<std::size_t>(c - 1)] = mstsol(c, 1, 1);
       }
     }
   } else if (a.cprdos) {
@@ -89,13 +89,13 @@ void qgpbu(const qgpbu_args& a, termination::status_ref errmes) {
     if (qgdebg::is_on(qgdebg::compare_first_solutions) && a.ksubto == 2) {
       bool fdiff = false, mdiff = false;
       for (std::int32_t i = 1; i <= totcol; ++i) {
-        if (fulsol[static_cast<std::size_t>(i - 1)] != (*m5.cpfsol)[static_cast<std::size_t>(i - 1)]) {
+        if (fulsol[static_cast<std::size_t>(i - 1)] != step.cpfsol()[static_cast<std::size_t>(i - 1)]) {
           kr_output::kr_to_out("t", 0, "FULSOL,CPFSOL differ at position ", std::to_string(i), ".");
           fdiff = true;
         }
       }
       for (std::int32_t c = 1; c <= tbcol; ++c) {
-        if (column[static_cast<std::size_t>(c - 1)] != (*m5.cpmsol)[static_cast<std::size_t>(c - 1)]) {
+        if (column[static_cast<std::size_t>(c - 1)] != step.cpmsol()[static_cast<std::size_t>(c - 1)]) {
           kr_output::kr_to_out("t", 0, "MSTSOL,CPMSOL differ at position ", std::to_string(c), ".");
           mdiff = true;
         }
@@ -106,8 +106,8 @@ void qgpbu(const qgpbu_args& a, termination::status_ref errmes) {
     scale();
   } else {
     // A subtotal: its shocked part and the endogenous results.
-    lu_vectors::qgfssb(m5.tshock, whole(m5.shock), m.totrow, rhs(a.ksubto), m5.mmncol, totcol, fulsol, a.ksubto,
-                       whole(m5.shenv), errmes);
+    lu_vectors::qgfssb(step.tshock(), step.shock(), step.totrow(), rhs(a.ksubto), step.mmncol(), totcol, fulsol,
+                       a.ksubto, step.shenv_letters(), errmes);
     if (errmes.is_error()) return;
     if (a.cpdoap && a.cprsar) {
       if (!a.cstsop) return stop("E-Expect Current step subtotals work file (CSTSUN) to be open");

@@ -5,14 +5,16 @@
 // stored as the values of the condensed variables, where the backsolve and
 // update blocks read it.
 //
-// Arrays of the step (module mvinc5): fulsol (totcol), cumcol (mmnrow x
+// Arrays of the step, through its record: fulsol (totcol), cumcol (mmnrow x
 // slots), mstsol (plane of calculation 1), cpfsol and cpmsol, shenv (mmncol
-// x slots), the shock and component lists; counts of mvinc1.
+// x slots), the shocks; the component lists of mvinc5 and the counts of
+// mvinc1.
 #pragma once
 
 #include <cstdint>
 
 #include "base/termination.h"
+#include "closure/step_data.h"
 
 namespace step_solution {
 
@@ -32,6 +34,6 @@ struct qgpbu_args {
 };
 
 // Tag "QGPBU".
-void qgpbu(const qgpbu_args& a, termination::status_ref errmes);
+void qgpbu(const qgpbu_args& a, step_data::step_columns& step, termination::status_ref errmes);
 
 }  // namespace step_solution

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include <utility>
 
 #include "base/fixed_text.h"
 #include "base/install_constants.h"
@@ -283,7 +284,7 @@ std::int32_t choose(bool from_cmf, std::string_view olddes, std::string_view new
 
 // The closure of the shocks in a policy-closure analysis: the shocks recoded
 // against the base Solution file's closure and shocks. False after a stop.
-bool recode_shocks(bool iscmdf, termination::status_ref errmes) {
+bool recode_shocks(bool iscmdf, step_data::step_columns& step, termination::status_ref errmes) {
   auto stop = [&](std::string_view text, int cls) {
     termination::status_stop(tag, text, cls, errmes);
     return false;
@@ -355,11 +356,11 @@ bool recode_shocks(bool iscmdf, termination::status_ref errmes) {
   std::int32_t tshb = 0;
   closure_lists::rptrd(unit, "SHCK", true, "ha", numbvc, bvcncp, bshb, tshb, mmlist, "MMLIST", shlb, errmes);
   if (errmes.is_error()) return false;
-  std::vector<float> shockb(static_cast<std::size_t>(std::max(m5.mmshk, 1)), 0.0f);
+  std::vector<float> shockb(static_cast<std::size_t>(std::max(step.mmshk(), 1)), 0.0f);
   {
     std::string ln(70, ' ');
     termination::inner_status st(errmes);
-    getrmc(unit, "SHOC", shockb, std::max(m5.mmshk, 1), 1, std::max(m5.mmshk, 1), 1, ln, st.text);
+    getrmc(unit, "SHOC", shockb, std::max(step.mmshk(), 1), 1, std::max(step.mmshk(), 1), 1, ln, st.text);
     if (st.is_error()) {
       const std::string text(fixed_text::trim_right(st.text));
       return stop(text, termination::user_err_id);
@@ -389,7 +390,7 @@ bool recode_shocks(bool iscmdf, termination::status_ref errmes) {
   // 4. The new shocks, component by component.
   std::vector<float> values;
   std::vector<std::int32_t> entries;
-  const auto current = whole(m5.shock);
+  const auto current = step.shock();
   std::int32_t kb = 0, kc = 0;  // shocks taken from the base and current values
   std::size_t pos = 0;
   for (std::int32_t v = 1; v <= numcvc; ++v) {
@@ -414,11 +415,11 @@ bool recode_shocks(bool iscmdf, termination::status_ref errmes) {
     at(m.shcomp, v) = nl;
     if (nl > 0 && nl < cvcncp[static_cast<std::size_t>(v - 1)]) entries.insert(entries.end(), listed.begin(), listed.end());
   }
-  if (static_cast<std::int32_t>(values.size()) > m5.mmshk) return stop("E-MMSHK too small", termination::user_err_id);
+  if (static_cast<std::int32_t>(values.size()) > step.mmshk()) return stop("E-MMSHK too small", termination::user_err_id);
   if (static_cast<std::int32_t>(entries.size()) > m5.mmlist) return stop("E-MMLIST too small", termination::user_err_id);
-  std::copy(values.begin(), values.end(), m5.shock->begin());
+  std::copy(values.begin(), values.end(), step.shock().begin());
   std::copy(entries.begin(), entries.end(), m5.shlst->begin());
-  m5.tshock = static_cast<std::int32_t>(values.size());
+  step.tshock() = static_cast<std::int32_t>(values.size());
   m5.tshlst = static_cast<std::int32_t>(entries.size());
   return true;
 }
@@ -452,7 +453,7 @@ void qgbvc1(termination::status_ref errmes) {
   m.nbvcsn = used;
 }
 
-void qgssim(const qgssim_args& a, termination::status_ref errmes) {
+void qgssim(const qgssim_args& a, step_data::step_columns& step, termination::status_ref errmes) {
   kr_callinfo::guard guard(tag);
   auto stop = [&](std::string_view text, int cls = termination::prog_err_id) {
     termination::status_stop(tag, text, cls, errmes);
@@ -491,12 +492,12 @@ void qgssim(const qgssim_args& a, termination::status_ref errmes) {
     posfil(swkun, "SHOC", tempch, errmes);
     if (errmes.is_error()) return;
     std::string fill(4, ' ');
-    r1r1bd(swkun, std::max(m5.mmshk, 1), "MMSHK", std::span<float>(*m5.shock), 1, m5.tshock, "    ", fill, errmes);
+    r1r1bd(swkun, std::max(step.mmshk(), 1), "MMSHK", step.shock(), 1, step.tshock(), "    ", fill, errmes);
     if (errmes.is_error()) return;
   }
 
   // 3. A policy-closure analysis recodes the shocks against its base file.
-  if (policy && !recode_shocks(iscmdf, errmes)) return;
+  if (policy && !recode_shocks(iscmdf, step, errmes)) return;
 
   // 4. and 5. The argument lists and the counts per variable.
   qgbvc1(errmes);
@@ -669,8 +670,8 @@ void qgssim(const qgssim_args& a, termination::status_ref errmes) {
   }
   list("SHCK", "Shocked components (condensed+backsolved)", bshcmp, m5.tshlst, whole(m5.shlst));
   if (errmes.is_error()) return;
-  const auto shock = whole(m5.shock);
-  const std::int32_t tshock = m5.tshock;
+  const auto shock = std::as_const(step).shock();
+  const std::int32_t tshock = step.tshock();
   if (static_cast<std::int32_t>(shock.size()) < tshock) return stop("E-TSHOCK exceeds MMSHK");
   if (type == "4b") {
     const std::vector<float> one(1, 0.0f);

@@ -26,6 +26,7 @@
 #include <string_view>
 
 #include "base/termination.h"
+#include "closure/step_data.h"
 
 namespace solution_file {
 
@@ -52,9 +53,10 @@ struct solution_file_state {
 };
 solution_file_state& vars();
 
-// Writes on the Solution file's unit (qgun1) in the run's layout. Tag
+// Writes on the Solution file's unit (qgun1) in the run's layout; the
+// shocks (read back, recoded, written) are those of the step's record. Tag
 // "QGSSIM".
-void qgssim(const qgssim_args& a, termination::status_ref errmes);
+void qgssim(const qgssim_args& a, step_data::step_columns& step, termination::status_ref errmes);
 
 // The argument counts (bvcnin) and set numbers (bvcstn) of the condensed and
 // backsolved variables, from the model's variables. Tag "QGBVC1".

@@ -37,10 +37,10 @@ std::string real(float v) {
 }
 }  // namespace
 
-void solution_size(float& curas, float& curnm) {
-  auto cum = mvinc5::cumcol_view();
+void solution_size(step_data::step_columns& step, float& curas, float& curnm) {
+  auto cum = step.cumcol();
   double asd = 0.0, nmd = 0.0;
-  for (std::int32_t i = 1; i <= mvinc1::sim().totrow; ++i) {
+  for (std::int32_t i = 1; i <= step.totrow(); ++i) {
     const float v = cum(i, 1);
     asd += std::fabs(v);
     const float sq = v * v;  // each square in single precision
@@ -52,7 +52,7 @@ void solution_size(float& curas, float& curnm) {
 
 void after_the_solve(after_args& a, termination::status_ref errmes) {
   float curas = 0.0f, curnm = 0.0f;
-  solution_size(curas, curnm);
+  solution_size(a.step, curas, curnm);
   const auto& r = qgrun1::vars();
   if (a.kstepa > 1) {
     if (a.newtan == 'n') {
@@ -82,7 +82,6 @@ void after_the_solve(after_args& a, termination::status_ref errmes) {
   }
   *a.prevas = curas;
   if (a.kstepa == 1) {
-    auto& mv = mvinc5::vars();
     auto& sim = mvinc1::sim();
     const std::int32_t swkun = qgun1::vars().swkun;
     fio::rewind(swkun);
@@ -92,16 +91,17 @@ void after_the_solve(after_args& a, termination::status_ref errmes) {
       if (errmes.is_error()) return;
       std::int32_t total = 0;
       std::string fill(4, ' ');
-      r1r1bd(swkun, mv.mmshk, "MMSHK", *mv.shock, 1, total, "    ", fill, errmes);
+      r1r1bd(swkun, a.step.mmshk(), "MMSHK", a.step.shock(), 1, total, "    ", fill, errmes);
       krbas1::vars().tfilpb = fill;
       closure_shocks::pass_setting set = a.approximate_steps;
       set.sidone = a.sidone;
       set.silen = a.silen;
       set.autacc = a.autacc;
       set.cpdoac = cplog::vars().cpdoac;
-      closure_shocks::qgpshk({r.kstep, a.kstepa, r.nstep, r.ksint, r.nsint, r.kmstsl},
-                             closure_shocks::run_shock_tables(), set, errmes);
-      if (a.newtan == 'c') lu_vectors::qgnwsh("add", sim.numcvc, *sim.cvcnam, *sim.shcomp, mv.tshock, *mv.shock, errmes);
+      closure_shocks::qgpshk({r.kstep, a.kstepa, r.nstep, r.ksint, r.nsint, r.kmstsl}, a.step, set, errmes);
+      if (a.newtan == 'c') {
+        lu_vectors::qgnwsh("add", sim.numcvc, *sim.cvcnam, *sim.shcomp, a.step.tshock(), a.step.shock(), errmes);
+      }
     }
   }
   const auto& mv = mvinc5::vars();

@@ -10,6 +10,7 @@
 
 #include "base/termination.h"
 #include "closure/shock_partition.h"
+#include "closure/step_data.h"
 
 namespace after_solve {
 
@@ -24,11 +25,12 @@ struct after_args {
   double sidone = 0.0, silen = 1.0;
   float* prevas = nullptr;  // in: the previous pass's sum; out: this pass's
   closure_shocks::pass_setting approximate_steps;  // as qgsim1_args's
+  step_data::step_columns step;  // the step's data (the shocks read back and shared)
 };
 
-// The sum of absolute values and the norm of cumcol(1..totrow, 1), summed in
-// double precision.
-void solution_size(float& curas, float& curnm);
+// The sum of absolute values and the norm of the step's cumcol(1..totrow, 1),
+// summed in double precision.
+void solution_size(step_data::step_columns& step, float& curas, float& curnm);
 
 void after_the_solve(after_args& a, termination::status_ref errmes);
 

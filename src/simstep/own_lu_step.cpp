@@ -388,8 +388,8 @@ bool factorize_matrix(call& c) {
 // Newton report, and after the first step the shocks read again.
 void after_the_solve(call& c) {
   auto& a = c.a;
-  const std::int32_t totrow = mvinc1::sim().totrow;
-  auto cum = mvinc5::cumcol_view();
+  const std::int32_t totrow = a.step.totrow();
+  auto cum = a.step.cumcol();
   float curas = 0.0f;
   double nmd = 0.0;
   for (std::int32_t i = 1; i <= totrow; ++i) {
@@ -416,7 +416,6 @@ void after_the_solve(call& c) {
   }
   *a.prevas = curas;
   if (a.kstepa > 1) return;
-  auto& mv = mvinc5::vars();
   auto& sim = mvinc1::sim();
   const auto& r = qgrun1::vars();
   const std::int32_t swkun = qgun1::vars().swkun;
@@ -427,16 +426,17 @@ void after_the_solve(call& c) {
   if (c.errmes.is_error()) return;
   std::string fill(4, ' ');
   std::int32_t total = 0;
-  r1r1bd(swkun, mv.mmshk, "MMSHK", *mv.shock, 1, total, "    ", fill, c.errmes);
-  mv.tshock = total;
+  r1r1bd(swkun, a.step.mmshk(), "MMSHK", a.step.shock(), 1, total, "    ", fill, c.errmes);
+  a.step.tshock() = total;
   closure_shocks::pass_setting set = a.approximate_steps;
   set.sidone = a.sidone;
   set.silen = a.silen;
   set.autacc = a.autacc;
   set.cpdoac = cplog::vars().cpdoac;
-  closure_shocks::qgpshk({r.kstep, a.kstepa, r.nstep, r.ksint, r.nsint, r.kmstsl}, closure_shocks::run_shock_tables(),
-                         set, c.errmes);
-  if (a.newtan == 'c') lu_vectors::qgnwsh("add", sim.numcvc, *sim.cvcnam, *sim.shcomp, mv.tshock, *mv.shock, c.errmes);
+  closure_shocks::qgpshk({r.kstep, a.kstepa, r.nstep, r.ksint, r.nsint, r.kmstsl}, a.step, set, c.errmes);
+  if (a.newtan == 'c') {
+    lu_vectors::qgnwsh("add", sim.numcvc, *sim.cvcnam, *sim.shcomp, a.step.tshock(), a.step.shock(), c.errmes);
+  }
 }
 
 // The body of one try; returns true to run the try again (the store grew for
@@ -481,10 +481,10 @@ bool one_try(call& c) {
   if (a.autacc && c.veryfirststep) qgpiv2lh2::vars().piv2lh2valid = false;
   // Step 6.
   if (a.kstepa == 1 && r.kmstsl > 1) {
-    auto cum = mvinc5::cumcol_view();
-    auto ms = mvinc5::mstsol_view();
-    for (std::int32_t i = 1; i <= sim.totrow; ++i)
-      for (std::int32_t k = 1; k <= mv.nsubto + 1; ++k) cum(i, k) = ms(i, k, r.kmstsl);
+    auto cum = a.step.cumcol();
+    auto ms = a.step.mstsol();
+    for (std::int32_t i = 1; i <= a.step.totrow(); ++i)
+      for (std::int32_t k = 1; k <= a.step.nsubto() + 1; ++k) cum(i, k) = ms(i, k, r.kmstsl);
     after_the_solve(c);
     return false;
   }
@@ -517,7 +517,7 @@ bool one_try(call& c) {
     (*mv.colptr)[at(sim.totcol + 1)] = a.strhnz + 1;
   }
   // Step 12.
-  step_rhs::qgsim1(step_driver::rhs_args(a), c.errmes);
+  step_rhs::qgsim1(step_driver::rhs_args(a), a.step, c.errmes);
   if (c.errmes.is_error()) return false;
   // Step 13.
   c.uselu = r.ksint == 1 && c.firstcalcinsint && lg.luop;
@@ -670,7 +670,7 @@ bool one_try(call& c) {
   step_solve::qgs3c_args sa{a.kstepa,       c.lhscst,      c.lhsrst,       c.lhnzor,      c.uwfref,
                             a.ludecomposetranspose, a.scaleq, c.cntl.data(), c.icntl.data(), c.error.data(),
                             c.info.data()};
-  step_solve::qgs3c(sa, c.errmes);
+  step_solve::qgs3c(sa, a.step, c.errmes);
   if (c.errmes.is_error()) return false;
   after_the_solve(c);
   return false;

@@ -424,13 +424,12 @@ next prepare_lhs(step& s) {
 
 // Phase 9: pass 1 of a later calculation takes the solution the first
 // calculation's pass 1 stored for it.
-void copy_stored_first_pass() {
-  auto& mv = mvinc5::vars();
+void copy_stored_first_pass(step_data::step_columns& step) {
   const std::int32_t m = qgrun1::vars().kmstsl;
-  auto cum = mvinc5::cumcol_view();
-  auto ms = mvinc5::mstsol_view();
-  for (std::int32_t i = 1; i <= mvinc1::sim().totrow; ++i)
-    for (std::int32_t c = 1; c <= mv.nsubto + 1; ++c) cum(i, c) = ms(i, c, m);
+  auto cum = step.cumcol();
+  auto ms = step.mstsol();
+  for (std::int32_t i = 1; i <= step.totrow(); ++i)
+    for (std::int32_t c = 1; c <= step.nsubto() + 1; ++c) cum(i, c) = ms(i, c, m);
 }
 
 // Phase 17: the decomposition, from its source.
@@ -473,14 +472,14 @@ next solve(step& s) {
   }
   if (qgdebg::is_on(qgdebg::list_rhs)) {
     out("DEBG(206). CUMCOL (RHS entries) going to QGS3C follow");
-    const auto cum = std::span<const float>(*mv.cumcol);
-    krtoar("t", 0, static_cast<std::int32_t>(cum.size()), cum, 1, mvinc1::sim().totrow, 1, s.errmes);
+    const auto cum = a.step.cumcol_all();
+    krtoar("t", 0, static_cast<std::int32_t>(cum.size()), cum, 1, a.step.totrow(), 1, s.errmes);
   }
   step_solve::qgs3c_args sa{a.kstepa,       s.lhscst,      s.lhsrst,       s.lhnzor,      s.uwfref,
                             a.ludecomposetranspose, a.scaleq, s.cntl.data(), s.icntl.data(), s.error.data(),
                             s.info.data()};
   sa.use48 = s.use48;
-  step_solve::qgs3c(sa, s.errmes);
+  step_solve::qgs3c(sa, a.step, s.errmes);
   if (s.errmes.is_error()) return next::leave;
   return next::go_on;
 }
@@ -493,7 +492,7 @@ next one_try(step& s) {
   auto& mv = mvinc5::vars();
   auto& pf = qgpf1::vars();
   if (a.kstepa == 1 && r.kmstsl > 1) {
-    copy_stored_first_pass();
+    copy_stored_first_pass(a.step);
     return next::go_on;
   }
   if (first_pass_of_run(a)) incpar(mvinc1::sim().totrow, mv.mbncol, "MBNCOL", s.errmes);
@@ -511,7 +510,7 @@ next one_try(step& s) {
     std::string answer(80, ' ');
     krincs(answer, s.errmes);
   }
-  step_rhs::qgsim1(rhs_args(a), s.errmes);
+  step_rhs::qgsim1(rhs_args(a), a.step, s.errmes);
   if (s.errmes.is_error()) return next::leave;
   // Phase 15: where the decomposition comes from.
   s.uselu = s.reuslu = false;
@@ -680,7 +679,7 @@ void qgsim(qgsim_args& a, termination::status_ref errmes) {
   while (n == next::redo_try) n = one_try(s);
   if (n == next::leave) return leave();
   after_solve::after_args aa{a.kstepa, a.npassa, a.newtan, a.newtcn ? *a.newtcn : 0, a.autacc, a.sidone, a.silen,
-                             a.prevas, a.approximate_steps};
+                             a.prevas, a.approximate_steps, a.step};
   after_solve::after_the_solve(aa, errmes);
   end_of_step(s);
   if (errmes.is_error()) peret(tag);

@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "base/termination.h"
+#include "closure/step_data.h"
 #include "simstep/pivot_work_file.h"
 #include "simstep/step_rhs.h"
 
@@ -57,6 +58,10 @@ struct qgsim_args {
   std::string_view keepaddingrupivcmffile = "   ";
   std::string_view modifypivotinfocmffile = "     ";
   bool likeserv1 = false, likeserv2 = false;
+  // The step's data: the shocks of the pass, the right-hand-side and
+  // solution columns and their sizes (the run's own unless the caller hands
+  // another record).
+  step_data::step_columns step;
 };
 
 void qgsim(qgsim_args& a, termination::status_ref errmes);

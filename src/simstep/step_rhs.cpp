@@ -32,8 +32,7 @@ constexpr std::string_view tag_qgstrh = "QGSTRH";
 using arrays::at;
 
 // The total shocks from the shock work file into shock(1..tshock).
-void read_totals(termination::status_ref errmes) {
-  auto& mv = mvinc5::vars();
+void read_totals(step_data::step_columns& step, termination::status_ref errmes) {
   const std::int32_t swkun = qgun1::vars().swkun;
   fio::rewind(swkun);
   std::string tempch(4, ' ');
@@ -42,43 +41,48 @@ void read_totals(termination::status_ref errmes) {
   std::int32_t total = 0;
   auto& kb = krbas1::vars();
   std::string fill(4, ' ');
-  r1r1bd(swkun, mv.mmshk, "MMSHK", *mv.shock, 1, total, "    ", fill, errmes);
+  r1r1bd(swkun, step.mmshk(), "MMSHK", step.shock(), 1, total, "    ", fill, errmes);
   kb.tfilpb = fill;
 }
 
 // Column 1 of the target from every shocked component of the shock list.
-void column_one(std::span<const float> shock, std::span<float> target, termination::status_ref errmes) {
+void column_one(step_data::step_columns& step, std::span<float> target, termination::status_ref errmes) {
   auto& mv = mvinc5::vars();
   auto& sim = mvinc1::sim();
   const auto& g = qgmnz::vars();
-  std::vector<std::int64_t> colptr(static_cast<std::size_t>(sim.totcol) + 1);
+  std::vector<std::int64_t> colptr(static_cast<std::size_t>(step.totcol()) + 1);
   for (std::size_t k = 0; k < colptr.size(); ++k) colptr[k] = (*mv.colptr)[k];
   std::vector<std::int32_t> nshcol(static_cast<std::size_t>(std::max(mv.mmcomp, 1)));
   std::int32_t nshuse = 0, numrhs = 0;
-  lu_vectors::lncirh(sim.numcvc, *sim.cvcncp, sim.totrow, *sim.shcomp, mv.tshlst, *mv.shlst, shock, g.eqcoef, g.eqrow, colptr,
+  lu_vectors::lncirh(sim.numcvc, *sim.cvcncp, step.totrow(), *sim.shcomp, mv.tshlst, *mv.shlst, step.shock(), g.eqcoef,
+                     g.eqrow, colptr,
          target, nshuse, nshcol, numrhs, errmes);
 }
 
-void shares(const qgsim1_args& a, std::int32_t nstep, std::int32_t calc, termination::status_ref errmes) {
+void shares(const qgsim1_args& a, step_data::step_columns& step, std::int32_t nstep, std::int32_t calc,
+            termination::status_ref errmes) {
   closure_shocks::pass_setting set = a.approximate_steps;
   set.sidone = a.sidone;
   set.silen = a.silen;
   set.autacc = a.autacc;
   set.cpdoac = cplog::vars().cpdoac;
-  closure_shocks::qgpshk({a.kstep, a.kstepa, nstep, a.ksint, a.nsint, calc}, closure_shocks::run_shock_tables(), set,
-                         errmes);
+  closure_shocks::qgpshk({a.kstep, a.kstepa, nstep, a.ksint, a.nsint, calc}, step, set, errmes);
 }
 }  // namespace
 
-void qgstrh(std::span<const float> shock, std::int32_t totrow, std::int32_t totcol, std::int32_t ksubto,
-            std::int32_t kmstsl, std::span<const float> eqcoef, std::span<const std::int32_t> eqrow,
-            std::span<const std::int32_t> colptr, termination::status_ref /*errmes*/) {
+void qgstrh(step_data::step_columns& step, std::int32_t ksubto, std::int32_t kmstsl, std::span<const float> eqcoef,
+            std::span<const std::int32_t> eqrow, std::span<const std::int32_t> colptr,
+            termination::status_ref /*errmes*/) {
   kr_callinfo::guard g(tag_qgstrh);
-  auto shenv = mvinc5::shenv_view();
+  const std::int32_t totrow = step.totrow(), totcol = step.totcol();
+  const std::span<const float> shock = step.shock();
+  auto shenv = step.shenv();
   // The target column: cumcol for the first calculation, a slice of mstsol otherwise.
+  auto cum = step.cumcol();
+  auto ms = step.mstsol();
   const auto target = [&](std::int32_t row) -> float& {
-    if (kmstsl == 1) return mvinc5::cumcol_view()(row, ksubto);
-    return mvinc5::mstsol_view()(row, ksubto, kmstsl);
+    if (kmstsl == 1) return cum(row, ksubto);
+    return ms(row, ksubto, kmstsl);
   };
   for (std::int32_t i = 1; i <= totrow; ++i) target(i) = 0.0f;
   std::int32_t n = 0;
@@ -91,7 +95,7 @@ void qgstrh(std::span<const float> shock, std::int32_t totrow, std::int32_t totc
   }
 }
 
-void qgsim1(const qgsim1_args& a, termination::status_ref errmes) {
+void qgsim1(const qgsim1_args& a, step_data::step_columns& step, termination::status_ref errmes) {
   kr_callinfo::guard g(tag_qgsim1);
   if (qgdebg::is_on(qgdebg::pause_before_lu_calls)) {
     kr_output::kr_to_out("t", 0, "Calling QGSIM1. C/R to continue");
@@ -102,33 +106,33 @@ void qgsim1(const qgsim1_args& a, termination::status_ref errmes) {
   auto& sim = mvinc1::sim();
   const auto& st = qgmnz::vars();
   const bool first_too = a.rustp1 && a.kstepa == 1 && a.kmstsl == 1;
+  const std::int32_t nsubto = step.nsubto(), nmstsl = step.nmstsl();
   const auto form = [&](std::int32_t calc) {
-    if (mv.nsubto > 0) {
-      for (std::int32_t c = 1; c <= mv.nsubto + 1; ++c)
-        qgstrh(*mv.shock, sim.totrow, sim.totcol, c, calc, st.eqcoef, st.eqrow, *mv.colptr, errmes);
+    if (nsubto > 0) {
+      for (std::int32_t c = 1; c <= nsubto + 1; ++c) qgstrh(step, c, calc, st.eqcoef, st.eqrow, *mv.colptr, errmes);
     }
     if (calc == 1) {
-      auto cum = mvinc5::cumcol_view();
-      column_one(*mv.shock, std::span<float>(&cum(1, 1), static_cast<std::size_t>(sim.totrow)), errmes);
+      auto cum = step.cumcol();
+      column_one(step, std::span<float>(&cum(1, 1), static_cast<std::size_t>(step.totrow())), errmes);
     } else {
-      auto ms = mvinc5::mstsol_view();
-      column_one(*mv.shock, std::span<float>(&ms(1, 1, calc), static_cast<std::size_t>(sim.totrow)), errmes);
+      auto ms = step.mstsol();
+      column_one(step, std::span<float>(&ms(1, 1, calc), static_cast<std::size_t>(step.totrow())), errmes);
     }
   };
   if (!a.lhrhdn || first_too) {
-    read_totals(errmes);
+    read_totals(step, errmes);
     if (errmes.is_error()) return;
-    if (a.newtan == 'u' || a.newtan == 'c') shares(a, a.nstep, a.kmstsl, errmes);
-    if (a.newtan == 'c') lu_vectors::qgnwsh("add", sim.numcvc, *sim.cvcnam, *sim.shcomp, mv.tshock, *mv.shock, errmes);
-    else if (a.newtan == 'n') lu_vectors::qgnwsh("only", sim.numcvc, *sim.cvcnam, *sim.shcomp, mv.tshock, *mv.shock, errmes);
+    if (a.newtan == 'u' || a.newtan == 'c') shares(a, step, a.nstep, a.kmstsl, errmes);
+    if (a.newtan == 'c') lu_vectors::qgnwsh("add", sim.numcvc, *sim.cvcnam, *sim.shcomp, step.tshock(), step.shock(), errmes);
+    else if (a.newtan == 'n') lu_vectors::qgnwsh("only", sim.numcvc, *sim.cvcnam, *sim.shcomp, step.tshock(), step.shock(), errmes);
     if (errmes.is_error()) return;
     form(1);
   }
-  if (a.kstepa == 1 && a.kmstsl == 1 && mv.nmstsl > 1 && (!a.lhrhdn || a.rustp1)) {
-    for (std::int32_t m = 2; m <= std::min(mv.nmstsl, 3); ++m) {
-      read_totals(errmes);
+  if (a.kstepa == 1 && a.kmstsl == 1 && nmstsl > 1 && (!a.lhrhdn || a.rustp1)) {
+    for (std::int32_t m = 2; m <= std::min(nmstsl, 3); ++m) {
+      read_totals(step, errmes);
       if (errmes.is_error()) return;
-      if (a.newtan == 'u' || a.newtan == 'c') shares(a, mv.mstsl[at(m)], m, errmes);
+      if (a.newtan == 'u' || a.newtan == 'c') shares(a, step, step.mstsl()[at(m)], m, errmes);
       if (a.newtan == 'c') {
         termination::status_stop(tag_qgsim1, "E-NEWTAN should not be c here", termination::prog_err_id, errmes);
         return;

@@ -13,16 +13,18 @@
 
 #include "base/termination.h"
 #include "closure/shock_partition.h"
+#include "closure/step_data.h"
 
 namespace step_rhs {
 
-// Column ksubto (1 .. nsubto + 1) of calculation kmstsl: cumcol(., ksubto)
-// for the first calculation, mstsol(., ksubto, kmstsl) otherwise. Reads the
-// column statuses (shenv), the records eqcoef / eqrow by colptr, and the
-// shocks in the order of the shocked columns.
-void qgstrh(std::span<const float> shock, std::int32_t totrow, std::int32_t totcol, std::int32_t ksubto,
-            std::int32_t kmstsl, std::span<const float> eqcoef, std::span<const std::int32_t> eqrow,
-            std::span<const std::int32_t> colptr, termination::status_ref errmes);
+// Column ksubto (1 .. nsubto + 1) of calculation kmstsl of the step's
+// record: cumcol(., ksubto) for the first calculation, mstsol(., ksubto,
+// kmstsl) otherwise. Reads the record's sizes, column statuses (shenv) and
+// shocks (in the order of the shocked columns), and the records eqcoef /
+// eqrow by colptr.
+void qgstrh(step_data::step_columns& step, std::int32_t ksubto, std::int32_t kmstsl, std::span<const float> eqcoef,
+            std::span<const std::int32_t> eqrow, std::span<const std::int32_t> colptr,
+            termination::status_ref errmes);
 
 struct qgsim1_args {
   bool lhrhdn = true;       // the submatrix routines formed the right-hand side
@@ -37,9 +39,10 @@ struct qgsim1_args {
   closure_shocks::pass_setting approximate_steps;
 };
 
-// Module data read: mvinc5 (shock, xshoc.., cumcol, mstsol, shenv, colptr,
-// mstsl, nmstsl, nsubto, shlst), mvinc1's condensed tables, the store's
+// The step's data go through the record step (its sizes, shocks, column
+// statuses and right-hand-side columns). Module data read besides: mvinc5's
+// colptr and shock list (shlst), mvinc1's condensed tables, the store's
 // records, qgun1's swkun and the accurate-run switch of cplog.
-void qgsim1(const qgsim1_args& a, termination::status_ref errmes);
+void qgsim1(const qgsim1_args& a, step_data::step_columns& step, termination::status_ref errmes);
 
 }  // namespace step_rhs

@@ -35,11 +35,12 @@ own_lhs g_own;
 const bool g_own_reg = run_state::add_reset([] { g_own = own_lhs{}; });
 
 // Solves the nsubto + 1 columns starting at first (leading dimension ld).
-void solve_columns(qgs3c_args& a, float* first, std::int32_t ld, termination::status_ref errmes) {
+void solve_columns(qgs3c_args& a, step_data::step_columns& step, float* first, std::int32_t ld,
+                   termination::status_ref errmes) {
   auto& mv = mvinc5::vars();
   auto& g = qgmnz::vars();
   auto& pf = qgpf1::vars();
-  const std::int32_t n = mvinc1::sim().totrow;
+  const std::int32_t n = step.totrow();
   // The scaled matrix is R M C of the matrix M factorised. When M is the
   // transpose of the left-hand side A, A x = b is M^T (R^-1 x) = C b: the
   // right-hand side takes the column factors and the solution the row
@@ -48,15 +49,15 @@ void solve_columns(qgs3c_args& a, float* first, std::int32_t ld, termination::st
   if (a.scaleq) {
     rhs_factors = a.ludecomposetranspose ? std::span<const float>(*mv.cscal) : std::span<const float>(*mv.rscal);
     solution_factors = a.ludecomposetranspose ? std::span<const float>(*mv.rscal) : std::span<const float>(*mv.cscal);
-    for (std::int32_t c = 0; c <= mv.nsubto; ++c)
+    for (std::int32_t c = 0; c <= step.nsubto(); ++c)
       for (std::int32_t i = 0; i < n; ++i) first[static_cast<std::size_t>(c) * ld + i] *= rhs_factors[i];
   }
   lu_solve::qgs1c_args s;
   s.totrow = n;
-  s.cumcol = std::span<float>(first, static_cast<std::size_t>(ld) * (mv.nsubto + 1));
+  s.cumcol = std::span<float>(first, static_cast<std::size_t>(ld) * (step.nsubto() + 1));
   s.mmnrw2 = ld;
-  s.nsubto = mv.nsubto;
-  s.rhs = *mv.rhs;
+  s.nsubto = step.nsubto();
+  s.rhs = step.rhs();
   s.f.use48 = a.use48;
   s.f.trans = a.ludecomposetranspose;
   s.f.mmnz48 = g.mmnz48;
@@ -195,21 +196,20 @@ void keep_own_lhs(std::int32_t lhsnz, bool transposed, std::string_view lu_file)
   g_own.lu_file = lu_file.empty() ? std::string("(the LU file)") : std::string(lu_file);
 }
 
-void qgs3c(qgs3c_args& a, termination::status_ref errmes) {
+void qgs3c(qgs3c_args& a, step_data::step_columns& step, termination::status_ref errmes) {
   kr_callinfo::guard guard(tag);
-  auto& mv = mvinc5::vars();
   const auto& r = qgrun1::vars();
   const std::int32_t warned = lu_residual::lnwens().nwens;
   auto solve_all = [&] {
-    solve_columns(a, mv.cumcol->data(), mv.mmnrow, errmes);
+    solve_columns(a, step, step.cumcol().data(), step.mmnrow(), errmes);
     if (errmes.is_error()) return;
     kr_output::kr_to_out("t", 0, " (Cumulative solution obtained.)");
     if (a.kstepa != 1 || r.kmstsl != 1) return;
     const char* const note[] = {"", "", " (Second cumulative solution obtained.)",
                                 " (Third cumulative solution obtained.)"};
-    for (std::int32_t m = 2; m <= std::min(mv.nmstsl, 3); ++m) {
-      auto ms = mvinc5::mstsol_view();
-      solve_columns(a, &ms(1, 1, m), mv.mbncol, errmes);
+    for (std::int32_t m = 2; m <= std::min(step.nmstsl(), 3); ++m) {
+      auto ms = step.mstsol();
+      solve_columns(a, step, &ms(1, 1, m), step.mbncol(), errmes);
       if (errmes.is_error()) return;
       kr_output::kr_to_out("t", 0, note[m]);
     }

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "base/termination.h"
+#include "closure/step_data.h"
 
 namespace step_solve {
 
@@ -26,8 +27,9 @@ struct qgs3c_args {
 };
 
 // The factors are MA48's or MA28's, in the store's arrays and mvinc5's
-// ikeep1; the right-hand sides are cumcol (and the slices 2 and 3 of mstsol).
-void qgs3c(qgs3c_args& a, termination::status_ref errmes);
+// ikeep1; the right-hand sides are the step's cumcol (and the slices 2 and 3
+// of its mstsol), replaced by their solutions.
+void qgs3c(qgs3c_args& a, step_data::step_columns& step, termination::status_ref errmes);
 
 // A step whose MA48 factors come from an old LU file is refined and its
 // residuals checked against the run's own left-hand side, not against the

@@ -91,7 +91,10 @@ class ShockSectionTest : public ::testing::Test {
   }
   void write_section() {
     open_work(true);
-    const auto res = run_captured([&] { shock_driver::write_shock_section(swkun, errmes); });
+    const auto res = run_captured([&] {
+      step_data::step_columns step;  // the run's tables
+      shock_driver::write_shock_section(swkun, step, errmes);
+    });
     ASSERT_FALSE(res.stopped) << res.out;
   }
 
@@ -123,7 +126,10 @@ TEST_F(ShockSectionTest, PassShocksByColumnFromTheSection) {
   a.kstep = a.kstepa = 2;
   a.nstep = 2;
   a.fmrhsc = true;
-  const auto res = run_captured([&] { shock_passes::qgprs(a, errmes); });
+  const auto res = run_captured([&] {
+    step_data::step_columns step;  // the run's tables
+    shock_passes::qgprs(a, step, errmes);
+  });
   ASSERT_FALSE(res.stopped) << res.out;
   auto& m = mvinc5::vars();
   const std::vector<float> x(m.xshock->begin(), m.xshock->begin() + 6);
@@ -140,7 +146,10 @@ TEST_F(ShockSectionTest, ZeroShocksAreDroppedAndTheNewtonShockAdded) {
   auto& m = mvinc5::vars();
   auto& c = mvinc1::sim();
   (*m.shock)[1] = 0.0f;  // p 2
-  auto res = run_captured([&] { shock_driver::drop_zero_shocks(6, errmes); });
+  auto res = run_captured([&] {
+    step_data::step_columns step;  // the run's tables
+    shock_driver::drop_zero_shocks(6, step, errmes);
+  });
   ASSERT_FALSE(res.stopped) << res.out;
   EXPECT_NE(res.out.find("(Total number of nonzero shocks is 3.)"), std::string::npos) << res.out;
   EXPECT_EQ(*c.shcomp, (std::vector<std::int32_t>{1, 1, 1}));
@@ -154,11 +163,17 @@ TEST_F(ShockSectionTest, ZeroShocksAreDroppedAndTheNewtonShockAdded) {
   c.shcomp = std::vector<std::int32_t>{2, 0, 1};
   m.shock = std::vector<float>{1, 2, 3, 0, 0, 0, 0, 0, 0, 0};
   m.tshock = 3;
-  res = run_captured([&] { shock_driver::add_newton_shock(errmes); });
+  res = run_captured([&] {
+    step_data::step_columns step;  // the run's tables
+    shock_driver::add_newton_shock(step, errmes);
+  });
   ASSERT_FALSE(res.stopped) << res.out;
   EXPECT_EQ(m.tshock, 4);
   EXPECT_EQ(std::vector<float>(m.shock->begin(), m.shock->begin() + 4), (std::vector<float>{1, 2, 0, 3}));
-  res = run_captured([&] { shock_driver::add_newton_shock(errmes); });
+  res = run_captured([&] {
+    step_data::step_columns step;  // the run's tables
+    shock_driver::add_newton_shock(step, errmes);
+  });
   EXPECT_TRUE(res.stopped);
   EXPECT_EQ(fixed_text::trim_right(errmes), "E-Newton variable should not be shocked");
 }
@@ -293,7 +308,10 @@ TEST_F(ShockSectionTest, SubtotalFileReadByThePasses) {
   shock_passes::qgprs_args pa;
   pa.swkun = swkun;
   pa.sbtun = sbt;
-  res = run_captured([&] { shock_passes::qgprs(pa, errmes); });
+  res = run_captured([&] {
+    step_data::step_columns step;  // the run's tables
+    shock_passes::qgprs(pa, step, errmes);
+  });
   ASSERT_FALSE(res.stopped) << res.out;
   std::string whole, part;
   for (std::int32_t col = 1; col <= 6; ++col) {
@@ -366,7 +384,10 @@ TEST_F(ShockSectionTest, TheApproximateRunsSubtotalFirstOrLast) {
     shock_passes::qgprs_args pa;
     pa.swkun = swkun;
     pa.sbtun = sbt;
-    res = run_captured([&] { shock_passes::qgprs(pa, errmes); });
+    res = run_captured([&] {
+      step_data::step_columns step;  // the run's tables
+      shock_passes::qgprs(pa, step, errmes);
+    });
     ASSERT_FALSE(res.stopped) << res.out;
     for (std::int32_t k = 1; k <= 3; ++k) {
       std::string letters;
@@ -422,7 +443,10 @@ TEST_F(ShockSectionTest, StatementsToSectionToPasses) {
     pa.nstep = 2;
     pa.strhs = true;
     pa.setting.meth0 = "gragg";
-    res = run_captured([&] { shock_passes::qgprs(pa, errmes); });
+    res = run_captured([&] {
+      step_data::step_columns step;  // the run's tables
+      shock_passes::qgprs(pa, step, errmes);
+    });
     ASSERT_FALSE(res.stopped) << res.out;
     EXPECT_FLOAT_EQ((*m.xshock)[0], p1[static_cast<std::size_t>(k - 1)]) << k;
     EXPECT_FLOAT_EQ((*m.xshock)[4], 3.0f) << k;
@@ -635,14 +659,20 @@ TEST_F(ShockSectionTest, SubmatricesNeededAreMarkedOnTheFirstPass) {
   shock_passes::qgprs_args a;
   a.swkun = swkun;
   a.strhs = true;
-  auto res = run_captured([&] { shock_passes::qgprs(a, errmes); });
+  auto res = run_captured([&] {
+    step_data::step_columns step;  // the run's tables
+    shock_passes::qgprs(a, step, errmes);
+  });
   ASSERT_FALSE(res.stopped) << res.out;
   EXPECT_EQ(std::string(q.smnd->begin(), q.smnd->end()), "ynyny");
   // Later passes leave them.
   q.smnd = std::vector<char>(5, '?');
   a.kstep = a.kstepa = 2;
   a.nstep = 2;
-  res = run_captured([&] { shock_passes::qgprs(a, errmes); });
+  res = run_captured([&] {
+    step_data::step_columns step;  // the run's tables
+    shock_passes::qgprs(a, step, errmes);
+  });
   ASSERT_FALSE(res.stopped) << res.out;
   EXPECT_EQ(std::string(q.smnd->begin(), q.smnd->end()), "?????");
 }

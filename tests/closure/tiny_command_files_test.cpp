@@ -452,7 +452,10 @@ TEST_F(TinyCommandFilesTest, FromTheCommandFileToTheShocksOfEveryPass) {
         pa.kmstsl = m;
         pa.strhs = true;
         pa.setting.meth0 = method;
-        res = run_captured([&] { shock_passes::qgprs(pa, errmes); });
+        res = run_captured([&] {
+          step_data::step_columns step;  // the run's tables
+          shock_passes::qgprs(pa, step, errmes);
+        });
         ASSERT_FALSE(res.stopped) << "calculation " << m << " pass " << k << res.out;
         expect_vector(std::vector<float>(s5.xshock->begin(), s5.xshock->begin() + ncol), nstep, k, "xshock");
         std::string shenv;

@@ -242,7 +242,7 @@ TEST_F(PassResultsTest, TheSolveGivesTheStepThePassAndKeepsWhatItHandsBack) {
   EXPECT_EQ(solve(), part_result::go_on) << last_.out;
   r1.kstepa = 2;
   EXPECT_EQ(solve(), part_result::go_on) << last_.out;
-  cmf_settings::vars().rnwtpasend = true;
+  loops_.rnwtpasend = true;
   EXPECT_EQ(solve(), part_result::newton_report) << last_.out;
   ASSERT_EQ(steps_seen.size(), 3u);
   EXPECT_EQ(steps_seen[0].kstepa, 1);
@@ -294,7 +294,7 @@ TEST_F(PassResultsTest, ASingularLeftHandSideRedoesTheSubintervalOnlyOnALaterAut
 TEST_F(PassResultsTest, AModifiedSingularLeftHandSideOnTheFirstPassLeavesOneTwoStepCalculation) {
   loops_.pgdsim = true;
   c_.pass.solve.top_written = true;
-  qgrun1::vars().fstpas = true;
+  loops_.fstpas = true;
   loops_.extrap = loops_.usenwt = loops_.pgdocp = true;
   loops_.nmstps = 3;
   step_outcome = step_end::modified_singular;
@@ -343,7 +343,7 @@ TEST_F(PassResultsTest, TheColumnWalkTakesTheSubtotalsFirstAndEchoesOnlyTheCumul
 // shocks are not read again.
 TEST_F(PassResultsTest, WithoutAnExtraStatementWritingANewFileTheClosureAndShocksComeBeforeTheBlocks) {
   namespace cp = trov::run_control::closure_point;
-  qgrun1::vars().fstpas = true;
+  loops_.fstpas = true;
   loops_.pgdoeq = loops_.pgdsim = true;
   c_.pass.points.points_known = true;
   for (const bool final_levels : {false, true}) {
@@ -372,7 +372,7 @@ TEST_F(PassResultsTest, WithoutAnExtraStatementWritingANewFileTheClosureAndShock
 // at that statement; a closure that ends the run leaves the shocks unread.
 TEST_F(PassResultsTest, TheClosureAndShocksWaitForTheExtraStatementThatWritesANewFile) {
   namespace cp = trov::run_control::closure_point;
-  qgrun1::vars().fstpas = true;
+  loops_.fstpas = true;
   loops_.pgdoeq = loops_.pgdsim = true;
   auto& points = c_.pass.points;
   points.points_known = true;

@@ -361,7 +361,7 @@ TEST_F(RunControlTest, NewtonErrorReportPassOfThePostsimJob) {
     std::vector<bool> report_pass_at_start;
     void pass_start(loop_state& s, termination::status_ref st) override {
       recorder::pass_start(s, st);
-      if (psimmod1::vars().postsimjob) report_pass_at_start.push_back(cmf_settings::vars().rnwtpasend);
+      if (psimmod1::vars().postsimjob) report_pass_at_start.push_back(s.rnwtpasend);
     }
     // What the program's parts do: the final results start the job, whose
     // last pass (or the report pass without a pass 2) finishes it.
@@ -369,19 +369,19 @@ TEST_F(RunControlTest, NewtonErrorReportPassOfThePostsimJob) {
       recorder::end_of_simulation(s, st);
       if (psimmod1::vars().postsimjob) return part_result::end_run;
       psimmod1::vars().postsimjob = true;
-      cmf_settings::vars().rnwtpasend = true;
+      s.rnwtpasend = true;
       return part_result::postsim_job;
     }
     part_result reads_formulas(loop_state& s, termination::status_ref st) override {
       recorder::reads_formulas(s, st);
       const auto& ps = psimmod1::vars();
-      const bool report = ps.postsimpass1 && cmf_settings::vars().rnwtpasend;
+      const bool report = ps.postsimpass1 && s.rnwtpasend;
       const bool last = ps.postsimjob && !report && qgrun1::vars().kstep == qgrun1::vars().npass;
       return last ? part_result::end_run : part_result::go_on;
     }
     part_result solve(loop_state& s, termination::status_ref st) override {
       recorder::solve(s, st);
-      return cmf_settings::vars().rnwtpasend ? part_result::newton_report : part_result::go_on;
+      return s.rnwtpasend ? part_result::newton_report : part_result::go_on;
     }
     part_result after_newton_report(loop_state& s, termination::status_ref st) override {
       recorder::after_newton_report(s, st);
@@ -513,7 +513,8 @@ TEST_F(RunControlTest, PassStartAnnouncesThePassAndSettlesEchoAndFirstPass) {
       EXPECT_EQ(res.out.find("Beginning"), std::string::npos) << res.out;
     }
     EXPECT_EQ(mvinc1::sim().echo1, r.echo1);
-    EXPECT_EQ(q1.fstpas, r.fstpas);
+    EXPECT_EQ(s.fstpas, r.fstpas);
+    EXPECT_EQ(q1.fstpas, r.fstpas);  // handed on to the library's routines
   }
 }
 

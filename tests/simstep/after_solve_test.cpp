@@ -84,7 +84,8 @@ TEST_F(AfterSolveTest, SumsInDoublePrecision) {
   cum(1, 1) = 1.0f;
   for (int i = 2; i <= 5; ++i) cum(i, 1) = 0x1p-24f;
   float curas = 0.0f, curnm = 0.0f;
-  after_solve::solution_size(curas, curnm);
+  step_data::step_columns step;  // the run's tables
+  after_solve::solution_size(step, curas, curnm);
   EXPECT_EQ(curas, 1.0f + 0x1p-22f);
   EXPECT_FLOAT_EQ(curnm, 1.0f);
 }

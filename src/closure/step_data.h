@@ -1,0 +1,118 @@
+// The step's data in one record: the shocks of the pass, the status letters
+// of the columns, the right-hand-side columns, the solution columns and
+// their sizes. The routines of a step that read or write them (the shocks of
+// a pass, the right-hand sides, the solve, the walk over the solution
+// columns, the top of the Solution file) take this record as an argument and
+// reach these tables through it alone; the run context holds the run's
+// record.
+//
+// The arrays themselves stay in the module tables that allocate them
+// (mvinc5 for the step's arrays and sizes, mvinc1 for the size of the
+// condensed system), because their allocators and memory sharing (which
+// writes a group to a work file and reads it back) work on those tables.
+// The record refers to them, so that it stays valid when an array is
+// allocated again: a view taken from it is valid until the next allocation
+// of its array. A record made over tables of its own (a test's) never
+// touches the run's.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "base/array_view.h"
+#include "tables/condensed_tables.h"
+#include "tables/sim_work_arrays.h"
+#include "tables/table_store.h"
+
+namespace step_data {
+
+class step_columns {
+ public:
+  // The run's own tables.
+  step_columns() : m5_(&mvinc5::vars()), sim_(&mvinc1::sim()) {}
+  // Other tables (a test's).
+  step_columns(mvinc5::mvinc5_state& m5, mvinc1::sim_tables_state& sim) : m5_(&m5), sim_(&sim) {}
+
+  // The condensed system's tables the record's sizes come from (the
+  // condensed variables whose components the shocks and columns follow).
+  const mvinc1::sim_tables_state& condensed() const { return *sim_; }
+
+  // ---- Sizes ----
+  // Rows and columns of the linear system of the pass.
+  std::int32_t totrow() const { return sim_->totrow; }
+  std::int32_t totcol() const { return sim_->totcol; }
+  // Rows and columns allowed for, and the capacity of the solution vectors.
+  std::int32_t mmnrow() const { return m5_->mmnrow; }
+  std::int32_t mmncol() const { return m5_->mmncol; }
+  std::int32_t mbncol() const { return m5_->mbncol; }
+  // Solution components in use (condensed and backsolved variables).
+  std::int32_t qbcol() const { return m5_->qbcol; }
+  std::int32_t& qbcol() { return m5_->qbcol; }
+  // Subtotals in use: columns 2 .. nsubto + 1 of every column set.
+  std::int32_t nsubto() const { return m5_->nsubto; }
+  // Multi-step calculations in use and the steps of each.
+  std::int32_t nmstsl() const { return m5_->nmstsl; }
+  const std::array<std::int32_t, 3>& mstsl() const { return m5_->mstsl; }
+
+  // ---- The shocks of the pass ----
+  // shock(1..tshock), capacity mmshk: the totals as read from the shock work
+  // file, then the pass's shares of them, in the order of the shocked
+  // components.
+  std::int32_t mmshk() const { return m5_->mmshk; }
+  std::int32_t& tshock() { return m5_->tshock; }
+  std::int32_t tshock() const { return m5_->tshock; }
+  std::span<float> shock() { return table_store::whole(m5_->shock); }
+  std::span<const float> shock() const { return table_store::whole(m5_->shock); }
+  // The pass's shock of every column (xshock); on the first step, the
+  // first-step shocks of the second and third calculations.
+  std::span<float> xshock() { return table_store::whole(m5_->xshock); }
+  std::span<float> xshoc2() { return table_store::whole(m5_->xshoc2); }
+  std::span<float> xshoc3() { return table_store::whole(m5_->xshoc3); }
+  // shenv(mmncol, nsubto + 1): the status letter of every column for the
+  // whole simulation (column 1) and for every subtotal ("n" endogenous, "x"
+  // exogenous, "s" shocked).
+  arrays::array_view<char, 2> shenv() { return {data(m5_->shenv), m5_->shenv_shape}; }
+  std::span<const char> shenv_letters() const { return table_store::whole(m5_->shenv); }  // all of shenv
+
+  // ---- Right-hand-side and solution columns ----
+  // cumcol(mmnrow, nsubto + 1): the right-hand sides of the first
+  // calculation, which the solve overwrites with the pass's solution.
+  arrays::array_view<float, 2> cumcol() { return {data(m5_->cumcol), m5_->cumcol_shape}; }
+  std::span<const float> cumcol_all() const { return table_store::whole(m5_->cumcol); }  // all of cumcol
+  // mstsol(mbncol, nsubto + 1, dmstsl): the multi-step solutions; on the
+  // first step, slices 2 and 3 hold the other calculations' right-hand
+  // sides and first-step solutions.
+  arrays::array_view<float, 3> mstsol() { return {data(m5_->mstsol), m5_->mstsol_shape}; }
+  // lstsol(mbncol, nsubto + 1): the results of the previous subinterval
+  // (an empty view while it holds none).
+  arrays::array_view<float, 2> lstsol() {
+    if (!m5_->lstsol || m5_->lstsol->empty() || m5_->lstsol_shape[0] <= 0) return {};
+    return {m5_->lstsol->data(), m5_->lstsol_shape};
+  }
+  // The step's full solution of the column being backsolved (fulsol) and
+  // the copies of a complementarity step's full solution (cpfsol) and
+  // cumulative results (cpmsol), kept for its redo.
+  std::span<float> fulsol() { return table_store::whole(m5_->fulsol); }
+  std::span<float> cpmsol() { return table_store::whole(m5_->cpmsol); }
+  std::span<float> cpfsol() { return table_store::whole(m5_->cpfsol); }
+  // Whether they are allocated (an allocated array may be empty).
+  bool fulsol_allocated() const { return m5_->fulsol.has_value(); }
+  bool copies_allocated() const { return m5_->cpfsol.has_value() && m5_->cpmsol.has_value(); }
+  // The results at the end of this subinterval (endsol) and of the previous
+  // one (pndsol), of the column being closed.
+  std::span<float> endsol() { return table_store::whole(m5_->endsol); }
+  std::span<float> pndsol() { return table_store::whole(m5_->pndsol); }
+  // The single right-hand side of one solve.
+  std::span<float> rhs() { return table_store::whole(m5_->rhs); }
+
+ private:
+  template <typename T>
+  static T* data(table_store::alloc_array<T>& a) {
+    return a ? a->data() : nullptr;
+  }
+  mvinc5::mvinc5_state* m5_;
+  mvinc1::sim_tables_state* sim_;
+};
+
+}  // namespace step_data

@@ -1,0 +1,67 @@
+// The step's record: it refers to its tables, so that a view taken after an
+// array is allocated again sees the new array; the shares of a pass taken
+// on the record's shocks are written back into its own shock table, and a
+// record over a test's tables leaves the run's alone.
+#include "closure/step_data.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/run_state.h"
+#include "closure/shock_partition.h"
+#include "tables/condensed_tables.h"
+#include "tables/sim_work_arrays.h"
+
+namespace {
+
+class StepDataTest : public ::testing::Test {
+ protected:
+  void SetUp() override { reset_run_state(); }
+  void TearDown() override { reset_run_state(); }
+  std::string st_ = std::string(70, ' ');
+};
+
+TEST_F(StepDataTest, TheRecordFollowsAnArrayAllocatedAgain) {
+  step_data::step_columns step;  // the run's tables
+  std::int32_t n = 3;
+  mvinc5::allmnr(n, st_);
+  mvinc1::sim().totrow = 3;
+  step.cumcol()(3, 1) = 4.5f;
+  EXPECT_EQ((*mvinc5::vars().cumcol)[2], 4.5f);
+  // The group freed and allocated again, larger: the same record sees it.
+  mvinc5::vars().cumcol.reset();
+  n = 7;
+  mvinc5::allmnr(n, st_);
+  mvinc1::sim().totrow = 7;
+  EXPECT_EQ(step.cumcol().extent(0), 7);
+  EXPECT_EQ(step.cumcol().data(), mvinc5::vars().cumcol->data());
+  EXPECT_EQ(step.totrow(), 7);
+  EXPECT_EQ(step.cumcol_all().size(), mvinc5::vars().cumcol->size());
+}
+
+// A change variable's total of 10 falls in two equal parts; a percentage
+// change of 21 on its first of two passes is 2100 / 200 = 10.5 per cent (the
+// two passes compound to 1.21).
+TEST_F(StepDataTest, ThePassSharesOfTheRecordsShocksStayInItsTables) {
+  mvinc5::mvinc5_state m5;
+  mvinc1::sim_tables_state sim;
+  m5.shock = std::vector<float>{10.0f, 21.0f};
+  m5.tshock = 2;
+  m5.mmshk = 2;
+  m5.nmstsl = 1;
+  m5.mstsl = {2, 0, 0};
+  sim.numcvc = 2;
+  sim.shcomp = std::vector<std::int32_t>{1, 1};
+  sim.cvctp = std::vector<char>{'c', 'p'};
+  sim.cvcnam = std::vector<fixed_text::text<15>>{"a", "b"};
+  step_data::step_columns step(m5, sim);
+  closure_shocks::pass_setting setting;
+  closure_shocks::qgpshk({1, 1, 2, 1, 1, 1}, step, setting, st_);
+  EXPECT_EQ(st_, std::string(70, ' '));
+  EXPECT_EQ(*m5.shock, (std::vector<float>{5.0f, 10.5f}));
+  EXPECT_FALSE(mvinc5::vars().shock.has_value());  // the run's tables are not reached
+}
+
+}  // namespace
