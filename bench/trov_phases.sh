@@ -9,7 +9,8 @@
 # then the exponent of the growth of each time with
 # the number of endogenous components (the least-squares slope of log time
 # against log size over the bases). Beside them: the run's peak memory
-# (resident set), the LU decomposition of the first step and the mean of the
+# (resident set) and the largest memory of the LU decomposition's arrays
+# that the LOG reports, the LU decomposition of the first step and the mean of the
 # later ones, each with its analysis, and how the later steps reused the
 # first step's work (pivots reused in full, in part, or blocks recomputed).
 # A benchmark, not a test.
@@ -77,7 +78,9 @@ an = [float(x) for x in re.findall(r"\[CPU time for KRLU analysis is +([0-9.]+) 
 later = lambda v: sum(v[1:]) / len(v[1:]) if len(v) > 1 else 0.0
 reuse = [log.count(" ReUse of pivots successful"), log.count(" Only part of previous pivots have been reused"),
          log.count(" Failed reusing strong connect permutation")]
-print(size, n, nz, wall, cputime, *phases, float(timing[3]) / 1024.0,
+# the memory of the LU decomposition's arrays (the largest the LOG reports)
+arrays = max([float(x) for x in re.findall(r"Total memory currently used for all arrays is approximately +([0-9.]+) megabytes", log)] or [0.0])
+print(size, n, nz, wall, cputime, *phases, float(timing[3]) / 1024.0, arrays,
       lu[0] if lu else 0.0, an[0] if an else 0.0, later(lu), later(an), "%d/%d/%d" % tuple(reuse))
 PY
   # KLU on the left-hand side the run factorised in its first step (its LU
@@ -93,7 +96,7 @@ python3 - "$report" <<'PY'
 import math, sys
 rows = [l.split() for l in open(sys.argv[1]) if l.strip()]
 names = ["wall", "cpu", "reads,formulas", "formulas+eqns", "LU", "solve", "backsolve+update", "extrapolation"]
-more = ["peak MB", "LU step 1", "analysis 1", "LU later", "analysis later"]
+more = ["peak MB", "LU arrays MB", "LU step 1", "analysis 1", "LU later", "analysis later"]
 print("%-10s %8s %9s " % ("base", "endog", "LHS nz") + " ".join("%16s" % n for n in names + more) +
       "  reused full/part/blocks anew")
 for r in rows:
