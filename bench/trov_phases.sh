@@ -9,7 +9,8 @@
 # then the exponent of the growth of each time with
 # the number of endogenous components (the least-squares slope of log time
 # against log size over the bases). Beside them: the run's peak memory
-# (resident set), the LU decomposition of the first step and the mean of the
+# (resident set) and the largest memory of the LU decomposition's arrays
+# that the LOG reports, the LU decomposition of the first step and the mean of the
 # later ones, each with its analysis, and how the later steps reused the
 # first step's work (pivots reused in full, in part, or blocks recomputed).
 # A benchmark, not a test.
@@ -20,7 +21,9 @@
 # TROV_PROGRAM: another program to run in place of BUILD/trov (with BUILD's
 # Auxiliary files); TROV_EXTRA: statements added to the Command file (such
 # as "KRLUHarwellReuseU = 0.01 ;"); TROV_NO_SHIPPED=1 leaves the shipped base
-# out.
+# out; TROV_KLU=1 has each run save its LU file and times KLU on the left-hand
+# side of its first step (BUILD/bench/trov_lhs_klu, TROV_KLU_ROUNDS rounds
+# after a warm-up, 1 by default; 0: one round).
 set -euo pipefail
 build="$(cd "$1" && pwd)"; dir="$2"; shift 2
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -28,7 +31,7 @@ vocab="$root/models/trov/data-vocabulary.json"
 mkdir -p "$dir"; dir="$(cd "$dir" && pwd)"
 if [ -n "${TROV_NO_SHIPPED:-}" ]; then sizes=("$@"); else sizes=("shipped" "$@"); fi
 program="${TROV_PROGRAM:-$build/trov}"
-report="$dir/phases.txt"; : > "$report"
+report="$dir/phases.txt"; : > "$report"; rm -f "$dir/klu.txt"
 for size in "${sizes[@]}"; do
   run="$dir/base_${size//,/_}"
   rm -rf "$run"; mkdir -p "$run"; cd "$run"
@@ -51,6 +54,7 @@ for size in "${sizes[@]}"; do
     echo 'shock qo("land",REGIONS) = uniform 2 ;'
     echo "CPU = yes ;"
     [ -z "${TROV_EXTRA:-}" ] || echo "$TROV_EXTRA"
+    [ -z "${TROV_KLU:-}" ] || echo "save LU file lhs ;"
   } > g.cmf
   /usr/bin/time -f "%e %U %S %M" -o time.txt ./trov -cmf g.cmf </dev/null >out.txt 2>&1 ||
     { echo "base $size: trov failed, see $run/out.txt" >&2; exit 1; }
@@ -62,7 +66,10 @@ def cpu(pattern):
 n = int(re.search(r"Total number of endogenous variables is (\d+)", log).group(1))
 nz = int(re.search(r"in the left hand side matrix is (\d+)", log).group(1))
 # the LU decomposition's time includes its analysis
+# the solve of the right-hand sides with refinement and check (a step with
+# subtotals reports its solves in one line)
 phases = [cpu(r"reads, formulas etc"), cpu(r"formulas and equations"), cpu(r"LU decomposition"),
+          cpu(r"MA48C/MA28I") + cpu(r"solution accuracy check") + cpu(r"solving all RH sides"),
           cpu(r"backsolve") + cpu(r"update"), cpu(r"extrapolation")]
 wall, cputime = float(timing[0]), float(timing[1]) + float(timing[2])
 # the LU decomposition of each step, its analysis, and the reuse lines
@@ -71,16 +78,25 @@ an = [float(x) for x in re.findall(r"\[CPU time for KRLU analysis is +([0-9.]+) 
 later = lambda v: sum(v[1:]) / len(v[1:]) if len(v) > 1 else 0.0
 reuse = [log.count(" ReUse of pivots successful"), log.count(" Only part of previous pivots have been reused"),
          log.count(" Failed reusing strong connect permutation")]
-print(size, n, nz, wall, cputime, *phases, float(timing[3]) / 1024.0,
+# the memory of the LU decomposition's arrays (the largest the LOG reports)
+arrays = max([float(x) for x in re.findall(r"Total memory currently used for all arrays is approximately +([0-9.]+) megabytes", log)] or [0.0])
+print(size, n, nz, wall, cputime, *phases, float(timing[3]) / 1024.0, arrays,
       lu[0] if lu else 0.0, an[0] if an else 0.0, later(lu), later(an), "%d/%d/%d" % tuple(reuse))
 PY
+  # KLU on the left-hand side the run factorised in its first step (its LU
+  # file), beside the run's own figures for it.
+  if [ -n "${TROV_KLU:-}" ]; then
+    "$build/bench/trov_lhs_klu" lhs.lu4 "rounds=${TROV_KLU_ROUNDS:-1}" >klu.out 2>&1 &&
+      sed -n "s/^lhs.lu4/base $size:/p" klu.out >>"$dir/klu.txt" ||
+      echo "base $size: trov_lhs_klu failed, see $run/klu.out" >>"$dir/klu.txt"
+  fi
   cd "$dir"
 done
 python3 - "$report" <<'PY'
 import math, sys
 rows = [l.split() for l in open(sys.argv[1]) if l.strip()]
-names = ["wall", "cpu", "reads,formulas", "formulas+eqns", "LU", "backsolve+update", "extrapolation"]
-more = ["peak MB", "LU step 1", "analysis 1", "LU later", "analysis later"]
+names = ["wall", "cpu", "reads,formulas", "formulas+eqns", "LU", "solve", "backsolve+update", "extrapolation"]
+more = ["peak MB", "LU arrays MB", "LU step 1", "analysis 1", "LU later", "analysis later"]
 print("%-10s %8s %9s " % ("base", "endog", "LHS nz") + " ".join("%16s" % n for n in names + more) +
       "  reused full/part/blocks anew")
 for r in rows:
@@ -100,3 +116,4 @@ if len(rows) >= 2:
         out.append("%s: %.2f" % (name, slope))
     print("growth exponent (log time vs log endogenous components): " + "; ".join(out))
 PY
+[ ! -f "$dir/klu.txt" ] || cat "$dir/klu.txt"

@@ -84,6 +84,56 @@ void ma50c(i32 m, i32 n, const i32* icntl_, const i32* iq_, i32 np, bool trans, 
   const bool trace = qgdebg::is_on(qgdebg::trace_solve);
   const i32 c = x0impdr_vars().x0impdrelcolno;
   for (i32 i = 1; i <= m; ++i) w[i] = b[i];
+  if (!trace) {
+    // The same solve with no trace: the same operations in the same order,
+    // with the loops over the factors' columns free of the trace's tests.
+    const float* const fp = fact_;
+    const i32* const rp = irnf_;
+    float* const wp = w_;
+    float* const xp = x_;
+    for (i32 i = 1; i <= np; ++i) {
+      const i32 ia1 = iptru[i] + 1;
+      const i32 last = iptrl[i];
+      if (ia1 > last) continue;
+      const float xi = wp[rp[ia1 - 1] - 1] * fp[ia1 - 1];
+      xp[i - 1] = xi;
+      if (xi != 0.0f) {
+        for (i32 ii = ia1 + 1; ii <= last; ++ii) {
+          const i32 r = rp[ii - 1];
+          wp[r - 1] = wp[r - 1] - fp[ii - 1] * xi;
+        }
+      }
+    }
+    if (mf > 0 && nf > 0) {
+      lu::blas_one_thread one;
+      for (i32 i = 1; i <= mf; ++i) w[i] = w[irnf[if1 + i - 1]];
+      ma50h(false, mf, nf, fact.ptr(if1), mf, irnf.ptr(if1 + mf), w_, icntl[5]);
+      for (i32 i = 1; i <= nf; ++i) x[np + i] = w[i];
+    } else {
+      for (i32 i = 1; i <= nf; ++i) x[np + i] = 0.0f;
+    }
+    auto ucol = [&](i32 j, float prod) {
+      const i32 last = iptru[j];
+      for (i32 ii = iptrl[j - 1] + 1; ii <= last; ++ii) {
+        const i32 r = rp[ii - 1];
+        xp[r - 1] = xp[r - 1] + fp[ii - 1] * prod;
+      }
+    };
+    for (i32 j = n; j >= std::max(2, np + 1); --j) ucol(j, x[j]);
+    for (i32 j = np; j >= 2; --j) {
+      if (iptru[j] < iptrl[j]) {
+        ucol(j, x[j]);
+      } else {
+        x[j] = 0.0f;
+      }
+    }
+    if (np >= 1 && iptru[1] >= iptrl[1]) x[1] = 0.0f;
+    if (permq) {
+      for (i32 i = 1; i <= n; ++i) w[i] = x[i];
+      for (i32 i = 1; i <= n; ++i) x[iq[i]] = w[i];
+    }
+    return;
+  }
   for (i32 i = 1; i <= np; ++i) {
     i32 ia1 = iptru[i] + 1;
     if (ia1 > iptrl[i]) continue;

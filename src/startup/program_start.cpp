@@ -2,6 +2,7 @@
 #include "startup/program_start.h"
 
 #include <cblas.h>
+#include <malloc.h>
 #include <omp.h>
 #include <pthread.h>
 #include <sys/mman.h>
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -207,6 +209,7 @@ void krstrt(std::string_view banner, bool options, std::string_view progname, st
   echprv(banner, errmes);
   krpncd(errmes);
   print_compiler_line(errmes);
+  kr_keep_freed_memory();
   kr_quiet_blas_threads();
   kr_echo_omp_info(errmes);
   kr_echo_svn_rev();
@@ -311,6 +314,11 @@ std::size_t thread_stack_bytes() {
 }
 
 }  // namespace
+
+void kr_keep_freed_memory() {
+  mallopt(M_MMAP_MAX, 0);
+  mallopt(M_TRIM_THRESHOLD, INT_MAX);
+}
 
 void kr_quiet_blas_threads() {
   openblas_set_num_threads(1);

@@ -42,6 +42,14 @@ void krpncd(termination::status_ref errmes);
 // maximum number of threads of the parallel run time.
 void kr_echo_omp_info(termination::status_ref errmes);
 
+// Large blocks come from the heap and stay in it when they are freed: the
+// arrays of a step's left-hand side and factors are freed and asked for
+// again at every step, and as mappings of their own each would be handed
+// back to the system and faulted in anew, page by page (at a million
+// equations more system time than the formulas take). Results do not depend
+// on it. Called by krstrt.
+void kr_keep_freed_memory();
+
 // Keeps OpenBLAS to the calling thread for the whole run and lets go of the
 // pool of threads it started when it was loaded. The LU kernels run every
 // BLAS call on the calling thread (lu::blas_one_thread), so the pool would

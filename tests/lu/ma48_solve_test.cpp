@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "base/qgdebg.h"
 #include "lu/lu_common.h"
 #include "lu/ma48.h"
 #include "lu_test_support.h"
@@ -178,6 +179,35 @@ TEST_F(Ma48Solve, NumericallySingularMatrixGivesRankAndJob2Failure) {
   v.factorise(1);
   EXPECT_EQ(v.info_b[0], 2);
   EXPECT_EQ(v.info_b[4], 2);
+}
+
+// The solve written for the trace of one column (debug option 24) and the
+// solve without it make the same solution, bit for bit: triangular and
+// sparse blocks, and blocks with a dense part.
+TEST_F(Ma48Solve, TracedAndUntracedSolvesGiveTheSameSolution) {
+  const case_row rows[] = {{60, 0.05, 1, 0, 0}, {300, 0.01, 60, 0, 0}, {400, 0.02, 4, 0, 0}, {120, 0.3, 1, 0, 0}};
+  openblas_set_num_threads(1);
+  std::uint32_t seed = 301;
+  for (const auto& r : rows) {
+    for (float dense_switch : {0.5f, 0.05f}) {
+      auto t = random_system(r.n, r.dens, r.nblk, r.ndup, r.noor, ++seed);
+      solver s(t);
+      s.cntl[0] = dense_switch;
+      s.analyse();
+      s.factorise();
+      ASSERT_EQ(s.info_b[0], 0) << "n=" << r.n;
+      const auto b = rhs_for(r.n, seed);
+      float err[3] = {0, 0, 0};
+      qgdebg::set(qgdebg::trace_solve, 0);
+      const auto plain = s.solve(b, 1, err);
+      qgdebg::set(qgdebg::trace_solve, 1);
+      const auto traced = s.solve(b, 1, err);
+      qgdebg::set(qgdebg::trace_solve, 0);
+      ASSERT_EQ(plain.size(), traced.size());
+      EXPECT_EQ(0, std::memcmp(plain.data(), traced.data(), plain.size() * sizeof(float))) << "n=" << r.n;
+      EXPECT_LT(rel_err(plain, dense_solve(t, b, false)), 1e-3) << "n=" << r.n;
+    }
+  }
 }
 
 TEST_F(Ma48Solve, ResultsAreBitwiseTheSameWithOneAndEightThreads) {
