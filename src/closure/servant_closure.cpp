@@ -29,7 +29,7 @@ using table_store::whole;
 
 }  // namespace
 
-void qgresl(std::int32_t swkun, float& uma28, termination::status_ref errmes) {
+void qgresl(std::int32_t swkun, step_data::step_columns& step, float& uma28, termination::status_ref errmes) {
   kr_callinfo::guard g(tag);
   auto& c = mvinc1::sim();
   auto& m = mvinc5::vars();
@@ -57,7 +57,7 @@ void qgresl(std::int32_t swkun, float& uma28, termination::status_ref errmes) {
                        whole(m.shlst), errmes);
   if (errmes.is_error()) return;
   const auto shcomp = whole(c.shcomp).first(static_cast<std::size_t>(std::max(c.numcvc, 0)));
-  m.tshock = std::accumulate(shcomp.begin(), shcomp.end(), 0);
+  step.tshock() = std::accumulate(shcomp.begin(), shcomp.end(), 0);
 
   // The shock values.
   krrew(swkun, errmes);
@@ -65,9 +65,9 @@ void qgresl(std::int32_t swkun, float& uma28, termination::status_ref errmes) {
   posfil(swkun, "SHOC", tempch, errmes);
   if (errmes.is_error()) return;
   std::int32_t n1 = 0;
-  r1r1bd(swkun, m.mmshk, "MMSHK", whole(m.shock), 1, n1, "    ", tfilpb, errmes);
+  r1r1bd(swkun, step.mmshk(), "MMSHK", step.shock(), 1, n1, "    ", tfilpb, errmes);
   if (errmes.is_error()) return;
-  if (n1 != m.tshock) {
+  if (n1 != step.tshock()) {
     termination::status_stop(tag, "E-N1/TSHOCK problem", termination::prog_err_id, errmes);
     return;
   }

@@ -9,11 +9,12 @@
 #include <cstdint>
 
 #include "base/termination.h"
+#include "closure/step_data.h"
 
 namespace servant_closure {
 
 // swkun: the unit of the master's file, open for sequential reading.
-// uma28 receives U.
-void qgresl(std::int32_t swkun, float& uma28, termination::status_ref errmes);
+// step: the shocks go into its shock table. uma28 receives U.
+void qgresl(std::int32_t swkun, step_data::step_columns& step, float& uma28, termination::status_ref errmes);
 
 }  // namespace servant_closure

@@ -74,8 +74,8 @@ verdict judge_unshocked(float solval) {
   return v;
 }
 
-void qgcshs(std::string_view whencalled, std::int32_t swkun, std::int32_t kmstsl, std::int32_t ksint, double sidone,
-            double silen, bool cpdoac, termination::status_ref errmes) {
+void qgcshs(std::string_view whencalled, step_data::step_columns& step, std::int32_t swkun, std::int32_t kmstsl,
+            std::int32_t ksint, double sidone, double silen, bool cpdoac, termination::status_ref errmes) {
   kr_callinfo::guard guard(tag);
   const std::int32_t entry_count = g.numshsolfatalerrors;
   auto& c = mvinc1::sim();
@@ -105,7 +105,7 @@ void qgcshs(std::string_view whencalled, std::int32_t swkun, std::int32_t kmstsl
                        errmes);
   krseha(fixed_text::trim_right(eha), errmes);
   // The shocks compared, and the lists they follow.
-  std::vector<float> shock(static_cast<std::size_t>(std::max(m.mmshk, 1)), 0.0f);
+  std::vector<float> shock(static_cast<std::size_t>(std::max(step.mmshk(), 1)), 0.0f);
   std::int32_t tshock = 0;
   const bool current = endmstsl && cpdoac;
   std::vector<std::int32_t> ushcmp = current ? std::vector<std::int32_t>(whole(c.shcomp).begin(), whole(c.shcomp).begin() + nvar) : oshcmp;
@@ -116,15 +116,16 @@ void qgcshs(std::string_view whencalled, std::int32_t swkun, std::int32_t kmstsl
   if (end || (endint && last)) {
     krrew(swkun, errmes);
     posfil(swkun, "SHOC", tempch, errmes);
-    r1r1bd(swkun, m.mmshk, "MMSHK", shock, 1, tshock, "    ", fill, errmes);
+    r1r1bd(swkun, step.mmshk(), "MMSHK", shock, 1, tshock, "    ", fill, errmes);
   } else if (current) {
     krrew(swkun, errmes);
     posfil(swkun, "SHCI", tempch, errmes);
-    r1r1bd(swkun, m.mmshk, "MMSHK", shock, 1, tshock, "    ", fill, errmes);
+    r1r1bd(swkun, step.mmshk(), "MMSHK", shock, 1, tshock, "    ", fill, errmes);
   } else if (endmstsl) {
-    closure_shocks::qgcpsi(swkun, nvar, oshcmp, whole(c.cvctp), m.mmshk, tshock, shock, sidone, silen, errmes);
+    closure_shocks::qgcpsi(swkun, nvar, oshcmp, whole(c.cvctp), step.mmshk(), tshock, shock, sidone, silen, errmes);
   } else {
-    closure_shocks::qgcpsi(swkun, nvar, oshcmp, whole(c.cvctp), m.mmshk, tshock, shock, 0.0, sidone + silen, errmes);
+    closure_shocks::qgcpsi(swkun, nvar, oshcmp, whole(c.cvctp), step.mmshk(), tshock, shock, 0.0, sidone + silen,
+                           errmes);
   }
   if (errmes.is_error()) return;
   // Status letters by column.
@@ -135,10 +136,10 @@ void qgcshs(std::string_view whencalled, std::int32_t swkun, std::int32_t kmstsl
   closure_lists::ssltc('y', 'n', oexcmp, oexlst, whole(c.cvcncp), tcol, nvar, m.mmlist, tcol, 1, oex, errmes);
   closure_lists::ssltc('y', 'n', oshcmp, oshlst, whole(c.cvcncp), tcol, nvar, m.mmlist, tcol, 1, osh, errmes);
   closure_lists::ssltc('y', 'n', ushcmp, ushlst, whole(c.cvcncp), tcol, nvar, m.mmlist, tcol, 1, ush, errmes);
-  if (endmstsl) mvinc5::qgarmstsol(true, m.qbcol, false, errmes);
+  if (endmstsl) mvinc5::qgarmstsol(true, step.qbcol(), false, errmes);
   const auto result = [&](std::int32_t row) -> float& {
-    if (endmstsl) return mvinc5::mstsol_view()(row, 1, kmstsl);
-    return (*m.endsol)[at(row)];
+    if (endmstsl) return step.mstsol()(row, 1, kmstsl);
+    return step.endsol()[at(row)];
   };
   float largest = 0.0f;
   std::int32_t shpos = 0, row = 0, col = 0, k = 0;
@@ -228,7 +229,7 @@ void qgcshs(std::string_view whencalled, std::int32_t swkun, std::int32_t kmstsl
     if (!ok) termination::status_stop(tag, status, termination::prog_err_id, errmes);
     return ok;
   };
-  if (!check(shpos == tshock, "E-SHKPOS/UseTShock problem") || !check(row == m.qbcol, "E-SOLSKIP/QBCOL problem") ||
+  if (!check(shpos == tshock, "E-SHKPOS/UseTShock problem") || !check(row == step.qbcol(), "E-SOLSKIP/QBCOL problem") ||
       !check(exskip == toex, "E-OrigExLstSkip/TOrigExLst problem") ||
       !check(ushskip == tush, "E-UseShLstSkip/UseTShLst problem") ||
       !check(oshskip == tosh, "E-OrigShLstSkip/TOrigShLst problem")) {
@@ -237,7 +238,7 @@ void qgcshs(std::string_view whencalled, std::int32_t swkun, std::int32_t kmstsl
   if (qgdebg::is_on(qgdebg::shock_check_largest)) {
     kr_output::kr_to_out("t", 0, "[QGCSHS. Maximum error SOLVAL/SHVAL from 1 is ", real_text(largest), ".]");
   }
-  if (endmstsl) mvinc5::qgwdmstsol(m.qbcol, false, errmes);
+  if (endmstsl) mvinc5::qgwdmstsol(step.qbcol(), false, errmes);
   if (g.numshsolfatalerrors > entry_count) {
     kr_output::kr_to_out("t", 0, " [Information only. Found ", num(g.numshsolfatalerrors - entry_count),
                          " new fatal errors in routine ", "QGCSHS", ".   On this call, WhenCalled=",

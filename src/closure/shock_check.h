@@ -14,6 +14,7 @@
 
 #include "base/fixed_text.h"
 #include "base/termination.h"
+#include "closure/step_data.h"
 
 namespace shock_check {
 
@@ -40,10 +41,11 @@ struct verdict {
 verdict judge_shocked(float shval, float solval);
 verdict judge_unshocked(float solval);
 
-// The check. whencalled: "endmstsl", "endint" or "end"; swkun the shock work
+// The check. whencalled: "endmstsl", "endint" or "end"; step: the step's
+// record, whose results are checked; swkun the shock work
 // file; kmstsl the calculation, ksint the subinterval, sidone and silen its
 // start and length; cpdoac: the accurate run of a complementarity simulation.
-void qgcshs(std::string_view whencalled, std::int32_t swkun, std::int32_t kmstsl, std::int32_t ksint, double sidone,
-            double silen, bool cpdoac, termination::status_ref errmes);
+void qgcshs(std::string_view whencalled, step_data::step_columns& step, std::int32_t swkun, std::int32_t kmstsl,
+            std::int32_t ksint, double sidone, double silen, bool cpdoac, termination::status_ref errmes);
 
 }  // namespace shock_check

@@ -80,6 +80,7 @@ class step_columns {
   // calculation, which the solve overwrites with the pass's solution.
   arrays::array_view<float, 2> cumcol() { return {data(m5_->cumcol), m5_->cumcol_shape}; }
   std::span<const float> cumcol_all() const { return table_store::whole(m5_->cumcol); }  // all of cumcol
+  std::span<float> cumcol_all() { return table_store::whole(m5_->cumcol); }
   // mstsol(mbncol, nsubto + 1, dmstsl): the multi-step solutions; on the
   // first step, slices 2 and 3 hold the other calculations' right-hand
   // sides and first-step solutions.

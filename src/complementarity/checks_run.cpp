@@ -179,6 +179,7 @@ void qgcpsc(const checks_call& a, termination::status_ref errmes) {
   auto& q = qbqgcom1::vars();
   auto& s1 = mvinc1::sim();
   auto& m5 = mvinc5::vars();
+  step_data::step_columns step = a.step;
   const std::int32_t numcvc = s1.numcvc;
   std::int32_t ncol = 0;
   for (std::int32_t j = 1; j <= numcvc; ++j) ncol += at1(s1.cvcncp, j);
@@ -397,12 +398,12 @@ void qgcpsc(const checks_call& a, termination::status_ref errmes) {
     };
     std::vector<float> starr(action == A::end ? static_cast<std::size_t>((d.cptp == 'B' ? 10 : 8) * n) : 1, 0.0f);
     const cp_points pts{c1pre, e1pre, c1pst, e1pst, lbpre, ubpre, lbpst, ubpst};
-    std::int32_t tshock = m5.tshock;
+    std::int32_t tshock = step.tshock();
     const cp_closure cl{cvcncp, colbfc, whole(s1.excmp), whole(s1.endcmp), whole(s1.shcomp), L.xnenv, L.shenv,
-                        whole(m5.shock), tshock};
+                        step.shock(), tshock};
     const cp_outputs o{whole(cp.cpcst), cstsk, starr, cpacpr};
     qgcps1(action, f, pts, cl, o, errmes);
-    m5.tshock = tshock;
+    step.tshock() = tshock;
     if (errmes.is_error()) return;
     if (action == A::end && acdim > 6) {
       stop("E-ACDIM=7 so cannot write CPINFO to SLC file", errmes);
@@ -431,7 +432,7 @@ void qgcpsc(const checks_call& a, termination::status_ref errmes) {
     std::string tempch(4, ' ');
     posfil(a.swkun, "SHCI", tempch, errmes);
     if (errmes.is_error()) return;
-    wr1r1b(a.swkun, m5.mmshk, whole_c(m5.shock), 1, m5.tshock, 8000, "    ", errmes);
+    wr1r1b(a.swkun, step.mmshk(), std::span<const float>(step.shock()), 1, step.tshock(), 8000, "    ", errmes);
     return;
   }
   if (action == A::rep_states) {

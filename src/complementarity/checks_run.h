@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "base/termination.h"
+#include "closure/step_data.h"
 
 namespace complementarity {
 
@@ -27,11 +28,13 @@ struct checks_call {
   bool cpalsc = true;        // the approximate run was asked for
   std::int32_t swkun = 0;    // unit of the shock work file
   bool* cpsiok = nullptr;    // cleared to ask for a shorter subinterval
+  step_data::step_columns step;  // the step's record: its shocks are recomputed ("end-step") and written ("acc")
 };
 
 // Tag "QGCPSC". Reads the model tables, the condensed-system tables, the
-// closure lists, the shock list and the levels arrays of the run; errors
-// stop the run, warnings leave their text in errmes.
+// closure lists, the shock list and the levels arrays of the run, and the
+// shocks through a.step; errors stop the run, warnings leave their text in
+// errmes.
 void qgcpsc(const checks_call& a, termination::status_ref errmes);
 
 }  // namespace complementarity

@@ -85,7 +85,7 @@ std::string result_file_name(char kind, termination::status_ref errmes) {
   return name;
 }
 
-void qgthsim(std::int32_t /*slnun*/, bool /*slnop*/, termination::status_ref errmes) {
+void qgthsim(std::int32_t /*slnun*/, bool /*slnop*/, step_data::step_columns& step, termination::status_ref errmes) {
   kr_callinfo::guard guard(tag);
   const auto& q = qbqgcom1::vars();
   const auto& m5 = mvinc5::vars();
@@ -179,7 +179,7 @@ void qgthsim(std::int32_t /*slnun*/, bool /*slnop*/, termination::status_ref err
   }
 
   // 5. Metrics.
-  const std::span<const float> endsol = table_store::whole(m5.endsol);
+  const std::span<const float> endsol = step.endsol();
   for (std::size_t i = 0; i < n; ++i) metrics[i] = calcmetric(allresvec[i], i < endsol.size() ? endsol[i] : 0.0f);
 
   // 6. and 7. Evaluation and the table lines.

@@ -14,13 +14,15 @@
 #include <string_view>
 
 #include "base/termination.h"
+#include "closure/step_data.h"
 
 namespace homocheck {
 
-// The check on the results in memory (mvinc5 endsol, prelev), as
-// qgbas1::autohomosimtodo ("r" or "n") asks. slnun and slnop (the Solution
-// file's unit and open flag) are not used. Tag "QGTHSIM".
-void qgthsim(std::int32_t slnun, bool slnop, termination::status_ref errmes);
+// The check on the results in memory (the step's results at the end, endsol,
+// and the levels prelev), as qgbas1::autohomosimtodo ("r" or "n") asks.
+// slnun and slnop (the Solution file's unit and open flag) are not used.
+// Tag "QGTHSIM".
+void qgthsim(std::int32_t slnun, bool slnop, step_data::step_columns& step, termination::status_ref errmes);
 
 // The metric of a component with expected result e and result s: e - s when
 // |e| or |s| is below 1, otherwise |e - s| / min(|e|, |s|).

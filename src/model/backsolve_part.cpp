@@ -144,7 +144,7 @@ void backsolve(run_context& c, termination::status_ref st) {
     // Debug option 1: the pass's solution of the column on the extra
     // solution (XAC) file.
     if (lg.slxop && qgdebg::is_on(qgdebg::each_step_results)) {
-      pass_combination::qgesl(u.slxun, r1.kstepa, r1.npassa, ksubto, r1.kmstsl, c.step.fulsol(), t, cst);
+      pass_combination::qgesl(u.slxun, r1.kstepa, r1.npassa, ksubto, r1.kmstsl, c.step, t, cst);
       if (cst.is_error()) return;
       lg.kpslx = true;
     }

@@ -187,7 +187,7 @@ part_result end_of_calculation(run_context& c, termination::status_ref st) {
   auto& r1 = qgrun1::vars();
   const auto& sim = mvinc1::sim();
   if (s.pgdsim && !sim.isextp && !psimmod1::vars().postsimjob) {
-    shock_check::qgcshs("endmstsl", qgun1::vars().swkun, r1.kmstsl, r1.ksint, s.sidone, s.silen,
+    shock_check::qgcshs("endmstsl", c.step, qgun1::vars().swkun, r1.kmstsl, r1.ksint, s.sidone, s.silen,
                         cplog::vars().cpdoac, st);
     if (st.is_error()) return part_result::go_on;
   }
@@ -252,7 +252,8 @@ void after_calculations(run_context& c, termination::status_ref st) {
                                accuracy_reports::mmfig, m.accuracy.dnpfig, m.accuracy.vnpfig, st);
       if (st.is_error()) return;
       if (m5.nmstsl == 3 && !mslave::vars().isslave) {
-        shock_check::qgcshs("endint", u.swkun, r1.kmstsl, r1.ksint, s.sidone, s.silen, cplog::vars().cpdoac, st);
+        shock_check::qgcshs("endint", c.step, u.swkun, r1.kmstsl, r1.ksint, s.sidone, s.silen, cplog::vars().cpdoac,
+                            st);
         if (st.is_error()) return;
       }
     }
@@ -337,7 +338,7 @@ part_result end_of_simulation(run_context& c, termination::status_ref st) {
     // The check of a homogeneity simulation's results (with a post-sim
     // job, in that job).
     if (qgbas1::vars().autohomosimtodo != ' ' && !psimmod1::vars().dopostsim) {
-      homocheck::qgthsim(qgun1::vars().slnun, true, st);
+      homocheck::qgthsim(qgun1::vars().slnun, true, c.step, st);
       if (st.is_error()) return part_result::end_run;
     }
   }

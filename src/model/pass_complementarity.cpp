@@ -88,6 +88,7 @@ void checks(run_context& c, std::string_view action, std::int32_t kstep, termina
   a.cpalsc = c.run.sw.cpalsc;
   a.swkun = qgun1::vars().swkun;
   a.cpsiok = &c.loops.cpsiok;
+  a.step = c.step;
   complementarity::qgcpsc(a, st);
   if (st.is_error()) return;
   mvinc6::deallssi4(st);
@@ -121,8 +122,8 @@ void after_accurate_subinterval(run_context& c, termination::status_ref st) {
   // The levels that the results so far give (pstlvi), before the checks of
   // the subinterval.
   auto& m5 = mvinc5::vars();
-  if (c.run.setup.dolev && m5.pstlvi && m5.prelev && m5.endsol) {
-    levels_values::qgfnlv(true, "post", *mvinc1::sim().bvctp, *m5.endsol, m5.mmlval, *m5.prelev, *m5.pstlvi, st);
+  if (c.run.setup.dolev && m5.pstlvi && m5.prelev && c.step.endsol().size() > 0) {
+    levels_values::qgfnlv(true, "post", *mvinc1::sim().bvctp, c.step.endsol(), m5.mmlval, *m5.prelev, *m5.pstlvi, st);
     if (st.is_error()) return;
   }
   checks(c, "end-subint", 0, st);

@@ -610,7 +610,7 @@ bool program_parts::after_first_solve(loop_state&, termination::status_ref st) {
 
 // ---- The end of the run --------------------------------------------------------------
 
-void end_of_run(model_run& r, const loop_state& s, const pass_state* m) {
+void end_of_run(model_run& r, const loop_state& s, step_data::step_columns& step, const pass_state* m) {
   const auto& r1 = qgrun1::vars();
   auto& m5 = mvinc5::vars();
   const auto& u = qgun1::vars();
@@ -638,22 +638,22 @@ void end_of_run(model_run& r, const loop_state& s, const pass_state* m) {
   // On request, the accumulated linear solution of every component (shocked
   // ones included) joins the Solution file of a three-calculation run.
   if (simulated && m5.nmstsl == 3 && lg.slnop && cmf_settings::vars().dolev &&
-      qgdebg::is_on(qgdebg::linear_solution_at_end) && m5.endsol) {
+      qgdebg::is_on(qgdebg::linear_solution_at_end) && step.endsol().size() > 0) {
     krseha("off", r.status);
-    putrv(u.slnun, "LINA", *m5.endsol, std::max(m5.mbncol, 1), 1, m5.qbcol, 1,
+    putrv(u.slnun, "LINA", step.endsol(), std::max(step.mbncol(), 1), 1, step.qbcol(), 1,
           header_io::long_name("Linear solution accumulated (including shocked components)"), r.status);
     krseha("on", r.status);
   }
   if (simulated && m5.nmstsl == 3 && !servant) {
-    shock_check::qgcshs("end", u.swkun, r1.kmstsl, r1.ksint, s.sidone, s.silen, cplog::vars().cpdoac, r.status);
+    shock_check::qgcshs("end", step, u.swkun, r1.kmstsl, r1.ksint, s.sidone, s.silen, cplog::vars().cpdoac, r.status);
   }
   if (simulated && r.setup.dolev && !servant) {
     auto& sim = mvinc1::sim();
-    levels_values::qgfnlv(true, "post", *sim.bvctp, *m5.endsol, m5.mmlval, *m5.prelev, *m5.pstlev, r.status);
+    levels_values::qgfnlv(true, "post", *sim.bvctp, step.endsol(), m5.mmlval, *m5.prelev, *m5.pstlev, r.status);
     if (cmf_settings::vars().dolev) {
       krseha("off", r.status);
       levels_results::wrlsl4(u.slnun, krbas1::vars().programslfilewritetype.view(), 'A', sim.numbvc, *sim.vclvc1,
-                             m5.mbncol, m5.qbcol, *m5.endsol, m5.mmlval, m5.tlval, *m5.prelev, *m5.pstlev,
+                             step.mbncol(), step.qbcol(), step.endsol(), m5.mmlval, m5.tlval, *m5.prelev, *m5.pstlev,
                              *sim.bvcncp, m5.tcnlst, m5.mmcomp, r.status);
       krseha("on", r.status);
     }
@@ -744,7 +744,8 @@ void run_passes(model_run& r) {
   if (r.md.read_formula_blocks.empty()) {
     kr_output::kr_to_out_1("t", 0, R"(\\n (The model's statement blocks are not in this program: the run ends after its set-up.))");
     r.sw.abtsim = true;
-    end_of_run(r, s);
+    step_data::step_columns step;
+    end_of_run(r, s, step);
   }
   run_context c{r, s, {}};
   program_parts parts(c);
@@ -752,7 +753,7 @@ void run_passes(model_run& r) {
   if (termination::is_error(r.status)) return;
   run_loops(s, parts, r.status);
   if (!termination::is_error(r.status)) {
-    end_of_run(r, s, &c.pass);
+    end_of_run(r, s, c.step, &c.pass);
   }
 }
 

@@ -74,9 +74,11 @@ loop_state initial_loop_state(const model_run& r);
 // Closes the run: the accuracy summaries, the time summary, the check of
 // the shocked results and the levels results of a simulation, total CPU,
 // the data files, the notes on the LU store, the warning summaries, the
-// largest residual ratio, the main files, the stop. m: the parts' records
+// largest residual ratio, the main files, the stop. step: the step's record
+// (the results at the end); m: the parts' records
 // (none when the run ends before its passes).
-[[noreturn]] void end_of_run(model_run& r, const loop_state& s, const pass_state* m = nullptr);
+[[noreturn]] void end_of_run(model_run& r, const loop_state& s, step_data::step_columns& step,
+                             const pass_state* m = nullptr);
 
 // Carries the run from the end of the set-up to the end of the run: the
 // master hands out its calculations, the loops run with the program's own

@@ -128,7 +128,7 @@ part_result calculation_done(run_context& c, termination::status_ref st) {
   const auto& r1 = qgrun1::vars();
   if (ms.isslave) {
     if (r1.kmstsl != ms.thisslavekmstsl) return part_result::go_on;
-    servant_exchange::qgwslo(mvinc5::vars().qbcol, st);
+    servant_exchange::qgwslo(c.step, c.step.qbcol(), st);
     if (st.is_error()) return part_result::go_on;
     s.sidone = s.sitot = 1.0;
     if (m.servants.repmastservelapsed) {

@@ -110,9 +110,8 @@ void pass_start(run_context& c, termination::status_ref st) {
   if (ps.postsimpass2 && s.pgdsim) {
     // The simulation's results where the post-sim statements find the
     // variables' values.
-    auto& m5 = mvinc5::vars();
     auto& res = simres0::vars();
-    levels_values::qgetsp(table_store::whole(m5.endsol), res.dsmres,
+    levels_values::qgetsp(c.step.endsol(), res.dsmres,
                           res.simres ? std::span<float>(*res.simres) : std::span<float>(), st);
     if (st.is_error()) return;
   }
@@ -122,7 +121,7 @@ void pass_start(run_context& c, termination::status_ref st) {
     a.action = "juststss";
     solution_file::qgssim(a, c.step, st);
     if (st.is_error()) return;
-    if (qgbas1::vars().autohomosimtodo != ' ') homocheck::qgthsim(qgun1::vars().slnun, true, st);
+    if (qgbas1::vars().autohomosimtodo != ' ') homocheck::qgthsim(qgun1::vars().slnun, true, c.step, st);
   }
 }
 

@@ -155,7 +155,8 @@ void hand_out_calculations(model_run& r, termination::status_ref st) {
 
 void servant_postsim_pass(model_run& r) {
   servant_exchange::job_info j;
-  servant_exchange::qgrjsl("psp1", 0, j, r.status);
+  step_data::step_columns step;  // not read for this action
+  servant_exchange::qgrjsl("psp1", step, j, r.status);
   if (termination::is_error(r.status)) return;
   psimmod1::vars().dopostsimpass1 = j.masterdopostsimpass1;
 }
@@ -168,7 +169,7 @@ bool servant_attempt(run_context& c, termination::status_ref st) {
   const auto& r1 = qgrun1::vars();
   if (r1.ksint == 1) {
     servant_exchange::job_info j;
-    servant_exchange::qgrjsl("ksint", mvinc1::sim().totrow, j, st);
+    servant_exchange::qgrjsl("ksint", c.step, j, st);
     if (st.is_error()) return false;
     ms.thisslaveksint = j.ksint;
     ms.thisslaveksinta = j.ksinta;
@@ -235,7 +236,7 @@ servant_route pass_point(run_context& c, termination::status_ref st) {
     }
     for (std::int32_t k = 1; k <= m5.nmstsl; ++k) {
       if (!handed_out(k)) continue;
-      servant_exchange::qgrslo(k, r1.ksint, m5.qbcol, st);
+      servant_exchange::qgrslo(c.step, k, r1.ksint, c.step.qbcol(), st);
       if (st.is_error()) return servant_route::go_on;
     }
     return servant_route::go_on;
@@ -283,7 +284,7 @@ void servant_first_pass(run_context& c, termination::status_ref st) {
   auto& q = qbqgcom1::vars();
   closure_setup::qgcvc('c', q.numvc, *q.vcnam, *q.ncp, *q.vcstat, sim.numcvc, *sim.cvcnam, *sim.cvcncp, st);
   if (st.is_error()) return;
-  servant_closure::qgresl(qgun1::vars().swkun, qgpf1::vars().uma28, st);
+  servant_closure::qgresl(qgun1::vars().swkun, c.step, qgpf1::vars().uma28, st);
   if (st.is_error()) return;
   s.shdone = true;
   sim.fmrhsc = true;
@@ -293,7 +294,7 @@ void servant_first_pass(run_context& c, termination::status_ref st) {
   // What the master's first solve gave: the first step's solution, the LU
   // settings and sizes, the accurate run's switch; then the step's shares.
   servant_exchange::job_info j;
-  servant_exchange::qgrjsl("rest", sim.totrow, j, st);
+  servant_exchange::qgrjsl("rest", c.step, j, st);
   if (st.is_error()) return;
   // The pivot pattern of the master's first step serves the servant when
   // the master reuses pivots with MA48 (otherwise its count is 0); the
@@ -357,6 +358,7 @@ bool after_first_solve(run_context& c, termination::status_ref st) {
     a.mmnz2 = g.mmnz2;
     a.cpdoac = cplog::vars().cpdoac;
     a.dopostsimpass1 = psimmod1::vars().dopostsimpass1;
+    a.step = c.step;
     servant_exchange::qgwfsl(a, st);
     if (st.is_error()) return false;
     for (std::int32_t k = 1; k <= 3; ++k) {

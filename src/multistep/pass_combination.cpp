@@ -404,7 +404,7 @@ void qgceps(std::int32_t mbncol, std::span<float> pndsol, std::int32_t ensun, st
 }
 
 void qgesl(std::int32_t slxun, std::int32_t kstep, std::int32_t npass, std::int32_t ksubto, std::int32_t kmstsl,
-           std::span<const float> passsol, const result_columns::tables& t, termination::status_ref errmes) {
+           step_data::step_columns& step, const result_columns::tables& t, termination::status_ref errmes) {
   kr_callinfo::guard guard(esl_tag);
   auto stop = [&](std::string_view text) { termination::status_stop(esl_tag, text, termination::prog_err_id, errmes); };
   auto& m5 = mvinc5::vars();
@@ -482,14 +482,15 @@ void qgesl(std::int32_t slxun, std::int32_t kstep, std::int32_t npass, std::int3
 
   line("");
   line(heading);
+  const std::span<const float> passsol = step.fulsol();
   const auto pass = [&](std::int32_t col, std::int32_t) {
     return static_cast<std::size_t>(col - 1) < passsol.size() ? passsol[static_cast<std::size_t>(col - 1)] : 0.0f;
   };
   if (!section(" FULSOL", {1}, pass, "E-Expect N1=MBNCOL-1 [1]")) return;
   if (ksubto != 1) return;
-  const auto mstsol = mvinc5::mstsol_view();
+  const auto mstsol = step.mstsol();
   std::vector<std::int32_t> slots;
-  for (std::int32_t s = 1; s <= m5.nsubto + 1; ++s) slots.push_back(s);
+  for (std::int32_t s = 1; s <= step.nsubto() + 1; ++s) slots.push_back(s);
   section(" MSTSOL", slots, [&](std::int32_t col, std::int32_t s) { return mstsol(col, s, kmstsl); },
           "E-Expect N1=MBNCOL-1 [2]");
 }

@@ -26,6 +26,7 @@
 
 #include "base/array_view.h"
 #include "base/termination.h"
+#include "closure/step_data.h"
 #include "multistep/result_columns.h"
 
 namespace pass_combination {
@@ -64,10 +65,11 @@ void qgceps(std::int32_t mbncol, std::span<float> pndsol, std::int32_t ensun, st
             termination::status_ref errmes);
 
 // The pass dump on the Extrapolation Accuracy file (unit slxun) for slot
-// ksubto after pass kstep of npass passes of calculation kmstsl; passsol the
-// pass solution of the result columns. The XAC-retained list is read from the
-// CND work file. Tag "QGESL".
+// ksubto after pass kstep of npass passes of calculation kmstsl: the pass
+// solution of the result columns (the step's fulsol) and, for the total slot,
+// the step's multi-step solutions. The XAC-retained list is read from the CND
+// work file. Tag "QGESL".
 void qgesl(std::int32_t slxun, std::int32_t kstep, std::int32_t npass, std::int32_t ksubto, std::int32_t kmstsl,
-           std::span<const float> passsol, const result_columns::tables& t, termination::status_ref errmes);
+           step_data::step_columns& step, const result_columns::tables& t, termination::status_ref errmes);
 
 }  // namespace pass_combination

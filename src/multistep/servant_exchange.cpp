@@ -217,22 +217,22 @@ bool write_topsol_file(const wfsl_args& a, const std::string& name, termination:
   std::string tempch(4, ' ');
   posfil(swkun, a.cpdoac ? "SHCI" : "SHOC", tempch, errmes);
   if (errmes.is_error()) return false;
-  std::vector<float> shocks(static_cast<std::size_t>(std::max(m.tshock, 1)), 0.0f);
+  std::vector<float> shocks(static_cast<std::size_t>(std::max(a.step.tshock(), 1)), 0.0f);
   std::int32_t total = 0;
   std::string fill(4, ' ');
   r1r1bd(swkun, static_cast<std::int32_t>(shocks.size()), "TSHOCK", shocks, 1, total, "    ", fill, errmes);
   if (errmes.is_error()) return false;
-  if (total != m.tshock) {
+  if (total != a.step.tshock()) {
     termination::status_stop(wfsl_tag, "E-N1/TSHOCK problem", termination::prog_err_id, errmes);
     return false;
   }
   std::int32_t mmr = 0;
   krbnf1("mmrlr", mmr, errmes);
   header_record(unit, "SHOC", errmes);
-  wr1r1b(unit, static_cast<std::int32_t>(shocks.size()), shocks, 1, m.tshock, mmr, "    ", errmes);
+  wr1r1b(unit, static_cast<std::int32_t>(shocks.size()), shocks, 1, a.step.tshock(), mmr, "    ", errmes);
   if (a.cpdoac) {
     header_record(unit, "SHCI", errmes);
-    wr1r1b(unit, static_cast<std::int32_t>(shocks.size()), shocks, 1, m.tshock, mmr, "    ", errmes);
+    wr1r1b(unit, static_cast<std::int32_t>(shocks.size()), shocks, 1, a.step.tshock(), mmr, "    ", errmes);
   }
   // U: one record of four blanks and the value, as the older layout has it.
   header_record(unit, "UVAL", errmes);
@@ -256,8 +256,6 @@ void put_int(std::int32_t unit, std::string_view header, std::vector<std::int32_
 
 // The Job Info file of servant k.
 bool write_job_file(const wfsl_args& a, std::int32_t k, const std::string& name, termination::status_ref errmes) {
-  const auto& c = mvinc1::sim();
-  const auto& m = mvinc5::vars();
   pool_unit u("SLJOB ");
   const std::int32_t unit = u.get();
   if (!open_file(wfsl_tag, unit, name, "new", "header", "E-Unable to open Slave Job Info file", errmes)) return false;
@@ -288,14 +286,15 @@ bool write_job_file(const wfsl_args& a, std::int32_t k, const std::string& name,
           errmes);
   // The first step's results: the cumulative columns for servant 1, the
   // servant's own slice of the multi-step solutions for servants 2 and 3.
-  const std::int32_t totrow = c.totrow, ncol = m.nsubto + 1;
+  step_data::step_columns step = a.step;
+  const std::int32_t totrow = step.totrow(), ncol = step.nsubto() + 1;
   if (k == 1) {
-    const auto v = mvinc5::cumcol_view();
+    const auto v = step.cumcol();
     putrm(unit, "MSTS", std::span<const float>(v.data(), static_cast<std::size_t>(v.size())),
           static_cast<std::int32_t>(v.extent(0)), static_cast<std::int32_t>(v.extent(1)), totrow, ncol,
           "Endogenous results from first step (inc subtotals)", errmes);
   } else {
-    const auto v = mvinc5::mstsol_view();
+    const auto v = step.mstsol();
     const std::int64_t slice = v.extent(0) * v.extent(1);
     putrm(unit, "MSTS", std::span<const float>(v.data() + slice * (k - 1), static_cast<std::size_t>(slice)),
           static_cast<std::int32_t>(v.extent(0)), static_cast<std::int32_t>(v.extent(1)), totrow, ncol,
@@ -462,7 +461,7 @@ void qgrssl(termination::status_ref errmes) {
   clseq(unit, "keep", errmes);
 }
 
-void qgrjsl(std::string_view action, std::int32_t totrow, job_info& j, termination::status_ref errmes) {
+void qgrjsl(std::string_view action, step_data::step_columns& step, job_info& j, termination::status_ref errmes) {
   kr_callinfo::guard guard(rjsl_tag);
   const std::string act(fixed_text::trim_right(action));
   if (act != "cmffile" && act != "psp1" && act != "ksint" && act != "rest") {
@@ -497,10 +496,10 @@ void qgrjsl(std::string_view action, std::int32_t totrow, job_info& j, terminati
     j.mmnz1master = nz[1];
     j.mmnz2master = nz[2];
     if (!get_flag(unit, "US48", "E-Unexpected value for USE48", j.use48, errmes)) return;
-    const auto v = mvinc5::cumcol_view();
+    const auto v = step.cumcol();
     getrmc(unit, "MSTS", std::span<float>(v.data(), static_cast<std::size_t>(v.size())),
-           static_cast<std::int32_t>(v.extent(0)), static_cast<std::int32_t>(v.extent(1)), totrow,
-           mvinc5::vars().nsubto + 1, lname, errmes);
+           static_cast<std::int32_t>(v.extent(0)), static_cast<std::int32_t>(v.extent(1)), step.totrow(),
+           step.nsubto() + 1, lname, errmes);
     if (errmes.is_error()) return;
     bool valid = false;
     if (!get_flag(unit, "P2L2", "E-Unexpected value for PIV2LH2Valid", valid, errmes)) return;
@@ -509,7 +508,7 @@ void qgrjsl(std::string_view action, std::int32_t totrow, job_info& j, terminati
   clseq(unit, "keep", errmes);
 }
 
-void qgwslo(std::int32_t tbcol, termination::status_ref errmes) {
+void qgwslo(step_data::step_columns& step, std::int32_t tbcol, termination::status_ref errmes) {
   kr_callinfo::guard guard(wslo_tag);
   const auto& ms = mslave::vars();
   pool_unit u("SLOUT ");
@@ -517,19 +516,20 @@ void qgwslo(std::int32_t tbcol, termination::status_ref errmes) {
   if (!open_file(wslo_tag, unit, ms.thisslaveoutputfile, "new", "header", "E-Unable to open Slave Output file",
                  errmes))
     return;
-  const auto v = mvinc5::mstsol_view();
+  const auto v = step.mstsol();
   const std::int64_t slice = v.extent(0) * v.extent(1);
   const std::int32_t k = ms.thisslavekmstsl;
   putrm(unit, "MSTS", std::span<const float>(v.data() + slice * (k - 1), static_cast<std::size_t>(slice)),
         static_cast<std::int32_t>(v.extent(0)), static_cast<std::int32_t>(v.extent(1)), tbcol,
-        mvinc5::vars().nsubto + 1, "MSTSOL results from servant", errmes);
+        step.nsubto() + 1, "MSTSOL results from servant", errmes);
   const auto& b = qgbas1::vars();
   const std::vector<float> mxrr = {b.maxresidrat1wholesim, b.maxresidrat2wholesim, b.maxresidrat3wholesim};
   putrm(unit, "MXRR", mxrr, 3, 1, 3, 1, "MaxResidRatxWholeSim results (x=1,2,3) from servant", errmes);
   clnwhf(unit, "keep", errmes);
 }
 
-void qgrslo(std::int32_t thiskmstsl, std::int32_t ksint, std::int32_t tbcol, termination::status_ref errmes) {
+void qgrslo(step_data::step_columns& step, std::int32_t thiskmstsl, std::int32_t ksint, std::int32_t tbcol,
+            termination::status_ref errmes) {
   kr_callinfo::guard guard(rslo_tag);
   const std::int32_t k = thiskmstsl;
   {
@@ -539,11 +539,11 @@ void qgrslo(std::int32_t thiskmstsl, std::int32_t ksint, std::int32_t tbcol, ter
                    "E-Unable to open Slave Output file", errmes))
       return;
     std::string lname(70, ' ');
-    const auto v = mvinc5::mstsol_view();
+    const auto v = step.mstsol();
     const std::int64_t slice = v.extent(0) * v.extent(1);
     getrmc(unit, "MSTS", std::span<float>(v.data() + slice * (k - 1), static_cast<std::size_t>(slice)),
            static_cast<std::int32_t>(v.extent(0)), static_cast<std::int32_t>(v.extent(1)), tbcol,
-           mvinc5::vars().nsubto + 1, lname, errmes);
+           step.nsubto() + 1, lname, errmes);
     if (errmes.is_error()) return;
     std::vector<float> mxrr(3, 0.0f);
     getrmc(unit, "MXRR", mxrr, 3, 1, 3, 1, lname, errmes);

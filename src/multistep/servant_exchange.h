@@ -27,6 +27,7 @@
 
 #include "base/krrun.h"
 #include "base/termination.h"
+#include "closure/step_data.h"
 
 namespace servant_exchange {
 
@@ -54,11 +55,13 @@ struct wfsl_args {
   bool use48 = true, rupiv = true;
   std::int32_t lhsnz1 = 0, mmnz = 0, mmnz1 = 0, mmnz2 = 0;
   bool cpdoac = false, dopostsimpass1 = false;
+  // The step's record: its shock count, first-step columns and sizes.
+  step_data::step_columns step;
 };
 
-// Tag "QGWFSL". The sets, closure lists, shocks and results come from the
-// run's tables (qbqgcom1, mvinc3, mvinc6, mvinc1, mvinc5); "P2L2" from
-// qgpiv2lh2.
+// Tag "QGWFSL". The sets and closure lists come from the run's tables
+// (qbqgcom1, mvinc3, mvinc6, mvinc1, mvinc5), the shocks' count and the
+// first step's results from a.step; "P2L2" from qgpiv2lh2.
 void qgwfsl(const wfsl_args& a, termination::status_ref errmes);
 
 // Tag "QGRSSL".
@@ -75,16 +78,18 @@ struct job_info {
 };
 
 // action "cmffile" (mslave::mastercmffile), "psp1", "ksint" or "rest"
-// ("MSTS" into the cumulative columns, totrow rows, "P2L2" into
+// ("MSTS" into the step's cumulative columns, its totrow rows, "P2L2" into
 // qgpiv2lh2). Tag "QGRJSL".
-void qgrjsl(std::string_view action, std::int32_t totrow, job_info& j, termination::status_ref errmes);
+void qgrjsl(std::string_view action, step_data::step_columns& step, job_info& j, termination::status_ref errmes);
 
-// The servant's results: slice thisslavekmstsl of mstsol, tbcol rows. Tag
-// "QGWSLO".
-void qgwslo(std::int32_t tbcol, termination::status_ref errmes);
+// The servant's results: slice thisslavekmstsl of the step's mstsol, tbcol
+// rows. Tag "QGWSLO".
+void qgwslo(step_data::step_columns& step, std::int32_t tbcol, termination::status_ref errmes);
 
-// Tag "QGRSLO".
-void qgrslo(std::int32_t thiskmstsl, std::int32_t ksint, std::int32_t tbcol, termination::status_ref errmes);
+// Servant thiskmstsl's results into its slice of the step's mstsol. Tag
+// "QGRSLO".
+void qgrslo(step_data::step_columns& step, std::int32_t thiskmstsl, std::int32_t ksint, std::int32_t tbcol,
+            termination::status_ref errmes);
 
 // kmstsl 1 to 3: the servant's UC5, UC6 or UC7 file of subinterval ksint;
 // 4: its UC8 file. In servant kmstsl's work directory.

@@ -8,7 +8,8 @@ namespace {
 
 void master_cmffile(termination::status_ref errmes) {
   servant_exchange::job_info unused;
-  servant_exchange::qgrjsl("cmffile", 0, unused, errmes);
+  step_data::step_columns step;  // not read for this action
+  servant_exchange::qgrjsl("cmffile", step, unused, errmes);
 }
 
 const bool g_hooks = [] {

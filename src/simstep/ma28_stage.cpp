@@ -349,9 +349,9 @@ next singular_stage(step& s) {
   lhs.eqcol = std::span<std::int32_t>(g.eqcol).first(cap);
   lhs.lhsnz = s.lhsnz;
   lhs.colptr = std::span<const std::int32_t>(*mv.colptr).first(static_cast<std::size_t>(totrow) + 1);
-  lhs.cumcol = *mv.cumcol;
-  lhs.ldcum = mv.mmnrow;
-  lhs.ncol = mv.nsubto + 1;
+  lhs.cumcol = s.a.step.cumcol_all();
+  lhs.ldcum = s.a.step.mmnrow();
+  lhs.ncol = s.a.step.nsubto() + 1;
   const bool modifiable = s.use48 || ma28_copy;
   if (!modifiable) orsng::vars().orsing = true;  // no left-hand side to modify: report only
   const auto o = singular_lhs::qgsimsing(ss, lhs, *mv.ikeep1, *mv.iww, s.errmes);

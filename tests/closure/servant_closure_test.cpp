@@ -93,7 +93,8 @@ TEST_F(ServantClosureTest, TheMastersFileGivesTheClosureShocksAndU) {
   write_master_file({4.0f, 5.0f, 6.0f}, 0.25f);
   open(false);
   float u = 0.0f;
-  const auto res = run_captured([&] { servant_closure::qgresl(unit, u, errmes); });
+  step_data::step_columns step;
+  const auto res = run_captured([&] { servant_closure::qgresl(unit, step, u, errmes); });
   ASSERT_FALSE(res.stopped) << res.out;
   EXPECT_NE(res.out.find(" [Reading closure and shock information.]"), std::string::npos) << res.out;
   const auto& c = mvinc1::sim();
@@ -118,7 +119,8 @@ TEST_F(ServantClosureTest, ShockValuesMustMatchTheShockedList) {
   write_master_file({4.0f, 5.0f}, 0.1f);
   open(false);
   float u = 0.0f;
-  const auto res = run_captured([&] { servant_closure::qgresl(unit, u, errmes); });
+  step_data::step_columns step;
+  const auto res = run_captured([&] { servant_closure::qgresl(unit, step, u, errmes); });
   EXPECT_TRUE(res.stopped);
   EXPECT_NE(res.status, 0);
   EXPECT_EQ(fixed_text::trim_right(errmes), "E-N1/TSHOCK problem");

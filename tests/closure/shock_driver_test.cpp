@@ -199,8 +199,9 @@ class ShockCheckTest : public ShockSectionTest {
     m.endsol = std::vector<float>(6, 0.0f);
   }
   test_support::run_result check(std::string_view when, double sidone = 0.0, double silen = 1.0) {
-    return run_captured([&] { shock_check::qgcshs(when, swkun, 1, 1, sidone, silen, false, errmes); });
+    return run_captured([&] { shock_check::qgcshs(when, step, swkun, 1, 1, sidone, silen, false, errmes); });
   }
+  step_data::step_columns step;  // over the run's tables, which the tests fill
 };
 
 TEST_F(ShockCheckTest, Judgements) {

@@ -266,9 +266,10 @@ TEST_F(PassCombinationTest, PassDumpOfTheRetainedComponents) {
   spec.status = fio::file_status::replace;
   spec.form = fio::file_form::formatted;
   ASSERT_EQ(fio::open(xac, spec), 0);
-  const std::vector<float> pass = {0.5f, 1.5f, 2.5f, -1.0f, -2.0f, -3.0f, -4.0f};
+  m5.fulsol = std::vector<float>{0.5f, 1.5f, 2.5f, -1.0f, -2.0f, -3.0f, -4.0f};  // the pass solution
+  step_data::step_columns step;
   for (const std::int32_t slot : {2, 1}) {
-    const auto r = run_captured([&] { pass_combination::qgesl(xac, 3, 4, slot, 2, pass, vars.tables(), st); });
+    const auto r = run_captured([&] { pass_combination::qgesl(xac, 3, 4, slot, 2, step, vars.tables(), st); });
     ASSERT_FALSE(r.stopped) << r.out;
   }
   fio::close(xac);
@@ -305,7 +306,7 @@ TEST_F(PassCombinationTest, PassDumpOfTheRetainedComponents) {
 
   // The list on the CND work file must be the one the run counted.
   m5.tsxlst = 3;
-  const auto r = run_captured([&] { pass_combination::qgesl(xac, 3, 4, 1, 2, pass, vars.tables(), st); });
+  const auto r = run_captured([&] { pass_combination::qgesl(xac, 3, 4, 1, 2, step, vars.tables(), st); });
   EXPECT_NE(r.out.find("E-FoundTSXLSTValue problem [1]"), std::string::npos) << r.out;
 }
 

@@ -44,6 +44,7 @@ std::string text_of(const fs::path& p) {
 
 class ServantExchangeTest : public test_support::unit_pool_fixture {
  protected:
+  step_data::step_columns step;  // over the run's tables, which the tests fill
   void SetUp() override {
     unit_pool_fixture::SetUp();
     old_dir_ = fs::current_path();
@@ -242,13 +243,13 @@ TEST_F(ServantExchangeTest, MasterFilesReadBackByTheServant) {
 
   servant_exchange::job_info j;
   r = run_captured([&] {
-    servant_exchange::qgrjsl("psp1", 2, j, st);
-    servant_exchange::qgrjsl("cmffile", 2, j, st);
+    servant_exchange::qgrjsl("psp1", step, j, st);
+    servant_exchange::qgrjsl("cmffile", step, j, st);
   });
   ASSERT_FALSE(r.stopped) << r.out;
   EXPECT_TRUE(j.masterdopostsimpass1);
   EXPECT_EQ(fixed_text::trim_right(mslave::vars().mastercmffile), dir.file("sim.cmf"));
-  r = run_captured([&] { servant_exchange::qgrjsl("rest", 2, j, st); });
+  r = run_captured([&] { servant_exchange::qgrjsl("rest", step, j, st); });
   ASSERT_FALSE(r.stopped) << r.out;
   EXPECT_EQ(j.ksint, 3);
   EXPECT_EQ(j.ksinta, 5);
@@ -320,11 +321,11 @@ TEST_F(ServantExchangeTest, JobInfoFlags) {
   ASSERT_FALSE(r.stopped) << r.out;
   become_servant();
   servant_exchange::job_info j;
-  r = run_captured([&] { servant_exchange::qgrjsl("rest", 2, j, st); });
+  r = run_captured([&] { servant_exchange::qgrjsl("rest", step, j, st); });
   ASSERT_FALSE(r.stopped) << r.out;
   EXPECT_FALSE(j.use48);
   EXPECT_EQ(j.lhsnz1, 0);
-  r = run_captured([&] { servant_exchange::qgrjsl("other", 2, j, st); });
+  r = run_captured([&] { servant_exchange::qgrjsl("other", step, j, st); });
   EXPECT_TRUE(r.stopped);
   EXPECT_NE(r.out.find("E-Unexpected ACTION: other"), std::string::npos) << r.out;
 }
@@ -351,7 +352,7 @@ TEST_F(ServantExchangeTest, OutputFileReadByTheMaster) {
   b.maxresidrat3wholesim = 0.4f;
   become_servant();
   std::string st = test_support::blank70();
-  auto r = run_captured([&] { servant_exchange::qgwslo(3, st); });
+  auto r = run_captured([&] { servant_exchange::qgwslo(step, 3, st); });
   ASSERT_FALSE(r.stopped) << r.out;
   auto v = mvinc5::mstsol_view();
   std::vector<float> sent;
@@ -367,7 +368,7 @@ TEST_F(ServantExchangeTest, OutputFileReadByTheMaster) {
   b.maxresidrat2wholesim = 0.1f;
   b.maxresidrat3wholesim = 0.9f;
   krbas1::vars().cmdfil = std::string_view("sim.cmf");
-  r = run_captured([&] { servant_exchange::qgrslo(2, 3, 3, st); });
+  r = run_captured([&] { servant_exchange::qgrslo(step, 2, 3, 3, st); });
   ASSERT_FALSE(r.stopped) << r.out;
   std::vector<float> got;
   for (std::int32_t s = 1; s <= 2; ++s)
