@@ -112,7 +112,7 @@ void closing_column(run_context& c, std::int32_t ksubto, const result_columns::t
   a.report.ksint = r1.ksint;
   a.report.nsint = r1.nsint;
   a.report.tsxlst = m5.tsxlst;
-  a.report.autacc = qgrcw1::vars().autacc;
+  a.report.autacc = c.loops.autacc;
   a.report.nsubto = c.step.nsubto();
   a.report.ksubto = ksubto;
   a.report.titles = titles;
@@ -137,7 +137,7 @@ void closing_column(run_context& c, std::int32_t ksubto, const result_columns::t
   }
   if (several && mw.usemvwk) mvinc5::qgwdmv(st);
   if (st.is_error()) return;
-  if (ksubto != 1 || qgrcw1::vars().autacc || r1.ksint != r1.nsint) return;
+  if (ksubto != 1 || c.loops.autacc || r1.ksint != r1.nsint) return;
   // The last subinterval: the results go to the Solution file.
   pass_results::last_memory_report_and_results(c, "QGMVBS1", st);
 }
@@ -217,7 +217,7 @@ void after_calculations(run_context& c, termination::status_ref st) {
     if (wanted) {
       data_extrapolation::extdat_args a;
       a.ksint = r1.ksint;
-      a.autacc = qgrcw1::vars().autacc;
+      a.autacc = c.loops.autacc;
       a.udrtst = qgrcw2::vars().udrtst;
       a.silen = s.silen;
       a.minsil = set.minsil;
@@ -248,7 +248,7 @@ void after_calculations(run_context& c, termination::status_ref st) {
       if (st.is_error()) return;
     }
     if (s.pgdsim) {
-      accuracy_reports::qgface("endint", "b", m5.nmstsl, qgrcw1::vars().autacc, r1.ksint, r1.nsint,
+      accuracy_reports::qgface("endint", "b", m5.nmstsl, c.loops.autacc, r1.ksint, r1.nsint,
                                accuracy_reports::mmfig, m.accuracy.dnpfig, m.accuracy.vnpfig, st);
       if (st.is_error()) return;
       if (m5.nmstsl == 3 && !mslave::vars().isslave) {
@@ -259,7 +259,7 @@ void after_calculations(run_context& c, termination::status_ref st) {
     }
   }
   // The accuracy test.
-  if (qgrcw1::vars().autacc) {
+  if (c.loops.autacc) {
     automatic_accuracy::acok_args a;
     a.ksint = r1.ksint;
     a.ksinta = r1.ksinta;
@@ -301,13 +301,13 @@ void after_calculations(run_context& c, termination::status_ref st) {
     if (on_file) mvinc5::qgarmv(true, st);
     if (st.is_error()) return;
     const auto t = result_columns::from_model();
-    automatic_accuracy::qgcrmv(qgrcw1::vars().autacc, s.accok, m.accuracy.accstp, r1.ksint, s.sidone, s.silen, t, m5.qbcol,
+    automatic_accuracy::qgcrmv(c.loops.autacc, s.accok, m.accuracy.accstp, r1.ksint, s.sidone, s.silen, t, m5.qbcol,
                                movement_arrays(), st);
     if (st.is_error()) return;
     if (on_file) mvinc5::qgwdmv(st);
     if (st.is_error()) return;
   }
-  if (sim.isextp && (qgrcw1::vars().autacc || r1.ksint > 1)) {
+  if (sim.isextp && (c.loops.autacc || r1.ksint > 1)) {
     data_closing::qgcdf('e', pass_common::phase_of(r, s), st);
     if (st.is_error()) return;
   }
@@ -316,7 +316,7 @@ void after_calculations(run_context& c, termination::status_ref st) {
     out(cpu_line("subinterval number " + k, m.times.subinterval.seconds()));
     m.times.subinterval.elapsed("subinterval number " + k, st);
   }
-  if (qgrcw1::vars().autacc && s.accok) m.accuracy.nwensalloksubint += lu_residual::lnwens().nwens - s.nwens_start;
+  if (c.loops.autacc && s.accok) m.accuracy.nwensalloksubint += lu_residual::lnwens().nwens - s.nwens_start;
 }
 
 part_result end_of_simulation(run_context& c, termination::status_ref st) {

@@ -41,7 +41,7 @@ void out(const std::string& s) { kr_output::out(s); }
 complementarity::run_settings settings(run_context& c) {
   auto& m5 = mvinc5::vars();
   return {mvinc1::sim().method, m5.nmstsl, std::span<std::int32_t>(m5.mstsl), c.loops.nmstps, c.loops.extrap,
-          qgrcw1::vars().autacc, c.loops.svef, qgrun1::vars().dowr, c.run.counts.pgdods};
+          c.loops.autacc, c.loops.svef, qgrun1::vars().dowr, c.run.counts.pgdods};
 }
 
 complementarity::run_facts facts(run_context& c) {
@@ -74,6 +74,7 @@ void switch_runs(run_context& c, termination::status_ref st) {
       if (st.is_error()) return;
     }
     complementarity::qgcppr("approx", facts(c), settings(c), st);
+    qgrcw1::vars().autacc = c.loops.autacc;  // where the library reads it
     if (st.is_error()) return;
     // Without an accurate run the approximate run is the simulation: its
     // one Euler calculation and the closing calculation that takes it over
@@ -131,6 +132,7 @@ void end_approximate_run(run_context& c, termination::status_ref st) {
                          c.step.mmshk(), c.step.tshock(), c.step.shock(), s.sidone, s.silen, st);
   if (st.is_error()) return;
   complementarity::qgcppr("accurate", facts(c), settings(c), st);
+  qgrcw1::vars().autacc = c.loops.autacc;  // where the library reads it
   if (st.is_error()) return;
   cplog2::vars().cpvrsl = false;
   checks(c, "acc", 0, st);

@@ -73,7 +73,7 @@ data_closing::phase_state phase_of(const model_run& r, const loop_state& s) {
   data_closing::phase_state ps;
   ps.extif = r.counts.extif;
   ps.ucshm = r.counts.ucshm;
-  ps.autacc = qgrcw1::vars().autacc;
+  ps.autacc = s.autacc;
   ps.accok = s.accok;
   ps.ksint = r1.ksint;
   ps.nsint = r1.nsint;

@@ -84,7 +84,7 @@ void checks(run_context& c, std::string_view action, std::int32_t kstep, termina
   a.nsint = qgrun1::vars().nsint;
   a.pgdocp = c.loops.pgdocp && c.run.sw.cpalsc;
   a.pgdocpsim = c.run.sw.pgdocpsim;
-  a.autacc = qgrcw1::vars().autacc;
+  a.autacc = c.loops.autacc;
   a.cpalsc = c.run.sw.cpalsc;
   a.swkun = qgun1::vars().swkun;
   a.cpsiok = &c.loops.cpsiok;

@@ -84,7 +84,7 @@ void memory_report_for(const model_run& r, const loop_state& s, const memory_rep
   e.sol1mem = p.sol1mem;
   e.mstsolmem = p.mstsolmem;
   memory_report::run_kind k;
-  k.autacc = qgrcw1::vars().autacc;
+  k.autacc = s.autacc;
   k.nsint = qgrun1::vars().nsint;
   k.pgdsim = s.pgdsim;
   k.svef = s.svef;

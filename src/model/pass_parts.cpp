@@ -158,6 +158,7 @@ loop_state initial_loop_state(const model_run& r) {
   s.echall = r.sw.echall;
   s.svef = r.sw.svef;
   s.pgdocp = r.pgdocp;
+  s.autacc = qgrcw1::vars().autacc;
   s.ssl = r.sw.tssl.empty() ? 'n' : r.sw.tssl.front();
   s.sup = r.sw.tsup.empty() ? 'n' : r.sw.tsup.front();
   return s;
@@ -430,7 +431,7 @@ part_result program_parts::reads_formulas(loop_state& s, termination::status_ref
     s.initial_check_done = false;
     const auto& set = c_.run.ondf.s;
     const auto& w2 = qgrcw2::vars();
-    const read_formula_context ctx{bctx,       r1.kstepa,  r1.kmstsl,  r1.ksinta, qgrcw1::vars().autacc,
+    const read_formula_context ctx{bctx,       r1.kstepa,  r1.kmstsl,  r1.ksinta, s.autacc,
                                    psimmod1::vars().postsimpass3, s.silen, set.minsil, set.minsfl, w2.udrtst,
                                    w2.inrtst,  s.inrange,  s.contsi,   s.initial_check_done};
     const auto& blocks = c_.run.md.read_formula_blocks;
@@ -625,7 +626,7 @@ void end_of_run(model_run& r, const loop_state& s, step_data::step_columns& step
       a.slxun = u.slxun;
       a.slxop = lg.slxop;
       a.nmstsl = m5.nmstsl;
-      a.autacc = qgrcw1::vars().autacc;
+      a.autacc = s.autacc;
       a.nsint = r1.nsint;
       if (m5.vnfga) a.vnfga = *m5.vnfga;
       if (m5.datnfga) a.datnfga = *m5.datnfga;
@@ -665,7 +666,7 @@ void end_of_run(model_run& r, const loop_state& s, step_data::step_columns& step
     data_closing::phase_state ps;
     ps.extif = r.counts.extif;
     ps.ucshm = r.counts.ucshm;
-    ps.autacc = qgrcw1::vars().autacc;
+    ps.autacc = s.autacc;
     ps.accok = s.accok;
     ps.ksint = r1.ksint;
     ps.nsint = r1.nsint;
@@ -684,7 +685,7 @@ void end_of_run(model_run& r, const loop_state& s, step_data::step_columns& step
         out(R"( [The likely maximum memory used in this run has \\n   been reported earlier - search for "most memory".]\\n)");
       }
     }
-    if (simulated && (qgrcw1::vars().autacc || r1.nsint > 1)) {
+    if (simulated && (s.autacc || r1.nsint > 1)) {
       const bool on_file = qgmemwf::vars().usemvwk;
       if (on_file) mvinc5::qgarmv(true, r.status);
       if (m5.mvsint) automatic_accuracy::qgwmve(result_columns::from_model(), m5.qbcol, *m5.mvsint, r.status);
@@ -693,7 +694,7 @@ void end_of_run(model_run& r, const loop_state& s, step_data::step_columns& step
     // The summary of range-check and assertion warnings.
     qgerwa(r.status);
     if (qglowacc::vars().programaccuracytoolow && m != nullptr) {
-      accuracy_reports::qgface("veryend", "b", m5.nmstsl, qgrcw1::vars().autacc, r1.ksint, r1.nsint,
+      accuracy_reports::qgface("veryend", "b", m5.nmstsl, s.autacc, r1.ksint, r1.nsint,
                                accuracy_reports::mmfig, m->accuracy.dnpfig, m->accuracy.vnpfig, r.status);
     }
   }
@@ -711,7 +712,7 @@ void end_of_run(model_run& r, const loop_state& s, step_data::step_columns& step
     a.nmstsl = m5.nmstsl;
     a.mstsl = m5.mstsl;
     a.method = std::string(mvinc1::sim().method.view());
-    a.autacc = qgrcw1::vars().autacc;
+    a.autacc = s.autacc;
     main_closing::qgcmf(a, r.status);
   };
   if (servant) lg.kpsln = lg.kpslx = true;
@@ -728,7 +729,7 @@ void end_of_run(model_run& r, const loop_state& s, step_data::step_columns& step
   close_files();
   if (s.pgdsim && qgpf1::vars().wrnens) {
     const std::int32_t noks = m != nullptr ? m->accuracy.nwensalloksubint : 0;
-    equations_summary::lnrens(lu_residual::lnwens().nwens, qgrcw1::vars().autacc, noks, r.status);
+    equations_summary::lnrens(lu_residual::lnwens().nwens, s.autacc, noks, r.status);
   }
   if (shock_check::vars().shsolcheckfatalerror) run_end::shock_solution_stop(r.status);
   termination::krstop(r.status);

@@ -36,7 +36,7 @@ void step_shocks(run_context& c, termination::status_ref st) {
   a.strhs = s.strhs != 0;
   a.setting.sidone = s.sidone;
   a.setting.silen = s.silen;
-  a.setting.autacc = qgrcw1::vars().autacc;
+  a.setting.autacc = c.loops.autacc;
   a.setting.cpdoac = cplog::vars().cpdoac;
   a.setting.cpvrsl = cplog2::vars().cpvrsl;
   a.setting.cpsdon = cpdbl2::vars().cpsdon;

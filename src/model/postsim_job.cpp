@@ -59,7 +59,7 @@ void finish(run_context& c, termination::status_ref st) {
   pass_state& m = c.pass;
   out(R"(\\n [Finished the Post-sim Job.]\\n)");
   --qgrun1::vars().ksint;
-  qgrcw1::vars().autacc = m.postsim.postsim_autacc;
+  c.loops.autacc = qgrcw1::vars().autacc = m.postsim.postsim_autacc;
   cplog4::vars().autac0 = m.postsim.postsim_autacc;
   mvinc5::vars().nmstsl = m.postsim.postsim_nmstsl;
   if (!r.sw.suvfi || r.setup.suvfiaskedbyuser || qgdebg::is_on(qgdebg::keep_initial_values_file)) return;
@@ -97,9 +97,9 @@ part_result start(run_context& c, termination::status_ref st) {
   cplog::vars().cpdoap = cplog::vars().cpdoac = false;
   cplog2::vars().cpvrsl = false;
   s.pgdocp = false;
-  m.postsim.postsim_autacc = qgrcw1::vars().autacc;
+  m.postsim.postsim_autacc = s.autacc;
   m.postsim.postsim_nmstsl = mvinc5::vars().nmstsl;
-  qgrcw1::vars().autacc = false;
+  s.autacc = qgrcw1::vars().autacc = false;
   cplog4::vars().autac0 = false;
   return part_result::postsim_job;
 }

@@ -74,7 +74,7 @@ void before_loops(loop_state& s, termination::status_ref st) {
   s.lsacno = 0;
   s.szendn = false;
   s.shdone = false;
-  if (qgrcw1::vars().autacc) {
+  if (s.autacc) {
     s.sidone = 0.0;
     s.silen = s.sitot = 1.0 / r1.nsint;
   }
@@ -84,7 +84,7 @@ void before_loops(loop_state& s, termination::status_ref st) {
 
 void subinterval_start(loop_state& s) {
   auto& r1 = qgrun1::vars();
-  const bool autacc = qgrcw1::vars().autacc;
+  const bool autacc = s.autacc;
   ++r1.ksint;
   if ((autacc || r1.nsint > 1) && !psimmod1::vars().postsimjob && !cplog::vars().cpdoap) out(R"(\\n +++>  Beginning subinterval number )" + std::to_string(r1.ksint) + ".");
   if (!autacc) {
@@ -108,7 +108,7 @@ void subinterval_start(loop_state& s) {
 void attempt_start(loop_state& s) {
   auto& r1 = qgrun1::vars();
   ++r1.ksinta;
-  if (qgrcw1::vars().autacc) {
+  if (s.autacc) {
     if (s.sitot < 0.9999995231628418) {
       r1.nsint = r1.ksint + 1;
     } else {
@@ -430,7 +430,7 @@ void run_loops(loop_state& s, pass_parts& parts, termination::status_ref st) {
       case point::accuracy: {
         // With automatic accuracy the test of after_calculations has set
         // accok and the fractions; otherwise the completed fraction advances.
-        const bool autacc = qgrcw1::vars().autacc;
+        const bool autacc = s.autacc;
         // The approximate run of a complementarity simulation (unless it is
         // the simulation) leaves the subinterval to its accurate run.
         const bool approx_end = s.pgdocp && cplog::vars().cpdoap && !cmf_settings::vars().cpskac;

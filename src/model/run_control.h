@@ -35,6 +35,10 @@ struct loop_state {
   // copy from the start of the loops (the solve and the post-sim job clear it
   // when a single-pass solution takes over).
   bool pgdocp = false;
+  // Automatic accuracy: the set-up's setting, cleared while the post-sim job
+  // runs (and while the approximate run of a complementarity simulation
+  // does); the module table qgrcw1 keeps a copy of it.
+  bool autacc = false;
   char ssl = 'n', sup = 'n';  // options SSL and SUP ('n' not chosen)
   // The loops.
   std::int32_t nmstps = 1;  // calculations the calculation loop runs

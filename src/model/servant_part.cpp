@@ -82,7 +82,7 @@ std::string trimmed(std::string_view s) { return std::string(fixed_text::trim(s)
 // reached at the end of this one.
 void subinterval_count(loop_state& s) {
   auto& r1 = qgrun1::vars();
-  if (!qgrcw1::vars().autacc) return;
+  if (!s.autacc) return;
   if (s.sitot < 0.9999995231628418) {
     r1.nsint = r1.ksint + 1;
   } else {
@@ -106,7 +106,7 @@ void step_shares(const loop_state& s, step_data::step_columns& step, termination
   closure_shocks::pass_setting set;
   set.sidone = s.sidone;
   set.silen = s.silen;
-  set.autacc = qgrcw1::vars().autacc;
+  set.autacc = s.autacc;
   set.cpdoac = cplog::vars().cpdoac;
   closure_shocks::qgpshk({r1.kstep, r1.kstepa, r1.nstep, r1.ksint, r1.nsint, r1.kmstsl}, step, set, st);
 }

@@ -80,7 +80,7 @@ part_result solve(run_context& c, termination::status_ref st, step_routine step)
     ta.action = psimmod1::vars().dopostsim ? "notstss" : "all";
     ta.lhrhdn = mvinc1::sim().fmrhsc;
     ta.ssl = s.ssl;
-    ta.autacc = qgrcw1::vars().autacc;
+    ta.autacc = c.loops.autacc;
     ta.cprdos = cplog2::vars().cprdos;
     ta.meth0 = cpch1::vars().meth0.view();
     ta.nmsts0 = cpin1::vars().nmsts0;
@@ -112,7 +112,7 @@ part_result solve(run_context& c, termination::status_ref st, step_routine step)
   a.sim.kstepa = r1.kstepa;
   a.sim.npassa = r1.npassa;
   a.sim.ksinta = r1.ksinta;
-  a.sim.autacc = qgrcw1::vars().autacc;
+  a.sim.autacc = c.loops.autacc;
   a.sim.sidone = s.sidone;
   a.sim.silen = s.silen;
   a.sim.approximate_steps.cpvrsl = cplog2::vars().cpvrsl;
@@ -152,7 +152,7 @@ part_result solve(run_context& c, termination::status_ref st, step_routine step)
     m5.mstsl[1] = m5.mstsl[2] = 0;
   }
   if (st.is_error()) {
-    if (lu_failures::qgsin1().lhsing && qgrcw1::vars().autacc && r1.kstep > 1) {
+    if (lu_failures::qgsin1().lhsing && c.loops.autacc && r1.kstep > 1) {
       st.set("");
       out(R"(\\n (Will redo this subinterval to try to avoid this singularity.))");
       return part_result::redo_subinterval;

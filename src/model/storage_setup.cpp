@@ -202,7 +202,7 @@ void set_up(run_context& c, termination::status_ref st) {
     a1.xrcow = at_least_1(totals.maxucsize);
     a1.mmsbt = m5.mmsbt;
     a1.nsint = qgrun1::vars().nsint;
-    a1.autacc = qgrcw1::vars().autacc;
+    a1.autacc = c.loops.autacc;
     a1.nmstsl = m5.nmstsl;
     qgmem1(a1, st);
     if (st.is_error()) return;

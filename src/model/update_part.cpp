@@ -90,7 +90,7 @@ part_result update(run_context& c, termination::status_ref st) {
   krseha(sim.echo1 ? "on" : "off", st);
   du.wrfsno = update_copy_number(r1.kstepa, r1.npassa, s.extrap, r1.kmstsl);
   // The path method goes to the end of the subinterval until it is accepted.
-  if (method_is("path") && qgrcw1::vars().autacc && (!s.accok || s.sitot < 1.0)) return part_result::end_of_attempt;
+  if (method_is("path") && c.loops.autacc && (!s.accok || s.sitot < 1.0)) return part_result::end_of_attempt;
   logical_files::qgocuf(du.wrfsno, r.counts.extuf, r.counts.extif, r.counts.ucshm, r.sw.suvfi, st);
   if (st.is_error()) return part_result::go_on;
   std::string tempch(4, ' ');
@@ -100,7 +100,7 @@ part_result update(run_context& c, termination::status_ref st) {
   const auto& set = r.ondf.s;
   const auto& w2 = qgrcw2::vars();
   const update_block_context ctx{r1.ksint,  r1.nsint,  r1.ksinta, r1.kmstsl,  r1.kstep,     r1.nstep,
-                                 r1.kstepa, r1.npassa, qgrcw1::vars().autacc, s.silen,  set.minsil, set.minsfl,
+                                 r1.kstepa, r1.npassa, c.loops.autacc, s.silen,  set.minsil, set.minsfl,
                                  w2.udrtst, w2.inrtst, u.dwkun,   u.axsun,   u.axtun,     u.cwkun,
                                  fixed_text::trim_right(sim.method.view()), r1.calc1, s.fstpas, s.contsi,
                                  s.rtsiok, st};
@@ -127,7 +127,7 @@ part_result update(run_context& c, termination::status_ref st) {
     auto& slc = qgslc::vars();
     if (s.pgdoeq && !cplog::vars().cpdoap && r1.ksint == 1 && r1.kstepa == 1 &&
         r1.kmstsl == mvinc5::vars().nmstsl && !mslave::vars().ismaster && slc.slcop && slc.delnewslc &&
-        !qgrcw1::vars().autacc) {
+        !c.loops.autacc) {
       if (qgdebg::is_on(qgdebg::keep_work_files)) {
         clseq(slc.slcun, "keep", st);
       } else {
@@ -179,7 +179,7 @@ part_result close_update(run_context& c, termination::status_ref st) {
     // accuracy test decides the redo with the user's automatic accuracy.
     if (cplog::vars().cpdoap && !mslave::vars().isslave) {
       cplog::vars().cpdoap = false;
-      qgrcw1::vars().autacc = cplog4::vars().autac0;
+      c.loops.autacc = qgrcw1::vars().autacc = cplog4::vars().autac0;
     }
     return pass_servants::update_failed(c, st);
   }

@@ -143,7 +143,7 @@ TEST_F(PassResultsTest, ThePathMethodEndsTheAttemptFromTheUpdate) {
   qgrun1::vars().kstepa = 2;
   run_.sw.doud = true;
   mvinc1::sim().method = "path";
-  qgrcw1::vars().autacc = true;
+  loops_.autacc = true;
   loops_.accok = false;
   EXPECT_EQ(run(trov::run_control::update_part::update), part_result::end_of_attempt);
   EXPECT_TRUE(printed("Beginning the update after pass 2")) << last_.out;
@@ -191,13 +191,14 @@ TEST_F(PassResultsTest, WithoutServantsTheUpdateRunsAndACalculationEndGoesOn) {
 TEST_F(PassResultsTest, TheEndOfTheSimulationStartsThePostsimJobOnce) {
   EXPECT_EQ(run(end_of_simulation), part_result::end_run);
   psimmod1::vars().dopostsimpass1 = true;
-  qgrcw1::vars().autacc = true;
+  loops_.autacc = true;
   loops_.pgdocp = true;
   qgmnz::allmnz2("p", 1, 1, 1, status_);  // the job gives the LU store back
   EXPECT_EQ(run(end_of_simulation), part_result::postsim_job) << last_.out;
   EXPECT_TRUE(printed("Starting the Post-sim Job")) << last_.out;
   EXPECT_TRUE(psimmod1::vars().postsimjob);
-  EXPECT_FALSE(qgrcw1::vars().autacc);  // kept in the job's record until it finishes
+  EXPECT_FALSE(loops_.autacc);  // kept in the job's record until it finishes
+  EXPECT_FALSE(qgrcw1::vars().autacc);  // the table's copy
   EXPECT_TRUE(c_.pass.postsim.postsim_autacc);
   EXPECT_FALSE(loops_.pgdocp);
   EXPECT_EQ(run(end_of_simulation), part_result::end_run);
@@ -216,7 +217,8 @@ TEST_F(PassResultsTest, TheReportPassOfThePostsimJobGoesOnOrFinishesIt) {
   EXPECT_EQ(run(trov::run_control::postsim_job::after_newton_report), part_result::end_run);
   EXPECT_TRUE(printed("[Finished the Post-sim Job.]")) << last_.out;
   EXPECT_EQ(qgrun1::vars().ksint, 1);
-  EXPECT_TRUE(qgrcw1::vars().autacc);
+  EXPECT_TRUE(loops_.autacc);
+  EXPECT_TRUE(qgrcw1::vars().autacc);  // the table's copy
   EXPECT_EQ(mvinc5::vars().nmstsl, 3);
 }
 
@@ -271,7 +273,7 @@ TEST_F(PassResultsTest, ASingularLeftHandSideRedoesTheSubintervalOnlyOnALaterAut
   };
   for (const row& w : {row{true, 2, true}, row{true, 1, false}, row{false, 2, false}}) {
     SCOPED_TRACE("autacc " + std::to_string(w.autacc) + ", step " + std::to_string(w.kstep));
-    qgrcw1::vars().autacc = w.autacc;
+    loops_.autacc = w.autacc;
     qgrun1::vars().kstep = w.kstep;
     lu_failures::qgsin1().lhsing = false;
     status_ = std::string(70, ' ');

@@ -251,7 +251,7 @@ TEST_F(RunControlTest, AutomaticAccuracyRedoesARejectedSubinterval) {
   // Two steps in one calculation; the first attempt of subinterval 1 is
   // rejected and its length halved, then every attempt is accepted.
   loop_state s = simulation(1, {2}, "euler", false, true);
-  qgrcw1::vars().autacc = true;
+  s.autacc = true;
   int tests = 0;
   rec_.accuracy_test = [&](loop_state& ls) {
     ++tests;
@@ -295,7 +295,7 @@ TEST_F(RunControlTest, SolveThatAsksForARedoAbandonsTheAttempt) {
     }
   } parts;
   loop_state s = simulation(1, {2}, "euler", false, false);
-  qgrcw1::vars().autacc = true;
+  s.autacc = true;
   parts.accuracy_test = [](loop_state& ls) { ls.accok = qgrun1::vars().ksinta > 1; if (ls.accok) ls.sidone = 1.0; };
   test_support::run_captured([&] { trov::run_control::run_loops(s, parts, status_); });
   // The update is closed with contsi cleared and the remaining passes are
