@@ -186,7 +186,7 @@ part_result end_of_calculation(run_context& c, termination::status_ref st) {
   pass_state& m = c.pass;
   auto& r1 = qgrun1::vars();
   const auto& sim = mvinc1::sim();
-  if (s.pgdsim && !sim.isextp && !psimmod1::vars().postsimjob) {
+  if (s.pgdsim && !sim.isextp && !s.postsimjob) {
     shock_check::qgcshs("endmstsl", c.step, qgun1::vars().swkun, r1.kmstsl, r1.ksint, s.sidone, s.silen,
                         cplog::vars().cpdoac, st);
     if (st.is_error()) return part_result::go_on;
@@ -323,7 +323,7 @@ part_result end_of_simulation(run_context& c, termination::status_ref st) {
   loop_state& s = c.loops;
   auto& sim = mvinc1::sim();
   // The checks of the whole simulation of a model with complementarities.
-  if (s.pgdsim && mvcomp::vars().numcp > 0 && !psimmod1::vars().postsimjob) {
+  if (s.pgdsim && mvcomp::vars().numcp > 0 && !s.postsimjob) {
     pass_complementarity::after_simulation(c, st);
     if (st.is_error()) return part_result::end_run;
   }
@@ -342,7 +342,7 @@ part_result end_of_simulation(run_context& c, termination::status_ref st) {
       if (st.is_error()) return part_result::end_run;
     }
   }
-  return psimmod1::vars().dopostsimpass1 ? part_result::postsim_job : part_result::end_run;
+  return s.dopostsimpass1 ? part_result::postsim_job : part_result::end_run;
 }
 
 }  // namespace trov::run_control::calculation_end

@@ -56,7 +56,7 @@ void switch_runs(run_context& c, termination::status_ref st) {
   auto& s = c.loops;
   // "complementarity do_approx_run = no ;": the user's own run, whose
   // complementarities are checked at its end only.
-  if (!s.pgdocp || !c.run.sw.cpalsc || psimmod1::vars().postsimjob) return;
+  if (!s.pgdocp || !c.run.sw.cpalsc || s.postsimjob) return;
   auto& cp = cplog::vars();
   const auto& r1 = qgrun1::vars();
   if (!cp.cpdoap) {
@@ -74,7 +74,7 @@ void switch_runs(run_context& c, termination::status_ref st) {
       if (st.is_error()) return;
     }
     complementarity::qgcppr("approx", facts(c), settings(c), st);
-    qgrcw1::vars().autacc = c.loops.autacc;  // where the library reads it
+    qgrcw1::vars().autacc = c.loops.autacc;  // the table's copy
     if (st.is_error()) return;
     // Without an accurate run the approximate run is the simulation: its
     // one Euler calculation and the closing calculation that takes it over
@@ -132,7 +132,7 @@ void end_approximate_run(run_context& c, termination::status_ref st) {
                          c.step.mmshk(), c.step.tshock(), c.step.shock(), s.sidone, s.silen, st);
   if (st.is_error()) return;
   complementarity::qgcppr("accurate", facts(c), settings(c), st);
-  qgrcw1::vars().autacc = c.loops.autacc;  // where the library reads it
+  qgrcw1::vars().autacc = c.loops.autacc;  // the table's copy
   if (st.is_error()) return;
   cplog2::vars().cpvrsl = false;
   checks(c, "acc", 0, st);

@@ -159,6 +159,11 @@ loop_state initial_loop_state(const model_run& r) {
   s.svef = r.sw.svef;
   s.pgdocp = r.pgdocp;
   s.autacc = qgrcw1::vars().autacc;
+  const auto& post = psimmod1::vars();
+  s.dopostsimpass1 = post.dopostsimpass1;
+  s.dopostsimpass2 = post.dopostsimpass2;
+  s.dopostsimpass3 = post.dopostsimpass3;
+  s.postsimjob = post.postsimjob;
   s.ssl = r.sw.tssl.empty() ? 'n' : r.sw.tssl.front();
   s.sup = r.sw.tsup.empty() ? 'n' : r.sw.tsup.front();
   return s;
@@ -241,7 +246,7 @@ void program_parts::pass_start(loop_state& s, termination::status_ref st) {
   }
   // The statement blocks read the first pass of the run and the pass counts.
   if (!prelim) sim.kzc = r1.kstepa == 1 ? c_.run.sw.kzc1 : c_.run.sw.kzc2;
-  if (prelim || post.postsimjob) {
+  if (prelim || s.postsimjob) {
     sim.echo1 = true;
   } else if (!s.pgdsim) {
     sim.echo1 = s.echall;
@@ -372,8 +377,7 @@ part_result program_parts::reads_formulas(loop_state& s, termination::status_ref
   // Action flags: on the preliminary pass always; otherwise unless the
   // flags of an earlier pass are kept, or those of the earlier run stand
   // (the first pass from existing files).
-  const auto& post = psimmod1::vars();
-  if (prelim || post.postsimjob || (r1.udcpas && c_.run.ondf.wrudc) || (!s.flags_kept && !(r1.usoebc && s.fstpas))) {
+  if (prelim || s.postsimjob || (r1.udcpas && c_.run.ondf.wrudc) || (!s.flags_kept && !(r1.usoebc && s.fstpas))) {
     action_flags::rftd_args a;
     a.doalli = qgdebg::is_on(qgdebg::all_actions_every_pass) ? 1 : 0;
     a.axtun = u.axtun;
@@ -408,7 +412,7 @@ part_result program_parts::reads_formulas(loop_state& s, termination::status_ref
     if (st.is_error()) return part_result::go_on;
     // Kept from the second pass on, unless Newton's method or the report of
     // the Newton errors at the end needs them anew.
-    if (!prelim && !s.fstpas && !s.usenwt && !cmf_settings::vars().rnwterrend && !post.postsimjob) {
+    if (!prelim && !s.fstpas && !s.usenwt && !cmf_settings::vars().rnwterrend && !s.postsimjob) {
       s.flags_kept = true;
     }
   }
@@ -524,11 +528,11 @@ part_result program_parts::value_files(termination::status_ref st) {
   if ((o.doslc || o.wrcvl || o.wrudc) && !sim.prelim && c_.loops.fstpas && r1.ksinta == 1 && !post.postsimpass1 &&
       !post.postsimpass3) {
     const auto& nf = new_files::vars();
-    slc_file::qgwacv(post.dopostsimpass1 ? "notstss" : "all", "slc", nf.udcun, nf.udcfil, nf.avcun, r1.kmstsl,
+    slc_file::qgwacv(c_.loops.dopostsimpass1 ? "notstss" : "all", "slc", nf.udcun, nf.udcfil, nf.avcun, r1.kmstsl,
                      c_.run.numucs, sim.echo1, c_.loops.fstpas, mvcomp::vars().numcp, o.wrcvl, true, st);
     if (st.is_error()) return part_result::go_on;
   }
-  postsim_job::value_files(c_.run, st);
+  postsim_job::value_files(c_.run, c_.loops, st);
   if (st.is_error()) return part_result::go_on;
   if (r1.dumpcuvallsteps) {
     value_dump::qgdcuvalls("cs", st);
@@ -536,7 +540,7 @@ part_result program_parts::value_files(termination::status_ref st) {
     if (st.is_error()) return part_result::go_on;
   }
   // The post-sim job goes on from here.
-  if (post.postsimjob) return postsim_job::after_pass(c_, st);
+  if (c_.loops.postsimjob) return postsim_job::after_pass(c_, st);
   // The extra pass of debug option 161: the coefficient values of this
   // calculation's solution on a temporary UDC file of the calculation.
   if (r1.udcpas && o.wrudc) {

@@ -84,8 +84,8 @@ part_result start(run_context& c, termination::status_ref st) {
   loop_state& s = c.loops;
   pass_state& m = c.pass;
   auto& ps = psimmod1::vars();
-  if (ps.postsimjob) return part_result::end_run;
-  ps.postsimjob = true;
+  if (s.postsimjob) return part_result::end_run;
+  s.postsimjob = ps.postsimjob = true;  // the table's copy is where the library reads it
   out(R"(\\n ---> Starting the Post-sim Job)");
   qgmnz::allmnz2("d", 1, 1, 1, st);
   if (st.is_error()) return part_result::end_run;
@@ -171,7 +171,7 @@ void slots(model_run& r) {
   }
 }
 
-void value_files(model_run& r, termination::status_ref st) {
+void value_files(model_run& r, const loop_state& s, termination::status_ref st) {
   const auto& ps = psimmod1::vars();
   if (!ps.postsimpass1 && !ps.postsimpass3) return;
   const auto& o = r.ondf;
@@ -183,9 +183,9 @@ void value_files(model_run& r, termination::status_ref st) {
   const auto write = [&](std::string_view kind) {
     std::string_view action;
     if (kind == "slc") {
-      action = !ps.dopostsimpass1 ? "all" : ps.postsimpass3 ? "juststss" : ps.dopostsimpass3 ? "none" : "juststss";
+      action = !s.dopostsimpass1 ? "all" : ps.postsimpass3 ? "juststss" : s.dopostsimpass3 ? "none" : "juststss";
     } else {
-      action = ps.postsimpass1 ? (ps.dopostsimpass2 ? "notstss" : "all") : "juststss";
+      action = ps.postsimpass1 ? (s.dopostsimpass2 ? "notstss" : "all") : "juststss";
     }
     slc_file::qgwacv(action, kind, nf.udcun, nf.udcfil, nf.avcun, r1.kmstsl, r.numucs, sim.echo1, r1.fstpas,
                      mvcomp::vars().numcp, o.wrcvl, true, st);
@@ -201,7 +201,7 @@ void value_files(model_run& r, termination::status_ref st) {
   // pass, the averages.
   write("avc");
   if (st.is_error()) return;
-  if (ps.postsimpass3 || (ps.postsimpass1 && !ps.dopostsimpass3))
+  if (ps.postsimpass3 || (ps.postsimpass1 && !s.dopostsimpass3))
     avc_file::qgwavc(nf.udcfil, nf.avcun, nf.slcfil, r.numucs, st);
 }
 
@@ -210,7 +210,7 @@ part_result after_pass(run_context& c, termination::status_ref st) {
   if (ps.postsimpass1) {
     // The Newton-error report pass goes on to the equations and the step.
     if (c.loops.rnwtpasend) return part_result::go_on;
-    if (!ps.dopostsimpass2) {
+    if (!c.loops.dopostsimpass2) {
       finish(c, st);
       return part_result::end_run;
     }
@@ -232,7 +232,7 @@ part_result after_pass(run_context& c, termination::status_ref st) {
 }
 
 part_result after_newton_report(run_context& c, termination::status_ref st) {
-  if (psimmod1::vars().dopostsimpass2) return part_result::go_on;
+  if (c.loops.dopostsimpass2) return part_result::go_on;
   finish(c, st);
   return part_result::end_run;
 }

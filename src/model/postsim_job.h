@@ -32,6 +32,6 @@ void pass_message();
 // The data-file slots a post-sim pass reads and writes.
 void slots(model_run& r);
 // The coefficient-value files of post-sim passes 1 and 3.
-void value_files(model_run& r, termination::status_ref st);
+void value_files(model_run& r, const loop_state& s, termination::status_ref st);
 
 }  // namespace trov::run_control::postsim_job

@@ -86,7 +86,7 @@ void subinterval_start(loop_state& s) {
   auto& r1 = qgrun1::vars();
   const bool autacc = s.autacc;
   ++r1.ksint;
-  if ((autacc || r1.nsint > 1) && !psimmod1::vars().postsimjob && !cplog::vars().cpdoap) out(R"(\\n +++>  Beginning subinterval number )" + std::to_string(r1.ksint) + ".");
+  if ((autacc || r1.nsint > 1) && !s.postsimjob && !cplog::vars().cpdoap) out(R"(\\n +++>  Beginning subinterval number )" + std::to_string(r1.ksint) + ".");
   if (!autacc) {
     s.sidone = static_cast<double>(r1.ksint - 1) / r1.nsint;
     s.silen = 1.0 / r1.nsint;
@@ -166,11 +166,11 @@ void pass_counters(loop_state& s) {
   ++r1.kstep;
   // Which post-sim pass runs (none outside the job).
   auto& ps = psimmod1::vars();
-  ps.postsimpass1 = ps.postsimjob && r1.kstep == 1;
-  ps.postsimpass2 = ps.postsimjob && r1.kstep == 2;
-  ps.postsimpass3 = ps.postsimjob && r1.kstep == 3;
+  ps.postsimpass1 = s.postsimjob && r1.kstep == 1;
+  ps.postsimpass2 = s.postsimjob && r1.kstep == 2;
+  ps.postsimpass3 = s.postsimjob && r1.kstep == 3;
   // Only the job's first pass can be the Newton-error report pass.
-  if (ps.postsimjob && r1.kstep > 1) s.rnwtpasend = cmf_settings::vars().rnwtpasend = false;
+  if (s.postsimjob && r1.kstep > 1) s.rnwtpasend = cmf_settings::vars().rnwtpasend = false;
   mvinc1::sim().prelim = r1.kstep == 0;
   ++r1.kstepa;
   auto& q = qbqgcom1::vars();
@@ -205,7 +205,7 @@ point pass_body(loop_state& s, pass_parts& parts, termination::status_ref st) {
   const bool prelim = sim.prelim;
   const bool servant = mslave::vars().isslave;
   const auto failed = [&] { return st.is_error(); };
-  const bool postsim = psimmod1::vars().postsimjob;
+  const bool postsim = s.postsimjob;
   const bool newton_report = postsim && psimmod1::vars().postsimpass1 && s.rnwtpasend;
   if (prelim) {
     parts.preliminary(s, st);
@@ -343,7 +343,7 @@ void run_loops(loop_state& s, pass_parts& parts, termination::status_ref st) {
         }
         nmstps_loop = s.nmstps;
         // The post-sim job is one calculation.
-        if (psimmod1::vars().postsimjob) {
+        if (s.postsimjob) {
           mvinc5::vars().nmstsl = 1;
           nmstps_loop = 1;
         }
@@ -358,12 +358,12 @@ void run_loops(loop_state& s, pass_parts& parts, termination::status_ref st) {
       case point::pass_head:
         r1.udcpas = false;
         p = point::pass_start;
-        if (const auto& ps = psimmod1::vars(); ps.postsimjob) {
+        if (s.postsimjob) {
           // The post-sim job: three passes, or one.
           mvinc1::sim().isextp = false;
           s.closing = false;
-          if (ps.dopostsimpass3 || ps.dopostsimpass1) {
-            r1.npass = r1.npassa = ps.dopostsimpass3 ? 3 : 1;
+          if (s.dopostsimpass3 || s.dopostsimpass1) {
+            r1.npass = r1.npassa = s.dopostsimpass3 ? 3 : 1;
           } else {
             termination::status_stop(qgprog_errors, "E-Unexpected DoPostsim values", termination::prog_err_id, st);
             p = point::end_of_run;

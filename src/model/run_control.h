@@ -39,6 +39,11 @@ struct loop_state {
   // runs (and while the approximate run of a complementarity simulation
   // does); the module table qgrcw1 keeps a copy of it.
   bool autacc = false;
+  // The post-sim job: the passes it runs (the set-up's findings; a servant's
+  // from its master) and whether it is running (set by its start); the
+  // module table psimmod1 keeps a copy of them.
+  bool dopostsimpass1 = false, dopostsimpass2 = false, dopostsimpass3 = false;
+  bool postsimjob = false;
   char ssl = 'n', sup = 'n';  // options SSL and SUP ('n' not chosen)
   // The loops.
   std::int32_t nmstps = 1;  // calculations the calculation loop runs

@@ -193,7 +193,7 @@ servant_route pass_point(run_context& c, termination::status_ref st) {
   auto& ms = mslave::vars();
   const auto& r1 = qgrun1::vars();
   // The post-sim job is the master's own: its servants have finished.
-  if (psimmod1::vars().postsimjob) return servant_route::go_on;
+  if (c.loops.postsimjob) return servant_route::go_on;
   if (ms.isslave) {
     // Past its preliminary pass a servant leaves a subinterval not its own,
     // and the calculations before its own.
@@ -357,7 +357,7 @@ bool after_first_solve(run_context& c, termination::status_ref st) {
     a.mmnz1 = g.mmnz1;
     a.mmnz2 = g.mmnz2;
     a.cpdoac = cplog::vars().cpdoac;
-    a.dopostsimpass1 = psimmod1::vars().dopostsimpass1;
+    a.dopostsimpass1 = c.loops.dopostsimpass1;
     a.step = c.step;
     servant_exchange::qgwfsl(a, st);
     if (st.is_error()) return false;

@@ -52,7 +52,7 @@ part_result solve(run_context& c, termination::status_ref st, step_routine step)
   auto& r1 = qgrun1::vars();
   auto& m5 = mvinc5::vars();
   const auto& mw = qgmemwf::vars();
-  const bool postsim = psimmod1::vars().postsimjob;
+  const bool postsim = c.loops.postsimjob;
   m.times.solve.take(st);
   if (!postsim) {
     if (mw.csshm && s.pgdsim) {

@@ -190,13 +190,14 @@ TEST_F(PassResultsTest, WithoutServantsTheUpdateRunsAndACalculationEndGoesOn) {
 // the program's parts hand it on).
 TEST_F(PassResultsTest, TheEndOfTheSimulationStartsThePostsimJobOnce) {
   EXPECT_EQ(run(end_of_simulation), part_result::end_run);
-  psimmod1::vars().dopostsimpass1 = true;
+  loops_.dopostsimpass1 = true;
   loops_.autacc = true;
   loops_.pgdocp = true;
   qgmnz::allmnz2("p", 1, 1, 1, status_);  // the job gives the LU store back
   EXPECT_EQ(run(end_of_simulation), part_result::postsim_job) << last_.out;
   EXPECT_TRUE(printed("Starting the Post-sim Job")) << last_.out;
-  EXPECT_TRUE(psimmod1::vars().postsimjob);
+  EXPECT_TRUE(loops_.postsimjob);
+  EXPECT_TRUE(psimmod1::vars().postsimjob);  // the table's copy
   EXPECT_FALSE(loops_.autacc);  // kept in the job's record until it finishes
   EXPECT_FALSE(qgrcw1::vars().autacc);  // the table's copy
   EXPECT_TRUE(c_.pass.postsim.postsim_autacc);
@@ -207,10 +208,9 @@ TEST_F(PassResultsTest, TheEndOfTheSimulationStartsThePostsimJobOnce) {
 // After the step of the Newton-error report pass the job goes on to its pass
 // 2, or, without one, finishes: the run's settings are given back.
 TEST_F(PassResultsTest, TheReportPassOfThePostsimJobGoesOnOrFinishesIt) {
-  auto& ps = psimmod1::vars();
-  ps.dopostsimpass2 = true;
+  loops_.dopostsimpass2 = true;
   EXPECT_EQ(run(trov::run_control::postsim_job::after_newton_report), part_result::go_on);
-  ps.dopostsimpass2 = false;
+  loops_.dopostsimpass2 = false;
   c_.pass.postsim.postsim_autacc = true;
   c_.pass.postsim.postsim_nmstsl = 3;
   qgrun1::vars().ksint = 2;

@@ -361,14 +361,14 @@ TEST_F(RunControlTest, NewtonErrorReportPassOfThePostsimJob) {
     std::vector<bool> report_pass_at_start;
     void pass_start(loop_state& s, termination::status_ref st) override {
       recorder::pass_start(s, st);
-      if (psimmod1::vars().postsimjob) report_pass_at_start.push_back(s.rnwtpasend);
+      if (s.postsimjob) report_pass_at_start.push_back(s.rnwtpasend);
     }
     // What the program's parts do: the final results start the job, whose
     // last pass (or the report pass without a pass 2) finishes it.
     part_result end_of_simulation(loop_state& s, termination::status_ref st) override {
       recorder::end_of_simulation(s, st);
-      if (psimmod1::vars().postsimjob) return part_result::end_run;
-      psimmod1::vars().postsimjob = true;
+      if (s.postsimjob) return part_result::end_run;
+      s.postsimjob = true;
       s.rnwtpasend = true;
       return part_result::postsim_job;
     }
@@ -376,7 +376,7 @@ TEST_F(RunControlTest, NewtonErrorReportPassOfThePostsimJob) {
       recorder::reads_formulas(s, st);
       const auto& ps = psimmod1::vars();
       const bool report = ps.postsimpass1 && s.rnwtpasend;
-      const bool last = ps.postsimjob && !report && qgrun1::vars().kstep == qgrun1::vars().npass;
+      const bool last = s.postsimjob && !report && qgrun1::vars().kstep == qgrun1::vars().npass;
       return last ? part_result::end_run : part_result::go_on;
     }
     part_result solve(loop_state& s, termination::status_ref st) override {
@@ -385,7 +385,7 @@ TEST_F(RunControlTest, NewtonErrorReportPassOfThePostsimJob) {
     }
     part_result after_newton_report(loop_state& s, termination::status_ref st) override {
       recorder::after_newton_report(s, st);
-      return psimmod1::vars().dopostsimpass2 ? part_result::go_on : part_result::end_run;
+      return s.dopostsimpass2 ? part_result::go_on : part_result::end_run;
     }
     bool after_first_solve(loop_state&, termination::status_ref) override {
       log.push_back("servants " + at());
@@ -410,11 +410,10 @@ TEST_F(RunControlTest, NewtonErrorReportPassOfThePostsimJob) {
     reset_run_state();
     qbqgcom1::vars().csrangecheckedthisstep = std::vector<char>(3, 'y');
     cmf_settings::vars().rnwterrend = true;
-    auto& ps = psimmod1::vars();
-    ps.dopostsimpass1 = true;
-    ps.dopostsimpass2 = ps.dopostsimpass3 = c.pass3;
     postsim parts;
     loop_state s = simulation(1, {1}, "euler", false, false);
+    s.dopostsimpass1 = true;
+    s.dopostsimpass2 = s.dopostsimpass3 = c.pass3;
     test_support::run_captured([&] { trov::run_control::run_loops(s, parts, status_); });
     std::vector<pass_row> rows{{"1.1.1", {"start", "reads", "eq", "solve"}},
                                {"1.1.1", {"servants", "bs", "ud"}},
