@@ -4,6 +4,7 @@
 #   scripts/test.sh --sanitize  the same under AddressSanitizer and
 #                               UndefinedBehaviorSanitizer, leak detection on,
 #                               in build-sanitize/: any report fails the test
+#                               (all but the checks labelled plain_only)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 sanitize=0
@@ -15,10 +16,13 @@ for arg in "$@"; do
 done
 bash scripts/setup.sh
 jobs=$(nproc)
+# Tests run two to a core: many of the whole-program checks spend their time
+# waiting (for a servant's start, a stop, a file), and the others fill it.
+test_jobs=$((2 * jobs))
 if [ "$sanitize" -eq 0 ]; then
   cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
   cmake --build build -j "$jobs"
-  ctest --test-dir build --output-on-failure -j "$jobs"
+  ctest --test-dir build --output-on-failure -j "$test_jobs"
   # Once more every test in one program, in an order shuffled by a seed of
   # its own (printed; TROV_SHUFFLE_SEED=<seed> repeats the order): a test that
   # depends on what another one left behind fails here.
@@ -60,4 +64,7 @@ cmake --build build-sanitize -j "$jobs"
 export ASAN_OPTIONS="detect_leaks=1:exitcode=86:allocator_may_return_null=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:exitcode=86"
 export LSAN_OPTIONS="exitcode=86:suppressions=$PWD/scripts/lsan.supp"
-ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+# The checks labelled plain_only are left to the plain suite: they run no
+# program of the project, or their runs are ones this suite makes elsewhere
+# (tests/CMakeLists.txt says which).
+ctest --test-dir build-sanitize --output-on-failure -j "$test_jobs" -LE plain_only
