@@ -777,12 +777,6 @@ struct ma48a_analysis {
   }
 };
 
-void ma48a_core(i32 m, i32 n, i32 ne, i32 job, store& st, i32* keep_, const float* cntl_, const i32* icntl_, i32* iw_,
-                i32* info_, float& rinfo, adapted_out* ad) {
-  ma48a_analysis an(m, n, ne, job, st, keep_, cntl_, icntl_, iw_, info_, rinfo, ad);
-  an.run();
-}
-
 }  // namespace
 
 void ma48a(i32 m, i32 n, i32 ne, i32 job, i32 la, float* a, i32* irn, i32* jcn, i32* keep, const float* cntl,
@@ -792,7 +786,7 @@ void ma48a(i32 m, i32 n, i32 ne, i32 job, i32 la, float* a, i32* irn, i32* jcn, 
   st.irn = irn;
   st.jcn = jcn;
   st.la = la;
-  ma48a_core(m, n, ne, job, st, keep, cntl, icntl, iw, info, rinfo, nullptr);
+  ma48a_analysis(m, n, ne, job, st, keep, cntl, icntl, iw, info, rinfo, nullptr).run();
 }
 
 void ma48ag(i32 m, i32 n, i32 ne, i32 job, i32* keep, const float* cntl, const i32* icntl, i32* iw, i32* info,
@@ -804,5 +798,5 @@ void ma48ag(i32 m, i32 n, i32 ne, i32 job, i32* keep, const float* cntl, const i
   st.refresh();
   adapted_out ad{debg_loc,          mmdebg_loc,         &maxnzbeforediag, &maxnzbeforediagblocknumber,
                  &maxnzbeforediagblocksize, &totnztriangblocks, &totnzoffdiagonal, &errmes};
-  ma48a_core(m, n, ne, job, st, keep, cntl, icntl, iw, info, rinfo, &ad);
+  ma48a_analysis(m, n, ne, job, st, keep, cntl, icntl, iw, info, rinfo, &ad).run();
 }

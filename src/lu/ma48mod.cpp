@@ -48,6 +48,11 @@ enum class outcome { done, redo };
 // blocks and the sort into block form, with the steps of the analysis. The
 // work arrays pass from step to step (an array done with takes the next
 // use), as the record takes them at the end.
+//
+// The last npat entries are positions of the pattern only (explicit zeros
+// that earlier steps had or that the equations can give): they take part in
+// the matching and the block decomposition, and nowhere after (the sort
+// leaves them out and their JCN is 0, which the factorisation skips).
 struct pattern_analysis {
   i32 m, n, ne, la;
   float* a_;
@@ -636,16 +641,6 @@ struct pattern_analysis {
   }
 };
 
-// The last npat entries are positions of the pattern only (explicit zeros
-// that earlier steps had or that the equations can give): they take part in
-// the matching and the block decomposition, and nowhere after (the sort
-// leaves them out and their JCN is 0, which the factorisation skips).
-outcome analyse(i32 m, i32 n, i32 ne, i32 la, float* a_, i32* irn_, i32* jcn_, i32* keep_, const float* cntl_,
-                const i32* icntl_, i32* info_, float& rinfo, std::optional<std::vector<i32>>& lindepj, i32 npat) {
-  pattern_analysis an(m, n, ne, la, a_, irn_, jcn_, keep_, cntl_, icntl_, info_, rinfo, lindepj, npat);
-  return an.run();
-}
-
 // The analysis of a pattern the record was made from, while the matching and
 // the decomposition are to be reused: every entry is checked against the
 // record (same row and column in the same place of the input), and only then
@@ -758,7 +753,8 @@ void ma48a_clean(i32 m, i32 n, i32 ne, i32 job, i32 la, float* a, i32* irn, i32*
     irn0.assign(irn, irn + ne);
     jcn0.assign(jcn, jcn + ne);
   }
-  if (analyse(m, n, ne, la, a, irn, jcn, keep, cntl, icntl, info, rinfo, lindepj, npat) == outcome::done) return;
+  if (pattern_analysis(m, n, ne, la, a, irn, jcn, keep, cntl, icntl, info, rinfo, lindepj, npat).run() == outcome::done)
+    return;
   // Only a reused matching can leave a triangular block without its diagonal.
   if (irn0.empty()) {
     info[0] = -4;
@@ -769,7 +765,7 @@ void ma48a_clean(i32 m, i32 n, i32 ne, i32 job, i32 la, float* a, i32* irn, i32*
   mf.attempt_reuse = false;
   g = ma48mod_state{};
   lindepj.reset();
-  analyse(m, n, ne, la, a, irn, jcn, keep, cntl, icntl, info, rinfo, lindepj, npat);
+  pattern_analysis(m, n, ne, la, a, irn, jcn, keep, cntl, icntl, info, rinfo, lindepj, npat).run();
 }
 
 }  // namespace ma48mod

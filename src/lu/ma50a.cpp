@@ -1022,15 +1022,6 @@ struct ma50a_pivoting {
   }
 };
 
-void ma50a_core(i32 m, i32 n, i32 ne, i32 la, float* a_, i32* irn_, i32* jcn_, i32* iq_, const float* cntl_,
-                const i32* icntl_, i32* ip_, i32& np, i32* jfirst_, i32* lenr_, i32* lastr_, i32* nextr_,
-                i32* iw_, i32* ifirst_, i32* lenc_, i32* lastc_, i32* nextc_, i32* info_, float& rinfo,
-                adapted_args* ad) {
-  ma50a_pivoting p(m, n, ne, la, a_, irn_, jcn_, iq_, cntl_, icntl_, ip_, np, jfirst_, lenr_, lastr_, nextr_, iw_,
-                   ifirst_, lenc_, lastc_, nextc_, info_, rinfo, ad);
-  p.run();
-}
-
 }  // namespace
 
 void ma50d(i32 la, float* a_, i32* ind_, i32* iptr_, const i32* len_, i32 n, i32& disp, bool reals) {
@@ -1063,8 +1054,9 @@ void ma50d(i32 la, float* a_, i32* ind_, i32* iptr_, const i32* len_, i32 n, i32
 void ma50a(i32 m, i32 n, i32 ne, i32 la, float* a, i32* irn, i32* jcn, i32* iq, const float* cntl, const i32* icntl,
            i32* ip, i32& np, i32* jfirst, i32* lenr, i32* lastr, i32* nextr, i32* iw, i32* ifirst, i32* lenc,
            i32* lastc, i32* nextc, i32* info, float& rinfo) {
-  ma50a_core(m, n, ne, la, a, irn, jcn, iq, cntl, icntl, ip, np, jfirst, lenr, lastr, nextr, iw, ifirst, lenc, lastc,
-             nextc, info, rinfo, nullptr);
+  ma50a_pivoting(m, n, ne, la, a, irn, jcn, iq, cntl, icntl, ip, np, jfirst, lenr, lastr, nextr, iw, ifirst, lenc,
+                 lastc, nextc, info, rinfo, nullptr)
+      .run();
 }
 
 void ma50ag(i32 m, i32 n, i32 ne, i32 la, float* a, i32* irn, i32* jcn, i32* iq, const float* cntl, const i32* icntl,
@@ -1089,6 +1081,7 @@ void ma50ag(i32 m, i32 n, i32 ne, i32 la, float* a, i32* irn, i32* jcn, i32* iq,
     std::string e(70, ' ');
     krincs(answer, e);
   }
-  ma50a_core(m, n, ne, la, a, irn, jcn, iq, cntl, icntl, ip, np, jfirst, lenr, lastr, nextr, iw, ifirst, lenc, lastc,
-             nextc, info, rinfo, &ad);
+  ma50a_pivoting(m, n, ne, la, a, irn, jcn, iq, cntl, icntl, ip, np, jfirst, lenr, lastr, nextr, iw, ifirst, lenc,
+                 lastc, nextc, info, rinfo, &ad)
+      .run();
 }

@@ -708,22 +708,14 @@ struct ma50b_factorising {
   }
 };
 
-void ma50b_core(i32 m, i32 n, i32 ne, i32 job, const float* aa_, const i32* irna_, const i32* iptra_,
-                const float* cntl_, const i32* icntl_, i32* ip_, const i32* iq_, i32 np, i32 lfact_in, float* fact_,
-                i32* irnf_, i32* iptrl_, i32* iptru_, float* w_, i32* iw_, i32* info_, float& rinfo,
-                adapted_args* ad) {
-  ma50b_factorising f(m, n, ne, job, aa_, irna_, iptra_, cntl_, icntl_, ip_, iq_, np, lfact_in, fact_, irnf_, iptrl_,
-                      iptru_, w_, iw_, info_, rinfo, ad);
-  f.run();
-}
-
 }  // namespace
 
 void ma50b(i32 m, i32 n, i32 ne, i32 job, const float* aa, const i32* irna, const i32* iptra, const float* cntl,
            const i32* icntl, i32* ip, const i32* iq, i32 np, i32 lfact, float* fact, i32* irnf, i32* iptrl,
            i32* iptru, float* w, i32* iw, i32* info, float& rinfo) {
-  ma50b_core(m, n, ne, job, aa, irna, iptra, cntl, icntl, ip, iq, np, lfact, fact, irnf, iptrl, iptru, w, iw, info,
-             rinfo, nullptr);
+  ma50b_factorising(m, n, ne, job, aa, irna, iptra, cntl, icntl, ip, iq, np, lfact, fact, irnf, iptrl, iptru, w, iw,
+                    info, rinfo, nullptr)
+      .run();
 }
 
 void ma50bg(i32 m, i32 n, i32 ne, i32 job, const float* aa, const i32* irna, const i32* iptra, const float* cntl,
@@ -731,6 +723,7 @@ void ma50bg(i32 m, i32 n, i32 ne, i32 job, const float* aa, const i32* irna, con
             i32* iptru, float* w, i32* iw, i32* info, float& rinfo, i32 mmdebg, const i32* debg, i32* holdint50b,
             float* holdreal50b, termination::status_ref errmes, float stability) {
   adapted_args ad{debg, mmdebg, holdint50b, holdreal50b, &errmes, stability};
-  ma50b_core(m, n, ne, job, aa, irna, iptra, cntl, icntl, ip, iq, np, lfact, fact, irnf, iptrl, iptru, w, iw, info,
-             rinfo, &ad);
+  ma50b_factorising(m, n, ne, job, aa, irna, iptra, cntl, icntl, ip, iq, np, lfact, fact, irnf, iptrl, iptru, w, iw,
+                    info, rinfo, &ad)
+      .run();
 }
