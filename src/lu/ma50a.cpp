@@ -104,7 +104,9 @@ enum class ma50a_scan { more, done, quit };
 // One call of the pivot choice: its arguments, the working state that is
 // saved at a stop and the count lists, with the steps of the call. A stop
 // for room saves the state; the resumed call enters the loops at the step
-// that stopped.
+// that stopped. The steps are always inlined into the one body of each entry
+// point, so that the record stays a local of it, as its inner loops need for
+// their speed.
 struct ma50a_pivoting {
   i32 m, n, ne, la;
   v1<float> a;
@@ -139,7 +141,7 @@ struct ma50a_pivoting {
         cols{nextc, lastc, lenc, jfirst, m}, rows{nextr, lastr, lenr, ifirst, n} {}
 
   // Storage shortage bookkeeping shared by the two kinds of move.
-  void stop_for_room(int state, i64 minlanew) {
+  [[gnu::always_inline]] void stop_for_room(int state, i64 minlanew) {
     ad->holdint[0] = state;
     std::memcpy(ad->holdint + 1, &s, sizeof s);
     std::memcpy(ad->holdreal, &r, sizeof r);
@@ -152,7 +154,7 @@ struct ma50a_pivoting {
   // for the first five); debug switch 121 suppresses the compression once
   // the store could not be enlarged. True when it was compressed.
   template <class Compress>
-  bool adapted_compress(Compress&& compress_store) {
+  [[gnu::always_inline]] bool adapted_compress(Compress&& compress_store) {
     ++info[2];
     bool compress = ad->policy == 'y' || (ad->policy == 'f' && info[2] <= 5);
     if (ad->on(qgdebg::no_ma50a_compression) && ad->reallocnotdone) {
@@ -171,7 +173,7 @@ struct ma50a_pivoting {
   // An empty column is ordered at once: beyond jlast among the null columns
   // at the end, else next in the order nord (when the columns up to jlast
   // are all ordered, the null ones follow them and the limit becomes n).
-  void order_empty_column(i32 j, i32& nord) {
+  [[gnu::always_inline]] void order_empty_column(i32 j, i32& nord) {
     if (j > s.jlast) {
       iq[j] = -(s.jlast + s.nullj + 1);
       ++s.nullj;
@@ -186,7 +188,7 @@ struct ma50a_pivoting {
     }
   }
 
-  float col_max(i32 j, i32& kmax) const {
+  [[gnu::always_inline]] float col_max(i32 j, i32& kmax) const {
     i32 k0 = iq[j];
     i32 len = lenc[j];
     if (len <= 0) {
@@ -201,7 +203,7 @@ struct ma50a_pivoting {
   // A call after a stop for room takes back the saved state and says where
   // it goes on (1: room for a column's fill, 2: an entry added to a row);
   // 0 for a call from the start, -1 when the call must end.
-  int resume_point() {
+  [[gnu::always_inline]] int resume_point() {
     if (!(ad && ad->holdint[0] != 0)) return 0;
     if (ad->holdint[0] != 1 && ad->holdint[0] != 2) {
       ad->errmes->set("E-Unexpected value of HoldInt50A(1)");
@@ -232,7 +234,7 @@ struct ma50a_pivoting {
   }
 
   // Entry: the information cleared and the arguments checked.
-  bool enter() {
+  [[gnu::always_inline]] bool enter() {
     info[1] = 0;
     info[2] = 0;
     info[3] = ne;
@@ -259,7 +261,7 @@ struct ma50a_pivoting {
 
   // Setting up: the controls, the column counts (small entries dropped), the
   // row-wise copy of the pattern, and the count lists.
-  bool set_up() {
+  [[gnu::always_inline]] bool set_up() {
     float c2 = cntl[2];
     r.u = std::isnan(c2) ? 1.0f : std::min(std::max(c2, 0.0f), 1.0f);
     s.msrch = icntl[4] == 0 ? n : icntl[4];
@@ -366,7 +368,7 @@ struct ma50a_pivoting {
 
   // The pivot in the column given by the order (IFIRST): of the entries
   // large enough, the one of the row earliest in the given row order.
-  ma50a_found given_pivot() {
+  [[gnu::always_inline]] ma50a_found given_pivot() {
     i32 j = ifirst[s.pivot];
     if (j < 1 || j > n || iq[j] < 0) {
       info[1] = -5;
@@ -396,7 +398,7 @@ struct ma50a_pivoting {
 
   // Markowitz search over the columns of count l (nc counts the columns
   // searched); have is set for a column to eliminate without a pivot.
-  ma50a_scan search_columns(i32 l, i32& nc, bool& have) {
+  [[gnu::always_inline]] ma50a_scan search_columns(i32 l, i32& nc, bool& have) {
     i32 j = jfirst[l];
     for (i32 cnt = 1; cnt <= n && j > 0; ++cnt, j = nextc[j]) {
       if (j > s.jlast) continue;
@@ -459,7 +461,7 @@ struct ma50a_pivoting {
   }
 
   // Full search over the rows of count l (only the rows' current entries).
-  ma50a_scan search_rows(i32 l, bool& have) {
+  [[gnu::always_inline]] ma50a_scan search_rows(i32 l, bool& have) {
     i32 i = ifirst[l];
     for (i32 cnt = 1; cnt <= m && i > 0; ++cnt, i = nextr[i]) {
       i32 rb = ip[i], re = ip[i] + lenr[i] - 1;  // the row's current entries only
@@ -498,7 +500,7 @@ struct ma50a_pivoting {
   }
 
   // Markowitz search, from the least count that has a column (or a row).
-  ma50a_found markowitz_pivot() {
+  [[gnu::always_inline]] ma50a_found markowitz_pivot() {
     bool have = false;  // a column to eliminate (with or without pivot)
     {
       i32 l = s.minc;
@@ -536,7 +538,7 @@ struct ma50a_pivoting {
   // Elimination step with pivot row IPIV (0: none) and column JPIV: the
   // pivot's rows and columns leave their lists, the pivot goes to the head
   // of its column, and the pivot column leaves the rows' patterns.
-  void begin_elimination() {
+  [[gnu::always_inline]] void begin_elimination() {
     i32 jpiv = s.jpiv;
     s.nefact += lenc[jpiv];
     s.pivbeg = iq[jpiv];
@@ -579,7 +581,7 @@ struct ma50a_pivoting {
   // Column J of the pivot row updated in place: its pivot-row entry taken
   // out, the entries of the pivot column's rows updated, small ones dropped.
   // True when it has fill (IFILL new entries) to place.
-  bool update_column() {
+  [[gnu::always_inline]] bool update_column() {
     i32 j = s.j;
     i32 jbeg = iq[j], jend = iq[j] + lenc[j] - 1;
     i32 kp = jend;
@@ -642,7 +644,7 @@ struct ma50a_pivoting {
   // Room in the column store for IFILL more entries of column J: after it,
   // before it, or with the column moved to the end of the store (compressed
   // first when full). False when the call must end (or stops for room).
-  bool room_for_fill() {
+  [[gnu::always_inline]] bool room_for_fill() {
     i32 j = s.j;
     i32 jbeg = iq[j], jend = iq[j] + lenc[j] - 1;
     i64 want = static_cast<i64>(jend) + s.ifill;
@@ -748,7 +750,7 @@ struct ma50a_pivoting {
 
   // The new value of row I (the KK-th of the pivot column) in column J:
   // false when the row already had an entry there, or the value is dropped.
-  bool fill_value() {
+  [[gnu::always_inline]] bool fill_value() {
     i32 k = s.pivbeg + s.kk;
     s.i = irn[k];
     i32 i = s.i;
@@ -769,7 +771,7 @@ struct ma50a_pivoting {
   // row moved to the end of the row store, compressed first when full), and
   // the new value joins column J. False when the call must end (or stops
   // for room).
-  bool add_to_row() {
+  [[gnu::always_inline]] bool add_to_row() {
     i32 i = s.i;
     i32 j = s.j;
     i64 iend = static_cast<i64>(ip[i]) + lenr[i];
@@ -840,7 +842,7 @@ struct ma50a_pivoting {
 
   // New entries of column J and of the rows of the pivot column, from the
   // KK-th on (a resumed call enters at the entry added to row I).
-  bool add_fill(bool at_add_row) {
+  [[gnu::always_inline]] bool add_fill(bool at_add_row) {
     for (; s.kk <= s.lenpiv; ++s.kk) {
       if (at_add_row)
         at_add_row = false;
@@ -851,7 +853,7 @@ struct ma50a_pivoting {
     return true;
   }
 
-  void finish_column() {
+  [[gnu::always_inline]] void finish_column() {
     i32 j = s.j;
     info[6] += s.ndropnew;
     s.nered -= s.ndropnew;
@@ -862,7 +864,7 @@ struct ma50a_pivoting {
   // The columns of the pivot row, from the IDX-th on (a resumed call enters
   // where it stopped: 1 at the room for a column's fill, 2 at an entry added
   // to a row).
-  bool update_columns(int resume) {
+  [[gnu::always_inline]] bool update_columns(int resume) {
     for (; s.idx < s.nepr; ++s.idx) {
       if (resume == 0) {
         s.j = jcn[ip[s.ipiv] + s.idx];
@@ -877,7 +879,7 @@ struct ma50a_pivoting {
   }
 
   // Columns of the pivot row go back to their lists (or are ordered).
-  void relink_pivot_row_columns() {
+  [[gnu::always_inline]] void relink_pivot_row_columns() {
     if (s.ipiv > 0) {
       for (i32 k = ip[s.ipiv]; k < ip[s.ipiv] + s.nepr; ++k) {
         i32 j = jcn[k];
@@ -895,7 +897,7 @@ struct ma50a_pivoting {
 
   // The pivot row and column are ordered; the rows of the pivot column go
   // back to their lists (or are ordered when empty).
-  void close_pivot() {
+  [[gnu::always_inline]] void close_pivot() {
     i32 kfirst = s.pivbeg;
     if (s.ipiv > 0) {
       lenr[s.ipiv] = 0;
@@ -923,7 +925,7 @@ struct ma50a_pivoting {
     s.nord = s.nord1;
   }
 
-  void report_no_pivot() {
+  [[gnu::always_inline]] void report_no_pivot() {
     info[1] += 2;
     if (ad) {
       out_t(" [Information from MA50AG: no suitable diagonal pivot found,\\\\n   so switched to full matrix processing. INFO(1)=" +
@@ -934,7 +936,7 @@ struct ma50a_pivoting {
 
   // End of pivoting: the information on the full part and the row and
   // column orders.
-  void end_pivoting() {
+  [[gnu::always_inline]] void end_pivoting() {
     i32 mm = m - s.mord, nn = n - s.nord;
     info[5] = s.mord + std::min(m - s.mord - s.nulli, n - s.nord - s.nullj);
     float fl = 0.0f;
@@ -978,7 +980,7 @@ struct ma50a_pivoting {
 
   // The pivot steps, until the rest is dense enough for full processing or
   // has no acceptable pivot; a resumed call enters the step that stopped.
-  void run() {
+  [[gnu::always_inline]] void run() {
     int resume = resume_point();
     if (resume < 0) return;
     if (resume == 0) {
