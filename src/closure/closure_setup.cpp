@@ -57,35 +57,33 @@ std::string word(std::int32_t cmdnum, std::int32_t n, const krcm::cmf_store& cm,
   return std::string(fixed_text::trim_right(w));
 }
 
-}  // namespace
+// Where a step of the terminal dialogue leaves it: go on, start again, or
+// end the set-up.
+enum class dialogue_step { on, again, end };
 
-void enini(const enini_args& a, enini_result& r, const krcm::cmf_store& cm, termination::status_ref errmes) {
-  kr_callinfo::guard g(tag_enini);
-  termination::inner_status st(errmes);
-  if (a.caller != "ln" && a.caller != "mv" && a.caller != "qg") {
-    termination::status_stop(tag_enini, "E-Unexpected CALLER: " + std::string(a.caller), termination::prog_err_id,
-                             errmes);
-    return;
-  }
-  const auto& m = a.m;
-  const auto& c = a.c;
-  const bool iscmdf = krcmdf(st.text);
+// One closure set-up: its arguments, result and status, with the steps of
+// the set-up.
+struct closure_setting {
+  const enini_args& a;
+  enini_result& r;
+  const krcm::cmf_store& cm;
+  termination::status_ref errmes;
+  termination::inner_status st;
+  const closure_statements::closure_model& m;
+  const closure_statements::closure_arrays& c;
+  bool isrec = false;
+  bool fullpr = false;
   std::int32_t ncol = 0;
-  for (std::int32_t v = 1; v <= m.nvar; ++v) ncol += m.ncomp[at(v)];
-  if (ncol > a.mmncol) {
-    tstlei(ncol, a.mmncol, "E 1 110", st.text);
-    termination::status_stop(tag_enini, st.text, termination::user_err_id, errmes);
-    return;
-  }
-  r = enini_result{};
-  const bool isrec = krrec(st.text);
-  const bool fullpr = krfprt(st.text);
+
+  closure_setting(const enini_args& a_, enini_result& r_, const krcm::cmf_store& cm_,
+                  termination::status_ref errmes_)
+      : a(a_), r(r_), cm(cm_), errmes(errmes_), st(errmes_), m(a_.m), c(a_.c) {}
 
   // Opens the closure file of kind clfltp (the name from the Command file,
   // or asked for at the terminal when prompt) and reads the closure and its
   // model's variables into the closure arrays. 0: read and compatible; 1: to
   // be started again (at the terminal in recovery mode); 2: stopped.
-  auto read_file = [&](char clfltp, std::string& fname, bool& uselu, bool modify, bool prompt) -> int {
+  int read_file(char clfltp, std::string& fname, bool& uselu, bool modify, bool prompt) {
     // Opening the closure file and reading the closure.
     const std::string_view suffix = clfltp == 'e' ? a.ensuf : clfltp == 's' ? a.slnsuf : a.lusuf;
     if (!prompt) kromsf(fname, suffix, st.text);
@@ -203,155 +201,179 @@ void enini(const enini_args& a, enini_result& r, const krcm::cmf_store& cm, term
       clseq(a.unit1, "keep", st.text);
       if (st.is_error()) return 2;
     }
-      return 0;
-  };
+    return 0;
+  }
+
+  // The start of a closure at the terminal: the menu and the choice, then
+  // the closure read from a file, set by prompts, or all exogenous or all
+  // endogenous. giving_up is set for the choice to give up.
+  dialogue_step start_closure(bool& giving_up) {
+    say("\\\\nHow do you want to start specifying your closure ?");
+    if (fullpr) {
+      say("    From an EXISTING closure (which you may modify if you wish)?   [e]");
+      say("    By responding to PROMPTS about the variables one at a time?    [p]");
+      say("    By setting all components of all variables EXOGENOUS?          [x]");
+      say("    By setting all components of all variables ENDOGENOUS?         [n]");
+      say("    GIVE UP trying to specify a closure                            [g]");
+      say("\\\\nPlease enter your choice now.   ");
+    } else {
+      say(" E(xisting) P(rompts) X(exogenous) N(endogenous) G(ive up)");
+    }
+    std::string choice(1, ' ');
+    ansck(choice, "epxng", st.text);
+    if (st.is_error()) return dialogue_step::end;
+    giving_up = choice == "g";
+    if (choice == "e") {
+      say("Is the closure on an ENVIRONMENT file [e],\\\\na SOLUTION file [s], or on a LU file [l]?");
+      std::string kind(1, ' ');
+      ansck(kind, "esl", st.text);
+      if (st.is_error()) return dialogue_step::end;
+      std::string fname(512, ' ');
+      bool uselu = kind == "l";
+      const int got = read_file(kind[0], fname, uselu, false, true);
+      if (got == 2) return dialogue_step::end;
+      if (got == 1) return dialogue_step::again;
+    } else if (choice == "p") {
+      if (!components_by_prompts()) return dialogue_step::end;
+    } else if (choice == "x") {
+      std::int32_t k = 0;
+      for (std::int32_t v = 1; v <= m.nvar; ++v) {
+        c.exog[at(v)] = m.ncomp[at(v)];
+        c.endog[at(v)] = 0;
+        for (std::int32_t j = 1; j <= m.ncomp[at(v)] && k < static_cast<std::int32_t>(c.exlst.size()); ++j) {
+          c.exlst[static_cast<std::size_t>(k++)] = j;
+        }
+      }
+    } else if (choice == "n") {
+      for (std::int32_t v = 1; v <= m.nvar; ++v) {
+        c.exog[at(v)] = 0;
+        c.endog[at(v)] = m.ncomp[at(v)];
+      }
+    }
+    return dialogue_step::on;
+  }
+
+  // Some components of each variable in turn become exogenous; the others
+  // are endogenous. False on an error.
+  bool components_by_prompts() {
+    std::vector<char> bset(static_cast<std::size_t>(std::max(ncol, 1))), sset(bset.size());
+    std::vector<std::int32_t> all(m.ncomp.begin(), m.ncomp.begin() + m.nvar);
+    std::int32_t totalc = 0, widest = 1;
+    component_dialogue::chss_args d;
+    d.olddes = " ";
+    d.newdes = "exogenous";
+    d.globan = "s";
+    d.nvar = m.nvar;
+    d.var = m.vcnam;
+    d.vectle = m.ncomp;
+    d.mmlist = c.mmlist;
+    d.name1 = c.mmnam1;
+    d.oldcom = all;
+    d.newcom = c.exog;
+    d.totnew = c.texlst;
+    d.newlis = c.exlst;
+    d.totalc = &totalc;
+    d.llinew = a.llinew;
+    d.bset = bset;
+    d.sset = sset;
+    d.tables = m.tables;
+    d.ssinav = m.ssinav;
+    component_dialogue::chss(d, st.text);
+    if (st.is_error()) return false;
+    for (std::int32_t v = 1; v <= m.nvar; ++v) widest = std::max(widest, m.ncomp[at(v)]);
+    std::vector<std::int32_t> work(static_cast<std::size_t>(widest), 0);
+    closure_lists::opptr(m.nvar, m.ncomp, c.exog, *c.texlst, c.exlst, c.mmlist, widest, c.endog, *c.tndlst,
+                         c.endlst, work, st.text);
+    if (st.is_error()) return false;
+    return true;
+  }
+
+  // Deciding at the terminal: the closure used, modified, started again or
+  // given up.
+  dialogue_step decide(bool giving_up) {
+    bool restart = false;
+    while (!giving_up && !restart) {
+      bool enok = false;
+      closure_report::ensum(m.nvar, c.exog, ncol, a.nequat, enok);
+      std::string ans(1, ' ');
+      if (enok) {
+        if (fullpr) {
+          say("\\\\nDo you wish to USE this closure?      [U]   (the default)\\\\n                   or MODIFY it?      "
+              "[m]");
+          say("(Alternativly, type [s] to start again");
+          say("                 or [g] to give up trying to specify a closure.)");
+        } else {
+          say("\\\\n U(se) M(odify) S(tart again) G(ive up) ?");
+        }
+        ansck(ans, "musg ", st.text);
+        if (ans == " ") ans = "u";
+      } else {
+        say("\\\\nType a CARRIAGE RETURN (or [m]) if you wish");
+        say(" to modify the current exogenous/endogenous split.");
+        say("(Alternativly, type [s] to start again");
+        say("                 or [g] to give up trying to specify a closure.)");
+        ansck(ans, "msg ", st.text);
+        if (ans == " ") ans = "m";
+      }
+      if (st.is_error()) return dialogue_step::end;
+      if (r.luopen && ans != "u") {
+        clseq(a.unit1, "keep", st.text);
+        r.luopen = false;
+      }
+      if (ans == "u") {
+        say("\\\\n(Completed specifying a closure.)");
+        return dialogue_step::end;
+      }
+      if (ans == "s") {
+        restart = true;
+      } else if (ans == "g") {
+        giving_up = true;
+      } else {
+        closure_commands::modification mod;
+        mod.nvar = m.nvar;
+        mod.vname = m.vcnam;
+        mod.ncomp = m.ncomp;
+        mod.colbf = m.colbf;
+        mod.nequat = a.nequat;
+        mod.env = c.subset;
+        mod.exog = c.exog;
+        mod.endog = c.endog;
+        mod.mmlist = c.mmlist;
+        mod.exlst = c.exlst;
+        mod.texlst = c.texlst;
+        mod.endlst = c.endlst;
+        mod.tndlst = c.tndlst;
+        mod.mmcomp = a.mmcomp;
+        mod.llinew = a.llinew;
+        mod.tables = m.tables;
+        mod.ssinav = m.ssinav;
+        mod.identity.model = a.model;
+        mod.identity.versn = a.versn;
+        mod.identity.modid = a.modid;
+        mod.identity.vnam = a.vname;
+        mod.prognv = a.prognv;
+        bool valid = false;
+        closure_commands::enmod(mod, valid, st.text);
+        if (st.is_error()) return dialogue_step::end;
+        if (!valid) restart = true;  // aborted
+      }
+    }
+    if (restart) return dialogue_step::again;
+    return dialogue_step::on;
+  }
 
   // The dialogue at the terminal: a closure from a file, all exogenous or
   // all endogenous as a start, then used or modified until it is valid, or
   // given up.
-  auto terminal = [&](auto& read, bool isrec, bool fullpr, std::int32_t ncol) {
+  void terminal() {
     for (;;) {  // each start again comes back here
-      say("\\\\nHow do you want to start specifying your closure ?");
-      if (fullpr) {
-        say("    From an EXISTING closure (which you may modify if you wish)?   [e]");
-        say("    By responding to PROMPTS about the variables one at a time?    [p]");
-        say("    By setting all components of all variables EXOGENOUS?          [x]");
-        say("    By setting all components of all variables ENDOGENOUS?         [n]");
-        say("    GIVE UP trying to specify a closure                            [g]");
-        say("\\\\nPlease enter your choice now.   ");
-      } else {
-        say(" E(xisting) P(rompts) X(exogenous) N(endogenous) G(ive up)");
-      }
-      std::string choice(1, ' ');
-      ansck(choice, "epxng", st.text);
-      if (st.is_error()) return;
-      bool giving_up = choice == "g";
-      if (choice == "e") {
-        say("Is the closure on an ENVIRONMENT file [e],\\\\na SOLUTION file [s], or on a LU file [l]?");
-        std::string kind(1, ' ');
-        ansck(kind, "esl", st.text);
-        if (st.is_error()) return;
-        std::string fname(512, ' ');
-        bool uselu = kind == "l";
-        const int got = read(kind[0], fname, uselu, false, true);
-        if (got == 2) return;
-        if (got == 1) continue;
-      } else if (choice == "p") {
-        // Some components of each variable in turn become exogenous; the
-        // others are endogenous.
-        std::vector<char> bset(static_cast<std::size_t>(std::max(ncol, 1))), sset(bset.size());
-        std::vector<std::int32_t> all(m.ncomp.begin(), m.ncomp.begin() + m.nvar);
-        std::int32_t totalc = 0, widest = 1;
-        component_dialogue::chss_args d;
-        d.olddes = " ";
-        d.newdes = "exogenous";
-        d.globan = "s";
-        d.nvar = m.nvar;
-        d.var = m.vcnam;
-        d.vectle = m.ncomp;
-        d.mmlist = c.mmlist;
-        d.name1 = c.mmnam1;
-        d.oldcom = all;
-        d.newcom = c.exog;
-        d.totnew = c.texlst;
-        d.newlis = c.exlst;
-        d.totalc = &totalc;
-        d.llinew = a.llinew;
-        d.bset = bset;
-        d.sset = sset;
-        d.tables = m.tables;
-        d.ssinav = m.ssinav;
-        component_dialogue::chss(d, st.text);
-        if (st.is_error()) return;
-        for (std::int32_t v = 1; v <= m.nvar; ++v) widest = std::max(widest, m.ncomp[at(v)]);
-        std::vector<std::int32_t> work(static_cast<std::size_t>(widest), 0);
-        closure_lists::opptr(m.nvar, m.ncomp, c.exog, *c.texlst, c.exlst, c.mmlist, widest, c.endog, *c.tndlst,
-                             c.endlst, work, st.text);
-        if (st.is_error()) return;
-      } else if (choice == "x") {
-        std::int32_t k = 0;
-        for (std::int32_t v = 1; v <= m.nvar; ++v) {
-          c.exog[at(v)] = m.ncomp[at(v)];
-          c.endog[at(v)] = 0;
-          for (std::int32_t j = 1; j <= m.ncomp[at(v)] && k < static_cast<std::int32_t>(c.exlst.size()); ++j) {
-            c.exlst[static_cast<std::size_t>(k++)] = j;
-          }
-        }
-      } else if (choice == "n") {
-        for (std::int32_t v = 1; v <= m.nvar; ++v) {
-          c.exog[at(v)] = 0;
-          c.endog[at(v)] = m.ncomp[at(v)];
-        }
-      }
-      // Deciding at the terminal.
-      bool restart = false;
-      while (!giving_up && !restart) {
-        bool enok = false;
-        closure_report::ensum(m.nvar, c.exog, ncol, a.nequat, enok);
-        std::string ans(1, ' ');
-        if (enok) {
-          if (fullpr) {
-            say("\\\\nDo you wish to USE this closure?      [U]   (the default)\\\\n                   or MODIFY it?      "
-                "[m]");
-            say("(Alternativly, type [s] to start again");
-            say("                 or [g] to give up trying to specify a closure.)");
-          } else {
-            say("\\\\n U(se) M(odify) S(tart again) G(ive up) ?");
-          }
-          ansck(ans, "musg ", st.text);
-          if (ans == " ") ans = "u";
-        } else {
-          say("\\\\nType a CARRIAGE RETURN (or [m]) if you wish");
-          say(" to modify the current exogenous/endogenous split.");
-          say("(Alternativly, type [s] to start again");
-          say("                 or [g] to give up trying to specify a closure.)");
-          ansck(ans, "msg ", st.text);
-          if (ans == " ") ans = "m";
-        }
-        if (st.is_error()) return;
-        if (r.luopen && ans != "u") {
-          clseq(a.unit1, "keep", st.text);
-          r.luopen = false;
-        }
-        if (ans == "u") {
-          say("\\\\n(Completed specifying a closure.)");
-          return;
-        }
-        if (ans == "s") {
-          restart = true;
-        } else if (ans == "g") {
-          giving_up = true;
-        } else {
-          closure_commands::modification mod;
-          mod.nvar = m.nvar;
-          mod.vname = m.vcnam;
-          mod.ncomp = m.ncomp;
-          mod.colbf = m.colbf;
-          mod.nequat = a.nequat;
-          mod.env = c.subset;
-          mod.exog = c.exog;
-          mod.endog = c.endog;
-          mod.mmlist = c.mmlist;
-          mod.exlst = c.exlst;
-          mod.texlst = c.texlst;
-          mod.endlst = c.endlst;
-          mod.tndlst = c.tndlst;
-          mod.mmcomp = a.mmcomp;
-          mod.llinew = a.llinew;
-          mod.tables = m.tables;
-          mod.ssinav = m.ssinav;
-          mod.identity.model = a.model;
-          mod.identity.versn = a.versn;
-          mod.identity.modid = a.modid;
-          mod.identity.vnam = a.vname;
-          mod.prognv = a.prognv;
-          bool valid = false;
-          closure_commands::enmod(mod, valid, st.text);
-          if (st.is_error()) return;
-          if (!valid) restart = true;  // aborted
-        }
-      }
-      if (restart) continue;
+      bool giving_up = false;
+      const dialogue_step started = start_closure(giving_up);
+      if (started == dialogue_step::end) return;
+      if (started == dialogue_step::again) continue;
+      const dialogue_step decided = decide(giving_up);
+      if (decided == dialogue_step::end) return;
+      if (decided == dialogue_step::again) continue;
       // Giving up.
       if (isrec) {
         say("\\\\nAre you sure?   [Y/n]");
@@ -363,47 +385,16 @@ void enini(const enini_args& a, enini_result& r, const krcm::cmf_store& cm, term
       r.giveup = true;
       return;
     }
-  };
-
-  if (!iscmdf) {
-    terminal(read_file, isrec, fullpr, ncol);
-    return;
   }
 
-  // The source of the closure.
-  char clfltp = ' ';
-  bool hvclos = true, uselu = false, modify = false;
-  std::string fname(512, ' ');
-  std::int32_t ival = 0;
-  float rval = 0.0f;
-  bool found = false;
-  std::string_view inkey;
-  cmpsc("use lu file", "c", 4, found, fname, ival, rval, cm, st.text);
-  if (st.is_error()) return;
-  if (found) {
-    if (!a.olupos) {
-      say("\\\\n Cannot use LU file here. Can only take closure from it.");
-      termination::status_stop(tag_enini, "E-Cannot use LU file", termination::user_err_id, errmes);
-      return;
-    }
-    clfltp = 'l';
-    uselu = true;
-    inkey = "use lu file";
-  } else {
-    cmpsc("use environment file", "c", 4, found, fname, ival, rval, cm, st.text);
-    if (st.is_error()) return;
-    if (found) {
-      clfltp = 'e';
-      inkey = "use environment file";
-    }
-  }
-  if (clfltp == ' ') {
-    // "take closure from ..." or "modify closure from ...": the kind of file
-    // is the fourth word, the name the word after "file".
+  // "take closure from ..." or "modify closure from ...": the kind of file
+  // is the fourth word, the name the word after "file". False when the
+  // set-up ends.
+  bool closure_named(char& clfltp, std::string& fname, bool& modify, std::string_view& inkey) {
     for (const std::string_view key : {"take closure from", "modify"}) {
       std::int32_t n = 0;
       cmgnck(key, n, cm, st.text);
-      if (st.is_error()) return;
+      if (st.is_error()) return false;
       if (n == 0) continue;
       const std::string kind = lower(word(n, 4, cm, st.text));
       if (kind == "environment") {
@@ -414,10 +405,10 @@ void enini(const enini_args& a, enini_result& r, const krcm::cmf_store& cm, term
         clfltp = 'l';
       } else {
         termination::status_stop(tag_enini, "E-Unexpected CLFLTP", termination::prog_err_id, errmes);
-        return;
+        return false;
       }
       fname = word(n, 6, cm, st.text);
-      if (st.is_error()) return;
+      if (st.is_error()) return false;
       std::int32_t again = 0;
       cmgnck(key, again, cm, st.text);
       if (again > 0) {
@@ -425,7 +416,7 @@ void enini(const enini_args& a, enini_result& r, const krcm::cmf_store& cm, term
         say(std::string("%% Found more than one command beginning with \\\\n '") + what +
             "'\\\\n This should not happen.");
         termination::status_stop(tag_enini, "E-Repeated command not allowed here", termination::user_err_id, errmes);
-        return;
+        return false;
       }
       if (key == "modify") {
         modify = true;
@@ -435,66 +426,147 @@ void enini(const enini_args& a, enini_result& r, const krcm::cmf_store& cm, term
       }
       break;
     }
+    return true;
   }
-  if (clfltp == ' ') {
-    hvclos = false;
-    modify = true;
+
+  // The source of the closure on the Command file: an LU or Environment
+  // file to use, a file to take the closure from or to modify, or none (the
+  // closure from the statements alone). False when the set-up ends.
+  bool closure_source(char& clfltp, std::string& fname, bool& uselu, bool& modify, bool& hvclos) {
+    std::int32_t ival = 0;
+    float rval = 0.0f;
+    bool found = false;
+    std::string_view inkey;
+    cmpsc("use lu file", "c", 4, found, fname, ival, rval, cm, st.text);
+    if (st.is_error()) return false;
+    if (found) {
+      if (!a.olupos) {
+        say("\\\\n Cannot use LU file here. Can only take closure from it.");
+        termination::status_stop(tag_enini, "E-Cannot use LU file", termination::user_err_id, errmes);
+        return false;
+      }
+      clfltp = 'l';
+      uselu = true;
+      inkey = "use lu file";
+    } else {
+      cmpsc("use environment file", "c", 4, found, fname, ival, rval, cm, st.text);
+      if (st.is_error()) return false;
+      if (found) {
+        clfltp = 'e';
+        inkey = "use environment file";
+      }
+    }
+    if (clfltp == ' ') {
+      if (!closure_named(clfltp, fname, modify, inkey)) return false;
+    }
+    if (clfltp == ' ') {
+      hvclos = false;
+      modify = true;
+    }
+    if (!inkey.empty()) {
+      bool clash = false;
+      closure_statements::cmusck(clash, inkey, cm, st.text);
+      if (st.is_error()) return false;
+      if (clash) {
+        termination::status_stop(tag_enini, "E-Error in command file input", termination::user_err_id, errmes);
+        return false;
+      }
+    }
+    return true;
   }
-  if (!inkey.empty()) {
-    bool clash = false;
-    closure_statements::cmusck(clash, inkey, cm, st.text);
-    if (st.is_error()) return;
-    if (clash) {
-      termination::status_stop(tag_enini, "E-Error in command file input", termination::user_err_id, errmes);
+
+  // The closure is valid, or the report of the closure on the Command
+  // file and the stop.
+  void check_closure() {
+    bool enok = false;
+    closure_report::ensum(m.nvar, c.exog, ncol, a.nequat, enok);
+    if (enok) {
+      say("\\\\n(Completed specifying a closure.)");
       return;
     }
-  }
-
-  if (clfltp != ' ') {
-    if (read_file(clfltp, fname, uselu, modify, false) != 0) return;
-  }
-
-  if (modify) {
-    std::vector<std::int32_t> comps(static_cast<std::size_t>(std::max(a.mmcomp, 1)), 0);
-    std::vector<std::int32_t> comp2(comps.size(), 0);
-    closure_statements::enincf(m, hvclos, c, a.mmcomp, a.mmnam3, comps, comp2, a.llinew, cm, st.text);
+    say("\\\\n  Current Closure on Command file:\\\\n   [Variables are grouped according to their set arguments.]");
+    say("   [Only variables and equations in the condensed system\\\\n     are mentioned in this report.]");
+    closure_report::enecl_tables t;
+    t.numcvc = m.nvar;
+    t.cvcnam = m.vcnam;
+    t.cvcncp = m.ncomp;
+    t.cvcnin = a.cvcnin;
+    t.cvcstn = a.cvcstn;
+    t.numeq = a.numeq;
+    t.eqnind = a.eqnind;
+    t.eqstat = a.eqstat;
+    t.eqstn = a.eqstn;
+    t.stnam = a.stnam;
+    t.ssz = a.ssz;
+    t.excmp = c.exog;
+    t.endcmp = c.endog;
+    t.exlst = c.exlst.first(static_cast<std::size_t>(std::max(*c.texlst, 0)));
+    t.endlst = c.endlst.first(static_cast<std::size_t>(std::max(*c.tndlst, 0)));
+    closure_report::enecl(t, st.text);
     if (st.is_error()) return;
+    say("\\\\n End of Closure on Command file.");
+    say("\\\\n %% E-Environment not ok for using.");
+    closure_report::ensum(m.nvar, c.exog, ncol, a.nequat, enok);
+    if (a.nequat >= ncol) {
+      say("\\\\n %% Serious problem. You do not have more equations\\\\n   than variables so do not have a valid "
+          "model.\\\\n [That is why required number of exog is shown as " +
+          num(ncol - a.nequat) + ".]");
+    }
+    termination::status_stop(tag_enini, "E-Environment not ok for using", termination::inp_non_recov_err_id, errmes);
   }
-  bool enok = false;
-  closure_report::ensum(m.nvar, c.exog, ncol, a.nequat, enok);
-  if (enok) {
-    say("\\\\n(Completed specifying a closure.)");
-    return;
+
+  // The closure from the Command file: its source read, then modified by
+  // the Command file's statements.
+  void from_command_file() {
+    char clfltp = ' ';
+    bool hvclos = true, uselu = false, modify = false;
+    std::string fname(512, ' ');
+    if (!closure_source(clfltp, fname, uselu, modify, hvclos)) return;
+
+    if (clfltp != ' ') {
+      if (read_file(clfltp, fname, uselu, modify, false) != 0) return;
+    }
+
+    if (modify) {
+      std::vector<std::int32_t> comps(static_cast<std::size_t>(std::max(a.mmcomp, 1)), 0);
+      std::vector<std::int32_t> comp2(comps.size(), 0);
+      closure_statements::enincf(m, hvclos, c, a.mmcomp, a.mmnam3, comps, comp2, a.llinew, cm, st.text);
+      if (st.is_error()) return;
+    }
+    check_closure();
   }
-  say("\\\\n  Current Closure on Command file:\\\\n   [Variables are grouped according to their set arguments.]");
-  say("   [Only variables and equations in the condensed system\\\\n     are mentioned in this report.]");
-  closure_report::enecl_tables t;
-  t.numcvc = m.nvar;
-  t.cvcnam = m.vcnam;
-  t.cvcncp = m.ncomp;
-  t.cvcnin = a.cvcnin;
-  t.cvcstn = a.cvcstn;
-  t.numeq = a.numeq;
-  t.eqnind = a.eqnind;
-  t.eqstat = a.eqstat;
-  t.eqstn = a.eqstn;
-  t.stnam = a.stnam;
-  t.ssz = a.ssz;
-  t.excmp = c.exog;
-  t.endcmp = c.endog;
-  t.exlst = c.exlst.first(static_cast<std::size_t>(std::max(*c.texlst, 0)));
-  t.endlst = c.endlst.first(static_cast<std::size_t>(std::max(*c.tndlst, 0)));
-  closure_report::enecl(t, st.text);
-  if (st.is_error()) return;
-  say("\\\\n End of Closure on Command file.");
-  say("\\\\n %% E-Environment not ok for using.");
-  closure_report::ensum(m.nvar, c.exog, ncol, a.nequat, enok);
-  if (a.nequat >= ncol) {
-    say("\\\\n %% Serious problem. You do not have more equations\\\\n   than variables so do not have a valid "
-        "model.\\\\n [That is why required number of exog is shown as " +
-        num(ncol - a.nequat) + ".]");
+
+  void run() {
+    if (a.caller != "ln" && a.caller != "mv" && a.caller != "qg") {
+      termination::status_stop(tag_enini, "E-Unexpected CALLER: " + std::string(a.caller), termination::prog_err_id,
+                               errmes);
+      return;
+    }
+    const bool iscmdf = krcmdf(st.text);
+    ncol = 0;
+    for (std::int32_t v = 1; v <= m.nvar; ++v) ncol += m.ncomp[at(v)];
+    if (ncol > a.mmncol) {
+      tstlei(ncol, a.mmncol, "E 1 110", st.text);
+      termination::status_stop(tag_enini, st.text, termination::user_err_id, errmes);
+      return;
+    }
+    r = enini_result{};
+    isrec = krrec(st.text);
+    fullpr = krfprt(st.text);
+    if (!iscmdf) {
+      terminal();
+      return;
+    }
+    from_command_file();
   }
-  termination::status_stop(tag_enini, "E-Environment not ok for using", termination::inp_non_recov_err_id, errmes);
+};
+
+}  // namespace
+
+void enini(const enini_args& a, enini_result& r, const krcm::cmf_store& cm, termination::status_ref errmes) {
+  kr_callinfo::guard g(tag_enini);
+  closure_setting setting(a, r, cm, errmes);
+  setting.run();
 }
 
 void qgcvc(char action, std::int32_t numvc, std::span<const text15> vcnam, std::span<const std::int32_t> ncp,

@@ -44,359 +44,453 @@ bool test_strong_connect(i32 n, v1<const i32> rows, const std::vector<i32>& psta
 
 enum class outcome { done, redo };
 
+// One analysis: its arguments, the compressed pattern, the matching, the
+// blocks and the sort into block form, with the steps of the analysis. The
+// work arrays pass from step to step (an array done with takes the next
+// use), as the record takes them at the end.
+//
 // The last npat entries are positions of the pattern only (explicit zeros
 // that earlier steps had or that the equations can give): they take part in
 // the matching and the block decomposition, and nowhere after (the sort
 // leaves them out and their JCN is 0, which the factorisation skips).
-outcome analyse(i32 m, i32 n, i32 ne, i32 la, float* a_, i32* irn_, i32* jcn_, i32* keep_, const float* cntl_,
-                const i32* icntl_, i32* info_, float& rinfo, std::optional<std::vector<i32>>& lindepj, i32 npat) {
-  auto& mf = m_ma50flo::vars();
-  v1<float> a(a_);
-  v1<i32> irn(irn_), jcn(jcn_), keep(keep_), info(info_);
-  v1<const float> cntl(cntl_);
-  v1<const i32> icntl(icntl_);
-  for (i32 k = 1; k <= 12; ++k) info[k] = 0;
-  info[3] = lu::clamp4(2 * static_cast<i64>(ne));
-  info[4] = ne;
-  info[10] = std::min(m, n);
-  rinfo = 0.0f;
-  const float cntl5[4] = {cntl[1], cntl[2], cntl[3], cntl[4]};
-  const i32 icntl5[7] = {icntl[1], icntl[2], icntl[3], icntl[4], icntl[5], 0, 0};
-  const float tol = std::max(0.0f, cntl[4]);
-  const i32 minblk = icntl[6];
-  auto at = [](i32 k) { return static_cast<std::size_t>(k); };
-  g.record.valid = false;
+struct pattern_analysis {
+  i32 m, n, ne, la;
+  float* a_;
+  i32* irn_;
+  i32* jcn_;
+  i32* keep_;
+  float& rinfo;
+  std::optional<std::vector<i32>>& lindepj;
+  i32 npat;
+  m_ma50flo::m_ma50flo_state& mf;
+  v1<float> a;
+  v1<i32> irn, jcn, keep, info;
+  v1<const float> cntl;
+  v1<const i32> icntl;
+
+  float cntl5[4] = {};
+  i32 icntl5[7] = {};
+  float tol = 0.0f;
+  i32 minblk = 0;
+
+  // Column lists: the entries of column j are entry[first[j] .. first[j+1] - 1].
+  std::vector<i32> first, entry;
+  // The compressed pattern in IRN(NE+1 ...): column starts and lengths (and
+  // of the entries alone, lenz), the row marks.
+  std::vector<i32> start, len, mark, lenz;
+  i32 nza = 0;
+  v1<const i32> prow;  // prow[q] = IRN(NE+q)
+
+  i32 strank = 0;
+  v1<const i32> match;
+  std::vector<i32> pstart, plen;
+  std::vector<i32> ior, bstart;
+  i32 nbraw = 0;
+  bool have = false;
+  std::vector<i32> arena;
+  std::vector<i32> joined;
+  i32 nb = 0;
+  i32 kb0 = 0;
+  v1<i32> row_perms, column_perms;
+  v1<i32> dptr, optr;
+  i32 nzd = 0, kk = 0;
+  bool fits = true;
+
+  std::span<i32> roworder, colorder;
+  std::vector<i32> bfirst;
+  i32 kb = 0;
+  v1<i32> keep_lastc, keep_lenc;
+
+  static std::size_t at(i32 k) { return static_cast<std::size_t>(k); }
+
+  pattern_analysis(i32 m_, i32 n_, i32 ne_, i32 la_, float* a__, i32* irn__, i32* jcn__, i32* keep__,
+                   const float* cntl_, const i32* icntl_, i32* info_, float& rinfo_,
+                   std::optional<std::vector<i32>>& lindepj_, i32 npat_)
+      : m(m_), n(n_), ne(ne_), la(la_), a_(a__), irn_(irn__), jcn_(jcn__), keep_(keep__), rinfo(rinfo_),
+        lindepj(lindepj_), npat(npat_), mf(m_ma50flo::vars()), a(a__), irn(irn__), jcn(jcn__), keep(keep__),
+        info(info_), cntl(cntl_), icntl(icntl_) {}
+
+  void begin() {
+    for (i32 k = 1; k <= 12; ++k) info[k] = 0;
+    info[3] = lu::clamp4(2 * static_cast<i64>(ne));
+    info[4] = ne;
+    info[10] = std::min(m, n);
+    rinfo = 0.0f;
+    const float c5[4] = {cntl[1], cntl[2], cntl[3], cntl[4]};
+    const i32 i5[7] = {icntl[1], icntl[2], icntl[3], icntl[4], icntl[5], 0, 0};
+    std::copy(c5, c5 + 4, cntl5);
+    std::copy(i5, i5 + 7, icntl5);
+    tol = std::max(0.0f, cntl[4]);
+    minblk = icntl[6];
+    g.record.valid = false;
+  }
 
   // Column lists, each from its last entry in input order to its first:
   // the entries of column j are entry[first[j] .. first[j+1] - 1]. They are
   // placed by counting (the order of linked lists through JCN, without
   // following a link per entry, which costs a cache miss each when the
   // entries of a column lie far apart).
-  std::vector<i32> first(at(n) + 2, 0);
-  for (i32 k = 1; k <= ne; ++k) {
-    if (irn[k] < 1 || irn[k] > m || jcn[k] < 1 || jcn[k] > n) {
-      ++info[12];
-      jcn[k] = 0;
-      continue;
+  void column_lists() {
+    first.assign(at(n) + 2, 0);
+    for (i32 k = 1; k <= ne; ++k) {
+      if (irn[k] < 1 || irn[k] > m || jcn[k] < 1 || jcn[k] > n) {
+        ++info[12];
+        jcn[k] = 0;
+        continue;
+      }
+      ++first[at(jcn[k])];
     }
-    ++first[at(jcn[k])];
+    // first[j] becomes one past the end of column j; the entries, taken in
+    // input order, are put at the places below it, so that each column runs
+    // from its last entry to its first and first[j] ends at its start.
+    for (i32 j = 1; j <= n + 1; ++j) first[at(j)] += first[at(j - 1)];
+    entry.assign(at(ne - info[12]) + 1, 0);
+    for (i32 k = 1; k <= ne; ++k)
+      if (jcn[k] != 0) entry[at(--first[at(jcn[k])])] = k;
   }
-  // first[j] becomes one past the end of column j; the entries, taken in
-  // input order, are put at the places below it, so that each column runs
-  // from its last entry to its first and first[j] ends at its start.
-  for (i32 j = 1; j <= n + 1; ++j) first[at(j)] += first[at(j - 1)];
-  std::vector<i32> entry(at(ne - info[12]) + 1);
-  for (i32 k = 1; k <= ne; ++k)
-    if (jcn[k] != 0) entry[at(--first[at(jcn[k])])] = k;
+
   // The compressed pattern in IRN(NE+1 ...), duplicates counted once.
   // The positions of the pattern only follow the entries of their column
   // (lenz counts the entries): the matching is made of entries alone.
-  std::vector<i32> start(at(n) + 1, 0), len(at(n) + 1, 0), mark(at(m) + 1, 0);
-  std::vector<i32> lenz;
-  if (npat > 0) lenz.assign(at(n) + 1, 0);
-  i32 nza = 0;
-  for (i32 j = 1; j <= n; ++j) {
-    start[at(j)] = nza + 1;
-    for (int part = 0; part < (npat > 0 ? 2 : 1); ++part) {
-      for (i32 q = first[at(j)]; q < first[at(j + 1)]; ++q) {
-        const i32 k = entry[at(q)];
-        if (npat > 0 && (k > ne - npat) != (part == 1)) continue;
-        const i32 r = irn[k];
-        if (mark[at(r)] == j) {
-          if (part == 0) ++info[11];
-          continue;
-        }
-        mark[at(r)] = j;
-        irn[ne + ++nza] = r;
-      }
-      if (npat > 0 && part == 0) lenz[at(j)] = nza + 1 - start[at(j)];
-    }
-    len[at(j)] = nza + 1 - start[at(j)];
-  }
-  v1<const i32> prow(irn_ + ne);  // prow[q] = IRN(NE+q)
-
-  // Zero-free diagonal: the matching (row -> column) is the saved one, read
-  // in place, or found straight into the place where it is saved.
-  i32 strank = 0;
-  const bool reuse_diag = mf.attempt_reuse && static_cast<i32>(g.diag_perm.size()) == n && g.diag_perm_full;
-  if (reuse_diag) {
-    lu::out_t(" Reusing permutations for zero free diagonal");
-    strank = n;
-  } else {
-    g.diag_perm.assign(at(n), 0);
-    if (npat > 0) {
-      // The matching reads its columns one after another: the entries alone,
-      // compressed once more.
-      std::vector<i32> erows, estart(at(n) + 1);
-      erows.reserve(at(nza));
-      for (i32 j = 1; j <= n; ++j) {
-        estart[at(j)] = static_cast<i32>(erows.size()) + 1;
-        for (i32 q = start[at(j)]; q < start[at(j)] + lenz[at(j)]; ++q) erows.push_back(prow[q]);
-      }
-      const auto ez = static_cast<i32>(erows.size());
-      erows.push_back(0);  // room for a pattern without entries
-      mc21_methods::mc21a_interface(n, erows.data(), ez, estart.data() + 1, lenz.data() + 1, g.diag_perm.data(),
-                                    strank);
-    } else {
-      mc21_methods::mc21a_interface(n, prow.ptr(1), nza, start.data() + 1, len.data() + 1, g.diag_perm.data(),
-                                    strank);
-    }
-    g.diag_perm_full = strank == n;
-  }
-  v1<const i32> match(g.diag_perm.data());
-  info[10] = strank;
-  if (strank < n) {
-    std::vector<std::uint8_t> colmatched(at(n) + 1, 0);
-    for (i32 i = 1; i <= n; ++i)
-      if (match[i] != 0) colmatched[at(match[i])] = 1;
-    i32 q = 0;
-    for (i32 j = 1; j <= n; ++j)
-      if (!colmatched[at(j)]) keep[m + ++q] = j;
-    q = 0;
-    for (i32 i = 1; i <= n; ++i)
-      if (match[i] == 0) keep[++q] = i;
-    info[1] = -4;
-    return outcome::done;
-  }
-  // Position i takes the column matched to row i. The row marks are done
-  // with: their array takes the permuted starts.
-  std::vector<i32> pstart = std::move(mark), plen(at(n) + 1);
-  for (i32 i = 1; i <= n; ++i) {
-    pstart[at(i)] = start[at(match[i])];
-    plen[at(i)] = len[at(match[i])];
-  }
-  // Block triangular form, its order and block starts in the arrays of the
-  // unpermuted starts and lengths, done with too (every element the
-  // decomposition reads is set by it or by the saved one).
-  std::vector<i32> ior = std::move(start), bstart = std::move(len);
-  ior.resize(at(n));
-  bstart.resize(at(n));
-  i32 nbraw = 0;
-  bool have = false;
-  if (!g.strong_perm.empty() && mf.attempt_reuse) {
-    if (test_strong_connect(n, prow, pstart, plen)) {
-      lu::out_t(" Reusing strong connect permutations");
-      nbraw = g.nblock_save;
-      ior = g.strong_perm;
-      std::copy(g.block_starts.begin(), g.block_starts.end(), bstart.begin());
-      have = true;
-    } else {
-      lu::out_t(" Failed reusing strong connect permutation: recomputing pivot structure");
-      mf.attempt_reuse = false;
-    }
-  }
-  // One work area serves the block decomposition (3N), then the sort's row
-  // table (2 per row position), then the blocks' row and column orders (N + 1
-  // each): their uses do not overlap.
-  std::vector<i32> arena(3 * at(n) + 2);
-  if (!have) {
-    mc13d(n, prow.ptr(1), std::max(nza, 1), pstart.data() + 1, plen.data() + 1, ior.data(), bstart.data(), nbraw,
-          arena.data());
-    g.strong_perm = ior;
-    g.block_starts.assign(bstart.begin(), bstart.begin() + nbraw);
-    g.nblock_save = nbraw;
-  }
-  // Sizes, runs of 1x1 blocks joined into triangular blocks (negative size),
-  // then small blocks joined.
-  std::vector<i32> sizes;
-  for (i32 b = 1; b <= nbraw; ++b) {
-    const i32 s = bstart[at(b - 1)], e = b < nbraw ? bstart[at(b)] : n + 1;
-    const i32 sz = e - s;
-    if (sz == 1 && !sizes.empty() && sizes.back() < 0) {
-      sizes.back() -= 1;
-    } else {
-      sizes.push_back(sz == 1 ? -1 : sz);
-    }
-  }
-  std::vector<i32> joined;
-  for (std::size_t b = 0; b < sizes.size(); ++b) {
-    i32 cur = sizes[b];
-    while (std::abs(cur) < std::max(minblk, 1) && b + 1 < sizes.size()) cur = std::abs(cur) + std::abs(sizes[++b]);
-    joined.push_back(cur);
-  }
-  const i32 nb = static_cast<i32>(joined.size());
-  // A fresh decomposition discards every saved pivot sequence. Only the
-  // joined blocks (never more than the raw ones) order pivots, so one empty
-  // sequence each is all that is ever read.
-  if (!have) {
-    mf.pivs.assign(at(nb), m_ma50flo::pivot_save{});
-    mf.block_records.clear();
-  }
-  const i32 kb0 = m + 5 * n + 2;
-  for (i32 b = 1; b <= nb; ++b) {
-    keep[kb0 + 3 * (b - 1) + 1] = std::abs(joined[at(b - 1)]);
-    keep[kb0 + 3 * (b - 1) + 2] = joined[at(b - 1)];
-  }
-  keep[m + 5 * n + 5] = nb;
-  // Permutations in block order.
-  v1<i32> row_perms(keep_), column_perms(keep_ + m);
-  for (i32 p = 1; p <= n; ++p) {
-    const i32 idx = ior[at(p - 1)];
-    row_perms[idx] = p;
-    column_perms[p] = match[idx];
-  }
-  // Sort into block form: diagonal-block entries upwards from NE+1, the
-  // others downwards from 2NE.
-  v1<i32> dptr(keep_ + m + 3 * n), optr(keep_ + m + 4 * n + 1);
-  // Per row position r: the column position that last met it (seen[2r])
-  // and the place its entry took there (seen[2r+1]), side by side (one line
-  // of memory per row met).
-  i32* const seen = arena.data();
-  std::fill(seen, seen + 2 * at(n) + 2, 0);
-  i32 nzd = 0, kk = ne;
-  // A row placed after its column's position in a triangular block, or after
-  // the block of its column, would fail the saved decomposition's test.
-  bool fits = true;
-  {
-    i32 p = 0;
-    for (i32 b = 1; b <= nb; ++b) {
-      const bool tri = joined[at(b - 1)] < 0;
-      const i32 k1 = p + 1, k2 = p + std::abs(joined[at(b - 1)]);
-      for (p = k1; p <= k2; ++p) {
-        const i32 c = column_perms[p];
-        dptr[p] = nzd + 1;
-        optr[p] = kk;
-        if (tri) {
-          if (nzd >= kk) return outcome::redo;  // the two parts meet
-          ++nzd;
-          a[ne + nzd] = 0.0f;
-          irn[ne + nzd] = p;
-          seen[2 * at(p)] = p;
-          seen[2 * at(p) + 1] = nzd;
-        }
-        for (i32 q = first[at(c)]; q < first[at(c + 1)]; ++q) {
+  void compress_pattern() {
+    start.assign(at(n) + 1, 0);
+    len.assign(at(n) + 1, 0);
+    mark.assign(at(m) + 1, 0);
+    if (npat > 0) lenz.assign(at(n) + 1, 0);
+    nza = 0;
+    for (i32 j = 1; j <= n; ++j) {
+      start[at(j)] = nza + 1;
+      for (int part = 0; part < (npat > 0 ? 2 : 1); ++part) {
+        for (i32 q = first[at(j)]; q < first[at(j + 1)]; ++q) {
           const i32 k = entry[at(q)];
-          if (k > ne - npat) {
-            jcn[k] = 0;
+          if (npat > 0 && (k > ne - npat) != (part == 1)) continue;
+          const i32 r = irn[k];
+          if (mark[at(r)] == j) {
+            if (part == 0) ++info[11];
             continue;
           }
-          const i32 r = row_perms[irn[k]];
-          if (r > (tri ? p : k2)) fits = false;
-          i32* const sr = seen + 2 * at(r);  // mark, place
-          if (sr[0] == p) {
-            jcn[k] = sr[1];
-            a[ne + sr[1]] += a[k];
-          } else {
-            sr[0] = p;
-            if (nzd >= kk) return outcome::redo;
-            if (r >= k1 && r <= k2) {
-              ++nzd;
-              a[ne + nzd] = a[k];
-              irn[ne + nzd] = r;
-              sr[1] = nzd;
-              jcn[k] = nzd;
+          mark[at(r)] = j;
+          irn[ne + ++nza] = r;
+        }
+        if (npat > 0 && part == 0) lenz[at(j)] = nza + 1 - start[at(j)];
+      }
+      len[at(j)] = nza + 1 - start[at(j)];
+    }
+    prow = v1<const i32>(irn_ + ne);
+  }
+
+  // Zero-free diagonal: the matching (row -> column) is the saved one, read
+  // in place, or found straight into the place where it is saved. False
+  // when the matrix is structurally singular (the unmatched columns and rows
+  // in KEEP).
+  bool zero_free_diagonal() {
+    const bool reuse_diag = mf.attempt_reuse && static_cast<i32>(g.diag_perm.size()) == n && g.diag_perm_full;
+    if (reuse_diag) {
+      lu::out_t(" Reusing permutations for zero free diagonal");
+      strank = n;
+    } else {
+      g.diag_perm.assign(at(n), 0);
+      if (npat > 0) {
+        // The matching reads its columns one after another: the entries alone,
+        // compressed once more.
+        std::vector<i32> erows, estart(at(n) + 1);
+        erows.reserve(at(nza));
+        for (i32 j = 1; j <= n; ++j) {
+          estart[at(j)] = static_cast<i32>(erows.size()) + 1;
+          for (i32 q = start[at(j)]; q < start[at(j)] + lenz[at(j)]; ++q) erows.push_back(prow[q]);
+        }
+        const auto ez = static_cast<i32>(erows.size());
+        erows.push_back(0);  // room for a pattern without entries
+        mc21_methods::mc21a_interface(n, erows.data(), ez, estart.data() + 1, lenz.data() + 1, g.diag_perm.data(),
+                                      strank);
+      } else {
+        mc21_methods::mc21a_interface(n, prow.ptr(1), nza, start.data() + 1, len.data() + 1, g.diag_perm.data(),
+                                      strank);
+      }
+      g.diag_perm_full = strank == n;
+    }
+    match = v1<const i32>(g.diag_perm.data());
+    info[10] = strank;
+    if (strank < n) {
+      std::vector<std::uint8_t> colmatched(at(n) + 1, 0);
+      for (i32 i = 1; i <= n; ++i)
+        if (match[i] != 0) colmatched[at(match[i])] = 1;
+      i32 q = 0;
+      for (i32 j = 1; j <= n; ++j)
+        if (!colmatched[at(j)]) keep[m + ++q] = j;
+      q = 0;
+      for (i32 i = 1; i <= n; ++i)
+        if (match[i] == 0) keep[++q] = i;
+      info[1] = -4;
+      return false;
+    }
+    return true;
+  }
+
+  // Position i takes the column matched to row i. The row marks are done
+  // with: their array takes the permuted starts. Then the block triangular
+  // form, its order and block starts in the arrays of the unpermuted starts
+  // and lengths, done with too (every element the decomposition reads is set
+  // by it or by the saved one).
+  void block_decomposition() {
+    pstart = std::move(mark);
+    plen.assign(at(n) + 1, 0);
+    for (i32 i = 1; i <= n; ++i) {
+      pstart[at(i)] = start[at(match[i])];
+      plen[at(i)] = len[at(match[i])];
+    }
+    ior = std::move(start);
+    bstart = std::move(len);
+    ior.resize(at(n));
+    bstart.resize(at(n));
+    nbraw = 0;
+    have = false;
+    if (!g.strong_perm.empty() && mf.attempt_reuse) {
+      if (test_strong_connect(n, prow, pstart, plen)) {
+        lu::out_t(" Reusing strong connect permutations");
+        nbraw = g.nblock_save;
+        ior = g.strong_perm;
+        std::copy(g.block_starts.begin(), g.block_starts.end(), bstart.begin());
+        have = true;
+      } else {
+        lu::out_t(" Failed reusing strong connect permutation: recomputing pivot structure");
+        mf.attempt_reuse = false;
+      }
+    }
+    // One work area serves the block decomposition (3N), then the sort's row
+    // table (2 per row position), then the blocks' row and column orders (N + 1
+    // each): their uses do not overlap.
+    arena.assign(3 * at(n) + 2, 0);
+    if (!have) {
+      mc13d(n, prow.ptr(1), std::max(nza, 1), pstart.data() + 1, plen.data() + 1, ior.data(), bstart.data(), nbraw,
+            arena.data());
+      g.strong_perm = ior;
+      g.block_starts.assign(bstart.begin(), bstart.begin() + nbraw);
+      g.nblock_save = nbraw;
+    }
+  }
+
+  // Sizes, runs of 1x1 blocks joined into triangular blocks (negative size),
+  // then small blocks joined; the block records in KEEP and the
+  // permutations in block order.
+  void join_blocks() {
+    std::vector<i32> sizes;
+    for (i32 b = 1; b <= nbraw; ++b) {
+      const i32 s = bstart[at(b - 1)], e = b < nbraw ? bstart[at(b)] : n + 1;
+      const i32 sz = e - s;
+      if (sz == 1 && !sizes.empty() && sizes.back() < 0) {
+        sizes.back() -= 1;
+      } else {
+        sizes.push_back(sz == 1 ? -1 : sz);
+      }
+    }
+    for (std::size_t b = 0; b < sizes.size(); ++b) {
+      i32 cur = sizes[b];
+      while (std::abs(cur) < std::max(minblk, 1) && b + 1 < sizes.size()) cur = std::abs(cur) + std::abs(sizes[++b]);
+      joined.push_back(cur);
+    }
+    nb = static_cast<i32>(joined.size());
+    // A fresh decomposition discards every saved pivot sequence. Only the
+    // joined blocks (never more than the raw ones) order pivots, so one empty
+    // sequence each is all that is ever read.
+    if (!have) {
+      mf.pivs.assign(at(nb), m_ma50flo::pivot_save{});
+      mf.block_records.clear();
+    }
+    kb0 = m + 5 * n + 2;
+    for (i32 b = 1; b <= nb; ++b) {
+      keep[kb0 + 3 * (b - 1) + 1] = std::abs(joined[at(b - 1)]);
+      keep[kb0 + 3 * (b - 1) + 2] = joined[at(b - 1)];
+    }
+    keep[m + 5 * n + 5] = nb;
+    // Permutations in block order.
+    row_perms = v1<i32>(keep_);
+    column_perms = v1<i32>(keep_ + m);
+    for (i32 p = 1; p <= n; ++p) {
+      const i32 idx = ior[at(p - 1)];
+      row_perms[idx] = p;
+      column_perms[p] = match[idx];
+    }
+  }
+
+  // Sort into block form: diagonal-block entries upwards from NE+1, the
+  // others downwards from 2NE. False when the two parts meet (the analysis
+  // is made again).
+  bool sort_into_block_form() {
+    dptr = v1<i32>(keep_ + m + 3 * n);
+    optr = v1<i32>(keep_ + m + 4 * n + 1);
+    // Per row position r: the column position that last met it (seen[2r])
+    // and the place its entry took there (seen[2r+1]), side by side (one line
+    // of memory per row met).
+    i32* const seen = arena.data();
+    std::fill(seen, seen + 2 * at(n) + 2, 0);
+    nzd = 0;
+    kk = ne;
+    // A row placed after its column's position in a triangular block, or after
+    // the block of its column, would fail the saved decomposition's test.
+    fits = true;
+    {
+      i32 p = 0;
+      for (i32 b = 1; b <= nb; ++b) {
+        const bool tri = joined[at(b - 1)] < 0;
+        const i32 k1 = p + 1, k2 = p + std::abs(joined[at(b - 1)]);
+        for (p = k1; p <= k2; ++p) {
+          const i32 c = column_perms[p];
+          dptr[p] = nzd + 1;
+          optr[p] = kk;
+          if (tri) {
+            if (nzd >= kk) return false;  // the two parts meet
+            ++nzd;
+            a[ne + nzd] = 0.0f;
+            irn[ne + nzd] = p;
+            seen[2 * at(p)] = p;
+            seen[2 * at(p) + 1] = nzd;
+          }
+          for (i32 q = first[at(c)]; q < first[at(c + 1)]; ++q) {
+            const i32 k = entry[at(q)];
+            if (k > ne - npat) {
+              jcn[k] = 0;
+              continue;
+            }
+            const i32 r = row_perms[irn[k]];
+            if (r > (tri ? p : k2)) fits = false;
+            i32* const sr = seen + 2 * at(r);  // mark, place
+            if (sr[0] == p) {
+              jcn[k] = sr[1];
+              a[ne + sr[1]] += a[k];
             } else {
-              a[ne + kk] = a[k];
-              irn[ne + kk] = r;
-              sr[1] = kk;
-              jcn[k] = kk;
-              --kk;
+              sr[0] = p;
+              if (nzd >= kk) return false;
+              if (r >= k1 && r <= k2) {
+                ++nzd;
+                a[ne + nzd] = a[k];
+                irn[ne + nzd] = r;
+                sr[1] = nzd;
+                jcn[k] = nzd;
+              } else {
+                a[ne + kk] = a[k];
+                irn[ne + kk] = r;
+                sr[1] = kk;
+                jcn[k] = kk;
+                --kk;
+              }
             }
           }
         }
+        p = k2;
       }
-      p = k2;
     }
+    dptr[n + 1] = nzd + 1;
+    optr[n + 1] = kk;
+    for (i32 q = 1; q <= nzd; ++q) irn[q] = irn[ne + q];
+    for (i32 q = kk + 1; q <= ne; ++q) irn[q] = irn[ne + q];
+    for (i32 q = nzd + 1; q <= kk; ++q) irn[q] = 0;
+    return true;
   }
-  dptr[n + 1] = nzd + 1;
-  optr[n + 1] = kk;
-  for (i32 q = 1; q <= nzd; ++q) irn[q] = irn[ne + q];
-  for (i32 q = kk + 1; q <= ne; ++q) irn[q] = irn[ne + q];
-  for (i32 q = nzd + 1; q <= kk; ++q) irn[q] = 0;
 
-  // Analyse the blocks, from the last to the first.
-  auto& a1 = qgma48a1_vars();
-  a1.maxnzbeforediag = 0;
-  a1.maxnzbeforediagblocknumber = -1;
-  a1.maxnzbeforediagblocksize = -1;
-  // For each block-order position its pivot position (rows), for each pivot
-  // position its block-order position (columns); every position is set by
-  // its block below. In the work area, the sort being done.
-  const std::span<i32> roworder(arena.data(), at(n) + 1), colorder(arena.data() + at(n) + 1, at(n) + 1);
-  std::vector<i32> bfirst(at(nb) + 2);
-  {
-    i32 p = 1;
-    for (i32 b = 1; b <= nb; ++b) {
-      bfirst[at(b)] = p;
-      p += std::abs(joined[at(b - 1)]);
-    }
-    bfirst[at(nb + 1)] = p;
-  }
-  const bool saved_reuse = mf.attempt_reuse;
-  bool reuse_worked = true;
-  bool lindep_converted = false;
-  i32 kb = 0;
-  v1<i32> keep_lastc(keep_ + m + n), keep_lenc(keep_ + m + 2 * n);
-  for (i32 b = nb; b >= 1; --b) {
-    const i32 k1 = bfirst[at(b)], k2 = bfirst[at(b + 1)];
+  // Block B (positions K1..K2-1) of the sort analysed by the block kernel.
+  void analyse_block(i32 b, i32 k1, i32 k2, qgma48a1& a1, bool& lindep_converted) {
     const i32 order = k2 - k1;
-    if (joined[at(b - 1)] < 0) {
-      for (i32 p = k1; p < k2; ++p) {
-        if (std::fabs(a[ne + dptr[p]]) > tol) ++info[5];
-        roworder[at(p)] = p;
-        colorder[at(p)] = p;
-      }
-    } else {
-      const i32 first = dptr[k1];
-      const i32 nzb = dptr[k2] - first;
-      const i32 nr = nb == 1 ? m : order;
-      if (nzb > a1.maxnzbeforediag) {
-        a1.maxnzbeforediag = nzb;
-        a1.maxnzbeforediagblocknumber = b;
-        a1.maxnzbeforediagblocksize = nr;
-      }
-      info[7] = std::max(info[7], nr);
-      info[8] += order;
-      info[9] += nzb;
-      for (i32 q = first; q < first + nzb; ++q) irn[ne + q] = irn[q] - (k1 - 1);
-      for (i32 p = k1; p < k2; ++p) colorder[at(p)] = dptr[p] - first + 1;
-      i32 info5[7] = {0, 0, 0, 0, 0, 0, 0};
-      float rinfo5 = 0.0f;
-      i32 npb = 0;
-      m_ma50flo::ma48interface(nr, order, nzb, la - ne - first + 1, a.ptr(ne + first), irn.ptr(ne + first),
-                               colorder.data() + k1, cntl5, icntl5, roworder.data() + k1, npb, info5, rinfo5, b,
-                               lindepj);
-      keep[kb0 + 3 * (b - 1) + 2] = npb;
-      if (info5[4] != nr && !lindep_converted && lindepj.has_value()) {
-        lindep_converted = true;
-        for (auto& j : *lindepj) j = column_perms[j + k1 - 1];
-      }
-      for (i32 p = k1; p < k2; ++p) {
-        roworder[at(p)] += k1 - 1;
-        colorder[at(p)] += k1 - 1;
-      }
-      if (info5[0] == 1 && info[1] == 0) info[1] = 2;
-      info[2] += info5[1];
-      info[3] = std::max<i32>(info[3], lu::clamp4(static_cast<i64>(ne) + first - 1 + info5[2]));
-      info[5] += info5[4];
-      info[6] += info5[5];
-      rinfo += rinfo5;
-      ++kb;
-      keep_lastc[kb] = info5[3];
-      keep_lenc[kb] = info5[3] - 2 * nr;
+    const i32 first = dptr[k1];
+    const i32 nzb = dptr[k2] - first;
+    const i32 nr = nb == 1 ? m : order;
+    if (nzb > a1.maxnzbeforediag) {
+      a1.maxnzbeforediag = nzb;
+      a1.maxnzbeforediagblocknumber = b;
+      a1.maxnzbeforediagblocksize = nr;
     }
-    if (reuse_worked) reuse_worked = mf.attempt_reuse;
-    mf.attempt_reuse = saved_reuse;
-  }
-  if (mf.attempt_reuse) {
-    lu::out_t(reuse_worked ? " ReUse of pivots successful" : " Only part of previous pivots have been reused");
-  }
-  {
-    i64 res = ne, s = ne;
-    for (i32 q = kb; q >= 1; --q) {
-      res = std::max(res, s + keep_lastc[q]);
-      s += keep_lenc[q];
+    info[7] = std::max(info[7], nr);
+    info[8] += order;
+    info[9] += nzb;
+    for (i32 q = first; q < first + nzb; ++q) irn[ne + q] = irn[q] - (k1 - 1);
+    for (i32 p = k1; p < k2; ++p) colorder[at(p)] = dptr[p] - first + 1;
+    i32 info5[7] = {0, 0, 0, 0, 0, 0, 0};
+    float rinfo5 = 0.0f;
+    i32 npb = 0;
+    m_ma50flo::ma48interface(nr, order, nzb, la - ne - first + 1, a.ptr(ne + first), irn.ptr(ne + first),
+                             colorder.data() + k1, cntl5, icntl5, roworder.data() + k1, npb, info5, rinfo5, b,
+                             lindepj);
+    keep[kb0 + 3 * (b - 1) + 2] = npb;
+    if (info5[4] != nr && !lindep_converted && lindepj.has_value()) {
+      lindep_converted = true;
+      for (auto& j : *lindepj) j = column_perms[j + k1 - 1];
     }
-    info[4] = lu::clamp4(res);
-    info[3] = std::max(info[3], info[4]);
+    for (i32 p = k1; p < k2; ++p) {
+      roworder[at(p)] += k1 - 1;
+      colorder[at(p)] += k1 - 1;
+    }
+    if (info5[0] == 1 && info[1] == 0) info[1] = 2;
+    info[2] += info5[1];
+    info[3] = std::max<i32>(info[3], lu::clamp4(static_cast<i64>(ne) + first - 1 + info5[2]));
+    info[5] += info5[4];
+    info[6] += info5[5];
+    rinfo += rinfo5;
+    ++kb;
+    keep_lastc[kb] = info5[3];
+    keep_lenc[kb] = info5[3] - 2 * nr;
   }
-  // Renumber into pivot order.
-  if (kb == 0) {
-    // Every block triangular: the row and column orders are the identity, so
-    // the diagonal-block part stays where it is (its old place q is its new
-    // one) and only the part outside the blocks moves. The work half of IRN
-    // still holds the sorted rows there (nothing has written it since the
-    // sort) and ends as the general renumbering leaves it.
+
+  // Analyse the blocks, from the last to the first; the triangular ones
+  // only count their nonzero diagonal entries. Then the storage estimates.
+  void analyse_blocks() {
+    auto& a1 = qgma48a1_vars();
+    a1.maxnzbeforediag = 0;
+    a1.maxnzbeforediagblocknumber = -1;
+    a1.maxnzbeforediagblocksize = -1;
+    // For each block-order position its pivot position (rows), for each pivot
+    // position its block-order position (columns); every position is set by
+    // its block below. In the work area, the sort being done.
+    roworder = std::span<i32>(arena.data(), at(n) + 1);
+    colorder = std::span<i32>(arena.data() + at(n) + 1, at(n) + 1);
+    bfirst.assign(at(nb) + 2, 0);
+    {
+      i32 p = 1;
+      for (i32 b = 1; b <= nb; ++b) {
+        bfirst[at(b)] = p;
+        p += std::abs(joined[at(b - 1)]);
+      }
+      bfirst[at(nb + 1)] = p;
+    }
+    const bool saved_reuse = mf.attempt_reuse;
+    bool reuse_worked = true;
+    bool lindep_converted = false;
+    kb = 0;
+    keep_lastc = v1<i32>(keep_ + m + n);
+    keep_lenc = v1<i32>(keep_ + m + 2 * n);
+    for (i32 b = nb; b >= 1; --b) {
+      const i32 k1 = bfirst[at(b)], k2 = bfirst[at(b + 1)];
+      if (joined[at(b - 1)] < 0) {
+        for (i32 p = k1; p < k2; ++p) {
+          if (std::fabs(a[ne + dptr[p]]) > tol) ++info[5];
+          roworder[at(p)] = p;
+          colorder[at(p)] = p;
+        }
+      } else {
+        analyse_block(b, k1, k2, a1, lindep_converted);
+      }
+      if (reuse_worked) reuse_worked = mf.attempt_reuse;
+      mf.attempt_reuse = saved_reuse;
+    }
+    if (mf.attempt_reuse) {
+      lu::out_t(reuse_worked ? " ReUse of pivots successful" : " Only part of previous pivots have been reused");
+    }
+    {
+      i64 res = ne, s = ne;
+      for (i32 q = kb; q >= 1; --q) {
+        res = std::max(res, s + keep_lastc[q]);
+        s += keep_lenc[q];
+      }
+      info[4] = lu::clamp4(res);
+      info[3] = std::max(info[3], info[4]);
+    }
+  }
+
+  // Renumbering when every block is triangular: the row and column orders
+  // are the identity, so the diagonal-block part stays where it is (its old
+  // place q is its new one) and only the part outside the blocks moves. The
+  // work half of IRN still holds the sorted rows there (nothing has written
+  // it since the sort) and ends as the general renumbering leaves it.
+  void renumber_triangular() {
     for (i32 q = 1; q <= nzd; ++q) irn[ne + q] = q;
     for (i32 q = nzd + 1; q <= kk; ++q) irn[ne + q] = 0;
     i32 o = nzd + 1;
@@ -420,7 +514,10 @@ outcome analyse(i32 m, i32 n, i32 ne, i32 la, float* a_, i32* irn_, i32* jcn_, i
         jcn[k] = irn[ne + q];
       }
     }
-  } else {
+  }
+
+  // Renumbering into pivot order by the blocks' row and column orders.
+  void renumber_general() {
     for (i32 q = 1; q <= ne; ++q) irn[ne + q] = irn[q];
     std::vector<i32> dold(at(n) + 2), olo(at(n) + 1), ohi(at(n) + 1);
     for (i32 p = 1; p <= n + 1; ++p) dold[at(p)] = dptr[p];
@@ -461,26 +558,37 @@ outcome analyse(i32 m, i32 n, i32 ne, i32 la, float* a_, i32* irn_, i32* jcn_, i
       irn[ne] = saved;
     }
   }
-  for (i32 k = ne - npat + 1; k <= ne; ++k) jcn[k] = 0;
-  if (info[11] > 0) {
-    info[1] += 1;
-    jcn[1] = -jcn[1];
-  } else if (info[12] > 0) {
-    info[1] += 1;
-  }
-  auto& a2 = qgma48a2_vars();
-  a2.totnztriangblocks = 0;
-  for (i32 b = 1; b <= nb; ++b)
-    if (joined[at(b - 1)] < 0) {
-      const i32 k1 = bfirst[at(b)], k2 = bfirst[at(b + 1)];
-      a2.totnztriangblocks += dptr[k2] - dptr[k1] + (optr[k2] - optr[k1]);
+
+  // The closing figures, and the record of an all-triangular analysis.
+  void finish() {
+    for (i32 k = ne - npat + 1; k <= ne; ++k) jcn[k] = 0;
+    if (info[11] > 0) {
+      info[1] += 1;
+      jcn[1] = -jcn[1];
+    } else if (info[12] > 0) {
+      info[1] += 1;
     }
-  a2.totnzoffdiagonal = optr[n + 1] - (nzd + 1);
-  // Every block triangular, no entry dropped and a decomposition this pattern
-  // passes: the next call with the same pattern may take all of this from
-  // the record. A decomposition made here fits by construction when no
-  // small blocks were joined; the check above says so for certain.
-  if (kb == 0 && info[12] == 0 && npat == 0 && (have || (fits && minblk <= 1))) {
+    auto& a2 = qgma48a2_vars();
+    a2.totnztriangblocks = 0;
+    for (i32 b = 1; b <= nb; ++b)
+      if (joined[at(b - 1)] < 0) {
+        const i32 k1 = bfirst[at(b)], k2 = bfirst[at(b + 1)];
+        a2.totnztriangblocks += dptr[k2] - dptr[k1] + (optr[k2] - optr[k1]);
+      }
+    a2.totnzoffdiagonal = optr[n + 1] - (nzd + 1);
+    // Every block triangular, no entry dropped and a decomposition this pattern
+    // passes: the next call with the same pattern may take all of this from
+    // the record. A decomposition made here fits by construction when no
+    // small blocks were joined; the check above says so for certain.
+    if (kb == 0 && info[12] == 0 && npat == 0 && (have || (fits && minblk <= 1))) {
+      keep_record(a2);
+    } else {
+      g.record = triangular_record{};  // nothing to keep: its memory goes
+    }
+    mf.attempt_reuse = true;
+  }
+
+  void keep_record(const qgma48a2& a2) {
     auto& r = g.record;
     r.m = m;
     r.n = n;
@@ -513,12 +621,25 @@ outcome analyse(i32 m, i32 n, i32 ne, i32 la, float* a_, i32* irn_, i32* jcn_, i
     r.totnztriangblocks = a2.totnztriangblocks;
     r.totnzoffdiagonal = a2.totnzoffdiagonal;
     r.valid = true;
-  } else {
-    g.record = triangular_record{};  // nothing to keep: its memory goes
   }
-  mf.attempt_reuse = true;
-  return outcome::done;
-}
+
+  outcome run() {
+    begin();
+    column_lists();
+    compress_pattern();
+    if (!zero_free_diagonal()) return outcome::done;
+    block_decomposition();
+    join_blocks();
+    if (!sort_into_block_form()) return outcome::redo;
+    analyse_blocks();
+    if (kb == 0)
+      renumber_triangular();
+    else
+      renumber_general();
+    finish();
+    return outcome::done;
+  }
+};
 
 // The analysis of a pattern the record was made from, while the matching and
 // the decomposition are to be reused: every entry is checked against the
@@ -632,7 +753,8 @@ void ma48a_clean(i32 m, i32 n, i32 ne, i32 job, i32 la, float* a, i32* irn, i32*
     irn0.assign(irn, irn + ne);
     jcn0.assign(jcn, jcn + ne);
   }
-  if (analyse(m, n, ne, la, a, irn, jcn, keep, cntl, icntl, info, rinfo, lindepj, npat) == outcome::done) return;
+  if (pattern_analysis(m, n, ne, la, a, irn, jcn, keep, cntl, icntl, info, rinfo, lindepj, npat).run() == outcome::done)
+    return;
   // Only a reused matching can leave a triangular block without its diagonal.
   if (irn0.empty()) {
     info[0] = -4;
@@ -643,7 +765,7 @@ void ma48a_clean(i32 m, i32 n, i32 ne, i32 job, i32 la, float* a, i32* irn, i32*
   mf.attempt_reuse = false;
   g = ma48mod_state{};
   lindepj.reset();
-  analyse(m, n, ne, la, a, irn, jcn, keep, cntl, icntl, info, rinfo, lindepj, npat);
+  pattern_analysis(m, n, ne, la, a, irn, jcn, keep, cntl, icntl, info, rinfo, lindepj, npat).run();
 }
 
 }  // namespace ma48mod

@@ -92,40 +92,69 @@ void minmmnz_overflow(const adapted_args& ad, const std::string& terms) {
 
 using lu::istr;
 
-void ma50a_core(i32 m, i32 n, i32 ne, i32 la, float* a_, i32* irn_, i32* jcn_, i32* iq_, const float* cntl_,
-                const i32* icntl_, i32* ip_, i32& np, i32* jfirst_, i32* lenr_, i32* lastr_, i32* nextr_,
-                i32* iw_, i32* ifirst_, i32* lenc_, i32* lastc_, i32* nextc_, i32* info_, float& rinfo,
-                adapted_args* ad) {
-  v1<float> a(a_);
-  v1<i32> irn(irn_), jcn(jcn_), iq(iq_), ip(ip_), jfirst(jfirst_), lenr(lenr_), lastr(lastr_), nextr(nextr_),
-      iw(iw_), ifirst(ifirst_), lenc(lenc_), lastc(lastc_), nextc(nextc_), info(info_);
-  v1<const float> cntl(cntl_);
-  v1<const i32> icntl(icntl_);
+// The result of a pivot search: a pivot (or a column to eliminate without
+// one) found, none acceptable (the rest goes to full processing), or a
+// stop of the call.
+enum class ma50a_found { pivot, none, quit };
+
+// How far the scan of one count's columns or rows went: on to the next
+// count, done (the search ends), or a stop of the call.
+enum class ma50a_scan { more, done, quit };
+
+// One call of the pivot choice: its arguments, the working state that is
+// saved at a stop and the count lists, with the steps of the call. A stop
+// for room saves the state; the resumed call enters the loops at the step
+// that stopped. The steps are always inlined into the one body of each entry
+// point, so that the record stays a local of it, as its inner loops need for
+// their speed.
+struct ma50a_pivoting {
+  i32 m, n, ne, la;
+  v1<float> a;
+  v1<i32> irn, jcn, iq, ip, jfirst, lenr, lastr, nextr, iw, ifirst, lenc, lastc, nextc, info;
+  v1<const float> cntl;
+  v1<const i32> icntl;
+  i32& np;
+  float& rinfo;
+  adapted_args* ad;
 
   work_ints s{};
   work_reals r{};
-  int resume = 0;
 
-  const bool full = icntl[4] <= 0;
-  const bool given = icntl[7] == 2;
-  const bool diag_only = icntl[7] == 1;
-  const float cntl3 = cntl[3];
-  const float cntl4 = cntl[4];
+  const bool full;
+  const bool given;
+  const bool diag_only;
+  const float cntl3;
+  const float cntl4;
+
+  // Count lists (columns by count; rows by count for a full search).
+  count_list cols;
+  count_list rows;
+
+  ma50a_pivoting(i32 m_, i32 n_, i32 ne_, i32 la_, float* a_, i32* irn_, i32* jcn_, i32* iq_, const float* cntl_,
+                 const i32* icntl_, i32* ip_, i32& np_, i32* jfirst_, i32* lenr_, i32* lastr_, i32* nextr_,
+                 i32* iw_, i32* ifirst_, i32* lenc_, i32* lastc_, i32* nextc_, i32* info_, float& rinfo_,
+                 adapted_args* ad_)
+      : m(m_), n(n_), ne(ne_), la(la_), a(a_), irn(irn_), jcn(jcn_), iq(iq_), ip(ip_), jfirst(jfirst_),
+        lenr(lenr_), lastr(lastr_), nextr(nextr_), iw(iw_), ifirst(ifirst_), lenc(lenc_), lastc(lastc_),
+        nextc(nextc_), info(info_), cntl(cntl_), icntl(icntl_), np(np_), rinfo(rinfo_), ad(ad_),
+        full(icntl[4] <= 0), given(icntl[7] == 2), diag_only(icntl[7] == 1), cntl3(cntl[3]), cntl4(cntl[4]),
+        cols{nextc, lastc, lenc, jfirst, m}, rows{nextr, lastr, lenr, ifirst, n} {}
 
   // Storage shortage bookkeeping shared by the two kinds of move.
-  auto stop_for_room = [&](int state, i64 minlanew) {
+  [[gnu::always_inline]] void stop_for_room(int state, i64 minlanew) {
     ad->holdint[0] = state;
     std::memcpy(ad->holdint + 1, &s, sizeof s);
     std::memcpy(ad->holdreal, &r, sizeof r);
     ad->holdint[56] = lu::clamp4(minlanew);
     info[1] = 11;
-  };
+  }
 
   // Store full under the adapted policy: one more compression counted, and
   // the store compressed (timed) when the policy allows it ("y" always, "f"
   // for the first five); debug switch 121 suppresses the compression once
   // the store could not be enlarged. True when it was compressed.
-  auto adapted_compress = [&](auto&& compress_store) {
+  template <class Compress>
+  [[gnu::always_inline]] bool adapted_compress(Compress&& compress_store) {
     ++info[2];
     bool compress = ad->policy == 'y' || (ad->policy == 'f' && info[2] <= 5);
     if (ad->on(qgdebg::no_ma50a_compression) && ad->reallocnotdone) {
@@ -139,12 +168,12 @@ void ma50a_core(i32 m, i32 n, i32 ne, i32 la, float* a_, i32* irn_, i32* jcn_, i
     krcpu(t1);
     *ad->cpu += t1 - t0;
     return true;
-  };
+  }
 
   // An empty column is ordered at once: beyond jlast among the null columns
   // at the end, else next in the order nord (when the columns up to jlast
   // are all ordered, the null ones follow them and the limit becomes n).
-  auto order_empty_column = [&](i32 j, i32& nord) {
+  [[gnu::always_inline]] void order_empty_column(i32 j, i32& nord) {
     if (j > s.jlast) {
       iq[j] = -(s.jlast + s.nullj + 1);
       ++s.nullj;
@@ -157,12 +186,9 @@ void ma50a_core(i32 m, i32 n, i32 ne, i32 la, float* a_, i32* irn_, i32* jcn_, i
       s.jlast = n;
       s.nullj = 0;
     }
-  };
+  }
 
-  // Count lists (columns by count; rows by count for a full search).
-  count_list cols{nextc, lastc, lenc, jfirst, m};
-  count_list rows{nextr, lastr, lenr, ifirst, n};
-  auto col_max = [&](i32 j, i32& kmax) -> float {
+  [[gnu::always_inline]] float col_max(i32 j, i32& kmax) const {
     i32 k0 = iq[j];
     i32 len = lenc[j];
     if (len <= 0) {
@@ -172,15 +198,19 @@ void ma50a_core(i32 m, i32 n, i32 ne, i32 la, float* a_, i32* irn_, i32* jcn_, i
     i32 off = static_cast<i32>(cblas_isamax(len, a.ptr(k0), 1));
     kmax = k0 + off;
     return std::fabs(a[kmax]);
-  };
+  }
 
-  if (ad && ad->holdint[0] != 0) {
+  // A call after a stop for room takes back the saved state and says where
+  // it goes on (1: room for a column's fill, 2: an entry added to a row);
+  // 0 for a call from the start, -1 when the call must end.
+  [[gnu::always_inline]] int resume_point() {
+    if (!(ad && ad->holdint[0] != 0)) return 0;
     if (ad->holdint[0] != 1 && ad->holdint[0] != 2) {
       ad->errmes->set("E-Unexpected value of HoldInt50A(1)");
       termination::error_stop("MA50AG", "E-Unexpected value of HoldInt50A(1)", termination::prog_err_id);
-      return;
+      return -1;
     }
-    resume = ad->holdint[0];
+    const int resume = ad->holdint[0];
     std::memcpy(&s, ad->holdint + 1, sizeof s);
     std::memcpy(&r, ad->holdreal, sizeof r);
     ad->holdint[0] = 0;
@@ -190,45 +220,48 @@ void ma50a_core(i32 m, i32 n, i32 ne, i32 la, float* a_, i32* irn_, i32* jcn_, i
       if (need > static_cast<i64>(la) + 1 && !ad->reallocnotdone) {
         ad->errmes->set("E-Reallocation does not solve col problem");
         termination::error_stop("MA50AG", "E-Reallocation does not solve col problem", termination::prog_err_id);
-        return;
+        return -1;
       }
-      goto room_col;
     } else {
       i64 need = static_cast<i64>(s.dispr) + lenr[s.i];
       if (need > la && !ad->reallocnotdone) {
         ad->errmes->set("E-Reallocation does not solve row problem");
         termination::error_stop("MA50AG", "E-Reallocation does not solve row problem", termination::prog_err_id);
-        return;
+        return -1;
       }
-      goto add_row;
     }
+    return resume;
   }
 
-  // Entry.
-  info[1] = 0;
-  info[2] = 0;
-  info[3] = ne;
-  info[4] = ne;
-  info[5] = 0;
-  info[6] = 0;
-  info[7] = 0;
-  rinfo = 0.0f;
-  if (m < 1 || n < 1) {
-    info[1] = -1;
-    return;
-  }
-  if (ne < 1) {
-    info[1] = -2;
-    return;
-  }
-  if (la < ne) {
-    info[1] = -3;
+  // Entry: the information cleared and the arguments checked.
+  [[gnu::always_inline]] bool enter() {
+    info[1] = 0;
+    info[2] = 0;
     info[3] = ne;
-    return;
+    info[4] = ne;
+    info[5] = 0;
+    info[6] = 0;
+    info[7] = 0;
+    rinfo = 0.0f;
+    if (m < 1 || n < 1) {
+      info[1] = -1;
+      return false;
+    }
+    if (ne < 1) {
+      info[1] = -2;
+      return false;
+    }
+    if (la < ne) {
+      info[1] = -3;
+      info[3] = ne;
+      return false;
+    }
+    return true;
   }
 
-  // Setting up.
-  {
+  // Setting up: the controls, the column counts (small entries dropped), the
+  // row-wise copy of the pattern, and the count lists.
+  [[gnu::always_inline]] bool set_up() {
     float c2 = cntl[2];
     r.u = std::isnan(c2) ? 1.0f : std::min(std::max(c2, 0.0f), 1.0f);
     s.msrch = icntl[4] == 0 ? n : icntl[4];
@@ -269,7 +302,7 @@ void ma50a_core(i32 m, i32 n, i32 ne, i32 la, float* a_, i32* irn_, i32* jcn_, i
       for (i32 i = 1; i <= m; ++i) nextr[i] = ip[i];
       if (icntl[4] != 1) {
         info[1] = -6;
-        return;
+        return false;
       }
     }
     s.dispc = s.nered + 1;
@@ -293,7 +326,7 @@ void ma50a_core(i32 m, i32 n, i32 ne, i32 la, float* a_, i32* irn_, i32* jcn_, i
         i32 i = irn[k];
         if (iw[i] == j) {
           info[1] = -4;
-          return;
+          return false;
         }
         iw[i] = j;
         --ip[i];
@@ -330,478 +363,523 @@ void ma50a_core(i32 m, i32 n, i32 ne, i32 la, float* a_, i32* irn_, i32* jcn_, i
       }
     }
     s.minc = 1;
+    return true;
   }
 
-  // Pivot steps.
-  for (s.pivot = 1; s.pivot <= n; ++s.pivot) {
-    if (ad && ad->on(qgdebg::trace_ma50a_pivots)) {
-      std::cout << (s.pivot == 1 ? ' ' : '+') << " [MA50AG. Finding pivot number " << std::setw(9) << s.pivot
-                << " in block of size " << std::setw(9) << n << ".]\n";
+  // The pivot in the column given by the order (IFIRST): of the entries
+  // large enough, the one of the row earliest in the given row order.
+  [[gnu::always_inline]] ma50a_found given_pivot() {
+    i32 j = ifirst[s.pivot];
+    if (j < 1 || j > n || iq[j] < 0) {
+      info[1] = -5;
+      return ma50a_found::quit;
     }
-    {
-      float c1 = cntl[1];
-      float dens = std::isnan(c1) ? 1.0f : std::min(c1, 1.0f);
-      float lim = dens * static_cast<float>(n - s.nord) * static_cast<float>(m - s.mord);
-      if (static_cast<float>(s.nered) >= lim) {
-        if (!ad || m - s.mord <= s.sizelimit) break;
-      }
-    }
-    s.ipiv = 0;
-    s.jpiv = 0;
-    s.ijpos = 0;
-    r.cpiv = 0.0f;
-    if (given) {
-      i32 j = ifirst[s.pivot];
-      if (j < 1 || j > n || iq[j] < 0) {
-        info[1] = -5;
-        return;
-      }
-      s.jpiv = j;
-      if (lenc[j] > 0) {
-        i32 kmax;
-        r.maxent = col_max(j, kmax);
-        if (r.maxent > cntl4) {
-          r.au = std::max(r.u * r.maxent, cntl4);
-          i32 best = 0;
-          for (i32 k = iq[j]; k < iq[j] + lenc[j]; ++k) {
-            if (std::fabs(a[k]) < r.au) continue;
-            i32 i = irn[k];
-            if (best == 0 || nextr[i] < nextr[irn[best]]) best = k;
-          }
-          if (best != 0) {
-            s.ijpos = best;
-            s.ipiv = irn[best];
-            r.cpiv = static_cast<float>(lenc[j] - 1) * static_cast<float>(lenr[s.ipiv] - 1);
-          }
-        }
-      }
-    } else {
-      // Markowitz search.
-      bool have = false;  // a column to eliminate (with or without pivot)
-      {
-        i32 l = s.minc;
-        for (; l <= m - s.mord; ++l) {
-          if (jfirst[l] != 0) break;
-          if (full && l <= n && ifirst[l] != 0) break;
-        }
-        if (l > m - s.mord) goto no_pivot;
-        s.minc = l;
-      }
-      r.cpiv = static_cast<float>(m) * static_cast<float>(n);
-      r.pivrat = 0.0f;
-      {
-        i32 nc = 0;
-        for (i32 l = s.minc; l <= m - s.mord; ++l) {
-          r.alen = static_cast<float>(l - 1);
-          if (full && r.cpiv <= r.alen * r.alen) goto search_done;
-          {
-            i32 j = jfirst[l];
-            for (i32 cnt = 1; cnt <= n && j > 0; ++cnt, j = nextc[j]) {
-              if (j > s.jlast) continue;
-              if (ad && iq[j] < 0) {
-                ad->errmes->set("E-Expect IQ(J) positive here");
-                termination::error_stop("MA50AG", "E-Expect IQ(J) positive here", termination::prog_err_id);
-                return;
-              }
-              i32 kmax;
-              float maxent = col_max(j, kmax);
-              if (maxent <= cntl4) {
-                s.ipiv = 0;
-                s.jpiv = j;
-                have = true;
-                goto search_done;
-              }
-              float au = std::max(r.u * maxent, cntl4);
-              if (diag_only) {
-                i32 kd = 0;
-                for (i32 k = iq[j]; k < iq[j] + lenc[j]; ++k)
-                  if (irn[k] == j) {
-                    kd = k;
-                    break;
-                  }
-                if (kd == 0) continue;
-                float v = std::fabs(a[kd]);
-                if (v >= au) {
-                  float cost = static_cast<float>(lenr[j] - 1) * r.alen;
-                  float pivr = v / maxent;
-                  if (!(cost > r.cpiv) && !(cost == r.cpiv && pivr <= r.pivrat)) {
-                    r.cpiv = cost;
-                    r.pivrat = pivr;
-                    s.ipiv = j;
-                    s.jpiv = j;
-                    s.ijpos = kd;
-                    if (full && cost <= r.alen * r.alen) goto search_done;
-                  }
-                }
-              } else {
-                for (i32 k = iq[j]; k < iq[j] + lenc[j]; ++k) {
-                  float v = std::fabs(a[k]);
-                  if (v < au) continue;
-                  i32 i = irn[k];
-                  float cost = static_cast<float>(lenr[i] - 1) * r.alen;
-                  float pivr = v / maxent;
-                  if (cost > r.cpiv) continue;
-                  if (cost == r.cpiv && pivr <= r.pivrat) continue;
-                  r.cpiv = cost;
-                  r.pivrat = pivr;
-                  s.ipiv = i;
-                  s.jpiv = j;
-                  s.ijpos = k;
-                  if (full && cost <= r.alen * r.alen) goto search_done;
-                }
-              }
-              ++nc;
-              if (nc >= s.msrch && r.pivrat > 0.0f) goto search_done;
-            }
-          }
-          if (full) {
-            if (r.cpiv <= r.alen * (r.alen + 1.0f)) goto search_done;
-            if (l <= n - s.nord) {
-              i32 i = ifirst[l];
-              for (i32 cnt = 1; cnt <= m && i > 0; ++cnt, i = nextr[i]) {
-                i32 rb = ip[i], re = ip[i] + lenr[i] - 1;  // the row's current entries only
-                for (i32 kr = rb; kr <= re; ++kr) {
-                  i32 j = jcn[kr];
-                  if (diag_only && j != i) continue;
-                  if (j > s.jlast) continue;
-                  float cost = static_cast<float>(lenc[j] - 1) * r.alen;
-                  if (!(cost < r.cpiv)) continue;
-                  i32 kmax;
-                  float maxent = col_max(j, kmax);
-                  if (maxent <= cntl4) {
-                    s.ipiv = 0;
-                    s.jpiv = j;
-                    have = true;
-                    goto search_done;
-                  }
-                  i32 kpos = 0;
-                  for (i32 k = iq[j]; k < iq[j] + lenc[j]; ++k)
-                    if (irn[k] == i) {
-                      kpos = k;
-                      break;
-                    }
-                  if (kpos == 0) continue;
-                  float v = std::fabs(a[kpos]);
-                  if (v < r.u * maxent) continue;
-                  r.cpiv = cost;
-                  r.pivrat = v / maxent;
-                  s.ipiv = i;
-                  s.jpiv = j;
-                  s.ijpos = kpos;
-                  if (cost <= r.alen * (r.alen + 1.0f)) goto search_done;
-                }
-              }
-            }
-          }
-        }
-      }
-    search_done:
-      if (!have) {
-        if (r.pivrat > 0.0f) {
-          have = true;
-        } else {
-          goto no_pivot;
-        }
-      }
-    }
-
-    // Elimination step with pivot row IPIV (0: none) and column JPIV.
-    {
-      i32 jpiv = s.jpiv;
-      s.nefact += lenc[jpiv];
-      s.pivbeg = iq[jpiv];
-      s.pivend = s.pivbeg + lenc[jpiv] - 1;
-      s.nord1 = s.nord + 1;
-      if (s.nord + 1 == s.jlast) {
-        s.nord1 = s.jlast + s.nullj;
-        s.nullj = 0;
-        s.jlast = n;
-      }
-      if (full)
-        for (i32 k = s.pivbeg; k <= s.pivend; ++k) rows.unlink(irn[k]);
-      if (s.ipiv > 0) {
-        s.nepr = lenr[s.ipiv] - 1;
-        s.nefact += s.nepr;
-        rinfo += 2.0f * r.cpiv + static_cast<float>(lenr[s.ipiv]);
-        for (i32 k = ip[s.ipiv]; k < ip[s.ipiv] + lenr[s.ipiv]; ++k) cols.unlink(jcn[k]);
-        std::swap(a[s.ijpos], a[s.pivbeg]);
-        std::swap(irn[s.ijpos], irn[s.pivbeg]);
-      } else {
-        s.nepr = 0;
-        if (cntl3 > 0.0f) s.ndrop += lenc[jpiv];
-        if (lenc[jpiv] > 0) cols.unlink(jpiv);
-      }
-      for (i32 k = s.pivbeg + 1; k <= s.pivend; ++k) iw[irn[k]] = k - s.pivbeg;
-      s.lenpiv = s.pivend - s.pivbeg;
-      for (i32 k = s.pivbeg; k <= s.pivend; ++k) {
-        i32 i = irn[k];
-        --lenr[i];
-        i32 rb = ip[i], re = ip[i] + lenr[i];
-        for (i32 kr = rb; kr <= re; ++kr)
-          if (jcn[kr] == jpiv) {
-            jcn[kr] = jcn[re];
-            break;
-          }
-        jcn[re] = 0;
-      }
-    }
-    for (s.idx = 0; s.idx < s.nepr; ++s.idx) {
-      s.j = jcn[ip[s.ipiv] + s.idx];
-      {
-        i32 j = s.j;
-        i32 jbeg = iq[j], jend = iq[j] + lenc[j] - 1;
-        i32 kp = jend;
-        for (i32 k = jbeg; k < jend; ++k)
-          if (irn[k] == s.ipiv) {
-            kp = k;
-            break;
-          }
-        r.amult = -a[kp] / a[s.pivbeg];
-        a[kp] = a[jend];
-        irn[kp] = irn[jend];
-        irn[jend] = 0;
-        --lenc[j];
-        if (s.lenpiv == 0) continue;
-        s.iop = 0;
-        for (i32 k = jbeg; k < jbeg + lenc[j]; ++k) {
+    s.jpiv = j;
+    if (lenc[j] > 0) {
+      i32 kmax;
+      r.maxent = col_max(j, kmax);
+      if (r.maxent > cntl4) {
+        r.au = std::max(r.u * r.maxent, cntl4);
+        i32 best = 0;
+        for (i32 k = iq[j]; k < iq[j] + lenc[j]; ++k) {
+          if (std::fabs(a[k]) < r.au) continue;
           i32 i = irn[k];
-          if (iw[i] > 0) {
-            a[k] = a[k] + r.amult * a[s.pivbeg + iw[i]];
-            iw[i] = -iw[i];
-            ++s.iop;
-          }
+          if (best == 0 || nextr[i] < nextr[irn[best]]) best = k;
         }
-        if (cntl3 > 0.0f) {
-          i32 kk = jbeg;
-          i32 removed = 0;
-          for (i32 k = jbeg; k < jbeg + lenc[j]; ++k) {
-            if (std::fabs(a[k]) >= cntl3) {
-              a[kk] = a[k];
-              irn[kk] = irn[k];
-              ++kk;
-            } else {
-              i32 i = irn[k];
-              --lenr[i];
-              i32 rb = ip[i], re = ip[i] + lenr[i];
-              for (i32 kr = rb; kr <= re; ++kr)
-                if (jcn[kr] == j) {
-                  jcn[kr] = jcn[re];
-                  break;
-                }
-              jcn[re] = 0;
-              ++removed;
-            }
-          }
-          for (i32 k = kk; k < jbeg + lenc[j]; ++k) irn[k] = 0;
-          lenc[j] -= removed;
-          s.nered -= removed;
-          info[6] += removed;
-        }
-        s.ifill = s.lenpiv - s.iop;
-        s.nered += s.ifill;
-        info[3] = std::max<i32>(info[3], lu::clamp4(static_cast<i64>(s.nered) + lenc[j]));
-        if (s.ifill == 0) {
-          for (i32 k = s.pivbeg + 1; k <= s.pivend; ++k) iw[irn[k]] = std::abs(iw[irn[k]]);
-          continue;
+        if (best != 0) {
+          s.ijpos = best;
+          s.ipiv = irn[best];
+          r.cpiv = static_cast<float>(lenc[j] - 1) * static_cast<float>(lenr[s.ipiv] - 1);
         }
       }
-    room_col : {
-      // Room in the column store for IFILL more entries of column J.
-      i32 j = s.j;
-      i32 jbeg = iq[j], jend = iq[j] + lenc[j] - 1;
-      i64 want = static_cast<i64>(jend) + s.ifill;
-      i32 blocked = 0;
-      for (i32 k = jend + 1; k <= std::min<i64>(want, static_cast<i64>(s.dispc) - 1); ++k)
-        if (irn[k] != 0) {
-          blocked = k;
+    }
+    return ma50a_found::pivot;
+  }
+
+  // Markowitz search over the columns of count l (nc counts the columns
+  // searched); have is set for a column to eliminate without a pivot.
+  [[gnu::always_inline]] ma50a_scan search_columns(i32 l, i32& nc, bool& have) {
+    i32 j = jfirst[l];
+    for (i32 cnt = 1; cnt <= n && j > 0; ++cnt, j = nextc[j]) {
+      if (j > s.jlast) continue;
+      if (ad && iq[j] < 0) {
+        ad->errmes->set("E-Expect IQ(J) positive here");
+        termination::error_stop("MA50AG", "E-Expect IQ(J) positive here", termination::prog_err_id);
+        return ma50a_scan::quit;
+      }
+      i32 kmax;
+      float maxent = col_max(j, kmax);
+      if (maxent <= cntl4) {
+        s.ipiv = 0;
+        s.jpiv = j;
+        have = true;
+        return ma50a_scan::done;
+      }
+      float au = std::max(r.u * maxent, cntl4);
+      if (diag_only) {
+        i32 kd = 0;
+        for (i32 k = iq[j]; k < iq[j] + lenc[j]; ++k)
+          if (irn[k] == j) {
+            kd = k;
+            break;
+          }
+        if (kd == 0) continue;
+        float v = std::fabs(a[kd]);
+        if (v >= au) {
+          float cost = static_cast<float>(lenr[j] - 1) * r.alen;
+          float pivr = v / maxent;
+          if (!(cost > r.cpiv) && !(cost == r.cpiv && pivr <= r.pivrat)) {
+            r.cpiv = cost;
+            r.pivrat = pivr;
+            s.ipiv = j;
+            s.jpiv = j;
+            s.ijpos = kd;
+            if (full && cost <= r.alen * r.alen) return ma50a_scan::done;
+          }
+        }
+      } else {
+        for (i32 k = iq[j]; k < iq[j] + lenc[j]; ++k) {
+          float v = std::fabs(a[k]);
+          if (v < au) continue;
+          i32 i = irn[k];
+          float cost = static_cast<float>(lenr[i] - 1) * r.alen;
+          float pivr = v / maxent;
+          if (cost > r.cpiv) continue;
+          if (cost == r.cpiv && pivr <= r.pivrat) continue;
+          r.cpiv = cost;
+          r.pivrat = pivr;
+          s.ipiv = i;
+          s.jpiv = j;
+          s.ijpos = k;
+          if (full && cost <= r.alen * r.alen) return ma50a_scan::done;
+        }
+      }
+      ++nc;
+      if (nc >= s.msrch && r.pivrat > 0.0f) return ma50a_scan::done;
+    }
+    return ma50a_scan::more;
+  }
+
+  // Full search over the rows of count l (only the rows' current entries).
+  [[gnu::always_inline]] ma50a_scan search_rows(i32 l, bool& have) {
+    i32 i = ifirst[l];
+    for (i32 cnt = 1; cnt <= m && i > 0; ++cnt, i = nextr[i]) {
+      i32 rb = ip[i], re = ip[i] + lenr[i] - 1;  // the row's current entries only
+      for (i32 kr = rb; kr <= re; ++kr) {
+        i32 j = jcn[kr];
+        if (diag_only && j != i) continue;
+        if (j > s.jlast) continue;
+        float cost = static_cast<float>(lenc[j] - 1) * r.alen;
+        if (!(cost < r.cpiv)) continue;
+        i32 kmax;
+        float maxent = col_max(j, kmax);
+        if (maxent <= cntl4) {
+          s.ipiv = 0;
+          s.jpiv = j;
+          have = true;
+          return ma50a_scan::done;
+        }
+        i32 kpos = 0;
+        for (i32 k = iq[j]; k < iq[j] + lenc[j]; ++k)
+          if (irn[k] == i) {
+            kpos = k;
+            break;
+          }
+        if (kpos == 0) continue;
+        float v = std::fabs(a[kpos]);
+        if (v < r.u * maxent) continue;
+        r.cpiv = cost;
+        r.pivrat = v / maxent;
+        s.ipiv = i;
+        s.jpiv = j;
+        s.ijpos = kpos;
+        if (cost <= r.alen * (r.alen + 1.0f)) return ma50a_scan::done;
+      }
+    }
+    return ma50a_scan::more;
+  }
+
+  // Markowitz search, from the least count that has a column (or a row).
+  [[gnu::always_inline]] ma50a_found markowitz_pivot() {
+    bool have = false;  // a column to eliminate (with or without pivot)
+    {
+      i32 l = s.minc;
+      for (; l <= m - s.mord; ++l) {
+        if (jfirst[l] != 0) break;
+        if (full && l <= n && ifirst[l] != 0) break;
+      }
+      if (l > m - s.mord) return ma50a_found::none;
+      s.minc = l;
+    }
+    r.cpiv = static_cast<float>(m) * static_cast<float>(n);
+    r.pivrat = 0.0f;
+    i32 nc = 0;
+    for (i32 l = s.minc; l <= m - s.mord; ++l) {
+      r.alen = static_cast<float>(l - 1);
+      if (full && r.cpiv <= r.alen * r.alen) break;
+      const ma50a_scan c = search_columns(l, nc, have);
+      if (c == ma50a_scan::quit) return ma50a_found::quit;
+      if (c == ma50a_scan::done) break;
+      if (full) {
+        if (r.cpiv <= r.alen * (r.alen + 1.0f)) break;
+        if (l <= n - s.nord && search_rows(l, have) == ma50a_scan::done) break;
+      }
+    }
+    if (!have) {
+      if (r.pivrat > 0.0f) {
+        have = true;
+      } else {
+        return ma50a_found::none;
+      }
+    }
+    return ma50a_found::pivot;
+  }
+
+  // Elimination step with pivot row IPIV (0: none) and column JPIV: the
+  // pivot's rows and columns leave their lists, the pivot goes to the head
+  // of its column, and the pivot column leaves the rows' patterns.
+  [[gnu::always_inline]] void begin_elimination() {
+    i32 jpiv = s.jpiv;
+    s.nefact += lenc[jpiv];
+    s.pivbeg = iq[jpiv];
+    s.pivend = s.pivbeg + lenc[jpiv] - 1;
+    s.nord1 = s.nord + 1;
+    if (s.nord + 1 == s.jlast) {
+      s.nord1 = s.jlast + s.nullj;
+      s.nullj = 0;
+      s.jlast = n;
+    }
+    if (full)
+      for (i32 k = s.pivbeg; k <= s.pivend; ++k) rows.unlink(irn[k]);
+    if (s.ipiv > 0) {
+      s.nepr = lenr[s.ipiv] - 1;
+      s.nefact += s.nepr;
+      rinfo += 2.0f * r.cpiv + static_cast<float>(lenr[s.ipiv]);
+      for (i32 k = ip[s.ipiv]; k < ip[s.ipiv] + lenr[s.ipiv]; ++k) cols.unlink(jcn[k]);
+      std::swap(a[s.ijpos], a[s.pivbeg]);
+      std::swap(irn[s.ijpos], irn[s.pivbeg]);
+    } else {
+      s.nepr = 0;
+      if (cntl3 > 0.0f) s.ndrop += lenc[jpiv];
+      if (lenc[jpiv] > 0) cols.unlink(jpiv);
+    }
+    for (i32 k = s.pivbeg + 1; k <= s.pivend; ++k) iw[irn[k]] = k - s.pivbeg;
+    s.lenpiv = s.pivend - s.pivbeg;
+    for (i32 k = s.pivbeg; k <= s.pivend; ++k) {
+      i32 i = irn[k];
+      --lenr[i];
+      i32 rb = ip[i], re = ip[i] + lenr[i];
+      for (i32 kr = rb; kr <= re; ++kr)
+        if (jcn[kr] == jpiv) {
+          jcn[kr] = jcn[re];
           break;
         }
-      bool placed = false;
-      if (blocked == 0) {
-        if (want <= static_cast<i64>(s.dispc) - 1) {
-          placed = true;
-        } else if (want <= la) {
-          s.dispc = static_cast<i32>(want + 1);
-          placed = true;
-        } else {
-          // The store is taken as used up to LA: its unused tail must read as
-          // free, or a later compress would take what lies there for entries.
-          for (i32 k = s.dispc; k <= la; ++k) irn[k] = 0;
-          blocked = la;
-          s.dispc = la + 1;
-        }
+      jcn[re] = 0;
+    }
+  }
+
+  // Column J of the pivot row updated in place: its pivot-row entry taken
+  // out, the entries of the pivot column's rows updated, small ones dropped.
+  // True when it has fill (IFILL new entries) to place.
+  [[gnu::always_inline]] bool update_column() {
+    i32 j = s.j;
+    i32 jbeg = iq[j], jend = iq[j] + lenc[j] - 1;
+    i32 kp = jend;
+    for (i32 k = jbeg; k < jend; ++k)
+      if (irn[k] == s.ipiv) {
+        kp = k;
+        break;
       }
-      if (!placed) {
-        i64 jmore = want - blocked + 1;
-        if (jbeg - jmore >= 1) {
-          bool freebefore = true;
-          for (i64 k = jbeg - jmore; k <= jbeg - 1; ++k)
-            if (irn[k] != 0) {
-              freebefore = false;
+    r.amult = -a[kp] / a[s.pivbeg];
+    a[kp] = a[jend];
+    irn[kp] = irn[jend];
+    irn[jend] = 0;
+    --lenc[j];
+    if (s.lenpiv == 0) return false;
+    s.iop = 0;
+    for (i32 k = jbeg; k < jbeg + lenc[j]; ++k) {
+      i32 i = irn[k];
+      if (iw[i] > 0) {
+        a[k] = a[k] + r.amult * a[s.pivbeg + iw[i]];
+        iw[i] = -iw[i];
+        ++s.iop;
+      }
+    }
+    if (cntl3 > 0.0f) {
+      i32 kk = jbeg;
+      i32 removed = 0;
+      for (i32 k = jbeg; k < jbeg + lenc[j]; ++k) {
+        if (std::fabs(a[k]) >= cntl3) {
+          a[kk] = a[k];
+          irn[kk] = irn[k];
+          ++kk;
+        } else {
+          i32 i = irn[k];
+          --lenr[i];
+          i32 rb = ip[i], re = ip[i] + lenr[i];
+          for (i32 kr = rb; kr <= re; ++kr)
+            if (jcn[kr] == j) {
+              jcn[kr] = jcn[re];
               break;
             }
-          if (freebefore) {
-            for (i32 k = jbeg; k <= jend; ++k) {
-              a[k - jmore] = a[k];
-              irn[k - jmore] = irn[k];
-            }
-            for (i64 k = std::max<i64>(jend - jmore + 1, jbeg); k <= jend; ++k) irn[k] = 0;
-            iq[j] = static_cast<i32>(jbeg - jmore);
-            placed = true;
-          }
+          jcn[re] = 0;
+          ++removed;
         }
       }
-      if (!placed) {
-        // Move the column to the end of the store.
-        i64 need = static_cast<i64>(s.dispc) + lenc[j] + s.ifill;
-        bool fits = need <= static_cast<i64>(la) + 1;
-        if (!ad) {
-          if (!fits) {
-            ma50d(la, a.p, irn.p, iq.p, lenc.p, n, s.dispc, true);
-            ++info[2];
+      for (i32 k = kk; k < jbeg + lenc[j]; ++k) irn[k] = 0;
+      lenc[j] -= removed;
+      s.nered -= removed;
+      info[6] += removed;
+    }
+    s.ifill = s.lenpiv - s.iop;
+    s.nered += s.ifill;
+    info[3] = std::max<i32>(info[3], lu::clamp4(static_cast<i64>(s.nered) + lenc[j]));
+    if (s.ifill == 0) {
+      for (i32 k = s.pivbeg + 1; k <= s.pivend; ++k) iw[irn[k]] = std::abs(iw[irn[k]]);
+      return false;
+    }
+    return true;
+  }
+
+  // Room in the column store for IFILL more entries of column J: after it,
+  // before it, or with the column moved to the end of the store (compressed
+  // first when full). False when the call must end (or stops for room).
+  [[gnu::always_inline]] bool room_for_fill() {
+    i32 j = s.j;
+    i32 jbeg = iq[j], jend = iq[j] + lenc[j] - 1;
+    i64 want = static_cast<i64>(jend) + s.ifill;
+    i32 blocked = 0;
+    for (i32 k = jend + 1; k <= std::min<i64>(want, static_cast<i64>(s.dispc) - 1); ++k)
+      if (irn[k] != 0) {
+        blocked = k;
+        break;
+      }
+    bool placed = false;
+    if (blocked == 0) {
+      if (want <= static_cast<i64>(s.dispc) - 1) {
+        placed = true;
+      } else if (want <= la) {
+        s.dispc = static_cast<i32>(want + 1);
+        placed = true;
+      } else {
+        // The store is taken as used up to LA: its unused tail must read as
+        // free, or a later compress would take what lies there for entries.
+        for (i32 k = s.dispc; k <= la; ++k) irn[k] = 0;
+        blocked = la;
+        s.dispc = la + 1;
+      }
+    }
+    if (!placed) {
+      i64 jmore = want - blocked + 1;
+      if (jbeg - jmore >= 1) {
+        bool freebefore = true;
+        for (i64 k = jbeg - jmore; k <= jbeg - 1; ++k)
+          if (irn[k] != 0) {
+            freebefore = false;
+            break;
+          }
+        if (freebefore) {
+          for (i32 k = jbeg; k <= jend; ++k) {
+            a[k - jmore] = a[k];
+            irn[k - jmore] = irn[k];
+          }
+          for (i64 k = std::max<i64>(jend - jmore + 1, jbeg); k <= jend; ++k) irn[k] = 0;
+          iq[j] = static_cast<i32>(jbeg - jmore);
+          placed = true;
+        }
+      }
+    }
+    if (!placed) {
+      // Move the column to the end of the store.
+      i64 need = static_cast<i64>(s.dispc) + lenc[j] + s.ifill;
+      bool fits = need <= static_cast<i64>(la) + 1;
+      if (!ad) {
+        if (!fits) {
+          ma50d(la, a.p, irn.p, iq.p, lenc.p, n, s.dispc, true);
+          ++info[2];
+          s.pivbeg = iq[s.jpiv];
+          s.pivend = s.pivbeg + lenc[s.jpiv] - 1;
+          need = static_cast<i64>(s.dispc) + lenc[j] + s.ifill;
+          if (need > static_cast<i64>(la) + 1) {
+            info[3] = std::max<i32>(info[3], lu::clamp4(need));
+            info[1] = -3;
+            return false;
+          }
+        }
+      } else {
+        if (need > lu::int4_max) {
+          minmmnz_overflow(*ad, " [The three integers summed were DISPC=" + istr(s.dispc) + ", LENC(J)=" +
+                                    istr(lenc[j]) + " and IFILL=" + istr(s.ifill) + ".]");
+          stop_for_room(1, need);
+          return false;
+        }
+        if (ad->policy == 'n') info[3] = std::max<i32>(info[3], static_cast<i32>(need));
+        if (!fits) {
+          if (adapted_compress([&] { ma50d(la, a.p, irn.p, iq.p, lenc.p, n, s.dispc, true); })) {
             s.pivbeg = iq[s.jpiv];
             s.pivend = s.pivbeg + lenc[s.jpiv] - 1;
             need = static_cast<i64>(s.dispc) + lenc[j] + s.ifill;
-            if (need > static_cast<i64>(la) + 1) {
-              info[3] = std::max<i32>(info[3], lu::clamp4(need));
+          }
+          if (need > static_cast<i64>(la) + 1) {
+            info[3] = std::max<i32>(info[3], static_cast<i32>(need));
+            if (ad->on(qgdebg::ma50_stops_on_full_store)) {
               info[1] = -3;
-              return;
+              return false;
             }
-          }
-        } else {
-          if (need > lu::int4_max) {
-            minmmnz_overflow(*ad, " [The three integers summed were DISPC=" + istr(s.dispc) + ", LENC(J)=" +
-                                      istr(lenc[j]) + " and IFILL=" + istr(s.ifill) + ".]");
             stop_for_room(1, need);
-            return;
-          }
-          if (ad->policy == 'n') info[3] = std::max<i32>(info[3], static_cast<i32>(need));
-          if (!fits) {
-            if (adapted_compress([&] { ma50d(la, a.p, irn.p, iq.p, lenc.p, n, s.dispc, true); })) {
-              s.pivbeg = iq[s.jpiv];
-              s.pivend = s.pivbeg + lenc[s.jpiv] - 1;
-              need = static_cast<i64>(s.dispc) + lenc[j] + s.ifill;
-            }
-            if (need > static_cast<i64>(la) + 1) {
-              info[3] = std::max<i32>(info[3], static_cast<i32>(need));
-              if (ad->on(qgdebg::ma50_stops_on_full_store)) {
-                info[1] = -3;
-                return;
-              }
-              stop_for_room(1, need);
-              return;
-            }
+            return false;
           }
         }
-        jbeg = iq[j];
-        jend = jbeg + lenc[j] - 1;
-        i32 d = s.dispc;
-        for (i32 k = jbeg; k <= jend; ++k) {
-          a[d + (k - jbeg)] = a[k];
-          irn[d + (k - jbeg)] = irn[k];
-          irn[k] = 0;
-        }
-        iq[j] = d;
-        s.dispc = d + lenc[j] + s.ifill;
       }
-      s.kk = 1;
-      s.nplaced = 0;
-      s.ndropnew = 0;
+      jbeg = iq[j];
+      jend = jbeg + lenc[j] - 1;
+      i32 d = s.dispc;
+      for (i32 k = jbeg; k <= jend; ++k) {
+        a[d + (k - jbeg)] = a[k];
+        irn[d + (k - jbeg)] = irn[k];
+        irn[k] = 0;
+      }
+      iq[j] = d;
+      s.dispc = d + lenc[j] + s.ifill;
     }
-      // New entries of column J and of the rows of the pivot column.
-      for (; s.kk <= s.lenpiv; ++s.kk) {
-        {
-          i32 k = s.pivbeg + s.kk;
-          s.i = irn[k];
-          i32 i = s.i;
-          info[3] = std::max<i32>(info[3], lu::clamp4(static_cast<i64>(s.nered) + lenr[i] + 1));
-          if (iw[i] < 0) {
-            iw[i] = -iw[i];
-            continue;
-          }
-          r.anew = r.amult * a[k];
-          if (std::fabs(r.anew) < cntl3) {
-            ++s.ndropnew;
-            continue;
-          }
-        }
-      add_row : {
-        i32 i = s.i;
-        i32 j = s.j;
-        i64 iend = static_cast<i64>(ip[i]) + lenr[i];
-        if (iend < s.dispr && jcn[iend] == 0) {
-          jcn[iend] = j;
-        } else if (iend >= s.dispr && s.dispr <= la && iend <= la) {
-          for (i64 k = s.dispr; k < iend; ++k) jcn[k] = 0;
-          jcn[iend] = j;
-          s.dispr = static_cast<i32>(iend + 1);
-        } else if (ip[i] > 1 && jcn[ip[i] - 1] == 0) {
-          --ip[i];
-          jcn[ip[i]] = j;
-        } else {
-          i64 need = static_cast<i64>(s.dispr) + lenr[i];
-          bool fits = need <= la;
-          if (!ad) {
-            if (!fits) {
-              ma50d(la, nullptr, jcn.p, ip.p, lenr.p, m, s.dispr, false);
-              ++info[2];
-              need = static_cast<i64>(s.dispr) + lenr[i];
-              if (need > la) {
-                info[3] = std::max<i32>(info[3], lu::clamp4(need));
-                info[1] = -3;
-                return;
-              }
-            }
-          } else {
-            if (need > lu::int4_max) {
-              minmmnz_overflow(*ad, " [The two integers added were DISPR=" + istr(s.dispr) + " and LENR(I)=" +
-                                        istr(lenr[i]) + ".]");
-              stop_for_room(2, need);
-              return;
-            }
-            if (ad->policy == 'n') info[3] = std::max<i32>(info[3], static_cast<i32>(need));
-            if (!fits) {
-              if (adapted_compress([&] { ma50d(la, nullptr, jcn.p, ip.p, lenr.p, m, s.dispr, false); })) {
-                need = static_cast<i64>(s.dispr) + lenr[i];
-              }
-              if (need > la) {
-                info[3] = std::max<i32>(info[3], static_cast<i32>(need));
-                if (ad->on(qgdebg::ma50_stops_on_full_store)) {
-                  info[1] = -3;
-                  return;
-                }
-                stop_for_room(2, need);
-                return;
-              }
-            }
-          }
-          i32 d = s.dispr;
-          i32 rb = ip[i];
-          for (i32 q = 0; q < lenr[i]; ++q) {
-            jcn[d + q] = jcn[rb + q];
-            jcn[rb + q] = 0;
-          }
-          jcn[d + lenr[i]] = j;
-          ip[i] = d;
-          s.dispr = d + lenr[i] + 1;
-        }
-        ++lenr[i];
-        // The new value joins column J.
-        i32 pos = iq[j] + lenc[j] + s.nplaced;
-        a[pos] = r.anew;
-        irn[pos] = i;
-        ++s.nplaced;
-      }
-      }
-      {
-        i32 j = s.j;
-        info[6] += s.ndropnew;
-        s.nered -= s.ndropnew;
-        for (i32 q = s.nplaced; q < s.ifill; ++q) irn[iq[j] + lenc[j] + q] = 0;
-        lenc[j] += s.nplaced;
-      }
+    s.kk = 1;
+    s.nplaced = 0;
+    s.ndropnew = 0;
+    return true;
+  }
+
+  // The new value of row I (the KK-th of the pivot column) in column J:
+  // false when the row already had an entry there, or the value is dropped.
+  [[gnu::always_inline]] bool fill_value() {
+    i32 k = s.pivbeg + s.kk;
+    s.i = irn[k];
+    i32 i = s.i;
+    info[3] = std::max<i32>(info[3], lu::clamp4(static_cast<i64>(s.nered) + lenr[i] + 1));
+    if (iw[i] < 0) {
+      iw[i] = -iw[i];
+      return false;
     }
-    // Columns of the pivot row go back to their lists (or are ordered).
+    r.anew = r.amult * a[k];
+    if (std::fabs(r.anew) < cntl3) {
+      ++s.ndropnew;
+      return false;
+    }
+    return true;
+  }
+
+  // Column J joins the pattern of row I (at its end, before it, or with the
+  // row moved to the end of the row store, compressed first when full), and
+  // the new value joins column J. False when the call must end (or stops
+  // for room).
+  [[gnu::always_inline]] bool add_to_row() {
+    i32 i = s.i;
+    i32 j = s.j;
+    i64 iend = static_cast<i64>(ip[i]) + lenr[i];
+    if (iend < s.dispr && jcn[iend] == 0) {
+      jcn[iend] = j;
+    } else if (iend >= s.dispr && s.dispr <= la && iend <= la) {
+      for (i64 k = s.dispr; k < iend; ++k) jcn[k] = 0;
+      jcn[iend] = j;
+      s.dispr = static_cast<i32>(iend + 1);
+    } else if (ip[i] > 1 && jcn[ip[i] - 1] == 0) {
+      --ip[i];
+      jcn[ip[i]] = j;
+    } else {
+      i64 need = static_cast<i64>(s.dispr) + lenr[i];
+      bool fits = need <= la;
+      if (!ad) {
+        if (!fits) {
+          ma50d(la, nullptr, jcn.p, ip.p, lenr.p, m, s.dispr, false);
+          ++info[2];
+          need = static_cast<i64>(s.dispr) + lenr[i];
+          if (need > la) {
+            info[3] = std::max<i32>(info[3], lu::clamp4(need));
+            info[1] = -3;
+            return false;
+          }
+        }
+      } else {
+        if (need > lu::int4_max) {
+          minmmnz_overflow(*ad, " [The two integers added were DISPR=" + istr(s.dispr) + " and LENR(I)=" +
+                                    istr(lenr[i]) + ".]");
+          stop_for_room(2, need);
+          return false;
+        }
+        if (ad->policy == 'n') info[3] = std::max<i32>(info[3], static_cast<i32>(need));
+        if (!fits) {
+          if (adapted_compress([&] { ma50d(la, nullptr, jcn.p, ip.p, lenr.p, m, s.dispr, false); })) {
+            need = static_cast<i64>(s.dispr) + lenr[i];
+          }
+          if (need > la) {
+            info[3] = std::max<i32>(info[3], static_cast<i32>(need));
+            if (ad->on(qgdebg::ma50_stops_on_full_store)) {
+              info[1] = -3;
+              return false;
+            }
+            stop_for_room(2, need);
+            return false;
+          }
+        }
+      }
+      i32 d = s.dispr;
+      i32 rb = ip[i];
+      for (i32 q = 0; q < lenr[i]; ++q) {
+        jcn[d + q] = jcn[rb + q];
+        jcn[rb + q] = 0;
+      }
+      jcn[d + lenr[i]] = j;
+      ip[i] = d;
+      s.dispr = d + lenr[i] + 1;
+    }
+    ++lenr[i];
+    // The new value joins column J.
+    i32 pos = iq[j] + lenc[j] + s.nplaced;
+    a[pos] = r.anew;
+    irn[pos] = i;
+    ++s.nplaced;
+    return true;
+  }
+
+  // New entries of column J and of the rows of the pivot column, from the
+  // KK-th on (a resumed call enters at the entry added to row I).
+  [[gnu::always_inline]] bool add_fill(bool at_add_row) {
+    for (; s.kk <= s.lenpiv; ++s.kk) {
+      if (at_add_row)
+        at_add_row = false;
+      else if (!fill_value())
+        continue;
+      if (!add_to_row()) return false;
+    }
+    return true;
+  }
+
+  [[gnu::always_inline]] void finish_column() {
+    i32 j = s.j;
+    info[6] += s.ndropnew;
+    s.nered -= s.ndropnew;
+    for (i32 q = s.nplaced; q < s.ifill; ++q) irn[iq[j] + lenc[j] + q] = 0;
+    lenc[j] += s.nplaced;
+  }
+
+  // The columns of the pivot row, from the IDX-th on (a resumed call enters
+  // where it stopped: 1 at the room for a column's fill, 2 at an entry added
+  // to a row).
+  [[gnu::always_inline]] bool update_columns(int resume) {
+    for (; s.idx < s.nepr; ++s.idx) {
+      if (resume == 0) {
+        s.j = jcn[ip[s.ipiv] + s.idx];
+        if (!update_column()) continue;
+      }
+      if (resume != 2 && !room_for_fill()) return false;
+      if (!add_fill(resume == 2)) return false;
+      resume = 0;
+      finish_column();
+    }
+    return true;
+  }
+
+  // Columns of the pivot row go back to their lists (or are ordered).
+  [[gnu::always_inline]] void relink_pivot_row_columns() {
     if (s.ipiv > 0) {
       for (i32 k = ip[s.ipiv]; k < ip[s.ipiv] + s.nepr; ++k) {
         i32 j = jcn[k];
@@ -815,47 +893,50 @@ void ma50a_core(i32 m, i32 n, i32 ne, i32 la, float* a_, i32* irn_, i32* jcn_, i
         }
       }
     }
-    {
-      i32 kfirst = s.pivbeg;
-      if (s.ipiv > 0) {
-        lenr[s.ipiv] = 0;
-        irn[s.pivbeg] = 0;
-        iw[s.ipiv] = 0;
-        ++s.mord;
-        ip[s.ipiv] = -s.mord;
-        kfirst = s.pivbeg + 1;
-      }
-      s.nered -= s.nepr + s.lenpiv + 1;
-      for (i32 k = kfirst; k <= s.pivend; ++k) {
-        i32 i = irn[k];
-        irn[k] = 0;
-        iw[i] = 0;
-        if (lenr[i] == 0) {
-          ip[i] = -(m - s.nulli);
-          ++s.nulli;
-        } else if (full) {
-          rows.link(i);
-          s.minc = std::min(s.minc, lenr[i]);
-        }
-      }
-      iq[s.jpiv] = -(s.nord + 1);
-      lenc[s.jpiv] = 0;
-      s.nord = s.nord1;
-    }
-    continue;
+  }
 
-  no_pivot:
+  // The pivot row and column are ordered; the rows of the pivot column go
+  // back to their lists (or are ordered when empty).
+  [[gnu::always_inline]] void close_pivot() {
+    i32 kfirst = s.pivbeg;
+    if (s.ipiv > 0) {
+      lenr[s.ipiv] = 0;
+      irn[s.pivbeg] = 0;
+      iw[s.ipiv] = 0;
+      ++s.mord;
+      ip[s.ipiv] = -s.mord;
+      kfirst = s.pivbeg + 1;
+    }
+    s.nered -= s.nepr + s.lenpiv + 1;
+    for (i32 k = kfirst; k <= s.pivend; ++k) {
+      i32 i = irn[k];
+      irn[k] = 0;
+      iw[i] = 0;
+      if (lenr[i] == 0) {
+        ip[i] = -(m - s.nulli);
+        ++s.nulli;
+      } else if (full) {
+        rows.link(i);
+        s.minc = std::min(s.minc, lenr[i]);
+      }
+    }
+    iq[s.jpiv] = -(s.nord + 1);
+    lenc[s.jpiv] = 0;
+    s.nord = s.nord1;
+  }
+
+  [[gnu::always_inline]] void report_no_pivot() {
     info[1] += 2;
     if (ad) {
       out_t(" [Information from MA50AG: no suitable diagonal pivot found,\\\\n   so switched to full matrix processing. INFO(1)=" +
             istr(info[1]) + ".");
       out_t("  Full submatrix has " + istr(m - s.mord) + " rows in a diagonal block with " + istr(m) + " rows.]");
     }
-    break;
   }
 
-  // End of pivoting.
-  {
+  // End of pivoting: the information on the full part and the row and
+  // column orders.
+  [[gnu::always_inline]] void end_pivoting() {
     i32 mm = m - s.mord, nn = n - s.nord;
     info[5] = s.mord + std::min(m - s.mord - s.nulli, n - s.nord - s.nullj);
     float fl = 0.0f;
@@ -896,7 +977,52 @@ void ma50a_core(i32 m, i32 n, i32 ne, i32 la, float* a_, i32* irn_, i32* jcn_, i
     for (i32 j = 1; j <= n; ++j) iq[lastc[j]] = j;
     if (info[5] < std::min(m, n)) info[1] += 1;
   }
-}
+
+  // The pivot steps, until the rest is dense enough for full processing or
+  // has no acceptable pivot; a resumed call enters the step that stopped.
+  [[gnu::always_inline]] void run() {
+    int resume = resume_point();
+    if (resume < 0) return;
+    if (resume == 0) {
+      if (!enter()) return;
+      if (!set_up()) return;
+      s.pivot = 1;
+    }
+    for (; s.pivot <= n; ++s.pivot) {
+      if (resume == 0) {
+        if (ad && ad->on(qgdebg::trace_ma50a_pivots)) {
+          std::cout << (s.pivot == 1 ? ' ' : '+') << " [MA50AG. Finding pivot number " << std::setw(9) << s.pivot
+                    << " in block of size " << std::setw(9) << n << ".]\n";
+        }
+        {
+          float c1 = cntl[1];
+          float dens = std::isnan(c1) ? 1.0f : std::min(c1, 1.0f);
+          float lim = dens * static_cast<float>(n - s.nord) * static_cast<float>(m - s.mord);
+          if (static_cast<float>(s.nered) >= lim) {
+            if (!ad || m - s.mord <= s.sizelimit) break;
+          }
+        }
+        s.ipiv = 0;
+        s.jpiv = 0;
+        s.ijpos = 0;
+        r.cpiv = 0.0f;
+        const ma50a_found f = given ? given_pivot() : markowitz_pivot();
+        if (f == ma50a_found::quit) return;
+        if (f == ma50a_found::none) {
+          report_no_pivot();
+          break;
+        }
+        begin_elimination();
+        s.idx = 0;
+      }
+      if (!update_columns(resume)) return;
+      resume = 0;
+      relink_pivot_row_columns();
+      close_pivot();
+    }
+    end_pivoting();
+  }
+};
 
 }  // namespace
 
@@ -930,8 +1056,9 @@ void ma50d(i32 la, float* a_, i32* ind_, i32* iptr_, const i32* len_, i32 n, i32
 void ma50a(i32 m, i32 n, i32 ne, i32 la, float* a, i32* irn, i32* jcn, i32* iq, const float* cntl, const i32* icntl,
            i32* ip, i32& np, i32* jfirst, i32* lenr, i32* lastr, i32* nextr, i32* iw, i32* ifirst, i32* lenc,
            i32* lastc, i32* nextc, i32* info, float& rinfo) {
-  ma50a_core(m, n, ne, la, a, irn, jcn, iq, cntl, icntl, ip, np, jfirst, lenr, lastr, nextr, iw, ifirst, lenc, lastc,
-             nextc, info, rinfo, nullptr);
+  ma50a_pivoting(m, n, ne, la, a, irn, jcn, iq, cntl, icntl, ip, np, jfirst, lenr, lastr, nextr, iw, ifirst, lenc,
+                 lastc, nextc, info, rinfo, nullptr)
+      .run();
 }
 
 void ma50ag(i32 m, i32 n, i32 ne, i32 la, float* a, i32* irn, i32* jcn, i32* iq, const float* cntl, const i32* icntl,
@@ -956,6 +1083,7 @@ void ma50ag(i32 m, i32 n, i32 ne, i32 la, float* a, i32* irn, i32* jcn, i32* iq,
     std::string e(70, ' ');
     krincs(answer, e);
   }
-  ma50a_core(m, n, ne, la, a, irn, jcn, iq, cntl, icntl, ip, np, jfirst, lenr, lastr, nextr, iw, ifirst, lenc, lastc,
-             nextc, info, rinfo, &ad);
+  ma50a_pivoting(m, n, ne, la, a, irn, jcn, iq, cntl, icntl, ip, np, jfirst, lenr, lastr, nextr, iw, ifirst, lenc,
+                 lastc, nextc, info, rinfo, &ad)
+      .run();
 }

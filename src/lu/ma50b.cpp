@@ -60,28 +60,48 @@ bool full_size(i32 mf, i32 nf, i32 m, int place, adapted_args* ad, i64& size) {
   return true;
 }
 
-void ma50b_core(i32 m, i32 n, i32 ne, i32 job, const float* aa_, const i32* irna_, const i32* iptra_,
-                const float* cntl_, const i32* icntl_, i32* ip_, const i32* iq_, i32 np, i32 lfact_in, float* fact_,
-                i32* irnf_, i32* iptrl_, i32* iptru_, float* w_, i32* iw_, i32* info_, float& rinfo,
-                adapted_args* ad) {
-  v1<const float> aa(aa_), cntl(cntl_);
-  v1<const i32> irna(irna_), iptra(iptra_), icntl(icntl_), iq(iq_);
-  v1<float> fact(fact_), w(w_);
-  v1<i32> ip(ip_), irnf(irnf_), iptrl(iptrl_), iptru(iptru_), iw(iw_), info(info_);
+// One factorisation: its arguments, the working state that is saved at a
+// stop for factor storage, with the steps of the factorisation. A resumed
+// call enters the column that stopped at the loading of its entries.
+struct ma50b_factorising {
+  i32 m, n, ne, job;
+  v1<const float> aa, cntl;
+  v1<const i32> irna, iptra, icntl, iq;
+  v1<float> fact, w;
+  v1<i32> ip, irnf, iptrl, iptru, iw, info;
+  i32 np;
+  i32 lfact_in;
   // Positions up to LFACT+1 are formed below; one spare value keeps them in 4 bytes.
-  const i32 lfact = std::min<i32>(lfact_in, static_cast<i32>(lu::int4_max - 1));
+  const i32 lfact;
+  float& rinfo;
+  adapted_args* ad;
+
   work_ints s{};
   float u = 0.0f;
-  const float cntl3 = cntl[3], cntl4 = cntl[4];
+  const float cntl3, cntl4;
   bool permq = false;  // read once the arguments have been checked
-  auto colof = [&](i32 k) { return permq ? iq[k] : k; };
 
-  if (ad && ad->holdint[0] != 0) {
+  ma50b_factorising(i32 m_, i32 n_, i32 ne_, i32 job_, const float* aa_, const i32* irna_, const i32* iptra_,
+                    const float* cntl_, const i32* icntl_, i32* ip_, const i32* iq_, i32 np_, i32 lfact_in_,
+                    float* fact_, i32* irnf_, i32* iptrl_, i32* iptru_, float* w_, i32* iw_, i32* info_,
+                    float& rinfo_, adapted_args* ad_)
+      : m(m_), n(n_), ne(ne_), job(job_), aa(aa_), cntl(cntl_), irna(irna_), iptra(iptra_), icntl(icntl_), iq(iq_),
+        fact(fact_), w(w_), ip(ip_), irnf(irnf_), iptrl(iptrl_), iptru(iptru_), iw(iw_), info(info_), np(np_),
+        lfact_in(lfact_in_), lfact(std::min<i32>(lfact_in_, static_cast<i32>(lu::int4_max - 1))), rinfo(rinfo_),
+        ad(ad_), cntl3(cntl[3]), cntl4(cntl[4]) {}
+
+  i32 colof(i32 k) const { return permq ? iq[k] : k; }
+
+  // A call after a stop for factor storage takes back the saved state and
+  // moves the back area up into the new room: 1 when it goes on, 0 for a
+  // call from the start, -1 when the call must end.
+  int resume_point() {
+    if (!(ad && ad->holdint[0] != 0)) return 0;
     permq = iq[1] > 0;
     if (ad->holdint[0] != 1) {
       termination::status_stop("MA50BG", "E-Unexpected value of HoldInt50B(1)", termination::prog_err_id, *ad->errmes);
       info[1] = -99;
-      return;
+      return -1;
     }
     std::memcpy(&s, ad->holdint + 1, sizeof s);
     u = ad->holdreal[4];
@@ -89,7 +109,7 @@ void ma50b_core(i32 m, i32 n, i32 ne, i32 job, const float* aa_, const i32* irna
     if (s.drop != 0 && s.drop != 1) {
       termination::status_stop("MA50BG", "E-Unexpected HoldInt50B(3) value", termination::prog_err_id, *ad->errmes);
       info[1] = -99;
-      return;
+      return -1;
     }
     ad->holdint[0] = 0;
     i32 prev = ad->holdint[33];
@@ -98,7 +118,7 @@ void ma50b_core(i32 m, i32 n, i32 ne, i32 job, const float* aa_, const i32* irna
       out_t("\\\\n [MA50BG. LFACT=" + istr(lfact) + ", PreviousLFACT=" + istr(prev) + ".]");
       termination::status_stop("MA50BG", "E-Expect LFACTExtra > 0", termination::prog_err_id, *ad->errmes);
       info[1] = -99;
-      return;
+      return -1;
     }
     // The back area (full-part columns gathered so far and its row list) moves up.
     for (i64 q = s.if2; q >= s.if1; --q) fact[q + extra] = fact[q];
@@ -114,63 +134,70 @@ void ma50b_core(i32 m, i32 n, i32 ne, i32 job, const float* aa_, const i32* irna
       termination::status_stop("MA50BG", "E-Reallocation does not solve problem", termination::prog_err_id,
                                *ad->errmes);
       info[1] = -99;
-      return;
+      return -1;
     }
-    goto load_column;
+    return 1;
   }
 
-  info[1] = 0;
-  for (int q = 4; q <= 7; ++q) info[q] = 0;
-  rinfo = 0.0f;
-  if (m < 1 || n < 1) {
-    info[1] = -1;
-    return;
-  }
-  if (ne < 1) {
-    info[1] = -2;
-    return;
-  }
-  if (np < 0 || np > n) {
-    info[1] = -7;
-    return;
-  }
-  {
-    i64 need = std::max<i64>(m, static_cast<i64>(ne) + 2);
-    if (lfact_in < need) {
-      info[1] = -3;
-      info[4] = lu::clamp4(need);
-      return;
+  // Entry: the information cleared and the arguments checked.
+  bool enter() {
+    info[1] = 0;
+    for (int q = 4; q <= 7; ++q) info[q] = 0;
+    rinfo = 0.0f;
+    if (m < 1 || n < 1) {
+      info[1] = -1;
+      return false;
     }
-  }
-  if (job < 1 || job > 3) {
-    info[1] = -5;
-    return;
-  }
-  if (job > 1 && irnf[1] != 0) {
-    info[1] = -6;
-    return;
+    if (ne < 1) {
+      info[1] = -2;
+      return false;
+    }
+    if (np < 0 || np > n) {
+      info[1] = -7;
+      return false;
+    }
+    {
+      i64 need = std::max<i64>(m, static_cast<i64>(ne) + 2);
+      if (lfact_in < need) {
+        info[1] = -3;
+        info[4] = lu::clamp4(need);
+        return false;
+      }
+    }
+    if (job < 1 || job > 3) {
+      info[1] = -5;
+      return false;
+    }
+    if (job > 1 && irnf[1] != 0) {
+      info[1] = -6;
+      return false;
+    }
+    return true;
   }
 
-  // Set-up.
-  permq = iq[1] > 0;
-  s.jlast = 0;
-  if (job > 1 && icntl[6] > 0 && icntl[6] < n) s.jlast = std::min(np, n - icntl[6]);
-  {
-    float c2 = cntl[2];
-    u = std::isnan(c2) ? 1.0f : std::min(std::max(c2, 0.0f), 1.0f);
+  void set_up() {
+    permq = iq[1] > 0;
+    s.jlast = 0;
+    if (job > 1 && icntl[6] > 0 && icntl[6] < n) s.jlast = std::min(np, n - icntl[6]);
+    {
+      float c2 = cntl[2];
+      u = std::isnan(c2) ? 1.0f : std::min(std::max(c2, 0.0f), 1.0f);
+    }
+    for (i32 i = 1; i <= m; ++i) {
+      w[i] = 0.0f;
+      iw[n + i] = 0;
+    }
+    s.nf = n - np;
+    s.mf = 0;
+    s.mord = 0;
+    s.neu = 0;
+    s.if1 = lfact + 1;
+    s.iu2 = s.jlast == 0 ? 2 : iptrl[s.jlast];
   }
-  for (i32 i = 1; i <= m; ++i) {
-    w[i] = 0.0f;
-    iw[n + i] = 0;
-  }
-  s.nf = n - np;
-  s.mf = 0;
-  s.mord = 0;
-  s.neu = 0;
-  s.if1 = lfact + 1;
-  s.iu2 = s.jlast == 0 ? 2 : iptrl[s.jlast];
 
-  if (job == 2) {
+  // JOB 2: the columns after the kept ones refactorised on the pattern of
+  // the earlier factorisation; false when a pivot is refused.
+  bool refactorise_on_pattern() {
     s.mf = irnf[2];
     i32 p = iptrl[n];
     s.if2 = p;
@@ -219,7 +246,7 @@ void ma50b_core(i32 m, i32 n, i32 ne, i32 job, const float* aa_, const i32* irna
         if (refused) {
           info[1] = -(7 + k);
           for (i32 i = 1; i <= m; ++i) w[i] = 0.0f;
-          return;
+          return false;
         }
         ++info[5];
         rinfo += 1.0f;
@@ -237,10 +264,12 @@ void ma50b_core(i32 m, i32 n, i32 ne, i32 job, const float* aa_, const i32* irna
     }
     info[4] = lu::clamp4(static_cast<i64>(p) + std::max<i64>(static_cast<i64>(s.mf) + s.nf,
                                                               static_cast<i64>(s.mf) * s.nf));
-    goto full_part;
+    return true;
   }
 
-  if (job == 3) {
+  // JOB 3: the rows of the kept columns' pivots and of the full part keep
+  // their places.
+  void keep_first_columns() {
     for (i32 j = 1; j <= np; ++j) {
       if (iptru[j] >= iptrl[j]) continue;
       i32 r = irnf[iptru[j] + 1];
@@ -258,107 +287,120 @@ void ma50b_core(i32 m, i32 n, i32 ne, i32 job, const float* aa_, const i32* irna
     info[5] += s.mord;
   }
 
-  for (s.k = s.jlast + 1; s.k <= n; ++s.k) {
-    if (ad && ad->on(qgdebg::lhs_entries_omitted) && s.k % 50 == 0)
-      out_t("MA50BG. When K=" + istr(s.k) + ", INFO(4)=" + istr(info[4]));
-    if (s.k == np + 1) {
-      s.mf = m - s.mord;
-      i32 q = 0;
-      for (i32 r = 1; r <= m; ++r) {
-        if (ip[r] <= 0) continue;
-        ++q;
-        iw[n + r] = n;
-        irnf[lfact - s.mf + q] = r;
-        ip[r] = np + q;
-      }
-      i64 sz;
-      if (!full_size(s.mf, s.nf, m, 1, ad, sz)) {
-        if (ad) {
-          info[1] = -99;
-          return;
-        }
-        info[1] = -3;
-        info[4] = static_cast<i32>(lu::int4_max);
-        return;
-      }
-      i64 back = std::max<i64>(sz, static_cast<i64>(s.mf) + s.nf);
-      s.if1 = static_cast<i32>(lfact + 1 - back);  // below 1 when the full part cannot fit
-      s.if2 = s.if1 - 1;
+  // At the first column of the full part: its rows listed at the end of the
+  // store and the back area for its columns; false when the call must end.
+  bool begin_full_columns() {
+    s.mf = m - s.mord;
+    i32 q = 0;
+    for (i32 r = 1; r <= m; ++r) {
+      if (ip[r] <= 0) continue;
+      ++q;
+      iw[n + r] = n;
+      irnf[lfact - s.mf + q] = r;
+      ip[r] = np + q;
     }
-    {
-      s.j = colof(s.k);
-      s.ia1 = iptra[s.j];
-      s.ia2 = s.j == n ? ne : iptra[s.j + 1] - 1;
-      i64 il1 = static_cast<i64>(s.if1) - 1 + s.ia1 - s.ia2;
-      info[4] = std::max<i32>(info[4], lu::clamp4(static_cast<i64>(s.neu) + lfact - il1 + s.iu2 + 1 + m));
-      if (il1 - s.iu2 <= m) {
-        if (ad && !ad->on(qgdebg::ma50_stops_on_full_store)) {
-          i64 minl = static_cast<i64>(lfact) + m + s.iu2 + 1 - il1;
-          if (minl > lu::int4_max) {
-            out_t("\\\\n It seems that there has been integer overflow when \\\\n  calculating minimum size of MMNZ for LU decomposition.");
-            out_t(" Sorry, that means that you cannot access enough memory\\\\n  to complete the LU decomposition.");
-            std::string e(70, ' ');
-            krmanref::manreftt("krd9.4.1.1", "[See section 4.1.1 of KRD-9.]", e);
-            out_t(" [Current value of LFACT is " + istr(lfact) + ". Now need to add " +
-                  istr(static_cast<i64>(s.iu2) + 1 + m - il1) + " to it.]");
-            termination::status_stop("MA50BG", "E-MinMMNZ too large", termination::user_err_id, *ad->errmes);
-            info[1] = -99;
-            return;
-          }
-          s.il1 = static_cast<i32>(il1);
-          std::memcpy(ad->holdint + 1, &s, sizeof s);
-          ad->holdreal[4] = u;
-          ad->holdint[32] = static_cast<i32>(minl);
-          ad->holdint[33] = lfact;
-          ad->holdint[0] = 1;
-          info[1] = 11;
-          return;
-        }
-        bool giveup = s.minus3 != 0;
-        if (!giveup) {
-          info[1] = -3;
-          s.minus3 = 1;
-          s.neu = lu::clamp4(il1 + lfact - s.mf - s.if1);
-          s.if1 = lfact + 1 - s.mf;
-          s.if2 = s.if1 - 1;
-          i32 pos = 0;
-          for (i32 j2 = 1; j2 <= std::min(s.k - 1, np); ++j2) {
-            i32 len = iptrl[j2] - iptru[j2];
-            for (i32 q = 1; q <= len; ++q) {
-              fact[pos + q] = fact[iptru[j2] + q];
-              irnf[pos + q] = irnf[iptru[j2] + q];
-            }
-            iptru[j2] = pos;
-            pos += len;
-            iptrl[j2] = pos;
-            iw[m + n + j2] = pos;
-            s.neu -= len;
-          }
-          s.iu2 = pos;
-          il1 = static_cast<i64>(s.if1) - 1 + s.ia1 - s.ia2;
-          if (il1 - s.iu2 <= m) giveup = true;
-        }
-        if (giveup) {
-          for (i32 i = 1; i <= m; ++i) iw[i] = 0;
-          for (i32 r = 1; r <= m; ++r) {
-            if (ip[r] <= 0) {
-              ip[r] = -ip[r];
-            } else if (ip[r] <= m) {
-              iw[ip[r]] = r;
-            }
-          }
-          i32 next = s.k;
-          for (i32 q = 1; q <= m; ++q)
-            if (iw[q] > 0) ip[iw[q]] = next++;
-          for (i32 i = 1; i <= m; ++i) w[i] = 0.0f;
-          info[1] = -3;
-          return;
-        }
+    i64 sz;
+    if (!full_size(s.mf, s.nf, m, 1, ad, sz)) {
+      if (ad) {
+        info[1] = -99;
+        return false;
+      }
+      info[1] = -3;
+      info[4] = static_cast<i32>(lu::int4_max);
+      return false;
+    }
+    i64 back = std::max<i64>(sz, static_cast<i64>(s.mf) + s.nf);
+    s.if1 = static_cast<i32>(lfact + 1 - back);  // below 1 when the full part cannot fit
+    s.if2 = s.if1 - 1;
+    return true;
+  }
+
+  // The store is too small for column K: the adapted form stops for more
+  // room; the published one compresses once into the measuring mode, and
+  // gives up when that is not enough either. True when it goes on.
+  bool short_of_room(i64& il1) {
+    if (ad && !ad->on(qgdebg::ma50_stops_on_full_store)) {
+      i64 minl = static_cast<i64>(lfact) + m + s.iu2 + 1 - il1;
+      if (minl > lu::int4_max) {
+        out_t("\\\\n It seems that there has been integer overflow when \\\\n  calculating minimum size of MMNZ for LU decomposition.");
+        out_t(" Sorry, that means that you cannot access enough memory\\\\n  to complete the LU decomposition.");
+        std::string e(70, ' ');
+        krmanref::manreftt("krd9.4.1.1", "[See section 4.1.1 of KRD-9.]", e);
+        out_t(" [Current value of LFACT is " + istr(lfact) + ". Now need to add " +
+              istr(static_cast<i64>(s.iu2) + 1 + m - il1) + " to it.]");
+        termination::status_stop("MA50BG", "E-MinMMNZ too large", termination::user_err_id, *ad->errmes);
+        info[1] = -99;
+        return false;
       }
       s.il1 = static_cast<i32>(il1);
+      std::memcpy(ad->holdint + 1, &s, sizeof s);
+      ad->holdreal[4] = u;
+      ad->holdint[32] = static_cast<i32>(minl);
+      ad->holdint[33] = lfact;
+      ad->holdint[0] = 1;
+      info[1] = 11;
+      return false;
     }
-  load_column : {
-    i32 k = s.k;
+    bool giveup = s.minus3 != 0;
+    if (!giveup) {
+      info[1] = -3;
+      s.minus3 = 1;
+      s.neu = lu::clamp4(il1 + lfact - s.mf - s.if1);
+      s.if1 = lfact + 1 - s.mf;
+      s.if2 = s.if1 - 1;
+      i32 pos = 0;
+      for (i32 j2 = 1; j2 <= std::min(s.k - 1, np); ++j2) {
+        i32 len = iptrl[j2] - iptru[j2];
+        for (i32 q = 1; q <= len; ++q) {
+          fact[pos + q] = fact[iptru[j2] + q];
+          irnf[pos + q] = irnf[iptru[j2] + q];
+        }
+        iptru[j2] = pos;
+        pos += len;
+        iptrl[j2] = pos;
+        iw[m + n + j2] = pos;
+        s.neu -= len;
+      }
+      s.iu2 = pos;
+      il1 = static_cast<i64>(s.if1) - 1 + s.ia1 - s.ia2;
+      if (il1 - s.iu2 <= m) giveup = true;
+    }
+    if (giveup) {
+      for (i32 i = 1; i <= m; ++i) iw[i] = 0;
+      for (i32 r = 1; r <= m; ++r) {
+        if (ip[r] <= 0) {
+          ip[r] = -ip[r];
+        } else if (ip[r] <= m) {
+          iw[ip[r]] = r;
+        }
+      }
+      i32 next = s.k;
+      for (i32 q = 1; q <= m; ++q)
+        if (iw[q] > 0) ip[iw[q]] = next++;
+      for (i32 i = 1; i <= m; ++i) w[i] = 0.0f;
+      info[1] = -3;
+      return false;
+    }
+    return true;
+  }
+
+  // The input column of position K and the room for its L list below the
+  // back area; false when the call must end (or stops for room).
+  bool column_room() {
+    s.j = colof(s.k);
+    s.ia1 = iptra[s.j];
+    s.ia2 = s.j == n ? ne : iptra[s.j + 1] - 1;
+    i64 il1 = static_cast<i64>(s.if1) - 1 + s.ia1 - s.ia2;
+    info[4] = std::max<i32>(info[4], lu::clamp4(static_cast<i64>(s.neu) + lfact - il1 + s.iu2 + 1 + m));
+    if (il1 - s.iu2 <= m) {
+      if (!short_of_room(il1)) return false;
+    }
+    s.il1 = static_cast<i32>(il1);
+    return true;
+  }
+
+  // The entries of column K into W and its row list; false on a duplicate.
+  bool load_column(i32 k) {
     s.iu1 = s.iu2 + 1;
     s.il2 = s.il1 - 1;
     i32 pos = s.il1;
@@ -367,7 +409,7 @@ void ma50b_core(i32 m, i32 n, i32 ne, i32 job, const float* aa_, const i32* irna
       if (iw[n + r] == -1) {
         info[1] = -4;
         for (i32 q = 1; q <= m; ++q) w[q] = 0.0f;
-        return;
+        return false;
       }
       irnf[pos++] = r;
       iw[n + r] = -1;
@@ -376,40 +418,44 @@ void ma50b_core(i32 m, i32 n, i32 ne, i32 job, const float* aa_, const i32* irna
     iptrl[k] = s.if1 - 1;
     iw[m + n + k] = s.if1 - 1;
     iw[k] = s.il1;
+    return true;
+  }
 
-    // Reach: depth-first walk through the L columns of earlier pivots.
-    {
-      i32 j = k;
-      while (true) {
-        i32 pos2 = iw[j];
-        i32 end = std::abs(iw[m + n + j]);
-        bool entered = false;
-        for (; pos2 <= end; ++pos2) {
-          i32 r = irnf[pos2];
-          if (iw[n + r] >= k) continue;
-          if (ip[r] <= 0) {
-            i32 j2 = -ip[r];
-            iw[n + r] = -j;
-            iw[j] = pos2 + 1;
-            iw[j2] = iptru[j2] + 2;
-            j = j2;
-            entered = true;
-            break;
-          }
-          --s.il1;
-          irnf[s.il1] = r;
-          iw[n + r] = k;
+  // Reach: depth-first walk through the L columns of earlier pivots.
+  void reach(i32 k) {
+    i32 j = k;
+    while (true) {
+      i32 pos2 = iw[j];
+      i32 end = std::abs(iw[m + n + j]);
+      bool entered = false;
+      for (; pos2 <= end; ++pos2) {
+        i32 r = irnf[pos2];
+        if (iw[n + r] >= k) continue;
+        if (ip[r] <= 0) {
+          i32 j2 = -ip[r];
+          iw[n + r] = -j;
+          iw[j] = pos2 + 1;
+          iw[j2] = iptru[j2] + 2;
+          j = j2;
+          entered = true;
+          break;
         }
-        if (entered) continue;
-        if (j == k) break;
-        i32 r = irnf[iptru[j] + 1];
-        ++s.iu2;
-        irnf[s.iu2] = r;
-        j = -iw[n + r];
+        --s.il1;
+        irnf[s.il1] = r;
         iw[n + r] = k;
       }
+      if (entered) continue;
+      if (j == k) break;
+      i32 r = irnf[iptru[j] + 1];
+      ++s.iu2;
+      irnf[s.iu2] = r;
+      j = -iw[n + r];
+      iw[n + r] = k;
     }
-    // Numeric update in a valid elimination order.
+  }
+
+  // Numeric update in a valid elimination order.
+  void numeric_update() {
     for (i32 uu = s.iu2; uu >= s.iu1; --uu) {
       i32 r = irnf[uu];
       i32 j2 = -ip[r];
@@ -422,97 +468,106 @@ void ma50b_core(i32 m, i32 n, i32 ne, i32 job, const float* aa_, const i32* irna
         rinfo += static_cast<float>(1 + 2 * (iptrl[j2] - p));
       }
     }
-    // U part.
-    {
-      i32 pos3 = s.iu1 - 1;
-      i32 stored = 0;
-      for (i32 uu = s.iu1; uu <= s.iu2; ++uu) {
-        i32 r = irnf[uu];
-        if (cntl3 > 0.0f && std::fabs(w[r]) < cntl3) {
-          ++info[6];
-        } else {
-          ++pos3;
-          ++stored;
-          irnf[pos3] = -ip[r];
-          fact[pos3] = w[r];
-        }
-        w[r] = 0.0f;
-      }
-      if (s.minus3) {
-        s.neu += stored;
-        s.iu2 = s.iu1 - 1;
+  }
+
+  // U part of column K (small values dropped).
+  void store_u_part(i32 k) {
+    i32 pos3 = s.iu1 - 1;
+    i32 stored = 0;
+    for (i32 uu = s.iu1; uu <= s.iu2; ++uu) {
+      i32 r = irnf[uu];
+      if (cntl3 > 0.0f && std::fabs(w[r]) < cntl3) {
+        ++info[6];
       } else {
-        s.iu2 = pos3;
+        ++pos3;
+        ++stored;
+        irnf[pos3] = -ip[r];
+        fact[pos3] = w[r];
       }
-      iptru[k] = s.iu2;
+      w[r] = 0.0f;
     }
-    s.drop = 0;
-    if (k > np) {
-      for (i32 q = 1; q <= s.mf; ++q) {
-        i32 r = irnf[lfact - s.mf + q];
-        fact[s.if2 + q] = w[r];
-        w[r] = 0.0f;
-      }
-      if (!s.minus3) s.if2 += s.mf;
-      // Rows of the L list other than full-part rows cannot occur here; clear anyway.
-      for (i32 q = s.il1; q <= s.il2; ++q) w[irnf[q]] = 0.0f;
-      iptrl[k] = iptru[k];
+    if (s.minus3) {
+      s.neu += stored;
+      s.iu2 = s.iu1 - 1;
     } else {
-      float maxent = 0.0f;
-      if (cntl3 <= 0.0f) {
-        for (i32 q = s.il1; q <= s.il2; ++q) maxent = std::max(maxent, std::fabs(w[irnf[q]]));
-      } else {
-        for (i32 q = s.il1; q <= s.il2; ++q) {
-          i32 r = irnf[q];
-          if (std::fabs(w[r]) < cntl3) {
-            ++info[6];
-            w[r] = 0.0f;
-            s.drop = 1;
-          } else {
-            maxent = std::max(maxent, std::fabs(w[r]));
-          }
-        }
-      }
-      i32 pos4 = s.iu2;
-      i32 best = 0;
-      float lim = u * maxent;
+      s.iu2 = pos3;
+    }
+    iptru[k] = s.iu2;
+  }
+
+  // A column of the full part: its full-part rows gathered into the back area.
+  void gather_full_column(i32 k) {
+    for (i32 q = 1; q <= s.mf; ++q) {
+      i32 r = irnf[lfact - s.mf + q];
+      fact[s.if2 + q] = w[r];
+      w[r] = 0.0f;
+    }
+    if (!s.minus3) s.if2 += s.mf;
+    // Rows of the L list other than full-part rows cannot occur here; clear anyway.
+    for (i32 q = s.il1; q <= s.il2; ++q) w[irnf[q]] = 0.0f;
+    iptrl[k] = iptru[k];
+  }
+
+  // A sparse column: its L part stored and its pivot chosen (of the values
+  // large enough, the one of the row earliest in the recommended order).
+  void pivot_column(i32 k) {
+    float maxent = 0.0f;
+    if (cntl3 <= 0.0f) {
+      for (i32 q = s.il1; q <= s.il2; ++q) maxent = std::max(maxent, std::fabs(w[irnf[q]]));
+    } else {
       for (i32 q = s.il1; q <= s.il2; ++q) {
         i32 r = irnf[q];
-        if (cntl3 > 0.0f && std::fabs(w[r]) < cntl3) continue;  // dropped above
-        float v = w[r];
-        ++pos4;
-        irnf[pos4] = r;
-        fact[pos4] = v;
-        w[r] = 0.0f;
-        float av = std::fabs(v);
-        if (av >= lim && av > cntl4) {
-          if (best == 0 || ip[r] < ip[irnf[best]]) best = pos4;
+        if (std::fabs(w[r]) < cntl3) {
+          ++info[6];
+          w[r] = 0.0f;
+          s.drop = 1;
+        } else {
+          maxent = std::max(maxent, std::fabs(w[r]));
         }
       }
-      if (best == 0) {
-        ++s.nullc;
-        iptrl[k] = s.iu2;
-        iw[m + n + k] = s.iu2;
-        if (cntl3 > 0.0f) info[6] += pos4 - s.iu2;
-      } else {
-        i32 first = s.iu2 + 1;
-        std::swap(irnf[best], irnf[first]);
-        std::swap(fact[best], fact[first]);
-        ++s.mord;
-        ++info[5];
-        fact[first] = 1.0f / fact[first];
-        rinfo += 1.0f;
-        ip[irnf[first]] = -k;
-        // The caller recommends row K for column K: another row means the
-        // recommended pivot was too small.
-        if (ad && ad->on(qgdebg::ma50b_changed_pivots) && irnf[first] != k)
-          out_t(" [MA50BG. Recommended pivot number " + istr(k) + " changed to be in row " + istr(irnf[first]) + ".]");
-        iptrl[k] = pos4;
-        iw[m + n + k] = pos4;
-        s.iu2 = pos4;
+    }
+    i32 pos4 = s.iu2;
+    i32 best = 0;
+    float lim = u * maxent;
+    for (i32 q = s.il1; q <= s.il2; ++q) {
+      i32 r = irnf[q];
+      if (cntl3 > 0.0f && std::fabs(w[r]) < cntl3) continue;  // dropped above
+      float v = w[r];
+      ++pos4;
+      irnf[pos4] = r;
+      fact[pos4] = v;
+      w[r] = 0.0f;
+      float av = std::fabs(v);
+      if (av >= lim && av > cntl4) {
+        if (best == 0 || ip[r] < ip[irnf[best]]) best = pos4;
       }
     }
-    // Pruning of the L columns that column K reaches.
+    if (best == 0) {
+      ++s.nullc;
+      iptrl[k] = s.iu2;
+      iw[m + n + k] = s.iu2;
+      if (cntl3 > 0.0f) info[6] += pos4 - s.iu2;
+    } else {
+      i32 first = s.iu2 + 1;
+      std::swap(irnf[best], irnf[first]);
+      std::swap(fact[best], fact[first]);
+      ++s.mord;
+      ++info[5];
+      fact[first] = 1.0f / fact[first];
+      rinfo += 1.0f;
+      ip[irnf[first]] = -k;
+      // The caller recommends row K for column K: another row means the
+      // recommended pivot was too small.
+      if (ad && ad->on(qgdebg::ma50b_changed_pivots) && irnf[first] != k)
+        out_t(" [MA50BG. Recommended pivot number " + istr(k) + " changed to be in row " + istr(irnf[first]) + ".]");
+      iptrl[k] = pos4;
+      iw[m + n + k] = pos4;
+      s.iu2 = pos4;
+    }
+  }
+
+  // Pruning of the L columns that column K reaches.
+  void prune(i32 k) {
     if (!s.drop && !s.minus3) {
       i32 ub = k == 1 ? iptru[k] + 1 : iptrl[k - 1] + 1;  // column 1 has no U part
       i32 rk = (k <= np && iptru[k] < iptrl[k]) ? irnf[iptru[k] + 1] : 0;
@@ -542,76 +597,125 @@ void ma50b_core(i32 m, i32 n, i32 ne, i32 job, const float* aa_, const i32* irna
       }
     }
   }
+
+  // Column K from its loaded entries on; false when the call must end.
+  bool factorise_column(i32 k) {
+    if (!load_column(k)) return false;
+    reach(k);
+    numeric_update();
+    store_u_part(k);
+    s.drop = 0;
+    if (k > np)
+      gather_full_column(k);
+    else
+      pivot_column(k);
+    prune(k);
+    return true;
   }
 
-  // Completion of JOB 1 and 3.
-  if (np == n) {
-    s.mf = m - s.mord;
-    i32 q = 0;
-    for (i32 r = 1; r <= m; ++r) {
-      if (ip[r] <= 0) continue;
-      ++q;
-      irnf[lfact - s.mf + q] = r;
-      ip[r] = np + q;
+  // Completion of JOB 1 and 3: the row order, the counts kept in the factor
+  // and the full part moved down after the sparse columns. False when the
+  // call ends here.
+  bool complete_sparse_part() {
+    if (np == n) {
+      s.mf = m - s.mord;
+      i32 q = 0;
+      for (i32 r = 1; r <= m; ++r) {
+        if (ip[r] <= 0) continue;
+        ++q;
+        irnf[lfact - s.mf + q] = r;
+        ip[r] = np + q;
+      }
+      s.if1 = lfact + 1 - s.mf;
     }
-    s.if1 = lfact + 1 - s.mf;
-  }
-  {
-    i32 q = np;
-    for (i32 r = 1; r <= m; ++r) {
-      if (ip[r] <= 0) {
-        ip[r] = -ip[r];
-      } else {
-        ip[r] = ++q;
+    {
+      i32 q = np;
+      for (i32 r = 1; r <= m; ++r) {
+        if (ip[r] <= 0) {
+          ip[r] = -ip[r];
+        } else {
+          ip[r] = ++q;
+        }
       }
     }
-  }
-  irnf[1] = info[6];
-  irnf[2] = s.mf;
-  info[7] = s.mf;
-  fact[1] = cntl3;
-  fact[2] = cntl4;
-  if (s.minus3) return;
-  {
-    i32 p = iptrl[n];
-    i64 sz;
-    if (!full_size(s.mf, s.nf, m, 3, ad, sz)) {
-      info[1] = ad ? -99 : -3;
-      return;
+    irnf[1] = info[6];
+    irnf[2] = s.mf;
+    info[7] = s.mf;
+    fact[1] = cntl3;
+    fact[2] = cntl4;
+    if (s.minus3) return false;
+    {
+      i32 p = iptrl[n];
+      i64 sz;
+      if (!full_size(s.mf, s.nf, m, 3, ad, sz)) {
+        info[1] = ad ? -99 : -3;
+        return false;
+      }
+      std::memmove(fact.ptr(p + 1), fact.ptr(s.if1), static_cast<std::size_t>(sz) * sizeof(float));
+      std::memmove(irnf.ptr(p + 1), irnf.ptr(lfact - s.mf + 1), static_cast<std::size_t>(s.mf) * sizeof(i32));
     }
-    std::memmove(fact.ptr(p + 1), fact.ptr(s.if1), static_cast<std::size_t>(sz) * sizeof(float));
-    std::memmove(irnf.ptr(p + 1), irnf.ptr(lfact - s.mf + 1), static_cast<std::size_t>(s.mf) * sizeof(i32));
+    return true;
   }
 
-full_part : {
-  i32 p = iptrl[n];
-  if (s.mf > 0 && s.nf > 0) {
-    lu::blas_one_thread one;
-    i32 rank = 0;
-    if (icntl[5] > 1) {
-      ma50g(s.mf, s.nf, fact.ptr(p + 1), s.mf, icntl[5], cntl4, irnf.ptr(p + s.mf + 1), rank);
-    } else if (icntl[5] == 1) {
-      ma50f(s.mf, s.nf, fact.ptr(p + 1), s.mf, cntl4, irnf.ptr(p + s.mf + 1), rank);
-    } else {
-      ma50e(s.mf, s.nf, fact.ptr(p + 1), s.mf, cntl4, irnf.ptr(p + s.mf + 1), rank);
+  // The full part factorised by the dense kernel the controls choose.
+  void full_part() {
+    i32 p = iptrl[n];
+    if (s.mf > 0 && s.nf > 0) {
+      lu::blas_one_thread one;
+      i32 rank = 0;
+      if (icntl[5] > 1) {
+        ma50g(s.mf, s.nf, fact.ptr(p + 1), s.mf, icntl[5], cntl4, irnf.ptr(p + s.mf + 1), rank);
+      } else if (icntl[5] == 1) {
+        ma50f(s.mf, s.nf, fact.ptr(p + 1), s.mf, cntl4, irnf.ptr(p + s.mf + 1), rank);
+      } else {
+        ma50e(s.mf, s.nf, fact.ptr(p + 1), s.mf, cntl4, irnf.ptr(p + s.mf + 1), rank);
+      }
+      info[5] += rank;
+      float fl = 0.0f;
+      for (i32 kk = 1; kk <= std::min(s.mf, s.nf); ++kk)
+        fl += static_cast<float>(s.mf - kk + 1) + 2.0f * static_cast<float>(s.nf - kk) * static_cast<float>(s.mf - kk);
+      rinfo += fl;
     }
-    info[5] += rank;
-    float fl = 0.0f;
-    for (i32 kk = 1; kk <= std::min(s.mf, s.nf); ++kk)
-      fl += static_cast<float>(s.mf - kk + 1) + 2.0f * static_cast<float>(s.nf - kk) * static_cast<float>(s.mf - kk);
-    rinfo += fl;
+    if (info[5] < std::min(m, n)) info[1] = 1;
   }
-  if (info[5] < std::min(m, n)) info[1] = 1;
-}
-}
+
+  void run() {
+    int resume = resume_point();
+    if (resume < 0) return;
+    if (resume == 0) {
+      if (!enter()) return;
+      set_up();
+      if (job == 2) {
+        if (!refactorise_on_pattern()) return;
+        full_part();
+        return;
+      }
+      if (job == 3) keep_first_columns();
+      s.k = s.jlast + 1;
+    }
+    for (; s.k <= n; ++s.k) {
+      if (resume == 0) {
+        if (ad && ad->on(qgdebg::lhs_entries_omitted) && s.k % 50 == 0)
+          out_t("MA50BG. When K=" + istr(s.k) + ", INFO(4)=" + istr(info[4]));
+        if (s.k == np + 1 && !begin_full_columns()) return;
+        if (!column_room()) return;
+      }
+      resume = 0;
+      if (!factorise_column(s.k)) return;
+    }
+    if (!complete_sparse_part()) return;
+    full_part();
+  }
+};
 
 }  // namespace
 
 void ma50b(i32 m, i32 n, i32 ne, i32 job, const float* aa, const i32* irna, const i32* iptra, const float* cntl,
            const i32* icntl, i32* ip, const i32* iq, i32 np, i32 lfact, float* fact, i32* irnf, i32* iptrl,
            i32* iptru, float* w, i32* iw, i32* info, float& rinfo) {
-  ma50b_core(m, n, ne, job, aa, irna, iptra, cntl, icntl, ip, iq, np, lfact, fact, irnf, iptrl, iptru, w, iw, info,
-             rinfo, nullptr);
+  ma50b_factorising(m, n, ne, job, aa, irna, iptra, cntl, icntl, ip, iq, np, lfact, fact, irnf, iptrl, iptru, w, iw,
+                    info, rinfo, nullptr)
+      .run();
 }
 
 void ma50bg(i32 m, i32 n, i32 ne, i32 job, const float* aa, const i32* irna, const i32* iptra, const float* cntl,
@@ -619,6 +723,7 @@ void ma50bg(i32 m, i32 n, i32 ne, i32 job, const float* aa, const i32* irna, con
             i32* iptru, float* w, i32* iw, i32* info, float& rinfo, i32 mmdebg, const i32* debg, i32* holdint50b,
             float* holdreal50b, termination::status_ref errmes, float stability) {
   adapted_args ad{debg, mmdebg, holdint50b, holdreal50b, &errmes, stability};
-  ma50b_core(m, n, ne, job, aa, irna, iptra, cntl, icntl, ip, iq, np, lfact, fact, irnf, iptrl, iptru, w, iw, info,
-             rinfo, &ad);
+  ma50b_factorising(m, n, ne, job, aa, irna, iptra, cntl, icntl, ip, iq, np, lfact, fact, irnf, iptrl, iptru, w, iw,
+                    info, rinfo, &ad)
+      .run();
 }
