@@ -53,6 +53,8 @@
 #include "lu/rhs_solve.h"
 #include "startup/file_open.h"
 #include "startup/unit_pool.h"
+
+#include "har_header_read.h"
 #include "tables/condensed_tables.h"
 #include "tables/sim_work_arrays.h"
 
@@ -483,35 +485,6 @@ result run_klu(const coo& m, const std::vector<double>& b) {
   return res;
 }
 
-// One header of an open Header Array file: its integers or reals.
-template <typename T>
-std::vector<T> read_header(std::int32_t unit, const char* header) {
-  std::string st(70, ' ');
-  char tp = ' ';
-  std::int32_t ndim = 0, total = 0;
-  std::array<std::int32_t, 15> dims{};
-  hahmd7(unit, header, true, false, false, ' ', tp, ndim, dims, total, st);
-  std::vector<T> v(static_cast<size_t>(std::max(total, 1)));
-  partial_access::read_request req;
-  req.readunit = unit;
-  req.header = header;
-  for (size_t d = 0; d < 15; ++d)
-    req.dimarray[d] = req.hmtoreadarray[d] = d < static_cast<size_t>(ndim) ? std::max(dims[d], 1) : 1;
-  if constexpr (std::is_same_v<T, float>) {
-    req.readintosingle = true;
-    req.singlearr = v;
-  } else {
-    req.readintoint = true;
-    req.intarr = v;
-  }
-  std::string lname(70, ' ');
-  std::int32_t ndimf = 0;
-  krbas1_procedures::tphasetandeltinfo seinfo{};
-  krbas1_procedures::tphabasicinfo basic{};
-  partial_access::getv3hace(req, partial_access::read_results{lname, ndimf, seinfo, basic}, st);
-  v.resize(static_cast<size_t>(total));
-  return v;
-}
 
 // The left-hand side of a run's first step from its Equations file: the
 // matrix by columns (NONZ, RPOS, CPTR) without the columns of the variables
@@ -528,11 +501,11 @@ coo equations_file_matrix(const std::string& path, const std::string& exogenous)
     std::fprintf(stderr, "cannot open %s\n", path.c_str());
     std::exit(1);
   }
-  const auto nrow = read_header<std::int32_t>(unit, "NROW");
-  const auto vals = read_header<float>(unit, "NONZ");
-  const auto rows = read_header<std::int32_t>(unit, "RPOS");
-  const auto cptr = read_header<std::int32_t>(unit, "CPTR");
-  const auto ncp = read_header<std::int32_t>(unit, "VNCP");
+  const auto nrow = bench_har::read_header<std::int32_t>(unit, "NROW");
+  const auto vals = bench_har::read_header<float>(unit, "NONZ");
+  const auto rows = bench_har::read_header<std::int32_t>(unit, "RPOS");
+  const auto cptr = bench_har::read_header<std::int32_t>(unit, "CPTR");
+  const auto ncp = bench_har::read_header<std::int32_t>(unit, "VNCP");
   // The variable names, 15 characters each.
   char tp = ' ';
   std::int32_t ndim = 0, nvar = 0, nsread = 0, chl = 0;

@@ -31,38 +31,12 @@
 #include "startup/file_open.h"
 #include "startup/unit_pool.h"
 
+#include "har_header_read.h"
+
 namespace {
 
 double now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
-template <typename T>
-std::vector<T> read_header(std::int32_t unit, const char* header) {
-  std::string st(70, ' ');
-  char tp = ' ';
-  std::int32_t ndim = 0, total = 0;
-  std::array<std::int32_t, 15> dims{};
-  hahmd7(unit, header, true, false, false, ' ', tp, ndim, dims, total, st);
-  std::vector<T> v(static_cast<std::size_t>(std::max(total, 1)));
-  partial_access::read_request req;
-  req.readunit = unit;
-  req.header = header;
-  for (std::size_t d = 0; d < 15; ++d)
-    req.dimarray[d] = req.hmtoreadarray[d] = d < static_cast<std::size_t>(ndim) ? std::max(dims[d], 1) : 1;
-  if constexpr (std::is_same_v<T, float>) {
-    req.readintosingle = true;
-    req.singlearr = v;
-  } else {
-    req.readintoint = true;
-    req.intarr = v;
-  }
-  std::string lname(70, ' ');
-  std::int32_t ndimf = 0;
-  krbas1_procedures::tphasetandeltinfo seinfo{};
-  krbas1_procedures::tphabasicinfo basic{};
-  partial_access::getv3hace(req, partial_access::read_results{lname, ndimf, seinfo, basic}, st);
-  v.resize(static_cast<std::size_t>(total));
-  return v;
-}
 
 }  // namespace
 
@@ -87,9 +61,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot open %s\n", argv[1]);
     return 1;
   }
-  const auto a = read_header<float>(unit, "MA48");
-  const auto irn = read_header<std::int32_t>(unit, "IR48");
-  const auto keep = read_header<std::int32_t>(unit, "IK48");
+  const auto a = bench_har::read_header<float>(unit, "MA48");
+  const auto irn = bench_har::read_header<std::int32_t>(unit, "IR48");
+  const auto keep = bench_har::read_header<std::int32_t>(unit, "IK48");
   // The keep array holds 6 n + 2 + 3 (blocks) integers, the block count at
   // 6 n + 5 (from 1): n is the largest order that fits.
   std::int64_t n = 0;
