@@ -118,11 +118,14 @@ int krlaunchjob(const std::vector<std::string>& args, std::string_view workdir, 
     if (rc == 0) rc = posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
   }
   // The job's environment: this process's, with its number as the starter's.
-  const std::string starter = std::string(starter_variable) + "=" + std::to_string(::getpid());
+  std::string prefix(starter_variable);
+  prefix.push_back('=');
+  std::string starter = prefix;
+  starter.append(std::to_string(::getpid()));
   std::vector<char*> envp;
   for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
     const std::string_view entry(*e);
-    if (entry.starts_with(std::string(starter_variable) + "=")) continue;
+    if (entry.starts_with(prefix)) continue;
     envp.push_back(*e);
   }
   envp.push_back(const_cast<char*>(starter.c_str()));
