@@ -74,6 +74,8 @@ class step_columns {
   // exogenous, "s" shocked).
   arrays::array_view<char, 2> shenv() { return {data(m5_->shenv), m5_->shenv_shape}; }
   std::span<const char> shenv_letters() const { return table_store::whole(m5_->shenv); }  // all of shenv
+  // lhsmap(col): the column of the left-hand side of every endogenous column.
+  std::span<std::int32_t> lhsmap() { return table_store::whole(m5_->lhsmap); }
 
   // ---- Right-hand-side and solution columns ----
   // cumcol(mmnrow, nsubto + 1): the right-hand sides of the first
@@ -106,6 +108,9 @@ class step_columns {
   std::span<float> pndsol() { return table_store::whole(m5_->pndsol); }
   // The single right-hand side of one solve.
   std::span<float> rhs() { return table_store::whole(m5_->rhs); }
+  // newterr(row): the Newton error of every row, from the entries of the
+  // Newton variable's submatrix on a pass that computes it.
+  std::span<float> newterr() { return table_store::whole(m5_->newterr); }
 
  private:
   template <typename T>

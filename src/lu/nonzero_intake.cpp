@@ -13,11 +13,11 @@
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/numconv.h"
+#include "closure/step_data.h"
 #include "fileio/fio.h"
 #include "runfiles/run_counts.h"
 #include "startup/krmanref.h"
 #include "tables/condensed_tables.h"
-#include "tables/sim_work_arrays.h"
 
 namespace lu_intake {
 
@@ -39,11 +39,6 @@ void write_or_stop(placement& p, std::int32_t unit, float v, std::int32_t row, s
                        " (may not be quite up-to-date)");
   termination::error_stop(p.tag, errmes.view(), termination::write_err_id, ios, unit);
   termination::error_stop(p.tag, errmes.view(), termination::user_err_id);
-}
-
-template <typename T>
-T* data_or_null(table_store::alloc_array<T>& a) {
-  return a ? a->data() : nullptr;
 }
 }  // namespace
 
@@ -67,22 +62,24 @@ void read_entry(std::int32_t unit, float& value, std::int32_t& row, std::int32_t
   std::memcpy(&col, rec.data() + 8, 4);
 }
 
-column_tables settle_tables() {
-  auto& mv = mvinc5::vars();
+column_tables settle_tables(step_data::step_columns& step) {
   const auto& rc = run_counts::vars();
-  return column_tables{.status = data_or_null(mv.shenv),
-                       .status_rows = mv.shenv_shape[0],
-                       .lhsmap = data_or_null(mv.lhsmap),
-                       .xshock = data_or_null(mv.xshock),
-                       .xshoc2 = data_or_null(mv.xshoc2),
-                       .xshoc3 = data_or_null(mv.xshoc3),
-                       .cum = data_or_null(mv.cumcol),
-                       .cum_rows = mv.cumcol_shape[0],
-                       .mst = data_or_null(mv.mstsol),
-                       .mst_rows = mv.mstsol_shape[0],
-                       .mst_plane = mv.mstsol_shape[0] * mv.mstsol_shape[1],
-                       .nsubto = mv.nsubto,
-                       .nmstsl = mv.nmstsl,
+  const auto status = step.shenv();
+  const auto cum = step.cumcol();
+  const auto mst = step.mstsol();
+  return column_tables{.status = status.data(),
+                       .status_rows = status.extent(0),
+                       .lhsmap = step.lhsmap().data(),
+                       .xshock = step.xshock().data(),
+                       .xshoc2 = step.xshoc2().data(),
+                       .xshoc3 = step.xshoc3().data(),
+                       .cum = cum.data(),
+                       .cum_rows = cum.extent(0),
+                       .mst = mst.data(),
+                       .mst_rows = mst.extent(0),
+                       .mst_plane = mst.extent(0) * mst.extent(1),
+                       .nsubto = step.nsubto(),
+                       .nmstsl = step.nmstsl(),
                        .use2un = rc.use2un,
                        .e2kun = rc.e2kun};
 }
@@ -127,12 +124,12 @@ void add_shocked(const column_tables& t, bool second, bool third, float v, std::
   }
 }
 
-void qganz2(const batch& b, const destination& d, std::int32_t kstep, std::int32_t ewkun, bool strhs,
-            bool calcnewterrsubmatrix, termination::status_ref errmes) {
+void qganz2(const batch& b, const destination& d, const intake_pass& pass, termination::status_ref errmes) {
   const std::int32_t rowpos = b.nrowbf + b.row;
   const std::int32_t nz = b.nz;
-  auto& mv = mvinc5::vars();
-  if (calcnewterrsubmatrix && nz == 1) (*mv.newterr)[at(rowpos)] = b.ent[0];
+  const std::int32_t kstep = pass.kstep;
+  const bool strhs = pass.strhs;
+  if (pass.newton_terms && nz == 1) pass.step.newterr()[at(rowpos)] = b.ent[0];
   const auto& m1 = mvinc1::sim();
   const bool kzc = m1.kzc;
   const bool rhsmode = m1.fmrhsc;
@@ -154,8 +151,8 @@ void qganz2(const batch& b, const destination& d, std::int32_t kstep, std::int32
   std::int32_t i = 0;
   std::int32_t rhs = 0, recs = 0;
   if (rhsmode) {
-    const char* const status = data_or_null(mv.shenv);
-    const std::int32_t* const lhsmap = data_or_null(mv.lhsmap);
+    const char* const status = pass.step.shenv().data();
+    const std::int32_t* const lhsmap = pass.step.lhsmap().data();
     column_tables shock;  // settled at the batch's first entry of a shocked column
     bool settled = false, second = false, third = false;
     for (; i < nz; ++i) {
@@ -173,7 +170,7 @@ void qganz2(const batch& b, const destination& d, std::int32_t kstep, std::int32
         if (v == 0.0f) continue;
         if (strhs) break;
         if (!settled) {
-          shock = settle_tables();
+          shock = settle_tables(pass.step);
           settled = true;
           second = shock.nmstsl > 1 && kstep == 1;
           third = shock.nmstsl > 2 && kstep == 1;
@@ -194,7 +191,7 @@ void qganz2(const batch& b, const destination& d, std::int32_t kstep, std::int32
     }
   }
   if (i < nz) {
-    placement p(d.eqcoef, d.eqrow, d.eqcol, d.mmnz, ewkun, strhs, d.totnz, tag_qganz2);
+    placement p(d.eqcoef, d.eqrow, d.eqcol, d.mmnz, pass.ewkun, strhs, d.totnz, tag_qganz2, pass.step);
     p.n = n;
     p.rhs = rhs;
     if (rhsmode) {

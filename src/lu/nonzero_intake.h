@@ -18,6 +18,10 @@
 
 #include "base/termination.h"
 
+namespace step_data {
+class step_columns;
+}
+
 namespace lu_intake {
 
 // One record of the equations or EWK work file.
@@ -45,11 +49,23 @@ struct destination {
   std::int32_t& strhnz;  // raised by the EWK records written
 };
 
-// Takes one batch. Module data read: mvinc1 (fmrhsc, kzc), mvinc5 (shenv,
-// lhsmap, xshock.., cumcol, mstsol, nmstsl, nsubto, newterr), the equations
-// work file of run_counts (e2kun, use2un).
-void qganz2(const batch& b, const destination& d, std::int32_t kstep, std::int32_t ewkun, bool strhs,
-            bool calcnewterrsubmatrix, termination::status_ref errmes);
+// The pass's rules of the intake, the same for every batch of a submatrix:
+// the step's columns the entries are placed by (status letters, column map,
+// shocks, right-hand-side columns, Newton errors), the step, the EWK work
+// file, whether entries of shocked columns also go to it (strhs), and
+// whether the batch's single entry is the row's Newton error (a pass that
+// computes the error terms, in the Newton variable's submatrix).
+struct intake_pass {
+  step_data::step_columns& step;
+  std::int32_t kstep = 1;
+  std::int32_t ewkun = 0;
+  bool strhs = false;
+  bool newton_terms = false;
+};
+
+// Takes one batch. Data read besides the step's columns: mvinc1 (fmrhsc,
+// kzc), the equations work file of run_counts (e2kun, use2un).
+void qganz2(const batch& b, const destination& d, const intake_pass& pass, termination::status_ref errmes);
 
 // The count passed the largest integer: reports it ("eq": in the Equations
 // Matrix, "lhs": on the LHS) and stops the run.
@@ -60,11 +76,11 @@ void qgnztl(std::string_view descstring, termination::status_ref errmes);
 void qbinz(std::string_view type, std::string_view psect, std::int32_t mmnz, std::string_view dname,
            std::int64_t actnz, termination::status_ref errmes);
 
-// What the placement of entries reads of the module data (mvinc5's status
-// letters, column map, shocks and right-hand-side columns; the equations
-// work file of run_counts), settled once for a batch or a term: plain views
-// of the arrays, valid while none of them is allocated again. An array not
-// allocated gives a null pointer (it is then not read).
+// What the placement of entries reads of the step's columns (status
+// letters, column map, shocks and right-hand-side columns) and of the
+// equations work file of run_counts, settled once for a batch or a term:
+// plain views of the arrays, valid while none of them is allocated again. An
+// array not allocated gives a null pointer (it is then not read).
 struct column_tables {
   const char* status;        // shenv(col, 1 + j) at status[col - 1 + j * status_rows]
   std::int64_t status_rows;
@@ -81,8 +97,8 @@ struct column_tables {
   bool use2un;  // entries beyond the capacity go to unit e2kun
   std::int32_t e2kun;
 };
-// The tables as the module data stand now (every member set).
-column_tables settle_tables();
+// The tables as the step's columns stand now (every member set).
+column_tables settle_tables(step_data::step_columns& step);
 
 // The placement rules of one entry (value v in row position rowpos and full
 // column col) in the modes of qganz2, shared with the coefficient and
@@ -90,12 +106,14 @@ column_tables settle_tables();
 // moved to the right-hand side, recs the EWK records. rhs_zero_ok: a zero
 // entry of a shocked column still counts (the submatrix evaluation), and
 // ewk_needs_shock: the EWK record is written only when the column's shock is
-// not 0 (the same). The tables are settled when the placement is made.
+// not 0 (the same). The tables are settled from the step's columns when the
+// placement is made.
 struct placement {
   placement(std::span<float> eqcoef_, std::span<std::int32_t> eqrow_, std::span<std::int32_t> eqcol_,
-            std::int32_t mmnz_, std::int32_t ewkun_, bool strhs_, std::int32_t totnz, std::string_view tag_)
+            std::int32_t mmnz_, std::int32_t ewkun_, bool strhs_, std::int32_t totnz, std::string_view tag_,
+            step_data::step_columns& step)
       : eqcoef(eqcoef_), eqrow(eqrow_), eqcol(eqcol_), mmnz(mmnz_), ewkun(ewkun_), strhs(strhs_), n(totnz),
-        totnz_at_entry(totnz), tag(tag_), tables(settle_tables()) {}
+        totnz_at_entry(totnz), tag(tag_), tables(settle_tables(step)) {}
   std::span<float> eqcoef;
   std::span<std::int32_t> eqrow, eqcol;
   std::int32_t mmnz;

@@ -8,6 +8,7 @@
 
 #include "base/kr_output.h"
 #include "base/m_str.h"
+#include "closure/step_data.h"
 #include "diagnostics/aritherror.h"
 #include "lu/reuse_pattern.h"
 #include "model/model_descriptor.h"
@@ -51,7 +52,7 @@ void library_submatrix(const trov::equation_block_context& c) {
   s.strhs = c.strhs;
   s.calcnewterr = c.calcnewterr;
   s.delnewtvcno = c.delnewtvcno;
-  submatrix_records::qgcsm2w(s, c.strhnz, c.errmes);
+  submatrix_records::qgcsm2w(s, c.step, c.strhnz, c.errmes);
 }
 
 // The walk of one equation: rows[first] names it, the rows after it up to the
@@ -112,7 +113,7 @@ submatrix_frame::submatrix_frame(const submatrix_info& info, const trov::equatio
                                  bool newton_terms)
     : frame_base("sm", routine_frames::text_line{"submatrix ", info.variable}.view(), info.indices, c.axtun,
                  c.errmes),
-      info_(info), c_(c), newton_terms_(newton_terms),
+      info_(info), c_(c), pass_{c.step, c.kstep, c.ewkun, c.strhs, newton_terms},
       action2_(routine_frames::quoted(" in equation ", info.equation)) {
   aritherror::record_action(routine_frames::quoted("submatrix for variable ", info.variable).view(),
                             action2_.view(), info.statement, "sm", info.eqno, info.vcno);
@@ -134,9 +135,10 @@ bool submatrix_frame::begin() {
   }
   kzc_ = sim.kzc;
   fmrhsc_ = sim.fmrhsc;
+  rowbf_ = at(q.rowbf, info_.eqno);
   colbf_ = at(q.colbf, info_.vcno);
-  const auto& mv = mvinc5::vars();
-  shenv_ = fmrhsc_ && mv.shenv ? mv.shenv->data() : nullptr;
+  shenv_ = fmrhsc_ ? c_.step.shenv().data() : nullptr;
+  lhsmap_ = c_.step.lhsmap().data();
   auto& b5 = mvinc5b::vars();
   mment_ = b5.mco;
   nz_ = 0;
@@ -165,20 +167,13 @@ void submatrix_frame::add_constant(std::int32_t col, float v) {
 }
 
 void submatrix_frame::note_zero(std::int32_t col) const {
-  if (shenv_[colbf_ + col - 1] != 'n') return;
-  const auto& mv = mvinc5::vars();
-  if (!mv.lhsmap) return;
-  reuse_pattern::note_zero(at(qbqgcom1::vars().rowbf, info_.eqno) + row_, at(mv.lhsmap, colbf_ + col));
+  if (shenv_[colbf_ + col - 1] != 'n' || !lhsmap_) return;
+  reuse_pattern::note_zero(rowbf_ + row_, lhsmap_[colbf_ + col - 1]);
 }
 
 void submatrix_frame::hand_over() {
-  const auto& q = qbqgcom1::vars();
-  const auto& b5 = mvinc5b::vars();
   if (watch) watch(info_, row_, {ent_, static_cast<std::size_t>(nz_)}, {icn_, static_cast<std::size_t>(nz_)});
-  lhs_gathering::qganz2w(mment_, nz_, row_, b5.ent ? std::span<const float>(*b5.ent) : std::span<const float>{},
-                         b5.icn ? std::span<const std::int32_t>(*b5.icn) : std::span<const std::int32_t>{},
-                         at(q.rowbf, info_.eqno), colbf_, smnz_, c_.kstep, rhsnz_, c_.ewkun, c_.strhs, c_.strhnz,
-                         newton_terms_, errmes_);
+  lhs_gathering::qganz2w({{nz_, row_, ent_, icn_, rowbf_, colbf_}, pass_, smnz_, rhsnz_, c_.strhnz}, errmes_);
 }
 
 void submatrix_frame::finish() {

@@ -37,6 +37,7 @@
 #include <string_view>
 
 #include "base/termination.h"
+#include "lu/nonzero_intake.h"
 #include "model/routine_frames.h"
 
 namespace trov {
@@ -160,15 +161,16 @@ class submatrix_frame : public routine_frames::frame_base {
 
   const submatrix_info& info_;
   const trov::equation_block_context& c_;
-  bool newton_terms_ = false;
+  const lu_intake::intake_pass pass_;  // the rules every row is handed over with
   bool kzc_ = false, fmrhsc_ = false;
-  std::int32_t colbf_ = 0;
+  std::int32_t rowbf_ = 0, colbf_ = 0;
   std::int32_t row_ = 0, nz_ = 0, smnz_ = 0, rhsnz_ = 0, mment_ = 0;
   float* ent_ = nullptr;
   std::int32_t* icn_ = nullptr;
   std::int32_t* adr_ = nullptr;
   std::int32_t* lrw_ = nullptr;
-  const char* shenv_ = nullptr;  // first column of the status letters
+  const char* shenv_ = nullptr;           // first column of the status letters
+  const std::int32_t* lhsmap_ = nullptr;  // the column map of the left-hand side
   routine_frames::text_line action2_;
 };
 

@@ -129,7 +129,7 @@ void equations(run_context& c, termination::status_ref st) {
   out(R"(\\n [Starting QGCSM2W submatrices])");
   std::int32_t strhnz = s.strhnz;
   const equation_block_context ctx{u.axsun,  u.axtun,         u.ewkun, r1.kstep,      r1.kstepa,
-                                   s.strhs != 0, s.pgdoeq,   r.counts.ndewk, strhnz, st, m.newton.calcnewterr,
+                                   s.strhs != 0, s.pgdoeq,   r.counts.ndewk, strhnz, st, c.step, m.newton.calcnewterr,
                                    r.setup.delnewtavailable ? r.setup.delnewti : 0};
   for (auto block : r.md.equation_blocks) {
     equation_blocks::run_block(block, ctx);

@@ -20,13 +20,19 @@
 #include "model/update_blocks.h"
 #include "statements/statement_blocks.h"
 
+namespace step_data {
+class step_columns;
+}
+
 namespace trov {
 
 // What the main program hands every block of the equations part: the
 // Auxiliary Statement file (positioned in "BEQS"), the work file of the
 // entries of shocked columns and its switch, the pass, the equations switch
 // of the Statement file and the count of entries written to the work file;
-// whether the Newton error terms are computed on this pass (the entries of
+// the step's columns (status letters, column map, shocks, right-hand-side
+// columns, Newton errors) that the entries are placed by; whether the Newton
+// error terms are computed on this pass (the entries of
 // the Newton variable's submatrix, each equation's error) and the number of
 // the Newton variable "$del_Newton" (0 when the model has none).
 struct equation_block_context {
@@ -37,6 +43,7 @@ struct equation_block_context {
   bool ndewk = false;
   std::int32_t& strhnz;
   termination::status_ref errmes;
+  step_data::step_columns& step;
   bool calcnewterr = false;
   std::int32_t delnewtvcno = 0;
 };

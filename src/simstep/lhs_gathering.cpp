@@ -7,7 +7,6 @@
 
 #include "base/krbas1.h"
 #include "base/kr_output.h"
-#include "lu/nonzero_intake.h"
 #include "lu/qgmnz.h"
 #include "startup/os_services.h"
 
@@ -18,53 +17,44 @@ constexpr std::string_view tag_qganz2w = "QGANZ2W";
 constexpr std::int32_t max_threads = 4;
 }  // namespace
 
-void qganz2w_thread(std::int32_t threadnum, std::int32_t /*mment*/, std::int32_t& nz, std::int32_t row,
-                    std::span<const float> ent, std::span<const std::int32_t> icn, std::int32_t nrowbf,
-                    std::int32_t ncolbf, std::int32_t& smnz, std::int32_t kstep, std::int32_t& rhsnz,
-                    std::int32_t ewkun, bool strhs, std::int32_t& strhnz, bool calcnewterrsubmatrix,
-                    termination::status_ref errmes) {
+void qganz2w_thread(std::int32_t threadnum, const submatrix_row& r, termination::status_ref errmes) {
   if (threadnum > max_threads) {
     termination::status_stop(tag_qganz2w, "E-Expect ThreadNum at most four for the present",
                              termination::prog_err_id, errmes);
     return;
   }
   auto& g = qgmnz::vars();
-  const lu_intake::batch b{nz, row, ent.data(), icn.data(), nrowbf, ncolbf};
   if (threadnum <= 0) {
-    const lu_intake::destination d{g.eqcoef, g.eqrow, g.eqcol, g.minmmnz, g.eqnz, smnz, rhsnz, strhnz};
-    lu_intake::qganz2(b, d, kstep, ewkun, strhs, calcnewterrsubmatrix, errmes);
+    const lu_intake::destination d{g.eqcoef, g.eqrow, g.eqcol, g.minmmnz, g.eqnz, r.smnz, r.rhsnz, r.strhnz};
+    lu_intake::qganz2(r.entries, d, r.pass, errmes);
     return;
   }
   auto& t = g.threads[static_cast<std::size_t>(threadnum - 1)];
+  const std::int32_t nz = r.entries.nz;
   if (static_cast<std::int64_t>(t.eqnz) + nz > t.mmnz) {
     // Twice the count needed now, not twice the old capacity.
     const std::int64_t need = static_cast<std::int64_t>(t.eqnz) + nz;
     qgmnz::all1eqnzth("d", threadnum, static_cast<std::int32_t>(2 * need), errmes);
     if (errmes.is_error()) return;
   }
-  const lu_intake::destination d{t.eqcoef, t.eqrow, t.eqcol, t.mmnz, t.eqnz, smnz, rhsnz, strhnz};
-  lu_intake::qganz2(b, d, kstep, ewkun, strhs, calcnewterrsubmatrix, errmes);
+  const lu_intake::destination d{t.eqcoef, t.eqrow, t.eqcol, t.mmnz, t.eqnz, r.smnz, r.rhsnz, r.strhnz};
+  lu_intake::qganz2(r.entries, d, r.pass, errmes);
 }
 
 // The main thread's rows (every row when the gathering does not run on
 // threads) go straight to the intake with the shared store; only a thread's
 // row takes the way through its own store.
-void qganz2w(std::int32_t mment, std::int32_t& nz, std::int32_t row, std::span<const float> ent,
-             std::span<const std::int32_t> icn, std::int32_t nrowbf, std::int32_t ncolbf, std::int32_t& smnz,
-             std::int32_t kstep, std::int32_t& rhsnz, std::int32_t ewkun, bool strhs, std::int32_t& strhnz,
-             bool calcnewterrsubmatrix, termination::status_ref errmes) {
+void qganz2w(const submatrix_row& r, termination::status_ref errmes) {
   if (krbas1::vars().inmultithreadmode) {
     const std::int32_t threadnum = krthreadnum();
     if (threadnum > 0) {
-      qganz2w_thread(threadnum, mment, nz, row, ent, icn, nrowbf, ncolbf, smnz, kstep, rhsnz, ewkun, strhs, strhnz,
-                     calcnewterrsubmatrix, errmes);
+      qganz2w_thread(threadnum, r, errmes);
       return;
     }
   }
   auto& g = qgmnz::vars();
-  const lu_intake::batch b{nz, row, ent.data(), icn.data(), nrowbf, ncolbf};
-  const lu_intake::destination d{g.eqcoef, g.eqrow, g.eqcol, g.minmmnz, g.eqnz, smnz, rhsnz, strhnz};
-  lu_intake::qganz2(b, d, kstep, ewkun, strhs, calcnewterrsubmatrix, errmes);
+  const lu_intake::destination d{g.eqcoef, g.eqrow, g.eqcol, g.minmmnz, g.eqnz, r.smnz, r.rhsnz, r.strhnz};
+  lu_intake::qganz2(r.entries, d, r.pass, errmes);
 }
 
 void qbecnz(std::int32_t smnz, termination::status_ref /*errmes*/) {

@@ -12,27 +12,30 @@
 #include <span>
 
 #include "base/termination.h"
+#include "lu/nonzero_intake.h"
 
 namespace lhs_gathering {
 
-// One row of a submatrix: nz entries (values ent, columns icn within the
-// variable block) of row `row` of the equation block; nrowbf and ncolbf are
-// the rows and columns of the system before the two blocks. smnz, rhsnz and
-// strhnz are the submatrix's counters, raised by what the row adds; nz is 0
-// on return. mment (the buffers' size) is taken for the callers' sake only.
-void qganz2w(std::int32_t mment, std::int32_t& nz, std::int32_t row, std::span<const float> ent,
-             std::span<const std::int32_t> icn, std::int32_t nrowbf, std::int32_t ncolbf, std::int32_t& smnz,
-             std::int32_t kstep, std::int32_t& rhsnz, std::int32_t ewkun, bool strhs, std::int32_t& strhnz,
-             bool calcnewterrsubmatrix, termination::status_ref errmes);
+// One row of a submatrix as its routine hands it over: the row's entries
+// (nz values and their columns within the variable block, of row `row` of
+// the equation block, with the rows and columns of the system before the
+// two blocks; nz is 0 on return), the pass's rules of the intake with the
+// step's columns, and the submatrix's counters (smnz, rhsnz, strhnz), raised
+// by what the row adds.
+struct submatrix_row {
+  lu_intake::batch entries;
+  const lu_intake::intake_pass& pass;
+  std::int32_t& smnz;
+  std::int32_t& rhsnz;
+  std::int32_t& strhnz;
+};
+
+void qganz2w(const submatrix_row& r, termination::status_ref errmes);
 
 // The same into the store of thread `threadnum` (0: the main store, 1 to 4:
 // the per-thread stores, above 4: an internal error). A per-thread store
 // that cannot take the row is first grown to twice the count it then needs.
-void qganz2w_thread(std::int32_t threadnum, std::int32_t mment, std::int32_t& nz, std::int32_t row,
-                    std::span<const float> ent, std::span<const std::int32_t> icn, std::int32_t nrowbf,
-                    std::int32_t ncolbf, std::int32_t& smnz, std::int32_t kstep, std::int32_t& rhsnz,
-                    std::int32_t ewkun, bool strhs, std::int32_t& strhnz, bool calcnewterrsubmatrix,
-                    termination::status_ref errmes);
+void qganz2w_thread(std::int32_t threadnum, const submatrix_row& r, termination::status_ref errmes);
 
 // "    (Number of nonzeros is <smnz>.)"
 void qbecnz(std::int32_t smnz, termination::status_ref errmes);

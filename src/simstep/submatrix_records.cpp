@@ -14,6 +14,7 @@
 #include "base/krbas1.h"
 #include "base/numconv.h"
 #include "base/qgdebg.h"
+#include "closure/step_data.h"
 #include "fileio/fio.h"
 #include "lu/lu_common.h"
 #include "lu/nonzero_intake.h"
@@ -25,7 +26,6 @@
 #include "tables/qbqgcom1.h"
 #include "tables/qgbas1.h"
 #include "tables/table.h"
-#include "tables/sim_work_arrays.h"
 #include "values/value_copies.h"
 
 namespace submatrix_records {
@@ -142,8 +142,8 @@ bool apply_sign(const std::string& sign, float& v) {
 }
 }  // namespace
 
-void qgcsm2(const pass_switches& s, char needsm, std::int32_t rbf, std::int32_t cbf, const coefficient_values& cv,
-            std::int32_t& strhnz, termination::status_ref errmes) {
+void qgcsm2(const pass_switches& s, step_data::step_columns& step, char needsm, std::int32_t rbf, std::int32_t cbf,
+            const coefficient_values& cv, std::int32_t& strhnz, termination::status_ref errmes) {
   kr_callinfo::guard guard(tag_qgcsm2);
   std::array<std::int64_t, 15> dims{};
   for (std::size_t k = 0; k < dims.size(); ++k) dims[k] = cv.dimarray[k];
@@ -170,13 +170,17 @@ void qgcsm2(const pass_switches& s, char needsm, std::int32_t rbf, std::int32_t 
   if (errmes.is_error()) return;
 
   auto& q = qbqgcom1::vars();
-  auto& mv = mvinc5::vars();
   auto& g = qgmnz::vars();
-  lu_intake::placement p(g.eqcoef, g.eqrow, g.eqcol, g.minmmnz, s.ewkun, s.strhs, g.eqnz, tag_qgcsm2);
+  lu_intake::placement p(g.eqcoef, g.eqrow, g.eqcol, g.minmmnz, s.ewkun, s.strhs, g.eqnz, tag_qgcsm2, step);
   if (!s.svef) {
-    p.second = mv.nmstsl > 1 && s.kstep == 1;
-    p.third = mv.nmstsl > 2 && s.kstep == 1;
+    p.second = step.nmstsl() > 1 && s.kstep == 1;
+    p.third = step.nmstsl() > 2 && s.kstep == 1;
   }
+  // The step's status letters, column map and Newton errors, for the zeros
+  // kept in the pattern and the Newton variable's entries.
+  const char* const status = step.shenv().data();
+  const std::int32_t* const lhsmap = step.lhsmap().data();
+  float* const newterr = step.newterr().data();
   if (s.echo1) {
     kr_output::kr_to_out("t", 0, "    Submatrix for variable '" +
                                      std::string(fixed_text::trim_right(table_store::at(q.vcnam, d.vnum).view())) + "'");
@@ -271,11 +275,10 @@ void qgcsm2(const pass_switches& s, char needsm, std::int32_t rbf, std::int32_t 
       const std::int32_t fullcol = cbf + col;
       if (dropped) {
         // A zero of the left-hand side stays a position of its pattern.
-        if (mv.shenv && mv.lhsmap && (*mv.shenv)[at(fullcol)] == 'n')
-          reuse_pattern::note_zero(row, (*mv.lhsmap)[at(fullcol)]);
+        if (status && lhsmap && status[at(fullcol)] == 'n') reuse_pattern::note_zero(row, lhsmap[at(fullcol)]);
         continue;
       }
-      if (s.calcnewterr && d.vnum == s.delnewtvcno) (*mv.newterr)[at(row)] = value;
+      if (s.calcnewterr && d.vnum == s.delnewtvcno) newterr[at(row)] = value;
       if (s.ndewk) {
         termination::status_stop(tag_qgcsm2, "E-Expect NDEWK false", termination::prog_err_id, errmes);
         return;
@@ -305,7 +308,8 @@ void qgcsm2(const pass_switches& s, char needsm, std::int32_t rbf, std::int32_t 
   }
 }
 
-void qgcsm2w(const pass_switches& s, std::int32_t& strhnz, termination::status_ref errmes) {
+void qgcsm2w(const pass_switches& s, step_data::step_columns& step, std::int32_t& strhnz,
+             termination::status_ref errmes) {
   kr_callinfo::guard guard(tag_qgcsm2w);
   auto& kb = krbas1::vars();
   record_fields r;
@@ -369,8 +373,8 @@ void qgcsm2w(const pass_switches& s, std::int32_t& strhnz, termination::status_r
     for (std::int32_t k = 1; k <= nind && k <= qbqgcom1::max_args; ++k)
       cv.dimarray[at(k)] = table_store::at(q.csdim, csno + static_cast<std::int64_t>(q.mmncs) * (k - 1));
   }
-  qgcsm2(s, table_store::at(q.smnd, vnum), table_store::at(q.rowbf, eqno), table_store::at(q.colbf, vnum), cv, strhnz,
-         errmes);
+  qgcsm2(s, step, table_store::at(q.smnd, vnum), table_store::at(q.rowbf, eqno), table_store::at(q.colbf, vnum), cv,
+         strhnz, errmes);
 }
 
 }  // namespace submatrix_records

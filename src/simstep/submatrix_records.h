@@ -15,6 +15,10 @@
 
 #include "base/termination.h"
 
+namespace step_data {
+class step_columns;
+}
+
 namespace submatrix_records {
 
 // The values of a "cf" term's coefficient, in one of three forms (the one
@@ -48,11 +52,14 @@ struct pass_switches {
 // Evaluates the term described by the next record(s) on axsun; needsm is the
 // variable's need-submatrix flag ("n" skips the evaluation), rbf and cbf the
 // rows before the equation block and the columns before the variable block.
-void qgcsm2(const pass_switches& s, char needsm, std::int32_t rbf, std::int32_t cbf, const coefficient_values& cv,
-            std::int32_t& strhnz, termination::status_ref errmes);
+// The entries are placed by the step's columns (status letters, column map,
+// shocks, right-hand-side columns, Newton errors).
+void qgcsm2(const pass_switches& s, step_data::step_columns& step, char needsm, std::int32_t rbf, std::int32_t cbf,
+            const coefficient_values& cv, std::int32_t& strhnz, termination::status_ref errmes);
 
 // Reads the statement's marker (in a generated program) and first record,
 // finds the coefficient (or the constant's scratch arrays) and calls qgcsm2.
-void qgcsm2w(const pass_switches& s, std::int32_t& strhnz, termination::status_ref errmes);
+void qgcsm2w(const pass_switches& s, step_data::step_columns& step, std::int32_t& strhnz,
+             termination::status_ref errmes);
 
 }  // namespace submatrix_records

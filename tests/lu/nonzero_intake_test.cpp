@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "base/run_state.h"
+#include "closure/step_data.h"
 #include "fileio/fio.h"
 #include "lu/qgmnz.h"
 #include "runfiles/run_counts.h"
@@ -78,12 +79,13 @@ class NonzeroIntakeTest : public ::testing::Test {
     std::int32_t nz = static_cast<std::int32_t>(ent.size());
     lu_intake::batch b{nz, 3, ent.data(), icn.data(), 100, 20};
     lu_intake::destination d{store, rows, cols, 10, totnz, smnz, rhsnz, strhnz};
-    lu_intake::qganz2(b, d, kstep, ewk_unit, strhs, false, st_);
+    lu_intake::qganz2(b, d, {step_, kstep, ewk_unit, strhs}, st_);
     EXPECT_EQ(nz, 0);
   }
   std::vector<float> store;
   std::vector<std::int32_t> rows, cols;
   std::int32_t totnz = 0, smnz = 0, rhsnz = 0, strhnz = 0;
+  step_data::step_columns step_;  // the run's step columns
   std::string st_ = std::string(70, ' ');
 };
 
@@ -118,7 +120,7 @@ TEST_F(NonzeroIntakeTest, ZeroEntriesAndNaNs) {
   std::int32_t nz = 0;  // an empty batch changes nothing
   lu_intake::batch b{nz, 1, nullptr, nullptr, 0, 0};
   lu_intake::destination d{store, rows, cols, 10, totnz, smnz, rhsnz, strhnz};
-  lu_intake::qganz2(b, d, 1, ewk_unit, false, false, st_);
+  lu_intake::qganz2(b, d, {step_, 1, ewk_unit}, st_);
   EXPECT_EQ(totnz, 3);
 }
 
@@ -186,6 +188,45 @@ TEST_F(NonzeroIntakeTest, PlainModeWritesShockedEntriesToTheEwkFile) {
   EXPECT_EQ(records_of(ewk_unit), (std::vector<record>{{4.0f, 103, 22}}));
 }
 
+// A batch given a record over tables of its own places its entries by those
+// tables alone: the column map and status letters of the record, the shock
+// of its column into the record's right-hand side, a Newton error into the
+// record's errors, and the run's step tables are not reached.
+TEST_F(NonzeroIntakeTest, TheStepsColumnsComeFromTheRecordAlone) {
+  mvinc5::mvinc5_state m5;
+  mvinc1::sim_tables_state sim;
+  m5.shenv = std::vector<char>{'n', 's', 'x'};  // a system of 3 columns
+  m5.shenv_shape = {3, 1};
+  m5.lhsmap = std::vector<std::int32_t>{2, 0, 0};
+  m5.xshock = std::vector<float>{0.0f, 0.25f, 0.0f};
+  m5.xshoc2 = m5.xshoc3 = std::vector<float>(3, 0.0f);
+  m5.cumcol = std::vector<float>(4, 1.0f);  // 4 rows, the whole simulation only
+  m5.cumcol_shape = {4, 1};
+  m5.newterr = std::vector<float>(4, 0.0f);
+  m5.nmstsl = 1;
+  step_data::step_columns own(m5, sim);
+  mvinc1::sim().fmrhsc = true;
+  std::vector<float> ent{3.0f, 8.0f, 5.0f};
+  std::vector<std::int32_t> icn{1, 2, 3};
+  std::int32_t nz = 3;
+  lu_intake::destination d{store, rows, cols, 10, totnz, smnz, rhsnz, strhnz};
+  lu_intake::qganz2({nz, 1, ent.data(), icn.data(), 2, 0}, d, {own, 2, ewk_unit}, st_);
+  EXPECT_EQ(totnz, 1);
+  EXPECT_EQ(rows[0], 3);
+  EXPECT_EQ(cols[0], 2);  // the record's map of column 1
+  EXPECT_EQ(rhsnz, 1);
+  EXPECT_EQ(*m5.cumcol, (std::vector<float>{1.0f, 1.0f, 1.0f + 0.25f * 8.0f, 1.0f}));
+  // A single entry of the Newton variable's submatrix is its row's error.
+  nz = 1;
+  ent = {-6.5f};
+  lu_intake::qganz2({nz, 2, ent.data(), icn.data(), 2, 0}, d, {own, 2, ewk_unit, false, true}, st_);
+  EXPECT_EQ(*m5.newterr, (std::vector<float>{0.0f, 0.0f, 0.0f, -6.5f}));
+  EXPECT_EQ(totnz, 2);
+  EXPECT_EQ(st_, std::string(70, ' '));
+  const auto& run = mvinc5::vars();
+  EXPECT_FALSE(run.shenv || run.lhsmap || run.cumcol || run.newterr);
+}
+
 TEST_F(NonzeroIntakeTest, CountLimitStopsTheRun) {
   for (bool rhsmode : {false, true}) {
     TearDown();
@@ -198,7 +239,7 @@ TEST_F(NonzeroIntakeTest, CountLimitStopsTheRun) {
     std::vector<std::int32_t> icn = {1, 1};
     lu_intake::batch b{nz, 3, ent.data(), icn.data(), 100, 20};
     lu_intake::destination d{store, rows, cols, 10, totnz, smnz, rhsnz, strhnz};
-    const auto r = test_support::run_captured([&] { lu_intake::qganz2(b, d, 1, ewk_unit, false, false, st_); });
+    const auto r = test_support::run_captured([&] { lu_intake::qganz2(b, d, {step_, 1, ewk_unit}, st_); });
     EXPECT_TRUE(r.stopped);
     EXPECT_EQ(r.status, 1);
     const std::string place = rhsmode ? "on the LHS" : "in the Equations Matrix";
@@ -453,7 +494,7 @@ TEST_F(NonzeroIntakeRulesTest, BatchesFollowThePlacementRules) {
       std::int32_t nz = static_cast<std::int32_t>(ent.size());
       lu_intake::batch b{nz, row, ent.data(), icn.data(), nrowbf, ncolbf};
       lu_intake::destination d{store, rows, cols, c.mmnz, totnz, smnz, rhsnz, strhnz};
-      lu_intake::qganz2(b, d, c.kstep, ewk_unit, c.strhs, false, st_);
+      lu_intake::qganz2(b, d, {step_, c.kstep, ewk_unit, c.strhs}, st_);
       ASSERT_EQ(nz, 0) << c.name;
     }
     const std::string what = c.name;
@@ -510,7 +551,7 @@ TEST_F(NonzeroIntakeRulesTest, TermPlacementFollowsTheRules) {
   for (const rule_case& c : rule_cases) {
     std::mt19937 rng(seed++);
     const rule_columns columns = begin_rule_case(c, rng);
-    lu_intake::placement p(store, rows, cols, c.mmnz, ewk_unit, c.strhs, c.totnz0, "TEST");
+    lu_intake::placement p(store, rows, cols, c.mmnz, ewk_unit, c.strhs, c.totnz0, "TEST", step_);
     p.second = c.fmrhsc && c.nmstsl > 1 && c.kstep == 1;
     p.third = c.fmrhsc && c.nmstsl > 2 && c.kstep == 1;
     rule_result want;
@@ -551,7 +592,7 @@ TEST_F(NonzeroIntakeTest, FailedWriteReportsTheCountAtTheStartOfTheBatch) {
     std::vector<std::int32_t> icn = {1, 1, 2};  // two LHS entries, then a shocked column
     lu_intake::batch b{nz, 3, ent.data(), icn.data(), 100, 20};
     lu_intake::destination d{store, rows, cols, 10, totnz, smnz, rhsnz, strhnz};
-    const auto r = test_support::run_captured([&] { lu_intake::qganz2(b, d, 1, ewk_unit, true, false, st_); });
+    const auto r = test_support::run_captured([&] { lu_intake::qganz2(b, d, {step_, 1, ewk_unit, true}, st_); });
     EXPECT_TRUE(r.stopped) << rhsmode;
     EXPECT_NE(r.out.find("At write error, TOTNZ=4 (may not be quite up-to-date)"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("QGANZ2"), std::string::npos) << r.out;

@@ -24,6 +24,7 @@
 
 #include "base/qgdebg.h"
 #include "base/run_state.h"
+#include "closure/step_data.h"
 #include "fileio/fio.h"
 #include "lu/failure_reports.h"
 #include "lu/lhs_memory.h"
@@ -91,7 +92,8 @@ void feed(const lu_test::triples& t, bool transpose, std::int32_t cap, std::stri
     std::int32_t nz = static_cast<std::int32_t>(ent.size());
     lu_intake::batch b{nz, r, ent.data(), icn.data(), 0, 0};
     lu_intake::destination d{g.eqcoef, g.eqrow, g.eqcol, g.minmmnz, g.eqnz, smnz, rhsnz, strhnz};
-    lu_intake::qganz2(b, d, 1, 0, false, false, st);
+    step_data::step_columns step;
+    lu_intake::qganz2(b, d, {step}, st);
   }
   ASSERT_EQ(g.eqnz, t.ne());
   lu_memory::qgcmnz(true, false, true, false, t.n, e2k_unit, st);

@@ -20,6 +20,7 @@
 
 #include "base/kr_callinfo.h"
 #include "base/krbas1.h"
+#include "closure/step_data.h"
 #include "diagnostics/aritherror.h"
 #include "lu/qgmnz.h"
 #include "model/model_descriptor.h"
@@ -151,7 +152,7 @@ class EquationBlocksTest : public test_support::reset_around_each {
   }
 
   trov::equation_block_context context(bool pgdoeq = true) {
-    return {.axtun = 61, .kstep = 1, .pgdoeq = pgdoeq, .strhnz = strhnz_, .errmes = st_};
+    return {.axtun = 61, .kstep = 1, .pgdoeq = pgdoeq, .strhnz = strhnz_, .errmes = st_, .step = step_};
   }
   test_support::run_result run(const submatrix_info& info, equation_blocks::submatrix_body body, bool pgdoeq = true) {
     const auto depth = kr_callinfo::stack_depth();
@@ -170,6 +171,7 @@ class EquationBlocksTest : public test_support::reset_around_each {
   std::vector<qgier_call> qgier_calls;
   test_support::keep_table<startup_hooks::table> keep_{startup_hooks::hooks()};
   std::int32_t strhnz_ = 0;
+  step_data::step_columns step_;  // the run's step columns
   std::string st_ = std::string(70, ' ');
 };
 
@@ -219,6 +221,30 @@ TEST_F(EquationBlocksTest, EntryRuleAndSkips) {
     EXPECT_EQ(a.currentactno2, 1);
     EXPECT_EQ(r.out.find("Submatrix for variable") != std::string::npos, !c.want.empty()) << r.out;
   }
+}
+
+// The frame places the entries by the step's columns of its context: over a
+// record of tables of its own, pm("1") on the left-hand side as its column
+// 4, pm("2") shocked by 3, pm("3") exogenous; the run's letters are not read
+// and the run's right-hand side stays as it was.
+TEST_F(EquationBlocksTest, EntriesArePlacedByTheContextsStepColumns) {
+  mvinc5::mvinc5_state m5;
+  mvinc1::sim_tables_state sim;
+  m5.shenv = std::vector<char>{'n', 's', 'x', 'n', 'n'};
+  m5.shenv_shape = {5, 1};
+  m5.lhsmap = std::vector<std::int32_t>{4, 0, 0, 1, 2};
+  m5.xshock = std::vector<float>{0.0F, 3.0F, 0.0F, 0.0F, 0.0F};
+  m5.cumcol = std::vector<float>(5, 0.0F);
+  m5.cumcol_shape = {5, 1};
+  step_data::step_columns own(m5, sim);
+  mvinc1::sim().fmrhsc = true;
+  const trov::equation_block_context c{.axtun = 61, .pgdoeq = true, .strhnz = strhnz_, .errmes = st_, .step = own};
+  const auto r = run_captured([&] { equation_blocks::run_submatrix(row_per_pass, s00001, c); });
+  ASSERT_FALSE(r.stopped) << r.out;
+  EXPECT_EQ(stored(), (std::vector<entry>{{1, 4, 1}, {2, 4, 2}}));
+  EXPECT_EQ(*m5.cumcol, (std::vector<float>{0, 12, 0, 0, 0}));
+  EXPECT_EQ(cell(1, 1), 3);
+  EXPECT_EQ(*mvinc5::vars().cumcol, std::vector<float>(5, 0.0F));
 }
 
 // The echo lines and the call-stack labels, byte by byte: the equation's

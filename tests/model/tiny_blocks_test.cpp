@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "models/tiny/tiny_equations.h"
+#include "closure/step_data.h"
 #include "models/tiny/tiny_updates.h"
 
 #include <gtest/gtest.h>
@@ -151,7 +152,7 @@ class TinyBlocksTest : public test_support::unit_pool_fixture {
     return std::string(reinterpret_cast<const char*>(b.data()), b.size());
   }
   trov::equation_block_context context(std::int32_t unit, bool pgdoeq) {
-    return {.axsun = unit, .axtun = axtun, .pgdoeq = pgdoeq, .strhnz = strhnz_, .errmes = st_};
+    return {.axsun = unit, .axtun = axtun, .pgdoeq = pgdoeq, .strhnz = strhnz_, .errmes = st_, .step = step_};
   }
   void walk(bool pgdoeq) { equation_blocks::run_block(tiny_model::m00002(), context(axsun, pgdoeq)); }
   std::vector<float> counts() const { return *qbqgcom1::vars().ceqrinfo; }
@@ -184,6 +185,7 @@ class TinyBlocksTest : public test_support::unit_pool_fixture {
   std::map<std::string, std::vector<float>> data_;
   std::vector<float> tot_;
   std::int32_t strhnz_ = 0;
+  step_data::step_columns step_;  // the run's step columns
   std::string st_ = std::string(70, ' ');
   std::string out_;
 };

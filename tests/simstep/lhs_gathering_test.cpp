@@ -10,6 +10,7 @@
 
 #include "base/krbas1.h"
 #include "base/run_state.h"
+#include "closure/step_data.h"
 #include "fileio/fio.h"
 #include "lu/nonzero_intake.h"
 #include "lu/qgmnz.h"
@@ -39,11 +40,13 @@ class LhsGatheringTest : public ::testing::Test {
   // Hands one row (values, columns within the block) over as a submatrix routine does.
   void row(std::int32_t r, std::vector<float> ent, std::vector<std::int32_t> icn, std::int32_t thread = 0) {
     std::int32_t nz = static_cast<std::int32_t>(ent.size());
-    lhs_gathering::qganz2w_thread(thread, 20, nz, r, ent, icn, 10, 100, smnz, 1, rhsnz, 0, false, strhnz, false,
+    lhs_gathering::qganz2w_thread(thread, {{nz, r, ent.data(), icn.data(), 10, 100}, pass_, smnz, rhsnz, strhnz},
                                   st_);
     EXPECT_EQ(nz, 0);
   }
   std::int32_t smnz = 0, rhsnz = 0, strhnz = 0;
+  step_data::step_columns step_;  // the run's step columns
+  const lu_intake::intake_pass pass_{step_};
   std::string st_ = std::string(70, ' ');
   bool opened_ = false;
 };
@@ -112,7 +115,7 @@ TEST_F(LhsGatheringTest, MainThreadIsUsedUnlessGatheringRunsOnThreads) {
   std::int32_t nz = 1;
   const std::vector<float> ent{2.5f};
   const std::vector<std::int32_t> icn{3};
-  lhs_gathering::qganz2w(1, nz, 2, ent, icn, 0, 0, smnz, 1, rhsnz, 0, false, strhnz, false, st_);
+  lhs_gathering::qganz2w({{nz, 2, ent.data(), icn.data(), 0, 0}, pass_, smnz, rhsnz, strhnz}, st_);
   EXPECT_EQ(qgmnz::vars().eqnz, 1);
   EXPECT_EQ(qgmnz::vars().eqcol[0], 3);
   EXPECT_EQ(qgmnz::vars().eqrow[0], 2);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "base/run_state.h"
+#include "closure/step_data.h"
 #include "cmdfile/cmf_settings.h"
 #include "fileio/fio.h"
 #include "har/har_reader_test_util.h"
@@ -186,6 +187,8 @@ class StepHarnessTest : public ::testing::Test {
   // W's entry of E2 is a constant submatrix described by records.
   void equations_part(bool drop_column3) {
     std::int32_t strhnz = 0;
+    step_data::step_columns step;
+    const lu_intake::intake_pass pass{step};
     const auto submatrix = [&](std::int32_t nrowbf, std::int32_t first_row, std::int32_t nrows, std::int32_t ncolbf,
                                std::int32_t first_col, std::int32_t ncols) {
       std::int32_t smnz = 0, rhsnz = 0;
@@ -200,7 +203,7 @@ class StepHarnessTest : public ::testing::Test {
           icn.push_back(c - ncolbf);
         }
         std::int32_t nz = static_cast<std::int32_t>(ent.size());
-        lhs_gathering::qganz2w(20, nz, r, ent, icn, nrowbf, ncolbf, smnz, 1, rhsnz, 0, false, strhnz, false, st_);
+        lhs_gathering::qganz2w({{nz, r, ent.data(), icn.data(), nrowbf, ncolbf}, pass, smnz, rhsnz, strhnz}, st_);
       }
     };
     // E1 with X, W, Y; E2 with X and Y.
@@ -235,7 +238,7 @@ class StepHarnessTest : public ::testing::Test {
     submatrix_records::pass_switches s;
     s.axsun = axs_unit;
     s.svef = false;
-    submatrix_records::qgcsm2w(s, strhnz, st_);
+    submatrix_records::qgcsm2w(s, step, strhnz, st_);
   }
 
   // The step as the main program calls it for a one-pass Johansen simulation.

@@ -28,6 +28,7 @@
 #include "base/krbas1.h"
 #include "base/qgdebg.h"
 #include "base/termination_types.h"
+#include "closure/step_data.h"
 #include "har_array/char_headers.h"
 #include <cctype>
 #include <cstdlib>
@@ -280,7 +281,9 @@ class StepPathsTest : public ::testing::Test {
         icn.push_back(e.col);
       }
       std::int32_t nz = static_cast<std::int32_t>(ent.size());
-      lhs_gathering::qganz2w(20, nz, row, ent, icn, 0, 0, smnz, pass, rhsnz, 0, false, strhnz, false, st_);
+      step_data::step_columns step;
+      const lu_intake::intake_pass rules{step, pass};
+      lhs_gathering::qganz2w({{nz, row, ent.data(), icn.data(), 0, 0}, rules, smnz, rhsnz, strhnz}, st_);
     }
   }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/run_state.h"
+#include "closure/step_data.h"
 #include "fileio/fio.h"
 #include "lu/nonzero_intake.h"
 #include "lu/qgmnz.h"
@@ -125,9 +126,10 @@ class SubmatrixRecordsTest : public ::testing::Test {
   }
   void evaluate(const submatrix_records::coefficient_values& cv = {}, char needsm = 'y') {
     fio::rewind(axs_unit);
-    submatrix_records::qgcsm2(s, needsm, 10, 100, cv, strhnz, st_);
+    submatrix_records::qgcsm2(s, step_, needsm, 10, 100, cv, strhnz, st_);
   }
   submatrix_records::pass_switches s;
+  step_data::step_columns step_;  // the run's step columns
   std::int32_t strhnz = 0;
   std::string st_ = std::string(70, ' ');
 };
@@ -284,10 +286,10 @@ TEST_F(SubmatrixRecordsTest, StatementNotCarriedOutStillConsumesItsRecords) {
   write_term(axs_unit, done);
   fio::rewind(axs_unit);
   s.doeq = false;
-  submatrix_records::qgcsm2(s, 'y', 10, 100, {}, strhnz, st_);
+  submatrix_records::qgcsm2(s, step_, 'y', 10, 100, {}, strhnz, st_);
   EXPECT_EQ(qgmnz::vars().eqnz, 0);
   s.doeq = true;
-  submatrix_records::qgcsm2(s, 'y', 10, 100, {}, strhnz, st_);
+  submatrix_records::qgcsm2(s, step_, 'y', 10, 100, {}, strhnz, st_);
   EXPECT_EQ(stored(), (std::vector<entry>{{11, 101, 4.0f}, {12, 101, 4.0f}}));
 }
 
@@ -370,7 +372,7 @@ TEST_F(SubmatrixRecordsTest, WrapperReadsMarkerAndStatementRecord) {
     write_term(axs_unit, t);
     fio::rewind(axs_unit);
     s.axsun = axs_unit;
-    const auto r = test_support::run_captured([&] { submatrix_records::qgcsm2w(s, strhnz, st_); });
+    const auto r = test_support::run_captured([&] { submatrix_records::qgcsm2w(s, step_, strhnz, st_); });
     if (c.message.empty()) {
       EXPECT_FALSE(r.stopped) << r.out;
       // Equation 1 starts after row 10, variable 2 after column 200.

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/krbas1.h"
+#include "closure/step_data.h"
 #include "diagnostics/aritherror.h"
 #include "model/equation_blocks.h"
 #include "model/equations/equation_blocks_trov.h"
@@ -89,7 +90,9 @@ class CapitalTradeBlocksTest : public test_support::reset_around_each {
     EXPECT_NE(row, nullptr) << n;
     if (row == nullptr) return {};
     std::int32_t strhnz = 0;
-    const trov::equation_block_context ctx{.axtun = 61, .kstep = 1, .pgdoeq = true, .strhnz = strhnz, .errmes = st_};
+    step_data::step_columns step;
+    const trov::equation_block_context ctx{.axtun = 61, .kstep = 1, .pgdoeq = true, .strhnz = strhnz,
+                                           .errmes = st_, .step = step};
     const auto r = test_support::run_captured([&] { equation_blocks::run_submatrix(*row->info, row->body, ctx); });
     EXPECT_FALSE(r.stopped) << r.out;
     return seen;

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "base/krbas1.h"
+#include "closure/step_data.h"
 #include "lu/qgmnz.h"
 #include "model/equation_blocks.h"
 #include "model/equations/equation_blocks_trov.h"
@@ -278,7 +279,9 @@ class TradePrecisionTest : public test_support::reset_around_each, public testin
     const auto* r = trov_equations::routine(n);
     EXPECT_NE(r, nullptr) << n;
     if (r == nullptr) return {};
-    const trov::equation_block_context ctx{.axtun = 61, .kstep = 1, .pgdoeq = true, .strhnz = strhnz, .errmes = st_};
+    step_data::step_columns step;
+    const trov::equation_block_context ctx{.axtun = 61, .kstep = 1, .pgdoeq = true, .strhnz = strhnz,
+                                           .errmes = st_, .step = step};
     const auto out = test_support::run_captured([&] { equation_blocks::run_submatrix(*r->info, r->body, ctx); });
     EXPECT_FALSE(out.stopped) << out.out;
     return seen;

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "closure/step_data.h"
 #include "fileio/fio.h"
 #include "model/equation_blocks.h"
 #include "model/equations/equation_blocks_trov.h"
@@ -119,8 +120,9 @@ class TrovEquationWalkTest : public test_support::unit_pool_fixture {
   std::string walk(bool pgdoeq) {
     fio::rewind(axsun);
     std::int32_t strhnz = 0;
+    step_data::step_columns step;
     const trov::equation_block_context ctx{.axsun = axsun, .axtun = 61, .pgdoeq = pgdoeq, .strhnz = strhnz,
-                                           .errmes = st_};
+                                           .errmes = st_, .step = step};
     const auto r = test_support::run_captured([&] {
       for (const auto& b : trov_equations::written_blocks()) equation_blocks::run_block(b.rows(), ctx);
     });

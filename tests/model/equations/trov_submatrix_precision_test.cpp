@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "closure/step_data.h"
 #include "model/equation_blocks.h"
 #include "model/equations/equation_blocks_trov.h"
 #include "model/model_descriptor.h"
@@ -79,7 +80,8 @@ class TrovSubmatrixPrecisionTest : public test_support::reset_around_each {
     EXPECT_NE(row, nullptr) << n;
     if (row == nullptr) return {};
     std::int32_t strhnz = 0;
-    const trov::equation_block_context ctx{.axtun = 61, .pgdoeq = true, .strhnz = strhnz, .errmes = st_};
+    step_data::step_columns step;
+    const trov::equation_block_context ctx{.axtun = 61, .pgdoeq = true, .strhnz = strhnz, .errmes = st_, .step = step};
     equation_blocks::run_submatrix(*row->info, row->body, ctx);
     EXPECT_EQ(st_, std::string(70, ' '));
     return seen;

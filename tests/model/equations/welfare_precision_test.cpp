@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "base/krbas1.h"
+#include "closure/step_data.h"
 #include "diagnostics/aritherror.h"
 #include "model/equation_blocks.h"
 #include "model/equations/equation_blocks_trov.h"
@@ -337,7 +338,8 @@ class WelfarePrecisionTest : public test_support::reset_around_each {
     EXPECT_NE(row, nullptr) << n;
     if (row == nullptr) return {};
     std::int32_t strhnz = 0;
-    const trov::equation_block_context ctx{.axtun = 61, .pgdoeq = true, .strhnz = strhnz, .errmes = st_};
+    step_data::step_columns step;
+    const trov::equation_block_context ctx{.axtun = 61, .pgdoeq = true, .strhnz = strhnz, .errmes = st_, .step = step};
     equation_blocks::run_submatrix(*row->info, row->body, ctx);
     if (krbas1::vars().arithmeticproblemfatal) {
       EXPECT_EQ(st_, std::string(70, ' '));

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "base/run_state.h"
+#include "closure/step_data.h"
 #include "fileio/fio.h"
 #include "har/har_reader.h"
 #include "har_array/find_headers.h"
@@ -161,8 +162,9 @@ inline void walk(bool pgdoeq, termination::status_ref st) {
   to_equations(st);
   qgmnz::vars().eqnz = 0;
   std::int32_t strhnz = 0;
+  step_data::step_columns step;
   const trov::equation_block_context ctx{.axsun = axsun, .axtun = axtun, .pgdoeq = pgdoeq, .strhnz = strhnz,
-                                         .errmes = st};
+                                         .errmes = st, .step = step};
   for (const auto& block : trov::trov_model().equation_blocks) {
     equation_blocks::run_block(block, ctx);
     if (st.is_error()) return;

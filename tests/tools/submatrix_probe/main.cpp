@@ -29,6 +29,7 @@
 #include "base/krbas1.h"
 #include "base/run_state.h"
 #include "base/stop.h"
+#include "closure/step_data.h"
 #include "lu/qgmnz.h"
 #include "model/equation_blocks.h"
 #include "model/equations/equation_blocks_trov.h"
@@ -114,7 +115,9 @@ json run_one(std::int32_t n, std::string& st) {
   seen_rows = json::array();
   qgmnz::vars().eqnz = 0;
   std::int32_t strhnz = 0;
-  const trov::equation_block_context ctx{.axtun = 61, .kstep = 1, .pgdoeq = true, .strhnz = strhnz, .errmes = st};
+  step_data::step_columns step;
+  const trov::equation_block_context ctx{.axtun = 61, .kstep = 1, .pgdoeq = true, .strhnz = strhnz,
+                                         .errmes = st, .step = step};
   try {
     equation_blocks::run_submatrix(*row->info, row->body, ctx);
   } catch (const termination::run_stop&) {

@@ -27,6 +27,7 @@
 
 #include "base/run_state.h"
 #include "base/stop.h"
+#include "closure/step_data.h"
 #include "fileio/fio.h"
 #include "har/har_reader.h"
 #include "lu/qgmnz.h"
@@ -169,7 +170,8 @@ int run(const std::string& description, const std::string& values, const std::st
   s.axsun = axsun;
   s.svef = true;
   std::int32_t strhnz = 0;
-  for (std::int32_t g = 0; g < groups; ++g) submatrix_records::qgcsm2w(s, strhnz, st);
+  step_data::step_columns step;
+  for (std::int32_t g = 0; g < groups; ++g) submatrix_records::qgcsm2w(s, step, strhnz, st);
   need(st == std::string(70, ' '), "the builder reports: " + st);
   need(record_text(axsun) == "BBSL", "record groups left over after the last term");
 
