@@ -114,11 +114,11 @@ void run_block(std::span<const block_row> rows, const block_context& ctx) {
         const char flag = table_store::at(c.doig, row.ig);
         // The pass gate comes before the echo: a closed gate skips the
         // statement silently, whatever its flag.
-        if (row.info->gated && !ctx.fstpas && !sim.prelim) break;
-        if (sim.echo1 && flag == 'y') kr_output::kr_to_out_1("t", 0, m_str::str(echo_text(*row.info)));
+        if (row.info.gated && !ctx.fstpas && !sim.prelim) break;
+        if (sim.echo1 && flag == 'y') kr_output::kr_to_out_1("t", 0, m_str::str(echo_text(row.info)));
         if (flag == 'n') break;
         call(h.qgchmembefig, "qgchmembefig", row.ig, status);
-        row.routine(routine_args{ctx.axtun, flag, status, row.info});
+        row.routine(routine_args{ctx.axtun, flag, status, &row.info});
         call(h.qgchmemaftig, "qgchmemaftig", row.ig, status);
         break;
       }

@@ -147,8 +147,9 @@ enum class row_kind { read_write_display, set, subset, transfer, compiled, zero_
 struct block_row {
   row_kind kind = row_kind::compiled;
   std::int32_t ig = 0;
-  // Compiled statements only.
-  const statement_info* info = nullptr;
+  // Compiled statements only: the statement's facts, written in its row,
+  // and its routine.
+  statement_info info{};
   void (*routine)(const routine_args&) = nullptr;
   // Zero-divide default statements only: the value.
   float value = 0.0F;

@@ -165,13 +165,13 @@ const std::array<block_row, 21> rows{{
     {row_kind::read_write_display, 12},
     {row_kind::read_write_display, 13},
     {row_kind::read_write_display, 14},
-    {row_kind::compiled, 15, &info_s00001, &s00001},
-    {row_kind::compiled, 16, &info_s00002, &s00002},
-    {row_kind::compiled, 17, &info_s00003, &s00003},
-    {row_kind::compiled, 18, &info_s00004, &s00004},
-    {row_kind::compiled, 19, &info_s00005, &s00005},
-    {row_kind::compiled, 20, &info_s00006, &s00006},
-    {row_kind::compiled, 21, &info_s00007, &s00007},
+    {row_kind::compiled, 15, info_s00001, &s00001},
+    {row_kind::compiled, 16, info_s00002, &s00002},
+    {row_kind::compiled, 17, info_s00003, &s00003},
+    {row_kind::compiled, 18, info_s00004, &s00004},
+    {row_kind::compiled, 19, info_s00005, &s00005},
+    {row_kind::compiled, 20, info_s00006, &s00006},
+    {row_kind::compiled, 21, info_s00007, &s00007},
 }};
 
 // The data part's one block, closed by the range test of the initial

@@ -76,7 +76,7 @@ const std::array<block_row, 6> rows{{
     {row_kind::read_write_display, 3},
     {row_kind::read_write_display, 4},
     {row_kind::read_write_display, 5},
-    {row_kind::compiled, 6, &info_s00001, &s00001},
+    {row_kind::compiled, 6, info_s00001, &s00001},
 }};
 
 // The data part's one block, closed by the range test of the initial

@@ -86,8 +86,8 @@ const std::array<block_row, 8> rows{{
     {row_kind::read_write_display, 4},
     {row_kind::read_write_display, 5},
     {row_kind::read_write_display, 6},
-    {row_kind::compiled, 7, &info_s00001, &s00001},
-    {row_kind::compiled, 8, &info_s00002, &s00002},
+    {row_kind::compiled, 7, info_s00001, &s00001},
+    {row_kind::compiled, 8, info_s00002, &s00002},
 }};
 
 // The data part's one block, closed by the range test of the initial

@@ -272,7 +272,7 @@ void assert_routine(const statement_blocks::routine_args& a) {
 
 TEST_F(StatementBlocksTest, PassGateSkipsSilentlyWhateverTheFlag) {
   const std::vector<statement_blocks::block_row> rows{
-      {statement_blocks::row_kind::compiled, 3, &gated_info, &gated_routine}};
+      {statement_blocks::row_kind::compiled, 3, gated_info, &gated_routine}};
   mvinc1::sim().echo1 = true;
   struct row {
     bool fstpas, prelim;
@@ -291,7 +291,7 @@ TEST_F(StatementBlocksTest, PassGateSkipsSilentlyWhateverTheFlag) {
 
 TEST_F(StatementBlocksTest, SetSizeFormulaCountsTheSet) {
   const std::vector<statement_blocks::block_row> rows{
-      {statement_blocks::row_kind::compiled, 4, &size_info, &size_routine}};
+      {statement_blocks::row_kind::compiled, 4, size_info, &size_routine}};
   for (std::int32_t n : {3, 0}) {
     qbqgcom1::vars().ssz = std::vector<std::int32_t>{n, 2, 2};
     statement_blocks::run_block(rows, block_context{1, false, true, status_});
@@ -313,7 +313,7 @@ TEST_F(StatementBlocksTest, FailedAssertionIsReportedPositionByPositionThenSumma
     calls.push_back("qgasf2 " + std::string(caller) + " " + std::string(label) + (assok ? " T" : " F"));
   };
   const std::vector<statement_blocks::block_row> rows{
-      {statement_blocks::row_kind::compiled, 5, &assert_info, &assert_routine}};
+      {statement_blocks::row_kind::compiled, 5, assert_info, &assert_routine}};
   elas = {0.5F, -1.0F, std::numeric_limits<float>::quiet_NaN()};
   mvinc1::sim().echo1 = true;
   auto res = run_captured([&] { statement_blocks::run_block(rows, block_context{1, false, true, status_}); });
@@ -458,7 +458,7 @@ TEST_F(StatementBlocksTest, SetFormulaOpensItsRegionAtTheEndOfTheMapOnSetPasses)
     mvinc6::vars().dssmp = minsiz;
   };
   const std::vector<statement_blocks::block_row> rows{
-      {statement_blocks::row_kind::compiled, 6, &set_formula_info, &set_formula_routine}};
+      {statement_blocks::row_kind::compiled, 6, set_formula_info, &set_formula_routine}};
   auto& c = qbqgcom1::vars();
   c.ssz = std::vector<std::int32_t>{3};
   c.ssmpst = std::vector<std::int64_t>{1, 0};

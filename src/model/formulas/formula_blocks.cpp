@@ -52,7 +52,7 @@ std::span<const trov::read_formula_block> read_formula_blocks() { return block_r
 const statement_blocks::block_row* routine(std::int32_t n) {
   for (const block& b : block_list) {
     for (const auto& row : b.rows()) {
-      if (row.kind == statement_blocks::row_kind::compiled && row.info->routine_no == n) return &row;
+      if (row.kind == statement_blocks::row_kind::compiled && row.info.routine_no == n) return &row;
     }
   }
   return nullptr;

@@ -105,8 +105,10 @@ constexpr block_row rwd(std::int32_t ig) { return {row_kind::read_write_display,
 constexpr block_row transfer(std::int32_t ig) { return {row_kind::transfer, ig}; }
 constexpr block_row set(std::int32_t ig) { return {row_kind::set, ig}; }
 constexpr block_row subset(std::int32_t ig) { return {row_kind::subset, ig}; }
+// A compiled statement's row holds its facts: compiled({fm, ig, n, line,
+// "NAME", ...}, routine).
 constexpr block_row compiled(const statement_info& info, void (*routine)(const routine_args&)) {
-  return {row_kind::compiled, info.ig, &info, routine};
+  return {row_kind::compiled, info.ig, info, routine};
 }
 
 // An array of the model's storage as a routine indexes it: 1-based

@@ -9,9 +9,6 @@ namespace trov_formulas {
 
 namespace {
 
-// SIZE_TRAD = |S2|, statement 105.
-constexpr statement_info i00001{fm, 105, 1, 311, "SIZE_TRAD"};
-
 constexpr std::array m00002_table{
     subset(56),
     subset(57),
@@ -61,7 +58,8 @@ constexpr std::array m00002_table{
     subset(101),
     subset(102),
     subset(103),
-    compiled(i00001, set_size_formula<2, 2>),
+    // SIZE_TRAD = |S2|, statement 105.
+    compiled({fm, 105, 1, 311, "SIZE_TRAD"}, set_size_formula<2, 2>),
 };
 }  // namespace
 

@@ -26,14 +26,6 @@ void sizes_add_up(const routine_args& a) {
   });
 }
 
-constexpr statement_info i00002{fm, 107, 2, 315, "SIZE_ENDW"};
-constexpr statement_info i00003{fm, 109, 3, 319, "SIZE_DEMD"};
-constexpr statement_info i00004{statement_kind::assertion, 110, 4, 321, "", gated};
-constexpr statement_info i00005{fm, 112, 5, 326, "SIZE_CGDS"};
-constexpr statement_info i00006{fm, 114, 6, 330, "SIZE_PROD"};
-constexpr statement_info i00007{statement_kind::assertion, 115, 7, 332, "", gated};
-constexpr statement_info i00008{statement_kind::set_formula, 119, 8, 346, "ENDWS_COMM"};
-
 // Statement 119: the set ENDWS_COMM of the elements k of set 6 where the
 // integer coefficient c00007(k) is above 0, as flags in the region of
 // subset 75; the SET statement 118 that follows turns them into positions.
@@ -46,14 +38,16 @@ void s00008(const routine_args& a) {
 }
 
 constexpr std::array m00003_table{
-    compiled(i00002, set_size_formula<3, 6>),
-    compiled(i00003, set_size_formula<4, 8>),
-    compiled(i00004, sizes_add_up<4, 2, 3>),  // SIZE_DEMD = SIZE_TRAD + SIZE_ENDW
-    compiled(i00005, set_size_formula<5, 5>),
-    compiled(i00006, set_size_formula<6, 7>),
-    compiled(i00007, sizes_add_up<6, 2, 5>),  // SIZE_PROD = SIZE_TRAD + SIZE_CGDS
+    compiled({fm, 107, 2, 315, "SIZE_ENDW"}, set_size_formula<3, 6>),
+    compiled({fm, 109, 3, 319, "SIZE_DEMD"}, set_size_formula<4, 8>),
+    // SIZE_DEMD = SIZE_TRAD + SIZE_ENDW
+    compiled({statement_kind::assertion, 110, 4, 321, "", gated}, sizes_add_up<4, 2, 3>),
+    compiled({fm, 112, 5, 326, "SIZE_CGDS"}, set_size_formula<5, 5>),
+    compiled({fm, 114, 6, 330, "SIZE_PROD"}, set_size_formula<6, 7>),
+    // SIZE_PROD = SIZE_TRAD + SIZE_CGDS
+    compiled({statement_kind::assertion, 115, 7, 332, "", gated}, sizes_add_up<6, 2, 5>),
     rwd(117),
-    compiled(i00008, s00008),
+    compiled({statement_kind::set_formula, 119, 8, 346, "ENDWS_COMM"}, s00008),
     set(118),
     subset(120),
     subset(121),

@@ -11,31 +11,6 @@ namespace trov_formulas {
 
 namespace {
 
-constexpr statement_info i00009{fm, 257, 9, 802, "VFA"};
-constexpr statement_info i00010{fm, 258, 10, 804, "VFA"};
-constexpr statement_info i00011{fm, 260, 11, 809, "VOA"};
-constexpr statement_info i00012{fm, 261, 12, 811, "VOA"};
-constexpr statement_info i00013{fm, 263, 13, 816, "VDM"};
-constexpr statement_info i00014{fm, 265, 14, 821, "VOM"};
-constexpr statement_info i00015{fm, 266, 15, 823, "VOM"};
-constexpr statement_info i00016{fm, 267, 16, 825, "VOM"};
-constexpr statement_info i00017{fm, 268, 17, 827, "VOM"};
-constexpr statement_info i00018{fm, 270, 18, 865, "VGA"};
-constexpr statement_info i00019{fm, 272, 19, 869, "GOVEXP"};
-constexpr statement_info i00020{fm, 274, 20, 875, "VPA"};
-constexpr statement_info i00021{fm, 276, 21, 879, "PRIVEXP"};
-constexpr statement_info i00022{fm, 278, 22, 885, "INCOME"};
-constexpr statement_info i00023{fm, 280, 23, 896, "DGTAX"};
-constexpr statement_info i00024{fm, 282, 24, 900, "IGTAX"};
-constexpr statement_info i00025{fm, 284, 25, 904, "TGC"};
-constexpr statement_info i00026{fm, 286, 26, 909, "DPTAX"};
-constexpr statement_info i00027{fm, 288, 27, 913, "IPTAX"};
-constexpr statement_info i00028{fm, 290, 28, 917, "TPC"};
-constexpr statement_info i00029{fm, 292, 29, 922, "DFTAX"};
-constexpr statement_info i00030{fm, 294, 30, 926, "IFTAX"};
-constexpr statement_info i00031{fm, 296, 31, 930, "TIU"};
-constexpr statement_info i00032{fm, 298, 32, 935, "ETAX"};
-
 // VFA(SS7(i),j,r) = EVFA(i,j,r), (all,i,S6)(all,j,S7)(all,r,S1).
 void s00009(const routine_args& a) {
   run(a, [](frame& f) {
@@ -195,30 +170,30 @@ constexpr std::array m00004_table{
     rwd(225),
     rwd(228),
     rwd(232),
-    compiled(i00009, s00009),
-    compiled(i00010, s00010),
-    compiled(i00011, s00011),
-    compiled(i00012, s00012),
-    compiled(i00013, s00013),
-    compiled(i00014, s00014),
-    compiled(i00015, s00015),
-    compiled(i00016, s00016),
-    compiled(i00017, s00017),
-    compiled(i00018, combine<op::add, 34, 11, 9, 2, 1>),   // VGA = VIGA + VDGA
-    compiled(i00019, sum_over_2<35, 34>),                  // GOVEXP = SUM(i, VGA)
-    compiled(i00020, combine<op::add, 36, 15, 13, 2, 1>),  // VPA = VIPA + VDPA
-    compiled(i00021, sum_over_2<37, 36>),                  // PRIVEXP = SUM(i, VPA)
-    compiled(i00022, s00022),
-    compiled(i00023, combine<op::subtract, 39, 9, 10, 2, 1>),      // DGTAX = VDGA - VDGM
-    compiled(i00024, combine<op::subtract, 40, 11, 12, 2, 1>),     // IGTAX = VIGA - VIGM
-    compiled(i00025, sum_pair_over_2<41, 39, 40>),                 // TGC = SUM(i, DGTAX + IGTAX)
-    compiled(i00026, combine<op::subtract, 42, 13, 14, 2, 1>),     // DPTAX = VDPA - VDPM
-    compiled(i00027, combine<op::subtract, 43, 15, 16, 2, 1>),     // IPTAX = VIPA - VIPM
-    compiled(i00028, sum_pair_over_2<44, 42, 43>),                 // TPC = SUM(i, DPTAX + IPTAX)
-    compiled(i00029, combine<op::subtract, 45, 19, 23, 2, 7, 1>),  // DFTAX = VDFA - VDFM
-    compiled(i00030, combine<op::subtract, 46, 20, 22, 2, 7, 1>),  // IFTAX = VIFA - VIFM
-    compiled(i00031, s00031),
-    compiled(i00032, s00032),
+    compiled({fm, 257, 9, 802, "VFA"}, s00009),
+    compiled({fm, 258, 10, 804, "VFA"}, s00010),
+    compiled({fm, 260, 11, 809, "VOA"}, s00011),
+    compiled({fm, 261, 12, 811, "VOA"}, s00012),
+    compiled({fm, 263, 13, 816, "VDM"}, s00013),
+    compiled({fm, 265, 14, 821, "VOM"}, s00014),
+    compiled({fm, 266, 15, 823, "VOM"}, s00015),
+    compiled({fm, 267, 16, 825, "VOM"}, s00016),
+    compiled({fm, 268, 17, 827, "VOM"}, s00017),
+    compiled({fm, 270, 18, 865, "VGA"}, combine<op::add, 34, 11, 9, 2, 1>),  // VGA = VIGA + VDGA
+    compiled({fm, 272, 19, 869, "GOVEXP"}, sum_over_2<35, 34>),  // GOVEXP = SUM(i, VGA)
+    compiled({fm, 274, 20, 875, "VPA"}, combine<op::add, 36, 15, 13, 2, 1>),  // VPA = VIPA + VDPA
+    compiled({fm, 276, 21, 879, "PRIVEXP"}, sum_over_2<37, 36>),  // PRIVEXP = SUM(i, VPA)
+    compiled({fm, 278, 22, 885, "INCOME"}, s00022),
+    compiled({fm, 280, 23, 896, "DGTAX"}, combine<op::subtract, 39, 9, 10, 2, 1>),  // DGTAX = VDGA - VDGM
+    compiled({fm, 282, 24, 900, "IGTAX"}, combine<op::subtract, 40, 11, 12, 2, 1>),  // IGTAX = VIGA - VIGM
+    compiled({fm, 284, 25, 904, "TGC"}, sum_pair_over_2<41, 39, 40>),  // TGC = SUM(i, DGTAX + IGTAX)
+    compiled({fm, 286, 26, 909, "DPTAX"}, combine<op::subtract, 42, 13, 14, 2, 1>),  // DPTAX = VDPA - VDPM
+    compiled({fm, 288, 27, 913, "IPTAX"}, combine<op::subtract, 43, 15, 16, 2, 1>),  // IPTAX = VIPA - VIPM
+    compiled({fm, 290, 28, 917, "TPC"}, sum_pair_over_2<44, 42, 43>),  // TPC = SUM(i, DPTAX + IPTAX)
+    compiled({fm, 292, 29, 922, "DFTAX"}, combine<op::subtract, 45, 19, 23, 2, 7, 1>),  // DFTAX = VDFA - VDFM
+    compiled({fm, 294, 30, 926, "IFTAX"}, combine<op::subtract, 46, 20, 22, 2, 7, 1>),  // IFTAX = VIFA - VIFM
+    compiled({fm, 296, 31, 930, "TIU"}, s00031),
+    compiled({fm, 298, 32, 935, "ETAX"}, s00032),
 };
 }  // namespace
 

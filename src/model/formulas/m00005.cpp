@@ -10,30 +10,6 @@ namespace trov_formulas {
 
 namespace {
 
-constexpr statement_info i00033{fm, 300, 33, 939, "TFU"};
-constexpr statement_info i00034{fm, 302, 34, 944, "PTAX"};
-constexpr statement_info i00035{fm, 304, 35, 948, "TOUT"};
-constexpr statement_info i00036{fm, 306, 36, 953, "XTAXD"};
-constexpr statement_info i00037{fm, 308, 37, 957, "TEX"};
-constexpr statement_info i00038{fm, 310, 38, 962, "MTAX"};
-constexpr statement_info i00039{fm, 312, 39, 966, "TIM"};
-constexpr statement_info i00040{fm, 316, 40, 985, "REGINV"};
-constexpr statement_info i00041{fm, 318, 41, 989, "NETINV"};
-constexpr statement_info i00042{fm, 320, 42, 993, "GLOBINV"};
-constexpr statement_info i00043{fm, 322, 43, 1000, "CONSHR", false, divides, names<"i", "r">, sets<2, 1>};
-constexpr statement_info i00044{fm, 326, 44, 1010, "UELASPRIV"};
-constexpr statement_info i00045{fm, 337, 45, 1099, "GMSHR", false, divides, names<"i", "s">, sets<2, 1>};
-constexpr statement_info i00046{fm, 347, 46, 1175, "XWCONSHR", false, divides, names<"i", "r">, sets<2, 1>};
-constexpr statement_info i00047{fm, 352, 47, 1201, "ALPHA"};
-constexpr statement_info i00048{fm, 354, 48, 1206, "APE"};
-constexpr statement_info i00049{fm, 355, 49, 1209, "APE", false, divides, names<"i", "r">, sets<2, 1>};
-constexpr statement_info i00050{fm, 357, 50, 1217, "EY", false, divides, names<"i", "r">, sets<2, 1>};
-constexpr statement_info i00051{fm, 359, 51, 1227, "EP"};
-constexpr statement_info i00052{fm, 360, 52, 1229, "EP"};
-constexpr statement_info i00053{fm, 374, 53, 1590, "PMSHR", false, divides, names<"i", "s">, sets<2, 1>};
-constexpr statement_info i00054{fm, 410, 54, 1777, "SPI", false, divides, names<"i", "j", "r">, sets<2, 19, 1>};
-constexpr statement_info i00055{fm, 411, 55, 1779, "SPI", false, divides, names<"i", "j", "r">, sets<2, 18, 1>};
-
 // TFU(r) = SUM(j,S7,SUM(i,S6,ETAX(i,j,r))), (all,r,S1).
 void s00033(const routine_args& a) {
   run(a, [](frame& f) {
@@ -208,33 +184,36 @@ void spi_part(const routine_args& a) {
 }
 
 constexpr std::array m00005_table{
-    compiled(i00033, s00033),
-    compiled(i00034, combine<op::subtract, 50, 33, 31, 9, 1>),     // PTAX = VOM - VOA
-    compiled(i00035, subset_total<51, 50, 7, 17>),                 // TOUT = SUM(k,S7,PTAX(SS17(k),r))
-    compiled(i00036, combine<op::subtract, 52, 27, 28, 2, 1, 1>),  // XTAXD = VXWD - VXMD
-    compiled(i00037, s00037),
-    compiled(i00038, combine<op::subtract, 54, 25, 26, 2, 1, 1>),  // MTAX = VIMS - VIWS
-    compiled(i00039, s00039),
+    compiled({fm, 300, 33, 939, "TFU"}, s00033),
+    compiled({fm, 302, 34, 944, "PTAX"}, combine<op::subtract, 50, 33, 31, 9, 1>),  // PTAX = VOM - VOA
+    compiled({fm, 304, 35, 948, "TOUT"}, subset_total<51, 50, 7, 17>),  // TOUT = SUM(k,S7,PTAX(SS17(k),r))
+    compiled({fm, 306, 36, 953, "XTAXD"}, combine<op::subtract, 52, 27, 28, 2, 1, 1>),  // XTAXD = VXWD - VXMD
+    compiled({fm, 308, 37, 957, "TEX"}, s00037),
+    compiled({fm, 310, 38, 962, "MTAX"}, combine<op::subtract, 54, 25, 26, 2, 1, 1>),  // MTAX = VIMS - VIWS
+    compiled({fm, 312, 39, 966, "TIM"}, s00039),
     rwd(314),
-    compiled(i00040, subset_total<57, 31, 5, 12>),  // REGINV = SUM(k,S5,VOA(SS12(k),r))
-    compiled(i00041, s00041),
-    compiled(i00042, s00042),
-    compiled(i00043, s00043),
+    compiled({fm, 316, 40, 985, "REGINV"}, subset_total<57, 31, 5, 12>),  // REGINV = SUM(k,S5,VOA(SS12(k),r))
+    compiled({fm, 318, 41, 989, "NETINV"}, s00041),
+    compiled({fm, 320, 42, 993, "GLOBINV"}, s00042),
+    compiled({fm, 322, 43, 1000, "CONSHR", false, divides, names<"i", "r">, sets<2, 1>}, s00043),
     rwd(324),
-    compiled(i00044, s00044),
-    compiled(i00045, ratio<63, 11, 34, 2, 1>),  // GMSHR = VIGA / VGA
-    compiled(i00046, s00046),
+    compiled({fm, 326, 44, 1010, "UELASPRIV"}, s00044),
+    // GMSHR = VIGA / VGA
+    compiled({fm, 337, 45, 1099, "GMSHR", false, divides, names<"i", "s">, sets<2, 1>}, ratio<63, 11, 34, 2, 1>),
+    compiled({fm, 347, 46, 1175, "XWCONSHR", false, divides, names<"i", "r">, sets<2, 1>}, s00046),
     rwd(350),
-    compiled(i00047, s00047),
-    compiled(i00048, s00048),
-    compiled(i00049, s00049),
-    compiled(i00050, income_elasticity<60, 68>),  // EY over CONSHR
-    compiled(i00051, fill<69, false, 2, 2, 1>),   // EP = 0.0
-    compiled(i00052, s00052),
-    compiled(i00053, ratio<70, 15, 36, 2, 1>),  // PMSHR = VIPA / VPA
+    compiled({fm, 352, 47, 1201, "ALPHA"}, s00047),
+    compiled({fm, 354, 48, 1206, "APE"}, s00048),
+    compiled({fm, 355, 49, 1209, "APE", false, divides, names<"i", "r">, sets<2, 1>}, s00049),
+    // EY over CONSHR
+    compiled({fm, 357, 50, 1217, "EY", false, divides, names<"i", "r">, sets<2, 1>}, income_elasticity<60, 68>),
+    compiled({fm, 359, 51, 1227, "EP"}, fill<69, false, 2, 2, 1>),  // EP = 0.0
+    compiled({fm, 360, 52, 1229, "EP"}, s00052),
+    // PMSHR = VIPA / VPA
+    compiled({fm, 374, 53, 1590, "PMSHR", false, divides, names<"i", "s">, sets<2, 1>}, ratio<70, 15, 36, 2, 1>),
     rwd(405),
-    compiled(i00054, spi_part<19, 49, 51>),
-    compiled(i00055, spi_part<18, 43, 45>),
+    compiled({fm, 410, 54, 1777, "SPI", false, divides, names<"i", "j", "r">, sets<2, 19, 1>}, spi_part<19, 49, 51>),
+    compiled({fm, 411, 55, 1779, "SPI", false, divides, names<"i", "j", "r">, sets<2, 18, 1>}, spi_part<18, 43, 45>),
 };
 }  // namespace
 

@@ -9,29 +9,6 @@ namespace trov_formulas {
 
 namespace {
 
-constexpr statement_info i00056{fm, 413, 56, 1784, "SPIL", false, divides, names<"i", "j", "r">, sets<2, 18, 1>};
-constexpr statement_info i00057{fm, 429, 57, 1843, "SFS", false, divides, names<"i", "j", "r">, sets<20, 7, 1>};
-constexpr statement_info i00058{fm, 445, 58, 1905, "VVA"};
-constexpr statement_info i00059{fm, 447, 59, 1909, "SVADEFAULT", false, divides, names<"i">, sets<6>};
-constexpr statement_info i00060{fm, 449, 60, 1915, "SVA", false, divides};
-constexpr statement_info i00061{fm, 450, 61, 1917, "SVA"};
-constexpr statement_info i00062{fm, 462, 62, 1993, "FMSHR", false, divides, names<"i", "j", "s">, sets<2, 7, 1>};
-constexpr statement_info i00063{fm, 472, 63, 2056, "STC", false, divides, names<"i", "j", "r">, sets<8, 7, 1>};
-constexpr statement_info i00064{fm, 489, 64, 2174, "INVKERATIO", false, divides, names<"r">, sets<1>};
-constexpr statement_info i00065{fm, 492, 65, 2190, "GRNETRATIO", false, divides, names<"r">, sets<1>};
-constexpr statement_info i00066{fm, 516, 66, 2400, "MSHRS", false, divides, names<"i", "r", "s">, sets<2, 1, 1>};
-constexpr statement_info i00067{fm, 538, 67, 2511, "VTFSD"};
-constexpr statement_info i00068{fm, 540, 68, 2520, "VTMUSE"};
-constexpr statement_info i00069{fm, 542, 69, 2525, "VTMPROV"};
-constexpr statement_info i00070{fm, 544, 70, 2533, "VTRPROV"};
-constexpr statement_info i00071{fm, 546, 71, 2538, "VT"};
-constexpr statement_info i00072{
-    fm, 549, 72, 2568, "VTMUSESHR", false, divides, names<"m", "i", "r", "s">, sets<3, 2, 1, 1>};
-constexpr statement_info i00073{fm, 550, 73, 2570, "VTMUSESHR", false, divides};
-constexpr statement_info i00074{fm, 553, 74, 2589, "VTSUPPSHR", false, divides, names<"m", "r">, sets<3, 1>};
-constexpr statement_info i00075{fm, 554, 75, 2591, "VTSUPPSHR", false, divides};
-constexpr statement_info i00076{fm, 557, 76, 2611, "VTUSE"};
-
 // SPIL(i,j,r) = VFA(SS8(i),SS45(j),r) / SUM(k,S2,VFA(SS8(k),SS45(j),r)),
 // (all,i,S2)(all,j,S18)(all,r,S1).
 void s00056(const routine_args& a) {
@@ -297,35 +274,35 @@ void s00076(const routine_args& a) {
 }
 
 constexpr std::array m00006_table{
-    compiled(i00056, s00056),
+    compiled({fm, 413, 56, 1784, "SPIL", false, divides, names<"i", "j", "r">, sets<2, 18, 1>}, s00056),
     rwd(422),
     rwd(427),
-    compiled(i00057, s00057),
-    compiled(i00058, s00058),
-    compiled(i00059, s00059),
-    compiled(i00060, s00060),
-    compiled(i00061, s00061),
+    compiled({fm, 429, 57, 1843, "SFS", false, divides, names<"i", "j", "r">, sets<20, 7, 1>}, s00057),
+    compiled({fm, 445, 58, 1905, "VVA"}, s00058),
+    compiled({fm, 447, 59, 1909, "SVADEFAULT", false, divides, names<"i">, sets<6>}, s00059),
+    compiled({fm, 449, 60, 1915, "SVA", false, divides}, s00060),
+    compiled({fm, 450, 61, 1917, "SVA"}, s00061),
     rwd(454),
-    compiled(i00062, s00062),
-    compiled(i00063, s00063),
+    compiled({fm, 462, 62, 1993, "FMSHR", false, divides, names<"i", "j", "s">, sets<2, 7, 1>}, s00062),
+    compiled({fm, 472, 63, 2056, "STC", false, divides, names<"i", "j", "r">, sets<8, 7, 1>}, s00063),
     rwd(487),
-    compiled(i00064, s00064),
-    compiled(i00065, s00065),
+    compiled({fm, 489, 64, 2174, "INVKERATIO", false, divides, names<"r">, sets<1>}, s00064),
+    compiled({fm, 492, 65, 2190, "GRNETRATIO", false, divides, names<"r">, sets<1>}, s00065),
     rwd(495),
     rwd(500),
-    compiled(i00066, s00066),
+    compiled({fm, 516, 66, 2400, "MSHRS", false, divides, names<"i", "r", "s">, sets<2, 1, 1>}, s00066),
     rwd(521),
     rwd(536),
-    compiled(i00067, s00067),
-    compiled(i00068, s00068),
-    compiled(i00069, s00069),
-    compiled(i00070, s00070),
-    compiled(i00071, s00071),
-    compiled(i00072, s00072),
-    compiled(i00073, s00073),
-    compiled(i00074, s00074),
-    compiled(i00075, s00075),
-    compiled(i00076, s00076),
+    compiled({fm, 538, 67, 2511, "VTFSD"}, s00067),
+    compiled({fm, 540, 68, 2520, "VTMUSE"}, s00068),
+    compiled({fm, 542, 69, 2525, "VTMPROV"}, s00069),
+    compiled({fm, 544, 70, 2533, "VTRPROV"}, s00070),
+    compiled({fm, 546, 71, 2538, "VT"}, s00071),
+    compiled({fm, 549, 72, 2568, "VTMUSESHR", false, divides, names<"m", "i", "r", "s">, sets<3, 2, 1, 1>}, s00072),
+    compiled({fm, 550, 73, 2570, "VTMUSESHR", false, divides}, s00073),
+    compiled({fm, 553, 74, 2589, "VTSUPPSHR", false, divides, names<"m", "r">, sets<3, 1>}, s00074),
+    compiled({fm, 554, 75, 2591, "VTSUPPSHR", false, divides}, s00075),
+    compiled({fm, 557, 76, 2611, "VTUSE"}, s00076),
 };
 }  // namespace
 

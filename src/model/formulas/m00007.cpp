@@ -11,32 +11,6 @@ namespace trov_formulas {
 
 namespace {
 
-constexpr statement_info i00077{fm, 559, 77, 2618, "VTFSD_MSH", false, divides};
-constexpr statement_info i00078{
-    fm, 560, 78, 2621, "VTFSD_MSH", false, divides, names<"m", "i", "r", "s">, sets<3, 2, 1, 1>};
-constexpr statement_info i00079{fm, 565, 79, 2649, "VIWSCOST"};
-constexpr statement_info i00080{fm, 567, 80, 2654, "FOBSHR", false, divides, names<"i", "r", "s">, sets<2, 1, 1>};
-constexpr statement_info i00081{fm, 569, 81, 2659, "TRNSHR", false, divides, names<"i", "r", "s">, sets<2, 1, 1>};
-constexpr statement_info i00082{fm, 572, 82, 2704, "XSHRPRIV", false, divides, names<"r">, sets<1>};
-constexpr statement_info i00083{fm, 574, 83, 2709, "XSHRGOV", false, divides, names<"r">, sets<1>};
-constexpr statement_info i00084{fm, 576, 84, 2714, "XSHRSAVE", false, divides, names<"r">, sets<1>};
-constexpr statement_info i00085{fm, 585, 85, 2751, "TINC"};
-constexpr statement_info i00086{fm, 588, 86, 2773, "REVSHR", false, divides, names<"i", "j", "r">, sets<24, 7, 1>};
-constexpr statement_info i00087{fm, 593, 87, 2792, "QFE_L", gated};
-constexpr statement_info i00088{fm, 596, 88, 2801, "QSHR", false, divides, names<"i", "j", "r">, sets<6, 7, 1>};
-constexpr statement_info i00089{fm, 601, 89, 2836, "FY"};
-constexpr statement_info i00090{fm, 610, 90, 2878, "INDTAX"};
-constexpr statement_info i00091{fm, 626, 91, 3027, "UTILELAS", false, divides, names<"r">, sets<1>};
-constexpr statement_info i00092{fm, 628, 92, 3033, "DPARPRIV", false, divides, names<"r">, sets<1>};
-constexpr statement_info i00093{fm, 630, 93, 3038, "DPARGOV", false, divides, names<"r">, sets<1>};
-constexpr statement_info i00094{fm, 632, 94, 3043, "DPARSAVE", false, divides, names<"r">, sets<1>};
-constexpr statement_info i00095{fm, 634, 95, 3048, "UTILPRIV", gated};
-constexpr statement_info i00096{fm, 637, 96, 3055, "UTILGOV", gated};
-constexpr statement_info i00097{fm, 640, 97, 3062, "UTILSAVE", gated};
-constexpr statement_info i00098{fm, 646, 98, 3104, "SHRDFM", false, divides, names<"i", "j", "r">, sets<2, 7, 1>};
-constexpr statement_info i00099{fm, 648, 99, 3109, "SHRDPM", false, divides, names<"i", "r">, sets<2, 1>};
-constexpr statement_info i00100{fm, 650, 100, 3114, "SHRDGM", false, divides, names<"i", "r">, sets<2, 1>};
-
 // VTFSD_MSH(m,i,r,s) = VTMFSD(m,i,r,s) / VTFSD(i,r,s) where VTFSD(i,r,s) > 0,
 // (all,m,S3)(all,i,S2)(all,r,S1)(all,s,S1).
 void s00077(const routine_args& a) {
@@ -168,32 +142,43 @@ void s00098(const routine_args& a) {
 }
 
 constexpr std::array m00007_table{
-    compiled(i00077, s00077),
-    compiled(i00078, s00078),
-    compiled(i00079, combine<op::add, 100, 27, 91, 2, 1, 1>),  // VIWSCOST = VXWD + VTFSD
-    compiled(i00080, ratio<101, 27, 100, 2, 1, 1>),            // FOBSHR = VXWD / VIWSCOST
-    compiled(i00081, ratio<102, 91, 100, 2, 1, 1>),            // TRNSHR = VTFSD / VIWSCOST
-    compiled(i00082, ratio<103, 37, 38, 1>),                   // XSHRPRIV = PRIVEXP / INCOME
-    compiled(i00083, ratio<104, 35, 38, 1>),                   // XSHRGOV = GOVEXP / INCOME
-    compiled(i00084, ratio<105, 8, 38, 1>),                    // XSHRSAVE = SAVE / INCOME
-    compiled(i00085, s00085),
-    compiled(i00086, s00086),
+    compiled({fm, 559, 77, 2618, "VTFSD_MSH", false, divides}, s00077),
+    compiled({fm, 560, 78, 2621, "VTFSD_MSH", false, divides, names<"m", "i", "r", "s">, sets<3, 2, 1, 1>}, s00078),
+    compiled({fm, 565, 79, 2649, "VIWSCOST"}, combine<op::add, 100, 27, 91, 2, 1, 1>),  // VIWSCOST = VXWD + VTFSD
+    // FOBSHR = VXWD / VIWSCOST
+    compiled({fm, 567, 80, 2654, "FOBSHR", false, divides, names<"i", "r", "s">, sets<2, 1, 1>},
+             ratio<101, 27, 100, 2, 1, 1>),
+    // TRNSHR = VTFSD / VIWSCOST
+    compiled({fm, 569, 81, 2659, "TRNSHR", false, divides, names<"i", "r", "s">, sets<2, 1, 1>},
+             ratio<102, 91, 100, 2, 1, 1>),
+    // XSHRPRIV = PRIVEXP / INCOME
+    compiled({fm, 572, 82, 2704, "XSHRPRIV", false, divides, names<"r">, sets<1>}, ratio<103, 37, 38, 1>),
+    // XSHRGOV = GOVEXP / INCOME
+    compiled({fm, 574, 83, 2709, "XSHRGOV", false, divides, names<"r">, sets<1>}, ratio<104, 35, 38, 1>),
+    // XSHRSAVE = SAVE / INCOME
+    compiled({fm, 576, 84, 2714, "XSHRSAVE", false, divides, names<"r">, sets<1>}, ratio<105, 8, 38, 1>),
+    compiled({fm, 585, 85, 2751, "TINC"}, s00085),
+    compiled({fm, 588, 86, 2773, "REVSHR", false, divides, names<"i", "j", "r">, sets<24, 7, 1>}, s00086),
     rwd(591),
-    compiled(i00087, copy<109, 21, 6, 7, 1>),  // QFE_L = VFM
-    compiled(i00088, s00088),
-    compiled(i00089, s00089),
-    compiled(i00090, s00090),
+    compiled({fm, 593, 87, 2792, "QFE_L", gated}, copy<109, 21, 6, 7, 1>),  // QFE_L = VFM
+    compiled({fm, 596, 88, 2801, "QSHR", false, divides, names<"i", "j", "r">, sets<6, 7, 1>}, s00088),
+    compiled({fm, 601, 89, 2836, "FY"}, s00089),
+    compiled({fm, 610, 90, 2878, "INDTAX"}, s00090),
     rwd(623),
-    compiled(i00091, s00091),
-    compiled(i00092, s00092),
-    compiled(i00093, ratio<116, 104, 114, 1>),  // DPARGOV = XSHRGOV / UTILELAS
-    compiled(i00094, ratio<117, 105, 114, 1>),  // DPARSAVE = XSHRSAVE / UTILELAS
-    compiled(i00095, fill<118, true, 1>),       // UTILPRIV = 1.0
-    compiled(i00096, fill<119, true, 1>),       // UTILGOV = 1.0
-    compiled(i00097, fill<120, true, 1>),       // UTILSAVE = 1.0
-    compiled(i00098, s00098),
-    compiled(i00099, ratio<122, 14, 32, 2, 1>),  // SHRDPM = VDPM / VDM
-    compiled(i00100, ratio<123, 10, 32, 2, 1>),  // SHRDGM = VDGM / VDM
+    compiled({fm, 626, 91, 3027, "UTILELAS", false, divides, names<"r">, sets<1>}, s00091),
+    compiled({fm, 628, 92, 3033, "DPARPRIV", false, divides, names<"r">, sets<1>}, s00092),
+    // DPARGOV = XSHRGOV / UTILELAS
+    compiled({fm, 630, 93, 3038, "DPARGOV", false, divides, names<"r">, sets<1>}, ratio<116, 104, 114, 1>),
+    // DPARSAVE = XSHRSAVE / UTILELAS
+    compiled({fm, 632, 94, 3043, "DPARSAVE", false, divides, names<"r">, sets<1>}, ratio<117, 105, 114, 1>),
+    compiled({fm, 634, 95, 3048, "UTILPRIV", gated}, fill<118, true, 1>),  // UTILPRIV = 1.0
+    compiled({fm, 637, 96, 3055, "UTILGOV", gated}, fill<119, true, 1>),  // UTILGOV = 1.0
+    compiled({fm, 640, 97, 3062, "UTILSAVE", gated}, fill<120, true, 1>),  // UTILSAVE = 1.0
+    compiled({fm, 646, 98, 3104, "SHRDFM", false, divides, names<"i", "j", "r">, sets<2, 7, 1>}, s00098),
+    // SHRDPM = VDPM / VDM
+    compiled({fm, 648, 99, 3109, "SHRDPM", false, divides, names<"i", "r">, sets<2, 1>}, ratio<122, 14, 32, 2, 1>),
+    // SHRDGM = VDGM / VDM
+    compiled({fm, 650, 100, 3114, "SHRDGM", false, divides, names<"i", "r">, sets<2, 1>}, ratio<123, 10, 32, 2, 1>),
 };
 }  // namespace
 

@@ -10,29 +10,6 @@ namespace trov_formulas {
 
 namespace {
 
-constexpr statement_info i00101{fm, 654, 101, 3129, "SHRDM", false, divides, names<"i", "r">, sets<2, 1>};
-constexpr statement_info i00102{fm, 656, 102, 3134, "SHRST", false, divides, names<"m", "r">, sets<3, 1>};
-constexpr statement_info i00103{fm, 658, 103, 3139, "SHRXMD", false, divides, names<"i", "r", "s">, sets<2, 1, 1>};
-constexpr statement_info i00104{fm, 663, 104, 3168, "VIM"};
-constexpr statement_info i00105{fm, 665, 105, 3173, "SHRIFM", false, divides, names<"i", "j", "r">, sets<2, 7, 1>};
-constexpr statement_info i00106{fm, 667, 106, 3178, "SHRIPM", false, divides, names<"i", "r">, sets<2, 1>};
-constexpr statement_info i00107{fm, 669, 107, 3183, "SHRIGM", false, divides, names<"i", "r">, sets<2, 1>};
-constexpr statement_info i00108{fm, 672, 108, 3219, "AGREVSHR", false, divides, names<"i", "j", "r">, sets<25, 7, 1>};
-constexpr statement_info i00109{fm, 677, 109, 3235, "NAGREVSHR", false, divides, names<"i", "j", "r">, sets<25, 7, 1>};
-constexpr statement_info i00110{fm, 682, 110, 3254, "QSHRMAGR"};
-constexpr statement_info i00111{fm, 684, 111, 3258, "QSHRMNAGR"};
-constexpr statement_info i00112{fm, 711, 112, 3424, "VXW"};
-constexpr statement_info i00113{fm, 712, 113, 3426, "VXW"};
-constexpr statement_info i00114{fm, 714, 114, 3431, "VXWREGION"};
-constexpr statement_info i00115{fm, 716, 115, 3436, "VIW"};
-constexpr statement_info i00116{fm, 718, 116, 3440, "VIWREGION"};
-constexpr statement_info i00117{fm, 722, 117, 3462, "VENDWREG"};
-constexpr statement_info i00118{fm, 726, 118, 3474, "VENDWWLD"};
-constexpr statement_info i00119{fm, 736, 119, 3532, "GDP"};
-constexpr statement_info i00120{fm, 747, 120, 3622, "VXWCOMMOD"};
-constexpr statement_info i00121{fm, 749, 121, 3627, "VXWLD"};
-constexpr statement_info i00122{fm, 751, 122, 3632, "VIWCOMMOD"};
-
 // SHRDM(i,r) = VDM(i,r) / VOM(SS13(i),r), (all,i,S2)(all,r,S1).
 void s00101(const routine_args& a) {
   run(a, [](frame& f) {
@@ -215,34 +192,40 @@ void commodity_total(const routine_args& a) {
 }
 
 constexpr std::array m00008_table{
-    compiled(i00101, s00101),
-    compiled(i00102, s00102),
-    compiled(i00103, s00103),
-    compiled(i00104, s00104),
-    compiled(i00105, s00105),
-    compiled(i00106, ratio<129, 16, 127, 2, 1>),  // SHRIPM = VIPM / VIM
-    compiled(i00107, ratio<130, 12, 127, 2, 1>),  // SHRIGM = VIGM / VIM
-    compiled(i00108, group_share<131, 12, 22>),   // AGREVSHR
-    compiled(i00109, group_share<132, 13, 25>),   // NAGREVSHR
-    compiled(i00110, group_total<133, 12, 22>),   // QSHRMAGR
-    compiled(i00111, group_total<134, 13, 25>),   // QSHRMNAGR
+    compiled({fm, 654, 101, 3129, "SHRDM", false, divides, names<"i", "r">, sets<2, 1>}, s00101),
+    compiled({fm, 656, 102, 3134, "SHRST", false, divides, names<"m", "r">, sets<3, 1>}, s00102),
+    compiled({fm, 658, 103, 3139, "SHRXMD", false, divides, names<"i", "r", "s">, sets<2, 1, 1>}, s00103),
+    compiled({fm, 663, 104, 3168, "VIM"}, s00104),
+    compiled({fm, 665, 105, 3173, "SHRIFM", false, divides, names<"i", "j", "r">, sets<2, 7, 1>}, s00105),
+    // SHRIPM = VIPM / VIM
+    compiled({fm, 667, 106, 3178, "SHRIPM", false, divides, names<"i", "r">, sets<2, 1>}, ratio<129, 16, 127, 2, 1>),
+    // SHRIGM = VIGM / VIM
+    compiled({fm, 669, 107, 3183, "SHRIGM", false, divides, names<"i", "r">, sets<2, 1>}, ratio<130, 12, 127, 2, 1>),
+    // AGREVSHR
+    compiled({fm, 672, 108, 3219, "AGREVSHR", false, divides, names<"i", "j", "r">, sets<25, 7, 1>},
+             group_share<131, 12, 22>),
+    // NAGREVSHR
+    compiled({fm, 677, 109, 3235, "NAGREVSHR", false, divides, names<"i", "j", "r">, sets<25, 7, 1>},
+             group_share<132, 13, 25>),
+    compiled({fm, 682, 110, 3254, "QSHRMAGR"}, group_total<133, 12, 22>),  // QSHRMAGR
+    compiled({fm, 684, 111, 3258, "QSHRMNAGR"}, group_total<134, 13, 25>),  // QSHRMNAGR
     set(685),
     set(689),
     subset(690),
     set(691),
     subset(692),
     rwd(695),
-    compiled(i00112, s00112),
-    compiled(i00113, s00113),
-    compiled(i00114, sum_over_2<137, 136>),  // VXWREGION = SUM(i,S2,VXW(i,r))
-    compiled(i00115, s00115),
-    compiled(i00116, sum_over_2<139, 138>),  // VIWREGION = SUM(i,S2,VIW(i,r))
-    compiled(i00117, s00117),
-    compiled(i00118, world_total<141, 140>),  // VENDWWLD = SUM(r,S1,VENDWREG(r))
-    compiled(i00119, s00119),
-    compiled(i00120, commodity_total<143, 136>),  // VXWCOMMOD = SUM(r,S1,VXW(i,r))
-    compiled(i00121, world_total<144, 137>),      // VXWLD = SUM(r,S1,VXWREGION(r))
-    compiled(i00122, commodity_total<145, 138>),  // VIWCOMMOD = SUM(r,S1,VIW(i,r))
+    compiled({fm, 711, 112, 3424, "VXW"}, s00112),
+    compiled({fm, 712, 113, 3426, "VXW"}, s00113),
+    compiled({fm, 714, 114, 3431, "VXWREGION"}, sum_over_2<137, 136>),  // VXWREGION = SUM(i,S2,VXW(i,r))
+    compiled({fm, 716, 115, 3436, "VIW"}, s00115),
+    compiled({fm, 718, 116, 3440, "VIWREGION"}, sum_over_2<139, 138>),  // VIWREGION = SUM(i,S2,VIW(i,r))
+    compiled({fm, 722, 117, 3462, "VENDWREG"}, s00117),
+    compiled({fm, 726, 118, 3474, "VENDWWLD"}, world_total<141, 140>),  // VENDWWLD = SUM(r,S1,VENDWREG(r))
+    compiled({fm, 736, 119, 3532, "GDP"}, s00119),
+    compiled({fm, 747, 120, 3622, "VXWCOMMOD"}, commodity_total<143, 136>),  // VXWCOMMOD = SUM(r,S1,VXW(i,r))
+    compiled({fm, 749, 121, 3627, "VXWLD"}, world_total<144, 137>),  // VXWLD = SUM(r,S1,VXWREGION(r))
+    compiled({fm, 751, 122, 3632, "VIWCOMMOD"}, commodity_total<145, 138>),  // VIWCOMMOD = SUM(r,S1,VIW(i,r))
 };
 }  // namespace
 

@@ -11,32 +11,6 @@ namespace trov_formulas {
 
 namespace {
 
-constexpr statement_info i00123{fm, 753, 123, 3637, "PW_PM", false, divides, names<"i", "r">, sets<2, 1>};
-constexpr statement_info i00124{fm, 755, 124, 3641, "VOW"};
-constexpr statement_info i00125{fm, 756, 125, 3643, "VOW"};
-constexpr statement_info i00126{fm, 758, 126, 3648, "VWOW"};
-constexpr statement_info i00127{fm, 760, 127, 3653, "VWOU"};
-constexpr statement_info i00128{fm, 818, 128, 3938, "TBAL"};
-constexpr statement_info i00129{fm, 830, 129, 4051, "INCOMEEV", gated};
-constexpr statement_info i00130{fm, 833, 130, 4058, "UTILPRIVEV", gated};
-constexpr statement_info i00131{fm, 836, 131, 4065, "UTILGOVEV", gated};
-constexpr statement_info i00132{fm, 839, 132, 4072, "UTILSAVEEV", gated};
-constexpr statement_info i00133{fm, 844, 133, 4101, "VPAEV", gated};
-constexpr statement_info i00134{fm, 847, 134, 4108, "VPAREGEV"};
-constexpr statement_info i00135{fm, 849, 135, 4117, "CONSHREV", false, divides, names<"i", "r">, sets<2, 1>};
-constexpr statement_info i00136{fm, 851, 136, 4122, "EYEV", false, divides, names<"i", "r">, sets<2, 1>};
-constexpr statement_info i00137{fm, 854, 137, 4141, "UELASPRIVEV"};
-constexpr statement_info i00138{fm, 857, 138, 4152, "XWCONSHREV", false, divides, names<"i", "r">, sets<2, 1>};
-constexpr statement_info i00139{fm, 861, 139, 4177, "PRIVEXPEV", gated};
-constexpr statement_info i00140{fm, 864, 140, 4188, "GOVEXPEV", gated};
-constexpr statement_info i00141{fm, 867, 141, 4196, "SAVEEV", gated};
-constexpr statement_info i00142{fm, 870, 142, 4204, "XSHRPRIVEV", false, divides, names<"r">, sets<1>};
-constexpr statement_info i00143{fm, 872, 143, 4210, "XSHRGOVEV", false, divides, names<"r">, sets<1>};
-constexpr statement_info i00144{fm, 874, 144, 4215, "XSHRSAVEEV", false, divides, names<"r">, sets<1>};
-constexpr statement_info i00145{fm, 883, 145, 4260, "UTILELASEV", gated};
-constexpr statement_info i00146{fm, 891, 146, 4304, "EVSCALFACT"};
-constexpr statement_info i00147{fm, 893, 147, 4309, "VTMD"};
-
 // PW_PM(i,r) = SUM(s,S1,VXWD(i,r,s)) / SUM(s,S1,VXMD(i,r,s)), (all,i,S2)(all,r,S1).
 void s00123(const routine_args& a) {
   run(a, [](frame& f) {
@@ -159,31 +133,35 @@ void s00147(const routine_args& a) {
 }
 
 constexpr std::array m00009_table{
-    compiled(i00123, s00123),
-    compiled(i00124, s00124),
-    compiled(i00125, s00125),
-    compiled(i00126, s00126),
-    compiled(i00127, s00127),
-    compiled(i00128, combine<op::subtract, 150, 137, 139, 1>),  // TBAL = VXWREGION - VIWREGION
-    compiled(i00129, copy<151, 38, 1>),                         // INCOMEEV = INCOME
-    compiled(i00130, copy<152, 118, 1>),                        // UTILPRIVEV = UTILPRIV
-    compiled(i00131, copy<153, 119, 1>),                        // UTILGOVEV = UTILGOV
-    compiled(i00132, copy<154, 120, 1>),                        // UTILSAVEEV = UTILSAVE
-    compiled(i00133, copy<155, 36, 2, 1>),                      // VPAEV = VPA
-    compiled(i00134, sum_over_2<156, 155>),                     // VPAREGEV = SUM(i,S2,VPAEV(i,r))
-    compiled(i00135, s00135),
-    compiled(i00136, income_elasticity<157, 158>),  // EYEV over CONSHREV
-    compiled(i00137, s00137),
-    compiled(i00138, s00138),
-    compiled(i00139, copy<161, 37, 1>),         // PRIVEXPEV = PRIVEXP
-    compiled(i00140, copy<162, 35, 1>),         // GOVEXPEV = GOVEXP
-    compiled(i00141, copy<163, 8, 1>),          // SAVEEV = SAVE
-    compiled(i00142, ratio<164, 161, 151, 1>),  // XSHRPRIVEV = PRIVEXPEV / INCOMEEV
-    compiled(i00143, ratio<165, 162, 151, 1>),  // XSHRGOVEV = GOVEXPEV / INCOMEEV
-    compiled(i00144, ratio<166, 163, 151, 1>),  // XSHRSAVEEV = SAVEEV / INCOMEEV
-    compiled(i00145, copy<167, 114, 1>),        // UTILELASEV = UTILELAS
-    compiled(i00146, fill<168, true, 1>),       // EVSCALFACT = 1.0
-    compiled(i00147, s00147),
+    compiled({fm, 753, 123, 3637, "PW_PM", false, divides, names<"i", "r">, sets<2, 1>}, s00123),
+    compiled({fm, 755, 124, 3641, "VOW"}, s00124),
+    compiled({fm, 756, 125, 3643, "VOW"}, s00125),
+    compiled({fm, 758, 126, 3648, "VWOW"}, s00126),
+    compiled({fm, 760, 127, 3653, "VWOU"}, s00127),
+    compiled({fm, 818, 128, 3938, "TBAL"}, combine<op::subtract, 150, 137, 139, 1>),  // TBAL = VXWREGION - VIWREGION
+    compiled({fm, 830, 129, 4051, "INCOMEEV", gated}, copy<151, 38, 1>),  // INCOMEEV = INCOME
+    compiled({fm, 833, 130, 4058, "UTILPRIVEV", gated}, copy<152, 118, 1>),  // UTILPRIVEV = UTILPRIV
+    compiled({fm, 836, 131, 4065, "UTILGOVEV", gated}, copy<153, 119, 1>),  // UTILGOVEV = UTILGOV
+    compiled({fm, 839, 132, 4072, "UTILSAVEEV", gated}, copy<154, 120, 1>),  // UTILSAVEEV = UTILSAVE
+    compiled({fm, 844, 133, 4101, "VPAEV", gated}, copy<155, 36, 2, 1>),  // VPAEV = VPA
+    compiled({fm, 847, 134, 4108, "VPAREGEV"}, sum_over_2<156, 155>),  // VPAREGEV = SUM(i,S2,VPAEV(i,r))
+    compiled({fm, 849, 135, 4117, "CONSHREV", false, divides, names<"i", "r">, sets<2, 1>}, s00135),
+    // EYEV over CONSHREV
+    compiled({fm, 851, 136, 4122, "EYEV", false, divides, names<"i", "r">, sets<2, 1>}, income_elasticity<157, 158>),
+    compiled({fm, 854, 137, 4141, "UELASPRIVEV"}, s00137),
+    compiled({fm, 857, 138, 4152, "XWCONSHREV", false, divides, names<"i", "r">, sets<2, 1>}, s00138),
+    compiled({fm, 861, 139, 4177, "PRIVEXPEV", gated}, copy<161, 37, 1>),  // PRIVEXPEV = PRIVEXP
+    compiled({fm, 864, 140, 4188, "GOVEXPEV", gated}, copy<162, 35, 1>),  // GOVEXPEV = GOVEXP
+    compiled({fm, 867, 141, 4196, "SAVEEV", gated}, copy<163, 8, 1>),  // SAVEEV = SAVE
+    // XSHRPRIVEV = PRIVEXPEV / INCOMEEV
+    compiled({fm, 870, 142, 4204, "XSHRPRIVEV", false, divides, names<"r">, sets<1>}, ratio<164, 161, 151, 1>),
+    // XSHRGOVEV = GOVEXPEV / INCOMEEV
+    compiled({fm, 872, 143, 4210, "XSHRGOVEV", false, divides, names<"r">, sets<1>}, ratio<165, 162, 151, 1>),
+    // XSHRSAVEEV = SAVEEV / INCOMEEV
+    compiled({fm, 874, 144, 4215, "XSHRSAVEEV", false, divides, names<"r">, sets<1>}, ratio<166, 163, 151, 1>),
+    compiled({fm, 883, 145, 4260, "UTILELASEV", gated}, copy<167, 114, 1>),  // UTILELASEV = UTILELAS
+    compiled({fm, 891, 146, 4304, "EVSCALFACT"}, fill<168, true, 1>),  // EVSCALFACT = 1.0
+    compiled({fm, 893, 147, 4309, "VTMD"}, s00147),
 };
 }  // namespace
 

@@ -15,23 +15,6 @@ namespace {
 
 constexpr auto no_default = zero_rule::no_default;
 
-constexpr statement_info i00148{fm, 988, 148, 4762, "SX_IR", false, divides, names<"m", "r">, sets<3, 1>};
-constexpr statement_info i00149{fm, 989, 149, 4767, "SX_IR", false, divides, names<"i", "r">, sets<4, 1>};
-constexpr statement_info i00150{fm, 991, 150, 4775, "VTICOMM"};
-constexpr statement_info i00151{fm, 993, 151, 4780, "VIWDIRALL"};
-constexpr statement_info i00152{fm, 994, 152, 4782, "VIWDIRALL"};
-constexpr statement_info i00153{fm, 996, 153, 4787, "VIWDATOT"};
-constexpr statement_info i00154{fm, 998, 154, 4792, "SM_IR", false, divides, names<"i", "s">, sets<2, 1>};
-constexpr statement_info i00155{fm, 1001, 155, 4798, "SX_IRS", false, divides, names<"m", "r", "s">, sets<3, 1, 1>};
-constexpr statement_info i00156{fm, 1002, 156, 4800, "SX_IRS", false, divides, names<"i", "r", "s">, sets<4, 1, 1>};
-constexpr statement_info i00157{fm, 1005, 157, 4806, "SXT_IR", false, divides, names<"m", "r">, sets<3, 1>};
-constexpr statement_info i00158{fm, 1010, 158, 4823, "SM_IRS", false, divides, names<"i", "r", "s">, sets<2, 1, 1>};
-constexpr statement_info i00159{fm, 1012, 159, 4828, "SMT_IR", false, divides, names<"m", "s">, sets<3, 1>};
-constexpr statement_info i00160{fm, 1017, 160, 4845, "SW_IR", false, divides, names<"m", "r">, sets<3, 1>};
-constexpr statement_info i00161{fm, 1018, 161, 4849, "SW_IR", false, divides, names<"i", "r">, sets<4, 1>};
-constexpr statement_info i00162{fm, 1022, 162, 4862, "SW_I", false, divides, names<"m">, sets<3>};
-constexpr statement_info i00163{fm, 1023, 163, 4867, "SW_I", false, divides, names<"i">, sets<4>};
-
 // The sums of VXWD (27) and VST (29) that the formulas share, each routine
 // forming its own.
 struct trade {
@@ -251,26 +234,26 @@ void s00163(const routine_args& a) {
 
 // The zero-divide default statement between statements 998 and 1001 (999 in
 // the model's numbering): the default 0 from here on.
-constexpr block_row zero_divide_default_0{row_kind::zero_divide_default, 999, nullptr, nullptr, 0.0F};
+constexpr block_row zero_divide_default_0{row_kind::zero_divide_default, 999, {}, nullptr, 0.0F};
 
 constexpr std::array m00010_table{
-    compiled(i00148, s00148),
-    compiled(i00149, s00149),
-    compiled(i00150, s00150),
-    compiled(i00151, s00151),
-    compiled(i00152, s00152),
-    compiled(i00153, s00153),
-    compiled(i00154, s00154),
+    compiled({fm, 988, 148, 4762, "SX_IR", false, divides, names<"m", "r">, sets<3, 1>}, s00148),
+    compiled({fm, 989, 149, 4767, "SX_IR", false, divides, names<"i", "r">, sets<4, 1>}, s00149),
+    compiled({fm, 991, 150, 4775, "VTICOMM"}, s00150),
+    compiled({fm, 993, 151, 4780, "VIWDIRALL"}, s00151),
+    compiled({fm, 994, 152, 4782, "VIWDIRALL"}, s00152),
+    compiled({fm, 996, 153, 4787, "VIWDATOT"}, s00153),
+    compiled({fm, 998, 154, 4792, "SM_IR", false, divides, names<"i", "s">, sets<2, 1>}, s00154),
     zero_divide_default_0,
-    compiled(i00155, s00155),
-    compiled(i00156, s00156),
-    compiled(i00157, s00157),
-    compiled(i00158, s00158),
-    compiled(i00159, s00159),
-    compiled(i00160, s00160),
-    compiled(i00161, s00161),
-    compiled(i00162, s00162),
-    compiled(i00163, s00163),
+    compiled({fm, 1001, 155, 4798, "SX_IRS", false, divides, names<"m", "r", "s">, sets<3, 1, 1>}, s00155),
+    compiled({fm, 1002, 156, 4800, "SX_IRS", false, divides, names<"i", "r", "s">, sets<4, 1, 1>}, s00156),
+    compiled({fm, 1005, 157, 4806, "SXT_IR", false, divides, names<"m", "r">, sets<3, 1>}, s00157),
+    compiled({fm, 1010, 158, 4823, "SM_IRS", false, divides, names<"i", "r", "s">, sets<2, 1, 1>}, s00158),
+    compiled({fm, 1012, 159, 4828, "SMT_IR", false, divides, names<"m", "s">, sets<3, 1>}, s00159),
+    compiled({fm, 1017, 160, 4845, "SW_IR", false, divides, names<"m", "r">, sets<3, 1>}, s00160),
+    compiled({fm, 1018, 161, 4849, "SW_IR", false, divides, names<"i", "r">, sets<4, 1>}, s00161),
+    compiled({fm, 1022, 162, 4862, "SW_I", false, divides, names<"m">, sets<3>}, s00162),
+    compiled({fm, 1023, 163, 4867, "SW_I", false, divides, names<"i">, sets<4>}, s00163),
     set(1040),
     set(1041),
     set(1042),

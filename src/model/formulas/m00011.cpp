@@ -17,27 +17,6 @@ namespace {
 
 constexpr auto no_default = zero_rule::no_default;
 
-constexpr statement_info i00164{fm, 1072, 164, 5056, "aPHIUP", gated, divides, names<"v", "i", "r">, sets<33, 35, 34>};
-// The divisions record v and r, the logarithm v, r and i.
-constexpr statement_info i00165{
-    fm, 1076, 165, 5062, "aEPSINUP", gated, divides, names<"v", "r", "i">, sets<33, 34, 35>};
-constexpr statement_info i00166{
-    fm, 1079, 166, 5069, "aABSHAREUP", false, divides, names<"v", "i", "r">, sets<33, 35, 34>};
-constexpr statement_info i00167{fm, 1081, 167, 5076, "aMBSHAREUP"};
-constexpr statement_info i00168{
-    fm, 1083, 168, 5083, "aAPEUP", false, divides, names<"v", "i", "k", "r">, sets<33, 35, 35, 34>};
-constexpr statement_info i00169{
-    fm, 1085, 169, 5090, "aAPEiiUP", false, divides, names<"v", "i", "r">, sets<33, 35, 34>};
-constexpr statement_info i00170{fm, 1086, 170, 5094, "aAPEUP"};
-constexpr statement_info i00171{fm, 1088, 171, 5100, "aEYUP", false, divides, names<"v", "i", "r">, sets<33, 35, 34>};
-constexpr statement_info i00172{fm, 1090, 172, 5109, "aEPUP"};
-constexpr statement_info i00173{fm, 1094, 173, 5138, "VPAP", gated};
-constexpr statement_info i00174{fm, 1118, 174, 5250, "REGHCOUNT", gated};
-constexpr statement_info i00175{fm, 1132, 175, 5327, "sUS", false, divides, names<"i", "r">, sets<36, 1>};
-constexpr statement_info i00176{fm, 1133, 176, 5330, "sUS", false, divides, names<"i", "r">, sets<36, 1>};
-constexpr statement_info i00177{fm, 1135, 177, 5339, "sSS", false, divides, names<"i", "r">, sets<37, 1>};
-constexpr statement_info i00178{fm, 1136, 178, 5343, "sSS", false, divides, names<"i", "r">, sets<37, 1>};
-
 // The parameters of the strata's demand that the formulas read, by
 // category (set 35) and the region's position in set 1.
 struct strata {
@@ -241,19 +220,20 @@ void sector_share(const routine_args& a) {
 }
 
 constexpr std::array m00011_table{
-    compiled(i00164, s00164),
-    compiled(i00165, s00165),
-    compiled(i00166, s00166),
-    compiled(i00167, s00167),
-    compiled(i00168, s00168),
-    compiled(i00169, s00169),
-    compiled(i00170, s00170),
-    compiled(i00171, s00171),
-    compiled(i00172, s00172),
-    compiled(i00173, s00173),
+    compiled({fm, 1072, 164, 5056, "aPHIUP", gated, divides, names<"v", "i", "r">, sets<33, 35, 34>}, s00164),
+    // The divisions record v and r, the logarithm v, r and i.
+    compiled({fm, 1076, 165, 5062, "aEPSINUP", gated, divides, names<"v", "r", "i">, sets<33, 34, 35>}, s00165),
+    compiled({fm, 1079, 166, 5069, "aABSHAREUP", false, divides, names<"v", "i", "r">, sets<33, 35, 34>}, s00166),
+    compiled({fm, 1081, 167, 5076, "aMBSHAREUP"}, s00167),
+    compiled({fm, 1083, 168, 5083, "aAPEUP", false, divides, names<"v", "i", "k", "r">, sets<33, 35, 35, 34>}, s00168),
+    compiled({fm, 1085, 169, 5090, "aAPEiiUP", false, divides, names<"v", "i", "r">, sets<33, 35, 34>}, s00169),
+    compiled({fm, 1086, 170, 5094, "aAPEUP"}, s00170),
+    compiled({fm, 1088, 171, 5100, "aEYUP", false, divides, names<"v", "i", "r">, sets<33, 35, 34>}, s00171),
+    compiled({fm, 1090, 172, 5109, "aEPUP"}, s00172),
+    compiled({fm, 1094, 173, 5138, "VPAP", gated}, s00173),
     rwd(1107),
     rwd(1115),
-    compiled(i00174, s00174),
+    compiled({fm, 1118, 174, 5250, "REGHCOUNT", gated}, s00174),
     set(1123),
     subset(1124),
     subset(1125),
@@ -262,10 +242,18 @@ constexpr std::array m00011_table{
     subset(1128),
     subset(1129),
     subset(1130),
-    compiled(i00175, sector_share<203, 36, 92, 12, 22, 88>),  // sUS over set 12, at e88
-    compiled(i00176, sector_share<203, 36, 92, 13, 25, 89>),  // sUS over set 13, at e89
-    compiled(i00177, sector_share<204, 37, 95, 12, 22, 88>),  // sSS over set 12, at e88
-    compiled(i00178, sector_share<204, 37, 95, 13, 25, 89>),  // sSS over set 13, at e89
+    // sUS over set 12, at e88
+    compiled({fm, 1132, 175, 5327, "sUS", false, divides, names<"i", "r">, sets<36, 1>},
+             sector_share<203, 36, 92, 12, 22, 88>),
+    // sUS over set 13, at e89
+    compiled({fm, 1133, 176, 5330, "sUS", false, divides, names<"i", "r">, sets<36, 1>},
+             sector_share<203, 36, 92, 13, 25, 89>),
+    // sSS over set 12, at e88
+    compiled({fm, 1135, 177, 5339, "sSS", false, divides, names<"i", "r">, sets<37, 1>},
+             sector_share<204, 37, 95, 12, 22, 88>),
+    // sSS over set 13, at e89
+    compiled({fm, 1136, 178, 5343, "sSS", false, divides, names<"i", "r">, sets<37, 1>},
+             sector_share<204, 37, 95, 13, 25, 89>),
     set(1137),
     subset(1138),
     set(1139),

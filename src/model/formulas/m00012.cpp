@@ -10,9 +10,6 @@ namespace trov_formulas {
 
 namespace {
 
-constexpr statement_info i00179{fm, 1194, 179, 5471, "sUT", false, divides, names<"i", "r">, sets<36, 1>};
-constexpr statement_info i00180{fm, 1196, 180, 5477, "sST", false, divides, names<"i", "r">, sets<37, 1>};
-
 // Z(i,r) = [SUM(a,SG,EVFA(SSF(i),a',r))] / [SUM(b,SG,SUM(g,SN,EVFA(SSF(g),b',r)))],
 // i over the factor set N placed in set 6 by subset F, the sector index
 // over set G reaching set 7 (a' through subset SSG, or directly when G is 7);
@@ -64,8 +61,12 @@ constexpr std::array m00012_table{
     subset(1173),
     rwd(1175),
     rwd(1182),
-    compiled(i00179, factor_share<207, 36, 92, 2, 3>),  // sUT: sectors of set 2 in set 7
-    compiled(i00180, factor_share<208, 37, 95, 7, 0>),  // sST: the whole of set 7
+    // sUT: sectors of set 2 in set 7
+    compiled({fm, 1194, 179, 5471, "sUT", false, divides, names<"i", "r">, sets<36, 1>},
+             factor_share<207, 36, 92, 2, 3>),
+    // sST: the whole of set 7
+    compiled({fm, 1196, 180, 5477, "sST", false, divides, names<"i", "r">, sets<37, 1>},
+             factor_share<208, 37, 95, 7, 0>),
     set(1209),
     subset(1210),
     subset(1211),

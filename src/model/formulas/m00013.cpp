@@ -11,12 +11,6 @@ namespace trov_formulas {
 
 namespace {
 
-constexpr statement_info i00181{fm, 1263, 181, 5697, "POVSHR", false, divides, names<"v", "k", "r">, sets<33, 30, 34>};
-constexpr statement_info i00182{fm, 1277, 182, 5748, "TOTPOVELAST"};
-constexpr statement_info i00183{fm, 1279, 183, 5754, "TAXPOVELAST"};
-constexpr statement_info i00184{fm, 1289, 184, 5795, "NATLPOVELAST"};
-constexpr statement_info i00185{fm, 1291, 185, 5800, "NATLTAXELAST"};
-
 // POVSHR(v,k,r) = STRATHCOUNT(v,r,k) / REGHCOUNT(v,r); loops k, r, v; no default.
 void s00181(const routine_args& a) {
   run(a, [](frame& f) {
@@ -75,11 +69,11 @@ constexpr std::array m00013_table{
     set(1256),
     subset(1257),
     subset(1259),
-    compiled(i00181, s00181),
-    compiled(i00182, s00182),
-    compiled(i00183, s00183),
-    compiled(i00184, national_elasticity<214, 212>),  // NATLPOVELAST
-    compiled(i00185, national_elasticity<215, 213>),  // NATLTAXELAST
+    compiled({fm, 1263, 181, 5697, "POVSHR", false, divides, names<"v", "k", "r">, sets<33, 30, 34>}, s00181),
+    compiled({fm, 1277, 182, 5748, "TOTPOVELAST"}, s00182),
+    compiled({fm, 1279, 183, 5754, "TAXPOVELAST"}, s00183),
+    compiled({fm, 1289, 184, 5795, "NATLPOVELAST"}, national_elasticity<214, 212>),  // NATLPOVELAST
+    compiled({fm, 1291, 185, 5800, "NATLTAXELAST"}, national_elasticity<215, 213>),  // NATLTAXELAST
 };
 }  // namespace
 

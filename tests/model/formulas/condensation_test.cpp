@@ -119,7 +119,7 @@ TEST_F(CondensationTest, EveryRoutineHasItsStatementNumberNameAndTexts) {
     for (const block_row& row : b.rows()) {
       SCOPED_TRACE(n);
       ASSERT_EQ(row.kind, statement_blocks::row_kind::compiled);
-      const auto& info = *row.info;
+      const auto& info = row.info;
       EXPECT_EQ(row.ig, 1311 + 2 * (n - 186));
       EXPECT_EQ(info.ig, row.ig);
       EXPECT_EQ(info.routine_no, n);

@@ -101,7 +101,7 @@ class TrovFrameTest : public test_support::reset_around_each {
   }
   void run_routine(std::int32_t routine, char flag = 'y') {
     const auto& row = row_of(routine);
-    row.routine(statement_blocks::routine_args{77, flag, status_, row.info});
+    row.routine(statement_blocks::routine_args{77, flag, status_, &row.info});
   }
   static void flags(std::initializer_list<std::int32_t> statements, char f) {
     for (std::int32_t ig : statements) table_store::at(qbqgcom1::vars().doig, ig) = f;
@@ -144,7 +144,7 @@ TEST_F(TrovFrameTest, BlockTablesAreTheModelsStatements) {
         case statement_blocks::row_kind::transfer: EXPECT_TRUE(kind == "tr" || kind.empty()); break;
         case statement_blocks::row_kind::zero_divide_default: EXPECT_TRUE(kind == "zd" || kind.empty()); break;
         case statement_blocks::row_kind::compiled: {
-          const auto& info = *row.info;
+          const auto& info = row.info;
           routines.push_back(info.routine_no);
           EXPECT_EQ(info.routine_no, s.at("routine").get<std::int32_t>());
           if (s.contains("line")) {
@@ -261,7 +261,7 @@ TEST_F(TrovFrameTest, TextsOfTheFrame) {
        "at line 5090 in the QVT file"},
   };
   for (const row& r : rows) {
-    const auto& info = *row_of(r.routine).info;
+    const auto& info = row_of(r.routine).info;
     EXPECT_EQ(statement_blocks::echo_text(info), r.echo);
     EXPECT_EQ(statement_blocks::call_label(info), r.label + std::string(32 - r.label.size(), ' '));
     EXPECT_EQ(statement_blocks::action_text(info), r.action);

@@ -97,7 +97,7 @@ json run_one(const json& req, const json& which, bool fresh) {
   seen = observed{};
   std::string status(70, ' ');
   try {
-    row->routine(statement_blocks::routine_args{0, 'y', status, row->info});
+    row->routine(statement_blocks::routine_args{0, 'y', status, &row->info});
   } catch (const termination::run_stop&) {
     return {{"routine", n}, {"stopped", status}};
   }
@@ -106,7 +106,7 @@ json run_one(const json& req, const json& which, bool fresh) {
     const auto* slot = model_storage::coefficient_slot(which.at("coef").get<std::int32_t>());
     out["values"] = slot->type == model_storage::element::real ? json(slot->real_values) : json(slot->int_values);
   }
-  if (row->info->kind == statement_blocks::statement_kind::set_formula) {
+  if (row->info.kind == statement_blocks::statement_kind::set_formula) {
     const auto& c = qbqgcom1::vars();
     const auto& m6 = mvinc6::vars();
     json flags = json::array();
@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
   if (argc == 2 && std::string(argv[1]) == "--list") {
     for (const auto& b : trov_formulas::blocks()) {
       for (const auto& row : b.rows()) {
-        if (row.kind == statement_blocks::row_kind::compiled) std::cout << row.info->routine_no << "\n";
+        if (row.kind == statement_blocks::row_kind::compiled) std::cout << row.info.routine_no << "\n";
       }
     }
     return 0;
