@@ -179,8 +179,10 @@ void enhlp(std::string_view line, std::int32_t startp, termination::status_ref e
 }
 
 void ensave(bool enok, std::int32_t unit, std::string_view prognv, std::span<const char> env,
-            environment_file::closure_record rec, std::span<std::int32_t> exlst, std::int32_t& texlst,
-            std::span<std::int32_t> endlst, std::int32_t& tndlst, termination::status_ref errmes) {
+            environment_file::closure_record rec, const list_arrays& lists, termination::status_ref errmes) {
+  const std::span<std::int32_t> exlst = lists.exlst, endlst = lists.endlst;
+  std::int32_t& texlst = lists.texlst;
+  std::int32_t& tndlst = lists.tndlst;
   kr_callinfo::guard g(tag_enmod);
   termination::inner_status st(errmes);
   if (!enok) {
@@ -423,7 +425,7 @@ void enmod(const modification& m, bool& enok, termination::status_ref errmes) {
       rec.excmp = m.exog;
       rec.endcmp = m.endog;
       rec.mmlist = m.mmlist;
-      ensave(enok, unit, m.prognv, m.env, rec, m.exlst, *m.texlst, m.endlst, *m.tndlst, st.text);
+      ensave(enok, unit, m.prognv, m.env, rec, {m.exlst, *m.texlst, m.endlst, *m.tndlst}, st.text);
       if (st.is_error()) return;
       krunit("end", unit, st.text);
     } else if (command == "f") {

@@ -38,13 +38,21 @@ void endec(char comp, std::string_view type, std::string_view vname, std::span<c
 // otherwise the detailed help of each command named.
 void enhlp(std::string_view line, std::int32_t startp, termination::status_ref errmes);
 
+// The caller's arrays that the exogenous and endogenous lists are rebuilt
+// into, with their counts.
+struct list_arrays {
+  std::span<std::int32_t> exlst;
+  std::int32_t& texlst;
+  std::span<std::int32_t> endlst;
+  std::int32_t& tndlst;
+};
+
 // The "save" command. enok: the closure is valid; only a valid closure is
 // saved (an invalid one stops the run in non-recovery mode). The lists of rec
-// are rebuilt from env into the caller's arrays first (exlst, texlst, endlst,
-// tndlst with the counts of rec). unit: a free unit for the file.
+// are rebuilt from env into the caller's arrays first (lists, with the
+// counts of rec). unit: a free unit for the file.
 void ensave(bool enok, std::int32_t unit, std::string_view prognv, std::span<const char> env,
-            environment_file::closure_record rec, std::span<std::int32_t> exlst, std::int32_t& texlst,
-            std::span<std::int32_t> endlst, std::int32_t& tndlst, termination::status_ref errmes);
+            environment_file::closure_record rec, const list_arrays& lists, termination::status_ref errmes);
 
 // The closure being modified: the condensed system, its letters and counts
 // and both lists, what "save" writes with it, and the tables for argument

@@ -288,9 +288,16 @@ void qgthsim(std::int32_t /*slnun*/, bool /*slnop*/, step_data::step_columns& st
         values[j + 2 * m] = allresvec[i];
       }
       const std::string vname = fixed_text::pad(at(q.vcnam, v).view(), 15);
-      report_labels::write_labelled(unit, m_str::str_from_int(v, "I4.4").to_string(), values, nind + 1,
-                                    {sizes, names, setnos, status, elad, elno}, vname,
-                                    stel, "Detailed Infomation for variable " + vname, false, errmes);
+      report_labels::write_labelled(unit,
+                                    {.header = m_str::str_from_int(v, "I4.4").to_string(),
+                                     .values = values,
+                                     .ndims = nind + 1,
+                                     .dims = {sizes, names, setnos, status, elad, elno},
+                                     .csname = vname,
+                                     .stel = stel,
+                                     .lname = "Detailed Infomation for variable " + vname,
+                                     .report = false},
+                                    errmes);
     }
   }
 

@@ -173,8 +173,16 @@ void write_report_file(const row_sums& w, std::string_view prognv, char kind, te
     const std::string lname = fixed_text::pad(at(q.eqnam, b).view(), 20) +
                               (w.blocknotdone[static_cast<std::size_t>(b)] ? " Some info not available here"
                                                                                 : " All info available here");
-    report_labels::write_labelled(unit, hname, values, nind + 1, {sizes, names, setnos, status, elad, elno},
-                                  shorteneqname(at(q.eqnam, b).view()), stel, lname, true, errmes);
+    report_labels::write_labelled(unit,
+                                  {.header = hname,
+                                   .values = values,
+                                   .ndims = nind + 1,
+                                   .dims = {sizes, names, setnos, status, elad, elno},
+                                   .csname = shorteneqname(at(q.eqnam, b).view()),
+                                   .stel = stel,
+                                   .lname = lname,
+                                   .report = true},
+                                  errmes);
   }
   clnwhf(unit, "keep", errmes);
   krunit("end", unit, errmes);

@@ -46,9 +46,13 @@ void krreinf(std::int32_t acdim, std::int32_t setstartpos, std::span<const std::
   }
 }
 
-void write_labelled(std::int32_t unit, std::string_view header, std::span<const float> values, std::int32_t ndims,
-                    const header_dimensions& dims, std::string_view csname, const std::vector<char>& stel,
-                    std::string_view lname, bool report, termination::status_ref errmes) {
+void write_labelled(std::int32_t unit, const labelled_header& h, termination::status_ref errmes) {
+  const std::string_view header = h.header, csname = h.csname, lname = h.lname;
+  const std::span<const float> values = h.values;
+  const std::int32_t ndims = h.ndims;
+  const header_dimensions& dims = h.dims;
+  const std::vector<char>& stel = h.stel;
+  const bool report = h.report;
   krbas1_procedures::tphasetandeltinfo rec;
   krbas1_procedures::inithasetandeltinfo(rec, errmes);
   rec.coeffdimknown = true;

@@ -50,14 +50,23 @@ void krreinf(std::int32_t acdim, std::int32_t setstartpos, std::span<const std::
              const set_tables& sets, std::int32_t dimoutputarrays, const header_dimensions& out,
              termination::status_ref errmes);
 
-// Writes the single-precision values (column after column) as header
-// `header` of the Header Array file on unit: ndims dimensions with the sizes,
-// set names, statuses and element addresses of `dims`, the coefficient name
-// csname, the element names stel (12 characters each) and the long name;
-// echoed when report.
-void write_labelled(std::int32_t unit, std::string_view header, std::span<const float> values, std::int32_t ndims,
-                    const header_dimensions& dims, std::string_view csname, const std::vector<char>& stel,
-                    std::string_view lname, bool report, termination::status_ref errmes);
+// A labelled header of a report file: the single-precision values (column
+// after column) of ndims dimensions with the sizes, set names, statuses and
+// element addresses of `dims`, the coefficient name csname, the element names
+// stel (12 characters each) and the long name; echoed when report.
+struct labelled_header {
+  std::string_view header;
+  std::span<const float> values;
+  std::int32_t ndims = 0;
+  header_dimensions dims;
+  std::string_view csname;
+  const std::vector<char>& stel;
+  std::string_view lname;
+  bool report = false;
+};
+
+// Writes h as header h.header of the Header Array file on unit.
+void write_labelled(std::int32_t unit, const labelled_header& h, termination::status_ref errmes);
 
 // Takes a unit and opens the new Header Array file fname on it (an existing
 // file of that name is replaced). False when it cannot be opened: the run

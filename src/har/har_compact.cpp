@@ -364,10 +364,13 @@ bool add_friend(std::int32_t unit, std::string_view header, const m_str::str& pa
   return true;
 }
 
-bool add_labels(std::int32_t unit, std::string_view header, std::span<const std::string_view> setnames,
-                std::string_view argstatus, std::string_view elements, std::int32_t lenelements,
-                std::span<const std::int32_t> elemaddr, std::span<const std::int32_t> arraydims,
-                std::span<const std::int32_t> /*elementnums*/, m_str::str& subhead) {
+bool add_labels(std::int32_t unit, std::string_view header, const dimension_labels& labels, m_str::str& subhead) {
+  const std::span<const std::string_view> setnames = labels.setnames;
+  const std::string_view argstatus = labels.argstatus;
+  const std::string_view elements = labels.elements;
+  const std::int32_t lenelements = labels.lenelements;
+  const std::span<const std::int32_t> elemaddr = labels.elemaddr;
+  const std::span<const std::int32_t> arraydims = labels.arraydims;
   record* r = open_record(unit, header);
   if (r == nullptr || r->nlabels != 0) return false;
   const std::size_t n = setnames.size();

@@ -144,10 +144,19 @@ bool register_data(std::int32_t unit, std::string_view header, char data_type, s
                    const data_container_types::data_args& data);
 bool add_name(std::int32_t unit, std::string_view header, char kind, std::string_view text, m_str::str& subhead);
 bool add_friend(std::int32_t unit, std::string_view header, const m_str::str& parent, const m_str::str& friend_);
-bool add_labels(std::int32_t unit, std::string_view header, std::span<const std::string_view> setnames,
-                std::string_view argstatus, std::string_view elements, std::int32_t lenelements,
-                std::span<const std::int32_t> elemaddr, std::span<const std::int32_t> arraydims,
-                std::span<const std::int32_t> elementnums, m_str::str& subhead);
+// The set and element labels of a header's dimensions: one set name and
+// argument status per dimension, the element names (lenelements characters
+// each) and, per dimension, the address of its first element name and its
+// extent.
+struct dimension_labels {
+  std::span<const std::string_view> setnames;
+  std::string_view argstatus;
+  std::string_view elements;
+  std::int32_t lenelements = 0;
+  std::span<const std::int32_t> elemaddr;
+  std::span<const std::int32_t> arraydims;
+};
+bool add_labels(std::int32_t unit, std::string_view header, const dimension_labels& labels, m_str::str& subhead);
 
 // Makes the objects of the unit's records into its entry, in order, and
 // drops the records (nothing when it has none).

@@ -92,13 +92,30 @@ bool copy_checks(std::int32_t acdim, bool gaps, std::span<const std::int32_t> ns
 // "gaps" layout, inside the target extents), the subset arguments must name
 // entries that exist, the arrays must be as large as their extents say, and
 // everything handed to the indexers must fit 4 bytes.
-bool region_inside(std::int32_t acdim, bool gaps, std::span<const std::int32_t> nssmap,
-                   std::span<const std::int32_t> ssdecn, std::span<const std::int64_t> ssmp,
-                   std::span<const std::int64_t> ssmpst, std::span<const std::int64_t> ssios,
-                   std::span<const std::int64_t> numtousearray, std::span<const std::int64_t> dimarray,
-                   std::span<const std::int64_t> stposarray, std::int64_t source_size,
-                   std::span<const std::int64_t> dimoutarray, std::int64_t sizeoutarray, std::int64_t stposoutarray,
-                   std::int64_t target_size) {
+// The region of a copy: its dimensions with their starts, counts, extents and
+// subset maps or shifts, and the target's extents, size and start.
+struct copy_region_args {
+  std::int32_t acdim = 0;
+  std::span<const std::int32_t> nssmap;
+  std::span<const std::int32_t> ssdecn;
+  std::span<const std::int64_t> ssmp;
+  std::span<const std::int64_t> ssmpst;
+  std::span<const std::int64_t> ssios;
+  std::span<const std::int64_t> numtousearray;
+  std::span<const std::int64_t> dimarray;
+  std::span<const std::int64_t> stposarray;
+  std::span<const std::int64_t> dimoutarray;
+  std::int64_t sizeoutarray = 0;
+  std::int64_t stposoutarray = 0;
+};
+
+bool region_inside(const copy_region_args& r, bool gaps, std::int64_t source_size, std::int64_t target_size) {
+  const std::int32_t acdim = r.acdim;
+  const std::span<const std::int32_t> nssmap = r.nssmap, ssdecn = r.ssdecn;
+  const std::span<const std::int64_t> ssmp = r.ssmp, ssmpst = r.ssmpst, ssios = r.ssios,
+                                      numtousearray = r.numtousearray, dimarray = r.dimarray,
+                                      stposarray = r.stposarray, dimoutarray = r.dimoutarray;
+  const std::int64_t sizeoutarray = r.sizeoutarray, stposoutarray = r.stposoutarray;
   for (std::int64_t c : numtousearray) {
     if (c < 0 || c > int4_max) {
       termination::error_stop(tag_checks, msg_in_range, termination::prog_err_id);
@@ -209,13 +226,14 @@ std::vector<std::int32_t> narrow(std::span<const std::int64_t> v, std::size_t n)
 }
 
 template <typename Src, typename Dst>
-void copy_region(std::string_view tag, std::int32_t acdim, std::string_view copystyle,
-                 std::span<const std::int32_t> nssmap, std::span<const std::int32_t> ssdecn,
-                 std::span<const std::int64_t> ssmp, std::span<const std::int64_t> ssmpst,
-                 std::span<const std::int64_t> ssios, std::span<const std::int64_t> numtousearray,
-                 std::span<const std::int64_t> dimarray, std::span<const std::int64_t> stposarray,
-                 har_arrays::view1d<const Src> array, std::span<const std::int64_t> dimoutarray,
-                 std::int64_t sizeoutarray, std::int64_t stposoutarray, har_arrays::view1d<Dst> outarray) {
+void copy_region(std::string_view tag, std::string_view copystyle, const copy_region_args& r,
+                 har_arrays::view1d<const Src> array, har_arrays::view1d<Dst> outarray) {
+  const std::int32_t acdim = r.acdim;
+  const std::span<const std::int32_t> nssmap = r.nssmap, ssdecn = r.ssdecn;
+  const std::span<const std::int64_t> ssmp = r.ssmp, ssmpst = r.ssmpst, ssios = r.ssios,
+                                      numtousearray = r.numtousearray, dimarray = r.dimarray,
+                                      stposarray = r.stposarray, dimoutarray = r.dimoutarray;
+  const std::int64_t sizeoutarray = r.sizeoutarray, stposoutarray = r.stposoutarray;
   // An empty region: nothing is checked, read or written.
   if (std::find(numtousearray.begin(), numtousearray.end(), 0) != numtousearray.end()) return;
 
@@ -231,9 +249,7 @@ void copy_region(std::string_view tag, std::int32_t acdim, std::string_view copy
   if (!copy_checks(acdim, gaps, nssmap, stposarray, dimarray, numtousearray, dimoutarray, stposoutarray,
                    sizeoutarray))
     return;
-  if (!region_inside(acdim, gaps, nssmap, ssdecn, ssmp, ssmpst, ssios, numtousearray, dimarray, stposarray,
-                     array.base == nullptr ? 0 : array.size, dimoutarray, sizeoutarray, stposoutarray,
-                     outarray.base == nullptr ? 0 : outarray.size))
+  if (!region_inside(r, gaps, array.base == nullptr ? 0 : array.size, outarray.base == nullptr ? 0 : outarray.size))
     return;
 
   const std::int32_t ndim = std::max(acdim, 0);
@@ -359,8 +375,10 @@ void copy_header_r_r(std::int32_t acdim, std::string_view copystyle, std::span<c
                      std::span<const std::int64_t> stposarray, har_arrays::view1d<const float> array,
                      std::span<const std::int64_t> dimoutarray, std::int64_t sizeoutarray,
                      std::int64_t stposoutarray, har_arrays::view1d<float> outarray) {
-  copy_region<float, float>(copy_tag, acdim, copystyle, nssmap, ssdecn, ssmp, ssmpst, ssios, numtousearray, dimarray,
-                     stposarray, array, dimoutarray, sizeoutarray, stposoutarray, outarray);
+  copy_region<float, float>(copy_tag, copystyle,
+                   {acdim, nssmap, ssdecn, ssmp, ssmpst, ssios, numtousearray, dimarray, stposarray, dimoutarray,
+                    sizeoutarray, stposoutarray},
+                   array, outarray);
 }
 }  // namespace har_data_write_r_r
 
@@ -375,8 +393,10 @@ void copy_header_d_d(std::int32_t acdim, std::string_view copystyle, std::span<c
                      std::span<const std::int64_t> stposarray, har_arrays::view1d<const double> array,
                      std::span<const std::int64_t> dimoutarray, std::int64_t sizeoutarray,
                      std::int64_t stposoutarray, har_arrays::view1d<double> outarray) {
-  copy_region<double, double>(copy_tag, acdim, copystyle, nssmap, ssdecn, ssmp, ssmpst, ssios, numtousearray, dimarray,
-                     stposarray, array, dimoutarray, sizeoutarray, stposoutarray, outarray);
+  copy_region<double, double>(copy_tag, copystyle,
+                   {acdim, nssmap, ssdecn, ssmp, ssmpst, ssios, numtousearray, dimarray, stposarray, dimoutarray,
+                    sizeoutarray, stposoutarray},
+                   array, outarray);
 }
 }  // namespace har_data_write_d_d
 
@@ -391,8 +411,10 @@ void copy_header_i_i(std::int32_t acdim, std::string_view copystyle, std::span<c
                      std::span<const std::int64_t> stposarray, har_arrays::view1d<const std::int32_t> array,
                      std::span<const std::int64_t> dimoutarray, std::int64_t sizeoutarray,
                      std::int64_t stposoutarray, har_arrays::view1d<std::int32_t> outarray) {
-  copy_region<std::int32_t, std::int32_t>(copy_tag, acdim, copystyle, nssmap, ssdecn, ssmp, ssmpst, ssios, numtousearray, dimarray,
-                     stposarray, array, dimoutarray, sizeoutarray, stposoutarray, outarray);
+  copy_region<std::int32_t, std::int32_t>(copy_tag, copystyle,
+                   {acdim, nssmap, ssdecn, ssmp, ssmpst, ssios, numtousearray, dimarray, stposarray, dimoutarray,
+                    sizeoutarray, stposoutarray},
+                   array, outarray);
 }
 }  // namespace har_data_write_i_i
 
@@ -407,8 +429,10 @@ void copy_header_r_d(std::int32_t acdim, std::string_view copystyle, std::span<c
                      std::span<const std::int64_t> stposarray, har_arrays::view1d<const float> array,
                      std::span<const std::int64_t> dimoutarray, std::int64_t sizeoutarray,
                      std::int64_t stposoutarray, har_arrays::view1d<double> outarray) {
-  copy_region<float, double>(copy_tag, acdim, copystyle, nssmap, ssdecn, ssmp, ssmpst, ssios, numtousearray, dimarray,
-                     stposarray, array, dimoutarray, sizeoutarray, stposoutarray, outarray);
+  copy_region<float, double>(copy_tag, copystyle,
+                   {acdim, nssmap, ssdecn, ssmp, ssmpst, ssios, numtousearray, dimarray, stposarray, dimoutarray,
+                    sizeoutarray, stposoutarray},
+                   array, outarray);
 }
 }  // namespace har_data_write_r_d
 
@@ -423,8 +447,10 @@ void copy_header_i_d(std::int32_t acdim, std::string_view copystyle, std::span<c
                      std::span<const std::int64_t> stposarray, har_arrays::view1d<const std::int32_t> array,
                      std::span<const std::int64_t> dimoutarray, std::int64_t sizeoutarray,
                      std::int64_t stposoutarray, har_arrays::view1d<double> outarray) {
-  copy_region<std::int32_t, double>(copy_tag, acdim, copystyle, nssmap, ssdecn, ssmp, ssmpst, ssios, numtousearray, dimarray,
-                     stposarray, array, dimoutarray, sizeoutarray, stposoutarray, outarray);
+  copy_region<std::int32_t, double>(copy_tag, copystyle,
+                   {acdim, nssmap, ssdecn, ssmp, ssmpst, ssios, numtousearray, dimarray, stposarray, dimoutarray,
+                    sizeoutarray, stposoutarray},
+                   array, outarray);
 }
 }  // namespace har_data_write_i_d
 
@@ -439,8 +465,10 @@ void copy_header_i_r(std::int32_t acdim, std::string_view copystyle, std::span<c
                      std::span<const std::int64_t> stposarray, har_arrays::view1d<const std::int32_t> array,
                      std::span<const std::int64_t> dimoutarray, std::int64_t sizeoutarray,
                      std::int64_t stposoutarray, har_arrays::view1d<float> outarray) {
-  copy_region<std::int32_t, float>(copy_tag, acdim, copystyle, nssmap, ssdecn, ssmp, ssmpst, ssios, numtousearray, dimarray,
-                     stposarray, array, dimoutarray, sizeoutarray, stposoutarray, outarray);
+  copy_region<std::int32_t, float>(copy_tag, copystyle,
+                   {acdim, nssmap, ssdecn, ssmp, ssmpst, ssios, numtousearray, dimarray, stposarray, dimoutarray,
+                    sizeoutarray, stposoutarray},
+                   array, outarray);
 }
 }  // namespace har_data_write_i_r
 
@@ -455,8 +483,10 @@ void copy_header_d_r(std::int32_t acdim, std::string_view copystyle, std::span<c
                      std::span<const std::int64_t> stposarray, har_arrays::view1d<const double> array,
                      std::span<const std::int64_t> dimoutarray, std::int64_t sizeoutarray,
                      std::int64_t stposoutarray, har_arrays::view1d<float> outarray) {
-  copy_region<double, float>(copy_tag, acdim, copystyle, nssmap, ssdecn, ssmp, ssmpst, ssios, numtousearray, dimarray,
-                     stposarray, array, dimoutarray, sizeoutarray, stposoutarray, outarray);
+  copy_region<double, float>(copy_tag, copystyle,
+                   {acdim, nssmap, ssdecn, ssmp, ssmpst, ssios, numtousearray, dimarray, stposarray, dimoutarray,
+                    sizeoutarray, stposoutarray},
+                   array, outarray);
 }
 }  // namespace har_data_write_d_r
 
@@ -471,8 +501,10 @@ void copy_header_r_i(std::int32_t acdim, std::string_view copystyle, std::span<c
                      std::span<const std::int64_t> stposarray, har_arrays::view1d<const float> array,
                      std::span<const std::int64_t> dimoutarray, std::int64_t sizeoutarray,
                      std::int64_t stposoutarray, har_arrays::view1d<std::int32_t> outarray) {
-  copy_region<float, std::int32_t>(copy_tag, acdim, copystyle, nssmap, ssdecn, ssmp, ssmpst, ssios, numtousearray, dimarray,
-                     stposarray, array, dimoutarray, sizeoutarray, stposoutarray, outarray);
+  copy_region<float, std::int32_t>(copy_tag, copystyle,
+                   {acdim, nssmap, ssdecn, ssmp, ssmpst, ssios, numtousearray, dimarray, stposarray, dimoutarray,
+                    sizeoutarray, stposoutarray},
+                   array, outarray);
 }
 }  // namespace har_data_write_r_i
 
@@ -487,8 +519,10 @@ void copy_header_d_i(std::int32_t acdim, std::string_view copystyle, std::span<c
                      std::span<const std::int64_t> stposarray, har_arrays::view1d<const double> array,
                      std::span<const std::int64_t> dimoutarray, std::int64_t sizeoutarray,
                      std::int64_t stposoutarray, har_arrays::view1d<std::int32_t> outarray) {
-  copy_region<double, std::int32_t>(copy_tag, acdim, copystyle, nssmap, ssdecn, ssmp, ssmpst, ssios, numtousearray, dimarray,
-                     stposarray, array, dimoutarray, sizeoutarray, stposoutarray, outarray);
+  copy_region<double, std::int32_t>(copy_tag, copystyle,
+                   {acdim, nssmap, ssdecn, ssmp, ssmpst, ssios, numtousearray, dimarray, stposarray, dimoutarray,
+                    sizeoutarray, stposoutarray},
+                   array, outarray);
 }
 }  // namespace har_data_write_d_i
 
@@ -503,8 +537,10 @@ void copy_header_l_l(std::int32_t acdim, std::string_view copystyle, std::span<c
                      std::span<const std::int64_t> stposarray, har_arrays::view1d<const har_arrays::logical4> array,
                      std::span<const std::int64_t> dimoutarray, std::int64_t sizeoutarray,
                      std::int64_t stposoutarray, har_arrays::view1d<har_arrays::logical4> outarray) {
-  copy_region<har_arrays::logical4, har_arrays::logical4>(copy_tag, acdim, copystyle, nssmap, ssdecn, ssmp, ssmpst, ssios, numtousearray, dimarray,
-                     stposarray, array, dimoutarray, sizeoutarray, stposoutarray, outarray);
+  copy_region<har_arrays::logical4, har_arrays::logical4>(copy_tag, copystyle,
+                   {acdim, nssmap, ssdecn, ssmp, ssmpst, ssios, numtousearray, dimarray, stposarray, dimoutarray,
+                    sizeoutarray, stposoutarray},
+                   array, outarray);
 }
 }  // namespace har_data_write_l_l
 
@@ -519,8 +555,10 @@ void copy_header_q_q(std::int32_t acdim, std::string_view copystyle, std::span<c
                      std::span<const std::int64_t> stposarray, har_arrays::view1d<const std::int64_t> array,
                      std::span<const std::int64_t> dimoutarray, std::int64_t sizeoutarray,
                      std::int64_t stposoutarray, har_arrays::view1d<std::int64_t> outarray) {
-  copy_region<std::int64_t, std::int64_t>(copy_tag, acdim, copystyle, nssmap, ssdecn, ssmp, ssmpst, ssios, numtousearray, dimarray,
-                     stposarray, array, dimoutarray, sizeoutarray, stposoutarray, outarray);
+  copy_region<std::int64_t, std::int64_t>(copy_tag, copystyle,
+                   {acdim, nssmap, ssdecn, ssmp, ssmpst, ssios, numtousearray, dimarray, stposarray, dimoutarray,
+                    sizeoutarray, stposoutarray},
+                   array, outarray);
 }
 }  // namespace har_data_write_q_q
 
@@ -535,8 +573,10 @@ void copy_header_c_c(std::int32_t acdim, std::string_view copystyle, std::span<c
                      std::span<const std::int64_t> stposarray, har_arrays::view1d<const char> array,
                      std::span<const std::int64_t> dimoutarray, std::int64_t sizeoutarray,
                      std::int64_t stposoutarray, har_arrays::view1d<char> outarray) {
-  copy_region<char, char>(copy_tag, acdim, copystyle, nssmap, ssdecn, ssmp, ssmpst, ssios, numtousearray, dimarray,
-                     stposarray, array, dimoutarray, sizeoutarray, stposoutarray, outarray);
+  copy_region<char, char>(copy_tag, copystyle,
+                   {acdim, nssmap, ssdecn, ssmp, ssmpst, ssios, numtousearray, dimarray, stposarray, dimoutarray,
+                    sizeoutarray, stposoutarray},
+                   array, outarray);
 }
 }  // namespace har_data_write_c_c
 
@@ -551,7 +591,9 @@ void copy_header_s_s(std::int32_t acdim, std::string_view copystyle, std::span<c
                      std::span<const std::int64_t> stposarray, har_arrays::view1d<const m_str::str> array,
                      std::span<const std::int64_t> dimoutarray, std::int64_t sizeoutarray,
                      std::int64_t stposoutarray, har_arrays::view1d<m_str::str> outarray) {
-  copy_region<m_str::str, m_str::str>(copy_tag, acdim, copystyle, nssmap, ssdecn, ssmp, ssmpst, ssios, numtousearray, dimarray,
-                     stposarray, array, dimoutarray, sizeoutarray, stposoutarray, outarray);
+  copy_region<m_str::str, m_str::str>(copy_tag, copystyle,
+                   {acdim, nssmap, ssdecn, ssmp, ssmpst, ssios, numtousearray, dimarray, stposarray, dimoutarray,
+                    sizeoutarray, stposoutarray},
+                   array, outarray);
 }
 }  // namespace har_data_write_s_c

@@ -370,8 +370,8 @@ void set_header_setel_info_via_hname(std::int32_t unitnr, std::string_view heade
                                      std::string_view elements, std::int32_t lenelements,
                                      std::span<const std::int32_t> elemaddr, std::span<const std::int32_t> arraydims,
                                      std::span<const std::int32_t> elementnums, m_str::str& subhead) {
-  if (har_compact::add_labels(unitnr, header, setnames, argstatus, elements, lenelements, elemaddr, arraydims,
-                              elementnums, subhead)) {
+  if (har_compact::add_labels(unitnr, header, {setnames, argstatus, elements, lenelements, elemaddr, arraydims},
+                              subhead)) {
     return;
   }
   const har_files::unit_arena in(unitnr);  // the unit's objects in its arena

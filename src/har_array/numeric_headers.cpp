@@ -53,6 +53,20 @@ struct memory_matrix {
 };
 
 // Whether the span holds the rdim x cdim matrix it is said to be.
+// A region of the memory matrix: nrow x ncol from (rowst, colst).
+struct matrix_region {
+  std::int32_t rowst = 1;
+  std::int32_t colst = 1;
+  std::int32_t nrow = 0;
+  std::int32_t ncol = 0;
+};
+
+// The rows and columns of a header read (its first two stored dimensions).
+struct matrix_size {
+  std::int32_t rows = 0;
+  std::int32_t cols = 0;
+};
+
 template <typename T>
 bool shape_ok(const memory_matrix<T>& m) {
   if (m.rdim < 0 || m.cdim < 0) return false;
@@ -79,14 +93,16 @@ void attach(data_container_types::data_args& args, std::span<T> elements, std::i
   }
 }
 
-// Reads the numeric header into the region of m that starts at (rowst,
-// colst), under tag; rows and cols receive the first two stored dimensions.
-// False when a stop returned.
+// Reads the numeric header into the region of m that starts at (at.rowst,
+// at.colst), under tag; returns the first two stored dimensions, nothing
+// when a stop returned.
 template <typename T>
-bool read_matrix(std::string_view tag, const number_kind& kind, std::int32_t unit, std::string_view header,
-                 const memory_matrix<T>& m, std::int32_t rowst, std::int32_t colst, krrun::field_ref lname,
-                 std::int32_t& rows, std::int32_t& cols, termination::status_ref errmes) {
-  if (!by_name::header_present(unit, header, tag)) return false;
+std::optional<matrix_size> read_matrix(std::string_view tag, const number_kind& kind, std::int32_t unit,
+                                       std::string_view header, const memory_matrix<T>& m, const matrix_region& at,
+                                       krrun::field_ref lname, termination::status_ref errmes) {
+  if (!by_name::header_present(unit, header, tag)) return std::nullopt;
+  const std::int32_t rowst = at.rowst;
+  const std::int32_t colst = at.colst;
 
   std::string long_name(lname.size(), ' ');
   std::optional<std::vector<std::int32_t>> dims;
@@ -94,12 +110,12 @@ bool read_matrix(std::string_view tag, const number_kind& kind, std::int32_t uni
                                        {.lname = &long_name, .dims = &dims});
   lname.set(long_name);
   const std::vector<std::int32_t> d = dims.value_or(std::vector<std::int32_t>{});
-  rows = d.size() >= 1 ? d[0] : 1;
-  cols = d.size() >= 2 ? d[1] : 1;
+  const std::int32_t rows = d.size() >= 1 ? d[0] : 1;
+  const std::int32_t cols = d.size() >= 2 ? d[1] : 1;
 
   if (!shape_ok(m)) {
     termination::error_stop(tag, "E-Array shorter than its declared size", termination::prog_err_id);
-    return false;
+    return std::nullopt;
   }
   const std::string name(trimmed(header));
   // A matrix: any further stored dimension must be 1.
@@ -108,7 +124,7 @@ bool read_matrix(std::string_view tag, const number_kind& kind, std::int32_t uni
     for (std::size_t i = 0; i < d.size(); ++i) sizes += (i ? "x" : "") + num(d[i]);
     by_name::refuse_read(tag, " Header '" + name + "' holds an array of size " + sizes +
                                   ", not a matrix of rows and columns.");
-    return false;
+    return std::nullopt;
   }
   // Nothing is read past the memory array.
   if (!region_fits(m.rdim, m.cdim, rowst, colst, rows, cols)) {
@@ -116,7 +132,7 @@ bool read_matrix(std::string_view tag, const number_kind& kind, std::int32_t uni
                                   " columns; the array of " + num(m.rdim) + " rows and " + num(m.cdim) +
                                   " columns has no room for it from row " + num(rowst) + " and column " +
                                   num(colst) + ".");
-    return false;
+    return std::nullopt;
   }
 
   const std::array<std::int32_t, 2> mem{m.rdim, m.cdim};
@@ -136,15 +152,15 @@ bool read_matrix(std::string_view tag, const number_kind& kind, std::int32_t uni
     kr_output::kr_to_out("t", 0, line, " with ", num(rows), " rows and ", num(cols), " columns read. Header '", name,
                          "')");
   }
-  return true;
+  return matrix_size{rows, cols};
 }
 
-// Writes the nrow x ncol region of m that starts at (rowst, colst) as a new
-// header, under tag in refusals.
+// Writes the region r of m as a new header, under tag in refusals.
 template <typename T>
 void write_matrix(std::string_view tag, const number_kind& kind, std::int32_t unitnr, std::string_view header,
-                  const memory_matrix<const T>& m, std::int32_t rowst, std::int32_t colst, std::int32_t nrow,
-                  std::int32_t ncol, std::string_view lname, termination::status_ref errmes) {
+                  const memory_matrix<const T>& m, const matrix_region& r, std::string_view lname,
+                  termination::status_ref errmes) {
+  const std::int32_t rowst = r.rowst, colst = r.colst, nrow = r.nrow, ncol = r.ncol;
   const std::string name(trimmed(header));
   if (!shape_ok(m)) {
     termination::error_stop(tag, "E-Array shorter than its declared size", termination::prog_err_id);
@@ -191,10 +207,8 @@ void getisc(std::int32_t unit, std::string_view header, std::span<std::int32_t> 
   static_cast<void>(specnr);  // the expectations are not compared with the header
   static_cast<void>(specnc);
   kr_callinfo::guard g(getisc_tag);
-  std::int32_t rows = 0;
-  std::int32_t cols = 0;
-  read_matrix(getisc_tag, integer_kind, unit, header, memory_matrix<std::int32_t>{array, rdim, cdim}, rowst, colst,
-              lname, rows, cols, errmes);
+  read_matrix(getisc_tag, integer_kind, unit, header, memory_matrix<std::int32_t>{array, rdim, cdim},
+              {.rowst = rowst, .colst = colst}, lname, errmes);
 }
 
 void getimc(std::int32_t unit, std::string_view header, std::span<std::int32_t> array, std::int32_t rdim,
@@ -208,14 +222,11 @@ void getivn(std::int32_t unit, std::string_view header, std::span<std::int32_t> 
             std::int32_t arrst, std::int32_t& nrread, std::int32_t& ncread, krrun::field_ref lname,
             termination::status_ref errmes) {
   kr_callinfo::guard g(getivn_tag);
-  std::int32_t rows = 0;
-  std::int32_t cols = 0;
-  if (!read_matrix(getivn_tag, integer_kind, unit, header, memory_matrix<std::int32_t>{array, dimarr, 1}, arrst, 1,
-                   lname, rows, cols, errmes)) {
-    return;
-  }
-  nrread = rows;
-  ncread = cols;
+  const auto got = read_matrix(getivn_tag, integer_kind, unit, header, memory_matrix<std::int32_t>{array, dimarr, 1},
+                               {.rowst = arrst, .colst = 1}, lname, errmes);
+  if (!got) return;
+  nrread = got->rows;
+  ncread = got->cols;
 }
 
 void getrsc(std::int32_t unit, std::string_view header, std::span<float> array, std::int32_t rdim,
@@ -224,10 +235,8 @@ void getrsc(std::int32_t unit, std::string_view header, std::span<float> array, 
   static_cast<void>(specnr);
   static_cast<void>(specnc);
   kr_callinfo::guard g(getrsc_tag);
-  std::int32_t rows = 0;
-  std::int32_t cols = 0;
-  read_matrix(getrsc_tag, real_kind, unit, header, memory_matrix<float>{array, rdim, cdim}, rowst, colst, lname, rows,
-              cols, errmes);
+  read_matrix(getrsc_tag, real_kind, unit, header, memory_matrix<float>{array, rdim, cdim},
+              {.rowst = rowst, .colst = colst}, lname, errmes);
 }
 
 void getrmc(std::int32_t unit, std::string_view header, std::span<float> array, std::int32_t rdim,
@@ -241,14 +250,11 @@ void getrvn(std::int32_t unit, std::string_view header, std::span<float> array, 
             std::int32_t arrst, std::int32_t& nrread, std::int32_t& ncread, krrun::field_ref lname,
             termination::status_ref errmes) {
   kr_callinfo::guard g(getrvn_tag);
-  std::int32_t rows = 0;
-  std::int32_t cols = 0;
-  if (!read_matrix(getrvn_tag, real_kind, unit, header, memory_matrix<float>{array, dimarr, 1}, arrst, 1, lname, rows,
-                   cols, errmes)) {
-    return;
-  }
-  nrread = rows;
-  ncread = cols;
+  const auto got = read_matrix(getrvn_tag, real_kind, unit, header, memory_matrix<float>{array, dimarr, 1},
+                               {.rowst = arrst, .colst = 1}, lname, errmes);
+  if (!got) return;
+  nrread = got->rows;
+  ncread = got->cols;
 }
 
 // ---------------------------------------------------------------- writes
@@ -256,8 +262,8 @@ void getrvn(std::int32_t unit, std::string_view header, std::span<float> array, 
 void putis(std::int32_t unitnr, std::string_view header, std::span<const std::int32_t> arr, std::int32_t rdim,
            std::int32_t cdim, std::int32_t rowst, std::int32_t colst, std::int32_t nrow, std::int32_t ncol,
            std::string_view lname, termination::status_ref errmes) {
-  write_matrix(putis_tag, integer_kind, unitnr, header, memory_matrix<const std::int32_t>{arr, rdim, cdim}, rowst,
-               colst, nrow, ncol, lname, errmes);
+  write_matrix(putis_tag, integer_kind, unitnr, header, memory_matrix<const std::int32_t>{arr, rdim, cdim},
+               {rowst, colst, nrow, ncol}, lname, errmes);
 }
 
 void putim(std::int32_t unit, std::string_view header, std::span<const std::int32_t> arr, std::int32_t rdim,
@@ -269,15 +275,15 @@ void putim(std::int32_t unit, std::string_view header, std::span<const std::int3
 void putiv(std::int32_t unitnr, std::string_view header, std::span<const std::int32_t> arr, std::int32_t dimarr,
            std::int32_t arrst, std::int32_t nrow, std::int32_t ncol, std::string_view lname,
            termination::status_ref errmes) {
-  write_matrix(putiv_tag, integer_kind, unitnr, header, memory_matrix<const std::int32_t>{arr, dimarr, 1}, arrst, 1,
-               nrow, ncol, lname, errmes);
+  write_matrix(putiv_tag, integer_kind, unitnr, header, memory_matrix<const std::int32_t>{arr, dimarr, 1},
+               {arrst, 1, nrow, ncol}, lname, errmes);
 }
 
 void putrs(std::int32_t unitnr, std::string_view header, std::span<const float> arr, std::int32_t rdim,
            std::int32_t cdim, std::int32_t rowst, std::int32_t colst, std::int32_t nrow, std::int32_t ncol,
            std::string_view lname, termination::status_ref errmes) {
-  write_matrix(putrs_tag, real_kind, unitnr, header, memory_matrix<const float>{arr, rdim, cdim}, rowst, colst, nrow,
-               ncol, lname, errmes);
+  write_matrix(putrs_tag, real_kind, unitnr, header, memory_matrix<const float>{arr, rdim, cdim}, {rowst, colst, nrow, ncol},
+               lname, errmes);
 }
 
 void putrm(std::int32_t unit, std::string_view header, std::span<const float> arr, std::int32_t rdim,
@@ -289,6 +295,6 @@ void putrm(std::int32_t unit, std::string_view header, std::span<const float> ar
 void putrv(std::int32_t unitnr, std::string_view header, std::span<const float> arr, std::int32_t dimarr,
            std::int32_t arrst, std::int32_t nrow, std::int32_t ncol, std::string_view lname,
            termination::status_ref errmes) {
-  write_matrix(putrv_tag, real_kind, unitnr, header, memory_matrix<const float>{arr, dimarr, 1}, arrst, 1, nrow, ncol,
+  write_matrix(putrv_tag, real_kind, unitnr, header, memory_matrix<const float>{arr, dimarr, 1}, {arrst, 1, nrow, ncol},
                lname, errmes);
 }

@@ -181,8 +181,10 @@ void write_array(std::string_view tag, std::int32_t unit, std::int32_t dimarr, c
 }
 
 void read_array(std::string_view tag, std::int32_t unit, std::int32_t dimarr, target& arr, std::int32_t arrst,
-                std::int32_t& total, std::optional<std::string_view> filpb, krrun::field_ref* tfilpb,
-                std::optional<std::string_view> dimnam, termination::status_ref errmes) {
+                std::int32_t& total, const read_extras& x, termination::status_ref errmes) {
+  const std::optional<std::string_view>& filpb = x.filpb;
+  krrun::field_ref* const tfilpb = x.tfilpb;
+  const std::optional<std::string_view>& dimnam = x.dimnam;
   const std::int64_t dim = std::min<std::int64_t>(dimarr, available(arr));
   if (!check_le(tag, 1, arrst, "E 1 110", errmes)) return;
   if (!check_le(tag, arrst, dim, "E 1 120", errmes)) return;
@@ -289,27 +291,27 @@ void r1i1bd(std::int32_t unit, std::int32_t dimarr, std::string_view dimnam, std
             std::int32_t arrst, std::int32_t& total, std::string_view filpb, krrun::field_ref tfilpb,
             termination::status_ref errmes) {
   target t{.ints = arr, .what = target::kind::ints};
-  counted_blocks::read_array(r1i1bd_tag, unit, dimarr, t, arrst, total, filpb, &tfilpb, dimnam, errmes);
+  counted_blocks::read_array(r1i1bd_tag, unit, dimarr, t, arrst, total, {filpb, &tfilpb, dimnam}, errmes);
 }
 
 void r1r1bd(std::int32_t unit, std::int32_t dimarr, std::string_view dimnam, std::span<float> arr,
             std::int32_t arrst, std::int32_t& total, std::string_view filpb, krrun::field_ref tfilpb,
             termination::status_ref errmes) {
   target t{.reals = arr, .what = target::kind::reals};
-  counted_blocks::read_array(r1r1bd_tag, unit, dimarr, t, arrst, total, filpb, &tfilpb, dimnam, errmes);
+  counted_blocks::read_array(r1r1bd_tag, unit, dimarr, t, arrst, total, {filpb, &tfilpb, dimnam}, errmes);
 }
 
 void r1c1bd(std::int32_t unit, std::int32_t dimarr, std::string_view dimnam, std::span<char> arr,
             std::int32_t lenarr, std::int32_t arrst, std::int32_t& total, std::string_view filpb,
             krrun::field_ref tfilpb, termination::status_ref errmes) {
   target t{.chars = arr, .width = lenarr, .what = target::kind::chars};
-  counted_blocks::read_array(r1c1bd_tag, unit, dimarr, t, arrst, total, filpb, &tfilpb, dimnam, errmes);
+  counted_blocks::read_array(r1c1bd_tag, unit, dimarr, t, arrst, total, {filpb, &tfilpb, dimnam}, errmes);
 }
 
 void rd1i1b(std::int32_t unit, std::int32_t dimarr, std::span<std::int32_t> arr, std::int32_t arrst,
             std::int32_t& total, std::string_view filpb, krrun::field_ref tfilpb, termination::status_ref errmes) {
   target t{.ints = arr, .what = target::kind::ints};
-  counted_blocks::read_array(rd1i1b_tag, unit, dimarr, t, arrst, total, filpb, &tfilpb, std::nullopt, errmes);
+  counted_blocks::read_array(rd1i1b_tag, unit, dimarr, t, arrst, total, {filpb, &tfilpb, std::nullopt}, errmes);
 }
 
 // ------------------------------------------------------------ stream reader

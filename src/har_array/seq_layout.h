@@ -118,11 +118,17 @@ void write_array(std::string_view tag, std::int32_t unit, std::int32_t dimarr, c
                  std::int32_t total, std::int32_t mrecl, std::optional<std::string_view> filpb,
                  termination::status_ref errmes);
 
-// Reads one array. With filpb the records carry a fill text, read into
-// tfilpb; with dimnam the room for the array is checked by the size check
-// under that name, otherwise by check "E 3 240".
+// What the records of a read carry besides the values: with filpb a fill
+// text, read into tfilpb; with dimnam the room for the array is checked by
+// the size check under that name, otherwise by check "E 3 240".
+struct read_extras {
+  std::optional<std::string_view> filpb;
+  krrun::field_ref* tfilpb = nullptr;
+  std::optional<std::string_view> dimnam;
+};
+
+// Reads one array, its records as x says.
 void read_array(std::string_view tag, std::int32_t unit, std::int32_t dimarr, target& arr, std::int32_t arrst,
-                std::int32_t& total, std::optional<std::string_view> filpb, krrun::field_ref* tfilpb,
-                std::optional<std::string_view> dimnam, termination::status_ref errmes);
+                std::int32_t& total, const read_extras& x, termination::status_ref errmes);
 
 }  // namespace counted_blocks

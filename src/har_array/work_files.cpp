@@ -88,19 +88,19 @@ void wr1c1(std::int32_t unit, std::int32_t dimarr, std::string_view arr, std::in
 void rd1i1(std::int32_t unit, std::int32_t dimarr, std::span<std::int32_t> arr, std::int32_t arrst,
            std::int32_t& total, termination::status_ref errmes) {
   target t{.ints = arr, .what = target::kind::ints};
-  counted_blocks::read_array(rd1i1_tag, unit, dimarr, t, arrst, total, std::nullopt, nullptr, std::nullopt, errmes);
+  counted_blocks::read_array(rd1i1_tag, unit, dimarr, t, arrst, total, {}, errmes);
 }
 
 void rd1r1(std::int32_t unit, std::int32_t dimarr, std::span<float> arr, std::int32_t arrst, std::int32_t& total,
            termination::status_ref errmes) {
   target t{.reals = arr, .what = target::kind::reals};
-  counted_blocks::read_array(rd1r1_tag, unit, dimarr, t, arrst, total, std::nullopt, nullptr, std::nullopt, errmes);
+  counted_blocks::read_array(rd1r1_tag, unit, dimarr, t, arrst, total, {}, errmes);
 }
 
 void rd1c1(std::int32_t unit, std::int32_t dimarr, std::span<char> arr, std::int32_t lenarr, std::int32_t arrst,
            std::int32_t& total, termination::status_ref errmes) {
   target t{.chars = arr, .width = lenarr, .what = target::kind::chars};
-  counted_blocks::read_array(rd1c1_tag, unit, dimarr, t, arrst, total, std::nullopt, nullptr, std::nullopt, errmes);
+  counted_blocks::read_array(rd1c1_tag, unit, dimarr, t, arrst, total, {}, errmes);
 }
 
 // ------------------------------------------------------------ long vectors

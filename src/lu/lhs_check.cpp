@@ -111,11 +111,15 @@ void lnflhm(std::string_view caller, std::span<const fixed_text::text<15>> vnam,
   }
 
   const lu_hooks::lhs_names names{.vnam = vnam, .vectle = vectle, .orendc = orendc, .orendl = orendl};
-  const auto found = lu_hooks::call(lu_hooks::hooks().eqrcz2, "eqrcz2", nequat, nendog, kept,
-                                    std::span<const float>(a.data(), static_cast<std::size_t>(kept)),
-                                    std::span<const std::int32_t>(irn.data(), static_cast<std::size_t>(kept)),
-                                    std::span<const std::int32_t>(icn.data(), static_cast<std::size_t>(kept)), names,
-                                    nequat + 2, nendog + 2, errmes);
+  const lu_hooks::lhs_triplets m{nequat,
+                                 nendog,
+                                 kept,
+                                 std::span<const float>(a.data(), static_cast<std::size_t>(kept)),
+                                 std::span<const std::int32_t>(irn.data(), static_cast<std::size_t>(kept)),
+                                 std::span<const std::int32_t>(icn.data(), static_cast<std::size_t>(kept)),
+                                 nequat + 2,
+                                 nendog + 2};
+  const auto found = lu_hooks::call(lu_hooks::hooks().eqrcz2, "eqrcz2", m, names, errmes);
   if (errmes.is_error()) return;
 
   out("\\\\n  (Total number of endogenous variables is " + std::to_string(nendog) + ".)");

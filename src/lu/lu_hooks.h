@@ -34,15 +34,24 @@ struct empty_findings {
   bool rowne = false, rowaez = false, colne = false, colaez = false;
 };
 
+// The left-hand side as the check takes it: nz entries in triplet form
+// (values, rows, columns) over totrow rows and totcol columns; dmrwpt and
+// dmclpt are the room for row and column pointers (more than totrow + 1 and
+// totcol + 1).
+struct lhs_triplets {
+  std::int32_t totrow = 0;
+  std::int32_t totcol = 0;
+  std::int64_t nz = 0;
+  std::span<const float> a;
+  std::span<const std::int32_t> irn;
+  std::span<const std::int32_t> icn;
+  std::int32_t dmrwpt = 0;
+  std::int32_t dmclpt = 0;
+};
+
 struct table {
-  // Lists the empty rows and columns of the left-hand side of type "lhs"
-  // given by nz entries in triplet form (values, rows, columns) over totrow
-  // rows and totcol columns; dmrwpt and dmclpt are the room for row and
-  // column pointers (more than totrow + 1 and totcol + 1).
-  empty_findings (*eqrcz2)(std::int32_t totrow, std::int32_t totcol, std::int64_t nz, std::span<const float> a,
-                           std::span<const std::int32_t> irn, std::span<const std::int32_t> icn,
-                           const lhs_names& names, std::int32_t dmrwpt, std::int32_t dmclpt,
-                           termination::status_ref errmes) = nullptr;
+  // Lists the empty rows and columns of the left-hand side m, of type "lhs".
+  empty_findings (*eqrcz2)(const lhs_triplets& m, const lhs_names& names, termination::status_ref errmes) = nullptr;
   // Writes the equation-block headers EQNM, EQSZ, EQNA, EQAR and EQLB of the
   // numeq blocks given to the Equations file on lunit, in the layout
   // writetype ("ha" or "4b"); eqstn holds their set numbers, block after block.

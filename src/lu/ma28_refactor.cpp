@@ -92,15 +92,25 @@ struct dx_maps {
   ma28_support::one_based<std::int32_t> blk, rinv, cinv, offst, lust;
 };
 
+// The row structure of the factors: row lengths, their L parts and, with
+// use_off, the off-diagonal block rows.
+struct dx_rows {
+  const ma28_support::one_based<const std::int32_t>& lenr;
+  const ma28_support::one_based<const std::int32_t>& lenrl;
+  const ma28_support::one_based<const std::int32_t>& lenoff;
+  bool use_off;
+};
+
 // The place of the entry at pivotal row i, column j in the structure: its
 // position in A/ICN, 0 when the pattern has no such place, -1 when it lies in
 // a zero off-diagonal block.
 inline std::int64_t dx_find_place(std::int32_t n, std::int32_t i, std::int32_t j,
-                               const ma28_support::one_based<std::int32_t>& icn,
-                               const ma28_support::one_based<const std::int32_t>& lenr,
-                               const ma28_support::one_based<const std::int32_t>& lenrl,
-                               const ma28_support::one_based<const std::int32_t>& lenoff,
-                               bool use_off, const dx_maps& m) {
+                               const ma28_support::one_based<std::int32_t>& icn, const dx_rows& rows,
+                               const dx_maps& m) {
+  const auto& lenr = rows.lenr;
+  const auto& lenrl = rows.lenrl;
+  const auto& lenoff = rows.lenoff;
+  const bool use_off = rows.use_off;
   if (m.blk[i] < m.blk[j]) return -1;
   if (m.blk[i] > m.blk[j]) {
     if (use_off) {
@@ -158,11 +168,7 @@ bool dx_place_direct(std::int32_t n, std::int32_t nz, std::int64_t idisp2,
                   ma28_support::one_based<float>& a,
                   const ma28_support::one_based<const std::int32_t>& ivect,
                   const ma28_support::one_based<const std::int32_t>& jvect,
-                  ma28_support::one_based<std::int32_t>& icn,
-                  const ma28_support::one_based<const std::int32_t>& lenr,
-                  const ma28_support::one_based<const std::int32_t>& lenrl,
-                  const ma28_support::one_based<const std::int32_t>& lenoff, bool use_off,
-                  const dx_maps& m) {
+                  ma28_support::one_based<std::int32_t>& icn, const dx_rows& rows, const dx_maps& m) {
   for (std::int64_t q = 1; q <= idisp2; ++q) {
     if (icn[q] < 0) return false;
   }
@@ -177,8 +183,7 @@ bool dx_place_direct(std::int32_t n, std::int32_t nz, std::int64_t idisp2,
     const std::int32_t ir = ivect[k];
     const std::int32_t jc = jvect[k];
     if (ir < 1 || ir > n || jc < 1 || jc > n) break;
-    const std::int64_t p = dx_find_place(n, m.rinv[ir], m.cinv[jc], icn, lenr, lenrl, lenoff,
-                                      use_off, m);
+    const std::int64_t p = dx_find_place(n, m.rinv[ir], m.cinv[jc], icn, rows, m);
     if (p <= 0 || icn[p] < 0) break;
     icn[p] = -icn[p];
     place[k - 1] = static_cast<std::int32_t>(p);
@@ -245,8 +250,8 @@ void ma28dx(std::int32_t n, std::span<float> a_s, std::int32_t licn,
 
   iflag = 0;
   w1 = 0.0f;
-  const bool placed =
-      dx_place_direct(n, nz, idisp2, a, ivect, jvect, icn, lenr, lenrl, lenoff, use_off, m);
+  const dx_rows rows{lenr, lenrl, lenoff, use_off};
+  const bool placed = dx_place_direct(n, nz, idisp2, a, ivect, jvect, icn, rows, m);
   bool stop = placed;
   for (std::int64_t k = 1; k <= nz && !stop; ++k) {
     if (k <= idisp2 && icn[k] < 0) continue;
@@ -263,7 +268,7 @@ void ma28dx(std::int32_t n, std::span<float> a_s, std::int32_t licn,
       }
       const std::int32_t i = rinv[ir];
       const std::int32_t j = cinv[jc];
-      const std::int64_t p = dx_find_place(n, i, j, icn, lenr, lenrl, lenoff, use_off, m);
+      const std::int64_t p = dx_find_place(n, i, j, icn, rows, m);
       if (p < 0) {
         say("\\\\n (Is nonzero " + num(ir) + ", " + num(jc) + " in zero off-diagonal block.)");
         iflag = -13;

@@ -171,10 +171,12 @@ keep_layout::keep_layout(i32 m_, i32 n_) : m(m_), n(n_) {
   kblock = nblock + 2;
 }
 
-void ma48a_entry(const units& u, bool adapted, i32 m, i32 n, i32 ne, i32 job, i32 la, const float* cntl_,
-                 const i32* icntl_, const float* a, const i32* irn_, const i32* jcn_, const i32* keep_,
-                 const i32* iw_) {
+void ma48a_entry(const units& u, bool adapted, const call_args& c, const i32* iw_) {
   if (u.list <= 0) return;
+  const i32 m = c.m, n = c.n, ne = c.ne, job = c.job, la = c.la;
+  const float* const a = c.a;
+  const float* const cntl_ = c.cntl;
+  const i32 *const icntl_ = c.icntl, *const irn_ = c.irn, *const jcn_ = c.jcn, *const keep_ = c.keep;
   v1<const float> cntl(cntl_);
   v1<const i32> icntl(icntl_), irn(irn_), jcn(jcn_), keep(keep_), iw(iw_);
   write(u.list, "(/A/A,I7,A,I6,A,I7,A,I2,A,I7/A,1P,4E12.4/A,4I8/A,3I8)",
@@ -199,9 +201,10 @@ void ma48a_entry(const units& u, bool adapted, i32 m, i32 n, i32 ne, i32 job, i3
   }
 }
 
-void ma48a_exit(const units& u, i32 m, i32 n, i32 ne, const i32* icntl_, const i32* info_, float rinfo,
-                const i32* irn_, const i32* jcn_, const i32* keep_) {
+void ma48a_exit(const units& u, const call_args& c, const i32* info_, float rinfo) {
   if (u.list <= 0) return;
+  const i32 m = c.m, n = c.n, ne = c.ne;
+  const i32 *const icntl_ = c.icntl, *const irn_ = c.irn, *const jcn_ = c.jcn, *const keep_ = c.keep;
   v1<const i32> icntl(icntl_), info(info_), irn(irn_), jcn(jcn_), keep(keep_);
   const keep_layout L(m, n);
   std::vector<item> v = {" Leaving MA48A with", " INFO  ="};
@@ -225,9 +228,12 @@ void ma48a_exit(const units& u, i32 m, i32 n, i32 ne, const i32* icntl_, const i
     int_array(u, "(' LBLOCK (number of changed columns) ='/ (8X,10I6))", keep, L.lblock(keep_) + 1, L.nb(keep_));
 }
 
-void ma48b_entry(const units& u, i32 m, i32 n, i32 ne, i32 job, i32 la, const float* cntl_, const i32* icntl_,
-                 const float* a, const i32* irn_, const i32* jcn_, const i32* keep_) {
+void ma48b_entry(const units& u, const call_args& c) {
   if (u.list <= 0) return;
+  const i32 m = c.m, n = c.n, ne = c.ne, job = c.job, la = c.la;
+  const float* const a = c.a;
+  const float* const cntl_ = c.cntl;
+  const i32 *const icntl_ = c.icntl, *const irn_ = c.irn, *const jcn_ = c.jcn, *const keep_ = c.keep;
   v1<const float> cntl(cntl_);
   v1<const i32> icntl(icntl_), irn(irn_), jcn(jcn_), keep(keep_);
   const keep_layout L(m, n);
@@ -283,9 +289,12 @@ void ma48b_exit(const units& u, i32 m, i32 n, i32 job, const i32* info_, float r
   }
 }
 
-void ma48c_entry(const units& u, i32 m, i32 n, bool trans, i32 job, i32 la, const float* a, const i32* irn_,
-                 const i32* keep_, const float* cntl_, const i32* icntl_, const float* rhs) {
+void ma48c_entry(const units& u, const call_args& c, bool trans, const float* rhs) {
   if (u.list <= 0) return;
+  const i32 m = c.m, n = c.n, job = c.job, la = c.la;
+  const float* const a = c.a;
+  const float* const cntl_ = c.cntl;
+  const i32 *const icntl_ = c.icntl, *const irn_ = c.irn, *const keep_ = c.keep;
   v1<const float> cntl(cntl_);
   v1<const i32> icntl(icntl_), irn(irn_), keep(keep_);
   const keep_layout L(m, n);

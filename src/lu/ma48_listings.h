@@ -45,25 +45,34 @@ struct keep_layout {
   i32 lblock(const i32* keep) const { return kblock + 3 * nb(keep); }
 };
 
+// The arguments of a driver call that its listings show: the M by N matrix
+// of NE entries (A, IRN, JCN), JOB, LA, the controls and KEEP. A listing
+// reads only what it shows (the solve's has no JCN).
+struct call_args {
+  i32 m = 0, n = 0, ne = 0, job = 0, la = 0;
+  const float* cntl = nullptr;
+  const i32* icntl = nullptr;
+  const float* a = nullptr;
+  const i32* irn = nullptr;
+  const i32* jcn = nullptr;
+  const i32* keep = nullptr;
+};
+
 // The MA48A analysis.
-void ma48a_entry(const units& u, bool adapted, i32 m, i32 n, i32 ne, i32 job, i32 la, const float* cntl,
-                 const i32* icntl, const float* a, const i32* irn, const i32* jcn, const i32* keep, const i32* iw);
-void ma48a_exit(const units& u, i32 m, i32 n, i32 ne, const i32* icntl, const i32* info, float rinfo,
-                const i32* irn, const i32* jcn, const i32* keep);
+void ma48a_entry(const units& u, bool adapted, const call_args& c, const i32* iw);
+void ma48a_exit(const units& u, const call_args& c, const i32* info, float rinfo);
 
 // The MA48B factorisation: on entry the input values and the analysis; on
 // exit the permuted matrix, the factors of every block and, after JOB 1 or
 // 3, the pointers the factorisation set.
-void ma48b_entry(const units& u, i32 m, i32 n, i32 ne, i32 job, i32 la, const float* cntl, const i32* icntl,
-                 const float* a, const i32* irn, const i32* jcn, const i32* keep);
+void ma48b_entry(const units& u, const call_args& c);
 void ma48b_exit(const units& u, i32 m, i32 n, i32 job, const i32* info, float rinfo, const float* a, const i32* irn,
                 const i32* keep);
 
 // The MA48C solve: on entry the permuted matrix, the factors, KEEP and the
 // right-hand side; on exit the status, the error estimates (ERROR null: none
 // formed) and the solution.
-void ma48c_entry(const units& u, i32 m, i32 n, bool trans, i32 job, i32 la, const float* a, const i32* irn,
-                 const i32* keep, const float* cntl, const i32* icntl, const float* rhs);
+void ma48c_entry(const units& u, const call_args& c, bool trans, const float* rhs);
 void ma48c_exit(const units& u, i32 nvar, i32 job, const i32* info, const float* error, const float* x);
 
 }  // namespace ma48_listings

@@ -211,7 +211,7 @@ struct ma48a_analysis {
 
   // The entry listing, the first estimates and the block kernel's controls.
   void begin() {
-    ma48_listings::ma48a_entry(u, ad != nullptr, m, n, ne, job, st.la, cntl_, icntl_, st.a, st.irn, st.jcn, keep_,
+    ma48_listings::ma48a_entry(u, ad != nullptr, {m, n, ne, job, st.la, cntl_, icntl_, st.a, st.irn, st.jcn, keep_},
                                iw_);
     info[3] = lu::clamp4(2 * static_cast<i64>(ne));
     info[4] = ne;
@@ -745,7 +745,8 @@ struct ma48a_analysis {
       info[5] = info[10];
       if (!(info[1] == 2 || info[1] == 3 || info[1] > 5)) info[1] += 2;
     }
-    ma48_listings::ma48a_exit(u, m, n, ne, icntl_, info_, rinfo, st.irn, st.jcn, keep_);
+    ma48_listings::ma48a_exit(
+        u, {.m = m, .n = n, .ne = ne, .icntl = icntl_, .irn = st.irn, .jcn = st.jcn, .keep = keep_}, info_, rinfo);
     finish_adapted();
   }
 

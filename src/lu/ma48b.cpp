@@ -111,7 +111,7 @@ void ma48b_core(i32 m, i32 n, i32 ne, i32 job, fstore& st, const i32* jcn_, i32*
     return;
   }
   info[1] = 0;
-  ma48_listings::ma48b_entry(u, m, n, ne, job, st.la, cntl_, icntl_, st.a, st.irn, jcn_, keep_);
+  ma48_listings::ma48b_entry(u, {m, n, ne, job, st.la, cntl_, icntl_, st.a, st.irn, jcn_, keep_});
   lu::blas_one_thread one;  // once for all blocks of this call
   const i32 iptrl = m + n, iptru = iptrl + n, iptrd = iptru + n, iptro = iptrd + n + 1;
   const i32 nblock = iptro + n - 1, mblock = nblock + 1, kblock = nblock + 2;

@@ -395,7 +395,9 @@ void ma48c(i32 m, i32 n, bool trans, i32 job, i32 la, const float* a_, const i32
   const i32 iqb = 0;
   const i32 neq = trans ? n : m;
   const i32 nvar = trans ? m : n;
-  ma48_listings::ma48c_entry(u, m, n, trans, job, la, a_, irn_, keep_, cntl_, icntl_, rhs_);
+  ma48_listings::ma48c_entry(
+      u, {.m = m, .n = n, .job = job, .la = la, .cntl = cntl_, .icntl = icntl_, .a = a_, .irn = irn_, .keep = keep_},
+      trans, rhs_);
 
   if (!trans) {
     for (i32 i = 1; i <= m; ++i) w[keep[i]] = rhs[i];

@@ -43,12 +43,19 @@ using kr_output::real_text;
 
 }  // namespace
 
-void extrapolate_values(std::span<double> work, std::int64_t n, std::int32_t nmstsl,
-                        std::span<const std::int32_t> mstsl, std::string_view method, std::int32_t machf,
-                        std::int32_t reqf, bool keep_records, bool first,
-                        std::span<fixed_text::text<4>> records, accuracy_reports::statistics& stats,
-                        std::span<std::int32_t> dnpfig, termination::status_ref errmes,
+void extrapolate_values(std::span<double> work, std::int64_t n, const calculations& calc,
+                        const component_tallies& tally, termination::status_ref errmes,
                         std::string_view coefficient) {
+  const std::int32_t nmstsl = calc.nmstsl;
+  const std::span<const std::int32_t> mstsl = calc.mstsl;
+  const std::string_view method = calc.method;
+  const std::int32_t machf = calc.machf;
+  const std::int32_t reqf = calc.reqf;
+  const bool keep_records = tally.keep_records;
+  const bool first = tally.first;
+  const std::span<fixed_text::text<4>> records = tally.records;
+  accuracy_reports::statistics& stats = tally.stats;
+  const std::span<std::int32_t> dnpfig = tally.dnpfig;
   if (nmstsl < 2) return;
   const bool three = nmstsl == 3;
   const bool each_component = qgdebg::is_on(qgdebg::component_accuracy);
@@ -251,8 +258,8 @@ void qgextdat(const extdat_args& a, std::int32_t mmres, std::span<std::int32_t> 
         records = std::span<fixed_text::text<4>>(*m5.datnfga).subspan(static_cast<std::size_t>(record_start),
                                                                       static_cast<std::size_t>(n));
     }
-    extrapolate_values(work, n, nmstsl, mstsl, method, machf, reqf, keep_records, a.ksint == 1, records, stats,
-                       npfig, errmes, (*q.csnam)[static_cast<std::size_t>(cs - 1)].view());
+    extrapolate_values(work, n, {nmstsl, mstsl, method, machf, reqf}, {keep_records, a.ksint == 1, records, stats, npfig},
+                       errmes, (*q.csnam)[static_cast<std::size_t>(cs - 1)].view());
     if (errmes.is_error()) return;
     record_start += n;
     bool fatal = false;

@@ -18,6 +18,25 @@
 
 namespace data_extrapolation {
 
+// The calculations an extrapolation combines: nmstsl of them, of mstsl
+// steps each, by method, with machf figures of the machine and reqf required.
+struct calculations {
+  std::int32_t nmstsl = 0;
+  std::span<const std::int32_t> mstsl;  // the steps of each calculation
+  std::string_view method;
+  std::int32_t machf = 0;
+  std::int32_t reqf = 0;
+};
+
+// Where the components of a coefficient are counted and recorded.
+struct component_tallies {
+  bool keep_records = false;
+  bool first = false;
+  std::span<fixed_text::text<4>> records;
+  accuracy_reports::statistics& stats;
+  std::span<std::int32_t> dnpfig;
+};
+
 // One coefficient of n components: work holds the values of calculation k at
 // (k - 1) n .. k n - 1 and gets the extrapolated values in its first n.
 // With three calculations each component is classified, counted in stats
@@ -25,11 +44,8 @@ namespace data_extrapolation {
 // keep_records (first: the first subinterval). With debug option 44 a
 // component whose extrapolation raised a floating-point flag is listed with
 // its three values under the coefficient's name.
-void extrapolate_values(std::span<double> work, std::int64_t n, std::int32_t nmstsl,
-                        std::span<const std::int32_t> mstsl, std::string_view method, std::int32_t machf,
-                        std::int32_t reqf, bool keep_records, bool first,
-                        std::span<fixed_text::text<4>> records, accuracy_reports::statistics& stats,
-                        std::span<std::int32_t> dnpfig, termination::status_ref errmes,
+void extrapolate_values(std::span<double> work, std::int64_t n, const calculations& calc,
+                        const component_tallies& tally, termination::status_ref errmes,
                         std::string_view coefficient = {});
 
 struct extdat_args {

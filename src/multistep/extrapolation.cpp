@@ -157,12 +157,20 @@ void pair_figures(three_x x, char vtp, std::int32_t& nfig, std::int32_t& lnfig, 
   }
 }
 
+// Three solutions of one component with the step variables of their
+// calculations.
+struct three_solutions {
+  double m1, m2, m3;
+  float sol1, sol2, sol3;
+};
+
 // The convergence code of three solutions once their pair figures are
 // known (nfig and lnfig on entry); nfa as for pair_figures.
 template <class Nfa>
-std::int32_t convergence_code(double m1, double m2, double m3, float sol1, float sol2, float sol3,
-                              std::int32_t machf, std::int32_t reqf, std::int32_t& nfig, std::int32_t& lnfig,
-                              Nfa&& nfa) {
+std::int32_t convergence_code(const three_solutions& t, std::int32_t machf, std::int32_t reqf, std::int32_t& nfig,
+                              std::int32_t& lnfig, Nfa&& nfa) {
+  const double m1 = t.m1, m2 = t.m2, m3 = t.m3;
+  const float sol1 = t.sol1, sol2 = t.sol2, sol3 = t.sol3;
   if (nfig >= machf) return 3;
   if (reqf > 0 && nfig >= reqf) return 4;
   std::int32_t result = code_unclassified;
@@ -275,7 +283,7 @@ bool run_walk::classify(float sol1, float sol2, float sol3, char vtp, classifica
   c.nfig = 0;
   c.lnfig = 0;
   pair_figures(pair_extrapolations(m1_, m2_, m3_, sol1, sol2, sol3), vtp, c.nfig, c.lnfig, nfa);
-  c.code = convergence_code(m1_, m2_, m3_, sol1, sol2, sol3, machf_, reqf_, c.nfig, c.lnfig, nfa);
+  c.code = convergence_code({m1_, m2_, m3_, sol1, sol2, sol3}, machf_, reqf_, c.nfig, c.lnfig, nfa);
   return comparable;
 }
 
@@ -369,7 +377,7 @@ void qgtds(std::int32_t dmstsl, std::int32_t nsol, std::span<const std::int32_t>
     termination::status_stop(tds_tag, "E-Arithmetic problems in QGNFA", termination::prog_err_id, errmes);
     return;
   }
-  result = convergence_code(m1, m2, m3, sol1, sol2, sol3, machf, reqf, nfig, lnfig, nfa);
+  result = convergence_code({m1, m2, m3, sol1, sol2, sol3}, machf, reqf, nfig, lnfig, nfa);
 }
 
 void qgnfa(float val1, float val2, std::int32_t machf, std::int32_t& nfig, termination::status_ref errmes) {

@@ -103,13 +103,36 @@ struct fast_outcome {
   bool minus_hundred = false;
 };
 
-// The fast walk over n components of one variable of type tp: the same
-// arithmetic, in the same order, as the component-by-component combination
-// of qgcbsl, on the run's columns: cs the slot being combined, tot the
-// slot of the total (cs itself for the total), ps the leapfrog slot, ful
-// the pass solution, cpm the totals of the change test (with cprdos).
-fast_outcome fast_walk(char tp, bool euler, bool leap, bool closing, bool cprdos, bool look_for_warning, float* cs,
-                       const float* tot, float* ps, const float* ful, const float* cpm, std::int32_t n) {
+// How a run is combined: the variable's type tp, the method (euler, leap,
+// closing: the leapfrog's closing step), cprdos, and whether the walk looks
+// for the change-variable warning.
+struct walk_kind {
+  char tp;
+  bool euler, leap, closing, cprdos, look_for_warning;
+};
+
+// The run's columns: cs the slot being combined, tot the slot of the total
+// (cs itself for the total), ps the leapfrog slot, ful the pass solution,
+// cpm the totals of the change test (with cprdos).
+struct walk_columns {
+  float* cs;
+  const float* tot;
+  float* ps;
+  const float* ful;
+  const float* cpm;
+};
+
+// The fast walk over n components of one variable: the same arithmetic, in
+// the same order, as the component-by-component combination of qgcbsl.
+fast_outcome fast_walk(const walk_kind& kind, const walk_columns& cols, std::int32_t n) {
+  const char tp = kind.tp;
+  const bool euler = kind.euler, leap = kind.leap, closing = kind.closing, cprdos = kind.cprdos,
+             look_for_warning = kind.look_for_warning;
+  float* const cs = cols.cs;
+  const float* const tot = cols.tot;
+  float* const ps = cols.ps;
+  const float* const ful = cols.ful;
+  const float* const cpm = cols.cpm;
   fast_outcome out;
   for (std::int32_t j = 0; j < n; ++j) {
     const double sv = ful[j];
@@ -242,9 +265,10 @@ void qgcbsl(const combine_args& a, const result_columns::tables& t, termination:
       float* ps = leap ? &a.lstsol(first, s) : nullptr;
       if (!runs.careful()) {
         leap ? runs.save({cs, ps}, n) : runs.save({cs}, n);
-        const auto f = fast_walk(tp, euler, leap, closing, a.cprdos, warns && !warnch, cs, &a.mstsol(first, 1, k), ps,
-                                 a.fulsol.data() + (first - 1),
-                                 a.cprdos ? a.cpmsol.data() + (first - 1) : nullptr, n);
+        const auto f = fast_walk({tp, euler, leap, closing, a.cprdos, warns && !warnch},
+                                 {cs, &a.mstsol(first, 1, k), ps, a.fulsol.data() + (first - 1),
+                                  a.cprdos ? a.cpmsol.data() + (first - 1) : nullptr},
+                                 n);
         if (f.minus_hundred) *a.scpvoc = true;
         if (runs.fast_walk_stands()) {
           if (f.warn_at >= 0) warn(i, j0 + 1 + f.warn_at, f.warn_sol1, f.warn_sol2, warnch);

@@ -52,13 +52,10 @@ bool eqs_empty_rows_by_number(std::int32_t totrow, std::int32_t totcol, std::int
       .rowne;
 }
 
-void wreq4_of_step(std::int32_t eqsuni, std::string_view writetype, std::string_view model, std::int32_t versio,
-           std::string_view modeli, std::int32_t nvar, std::span<const fixed_text::text<15>> var,
-           std::span<const std::int32_t> ncp, std::int32_t tnumro, std::int32_t totnz, std::span<const float> a,
-           std::span<const std::int32_t> irn, std::int32_t tnumco, std::span<const std::int32_t> colptr,
-           termination::status_ref errmes) {
-  equations_file::wreq4(eqsuni, writetype, model, versio, modeli, nvar, var, ncp, {tnumro, totnz, a, irn, tnumco, colptr},
-                        errmes);
+void wreq4_of_step(std::int32_t eqsuni, std::string_view writetype, const step_file_hooks::table::eqs_contents& c,
+                   termination::status_ref errmes) {
+  equations_file::wreq4(eqsuni, writetype, c.model, c.versio, c.modeli, c.nvar, c.var, c.ncp,
+                        {c.tnumro, c.totnz, c.a, c.irn, c.tnumco, c.colptr}, errmes);
 }
 
 // The condensed system's matrix read back from the Equations file, with
@@ -158,10 +155,8 @@ empty_rows_columns::name_tables run_name_tables() {
 // eqrcz2 over the left-hand side of a step: its rows named by equation and
 // its columns by variable (the condensed variables, with their argument sets
 // when the caller's variables are those), from the run's tables.
-lu_hooks::empty_findings lhs_eqrcz2(std::int32_t totrow, std::int32_t totcol, std::int64_t nz,
-                                    std::span<const float> a, std::span<const std::int32_t> irn,
-                                    std::span<const std::int32_t> icn, const lu_hooks::lhs_names& names,
-                                    std::int32_t dmrwpt, std::int32_t dmclpt, termination::status_ref errmes) {
+lu_hooks::empty_findings lhs_eqrcz2(const lu_hooks::lhs_triplets& m, const lu_hooks::lhs_names& names,
+                                    termination::status_ref errmes) {
   empty_rows_columns::name_tables t = run_name_tables();
   t.nvar = static_cast<std::int32_t>(names.vnam.size());
   t.vnam = names.vnam;
@@ -175,7 +170,8 @@ lu_hooks::empty_findings lhs_eqrcz2(std::int32_t totrow, std::int32_t totcol, st
     t.dvcstn = sim.dcvcsn;
     t.vcstn = table_store::whole(sim.cvcstn);
   }
-  const auto f = empty_rows_columns::eqrcz2(totrow, totcol, "lhs", nz, a, irn, icn, t, dmrwpt, dmclpt, errmes);
+  const auto f =
+      empty_rows_columns::eqrcz2(m.totrow, m.totcol, "lhs", m.nz, m.a, m.irn, m.icn, t, m.dmrwpt, m.dmclpt, errmes);
   return {.rowne = f.rowne, .rowaez = f.rowaez, .colne = f.colne, .colaez = f.colaez};
 }
 

@@ -233,10 +233,22 @@ struct bvc_tables {
 // A choice out of a list of the variables of the results: from the
 // Command-file statements beginning with newdes, or at the terminal.
 // Returns the number of components chosen; -1 after a stop.
-std::int32_t choose(bool from_cmf, std::string_view olddes, std::string_view newdes, char deflt,
-                    const std::vector<std::int32_t>& oldcom, std::int32_t noldls, std::span<const std::int32_t> oldlis,
-                    const std::vector<std::int32_t>& defcom, std::int32_t ndefls, std::span<const std::int32_t> deflis,
-                    work_list& out, termination::status_ref errmes) {
+// A component list as the choice reads it: the counts per variable, the
+// list's length and its component numbers.
+struct list_in {
+  const std::vector<std::int32_t>& com;
+  std::int32_t nls;
+  std::span<const std::int32_t> lis;
+};
+
+std::int32_t choose(bool from_cmf, std::string_view olddes, std::string_view newdes, char deflt, const list_in& old,
+                    const list_in& dflt, work_list& out, termination::status_ref errmes) {
+  const std::vector<std::int32_t>& oldcom = old.com;
+  const std::int32_t noldls = old.nls;
+  const std::span<const std::int32_t> oldlis = old.lis;
+  const std::vector<std::int32_t>& defcom = dflt.com;
+  const std::int32_t ndefls = dflt.nls;
+  const std::span<const std::int32_t> deflis = dflt.lis;
   const auto& m = mvinc1::sim();
   const auto& m5 = mvinc5::vars();
   const std::int32_t numbvc = m.numbvc;
@@ -532,13 +544,13 @@ void qgssim(const qgssim_args& a, step_data::step_columns& step, termination::st
   if (iscmdf) {
     kr_output::kr_to_out_1("t", 0,
                            "\\\\n CUMULATIVELY-RETAINED ENDOGENOUS\\\\n --------------------------------\\\\n");
-    nretained = choose(true, "endogenous", "cumulatively-retained endogenous", 'a', bndcmp, m5.tndlst, endlst, bndcmp,
-                       m5.tndlst, endlst, cnd, errmes);
+    nretained = choose(true, "endogenous", "cumulatively-retained endogenous", 'a', {bndcmp, m5.tndlst, endlst},
+                       {bndcmp, m5.tndlst, endlst}, cnd, errmes);
     if (nretained < 0) return;
   } else {
     for (;;) {
-      nretained = choose(false, "endogenous", "cumulatively-retained endogenous", 'a', bndcmp, m5.tndlst, endlst,
-                         bndcmp, m5.tndlst, endlst, cnd, errmes);
+      nretained = choose(false, "endogenous", "cumulatively-retained endogenous", 'a', {bndcmp, m5.tndlst, endlst},
+                         {bndcmp, m5.tndlst, endlst}, cnd, errmes);
       if (nretained < 0) return;
       if (nretained > 0) break;
       kr_output::kr_to_out("t", 0, "\\\\n At least one component must be cumulatively-retained endogenous.");
@@ -571,7 +583,8 @@ void qgssim(const qgssim_args& a, step_data::step_columns& step, termination::st
     const std::vector<std::int32_t> all(m.bvcncp->begin(), m.bvcncp->begin() + numbvc);
     const std::vector<std::int32_t> none(1, 0);
     if (iscmdf) {
-      if (choose(true, "all", "XAC-retained", 'd', all, 0, none, bndcmp, m5.tndlst, endlst, *slx, errmes) < 0) return;
+      if (choose(true, "all", "XAC-retained", 'd', {all, 0, none}, {bndcmp, m5.tndlst, endlst}, *slx, errmes) < 0)
+        return;
     } else if (!qgpf1::vars().svslx) {
       closure_lists::eqptr(numbvc, bndcmp, mmlist, m5.tndlst, endlst, slx->counts, slx->total, slx->entries, errmes);
       if (errmes.is_error()) return;
@@ -579,7 +592,7 @@ void qgssim(const qgssim_args& a, step_data::step_columns& step, termination::st
       kr_output::kr_to_out("t", 0, "\\\\n  Total number (of components) chosen to\\\\n   be XAC-retained is ",
                            std::to_string(n), ".\\\\n");
     } else {
-      if (choose(false, "all", "XAC-retained", 'a', all, 0, none, all, 0, none, *slx, errmes) < 0) return;
+      if (choose(false, "all", "XAC-retained", 'a', {all, 0, none}, {all, 0, none}, *slx, errmes) < 0) return;
     }
   }
 

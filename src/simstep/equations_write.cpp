@@ -82,10 +82,20 @@ void qgoreq(const file_info& f, std::int32_t totrow, std::int32_t totcol, std::i
   sort_by(totcol, eqnz, eqcoef, eqrow, eqcol, colptr);
 
   if (svef) {
-    step_file_hooks::call(step_file_hooks::hooks().wreq4, "wreq4", f.eqsun, f.writetype, f.model, f.vers, f.modid,
-                          f.numcvc, f.cvcnam, f.cvcncp, totrow, eqnz, std::span<const float>(eqcoef).first(nz),
-                          std::span<const std::int32_t>(eqrow).first(nz), totcol,
-                          std::span<const std::int32_t>(colptr).first(static_cast<std::size_t>(totcol)), errmes);
+    const step_file_hooks::table::eqs_contents contents{
+        .model = f.model,
+        .versio = f.vers,
+        .modeli = f.modid,
+        .nvar = f.numcvc,
+        .var = f.cvcnam,
+        .ncp = f.cvcncp,
+        .tnumro = totrow,
+        .totnz = eqnz,
+        .a = std::span<const float>(eqcoef).first(nz),
+        .irn = std::span<const std::int32_t>(eqrow).first(nz),
+        .tnumco = totcol,
+        .colptr = std::span<const std::int32_t>(colptr).first(static_cast<std::size_t>(totcol))};
+    step_file_hooks::call(step_file_hooks::hooks().wreq4, "wreq4", f.eqsun, f.writetype, contents, errmes);
     if (errmes.is_error()) return;
     kriefn(0, f.eqsun, "Equations file is", errmes);
     kpeqs = true;

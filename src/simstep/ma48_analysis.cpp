@@ -67,9 +67,13 @@ qgsim5a_result qgsim5a(std::int32_t pwkun, std::int32_t totrow, std::int32_t lhs
   float t0 = 0.0f;
   krcpu(t0);
   const auto r = pivot_work_file::read_ma48_block(
-      pwkun, totrow, lhsnz, marks, justikeep1, qgdebg::is_on(qgdebg::no_pivot_work_file),
-      std::span<std::int32_t>(g.eqrow).first(static_cast<std::size_t>(std::max(g.mmnz48, 0))),
-      std::span<std::int32_t>(g.eqcol), std::span<std::int32_t>(*mv.ikeep1), errmes, keepinplace);
+      pwkun, totrow, lhsnz, marks,
+      {.justikeep1 = justikeep1,
+       .afteranalysis = qgdebg::is_on(qgdebg::no_pivot_work_file),
+       .eqrow = std::span<std::int32_t>(g.eqrow).first(static_cast<std::size_t>(std::max(g.mmnz48, 0))),
+       .eqcol = std::span<std::int32_t>(g.eqcol),
+       .ikeep1 = std::span<std::int32_t>(*mv.ikeep1)},
+      errmes, keepinplace);
   float t1 = 0.0f;
   krcpu(t1);
   if (rcpu && qgdebg::is_on(qgdebg::pivot_reuse_messages)) {
@@ -194,8 +198,16 @@ void qgsim5(qgsim5_args& a, termination::status_ref errmes) {
     pivot_work_file::step_place at;
     at.kstepa = a.kstepa;
     at.rupiv = true;
-    pivot_work_file::write_ma48_block(a.pwkun, at, 0, a.lhsnz, totrow, false, true, g.eqrow, g.eqcol, *mv.ikeep1,
-                                      g.eqcoef, {}, {}, *a.marks, errmes);
+    pivot_work_file::write_ma48_block(a.pwkun, at,
+                                      {.l = 0,
+                                       .lhsnz = a.lhsnz,
+                                       .n = totrow,
+                                       .after_analysis = true,
+                                       .eqrow = g.eqrow,
+                                       .eqcol = g.eqcol,
+                                       .ikeep1 = *mv.ikeep1,
+                                       .eqcoef = g.eqcoef},
+                                      *a.marks, errmes);
     if (errmes.is_error()) return;
   }
   shared_memory(a, errmes);

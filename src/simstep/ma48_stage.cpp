@@ -160,11 +160,19 @@ next write_pivot_block(step& s) {
   p.rustp1 = a.rustp1;
   p.scaleq = a.scaleq;
   const std::int32_t row1 = g.eqrow.empty() ? 0 : g.eqrow[0];
-  pivot_work_file::write_ma48_block(qgun1::vars().pwkun, p, s.info[3], s.lhsnz, mvinc1::sim().totrow,
-                                    s.modifypivotinfo, false, g.eqrow, g.eqcol, *mv.ikeep1, g.eqcoef,
-                                    mv.rscal ? std::span<const float>(*mv.rscal) : std::span<const float>(),
-                                    mv.cscal ? std::span<const float>(*mv.cscal) : std::span<const float>(),
-                                    saved().marks, s.errmes);
+  pivot_work_file::write_ma48_block(
+      qgun1::vars().pwkun, p,
+      {.l = s.info[3],
+       .lhsnz = s.lhsnz,
+       .n = mvinc1::sim().totrow,
+       .modifypivotinfo = s.modifypivotinfo,
+       .eqrow = g.eqrow,
+       .eqcol = g.eqcol,
+       .ikeep1 = *mv.ikeep1,
+       .eqcoef = g.eqcoef,
+       .rscal = mv.rscal ? std::span<const float>(*mv.rscal) : std::span<const float>(),
+       .cscal = mv.cscal ? std::span<const float>(*mv.cscal) : std::span<const float>()},
+      saved().marks, s.errmes);
   if (s.errmes.is_error()) return next::leave;
   if (!g.eqrow.empty() && g.eqrow[0] != row1) {
     out("\\\\n %% An internal error has occurred. This seems to\\\\n  be caused by a compiler bug.\\\\n  We suggest that you "

@@ -144,10 +144,15 @@ bool prepare_lhs(call& c) {
         std::span<const std::int32_t>(*sim.cvcncp).first(static_cast<std::size_t>(sim.numcvc)),
         std::span<const std::int32_t>(*sim.endcmp).first(static_cast<std::size_t>(sim.numcvc)),
         mv.endlst ? std::span<const std::int32_t>(*mv.endlst) : std::span<const std::int32_t>()};
-    const auto f = lu_hooks::call(lu_hooks::hooks().eqrcz2, "eqrcz2", totrow, totrow,
-                                  static_cast<std::int64_t>(c.lhsnz), std::span<const float>(g.eqcoef),
-                                  std::span<const std::int32_t>(g.eqrow), std::span<const std::int32_t>(g.eqcol), names,
-                                  totrow + 2, totrow + 2, c.errmes);
+    const lu_hooks::lhs_triplets m{totrow,
+                                   totrow,
+                                   static_cast<std::int64_t>(c.lhsnz),
+                                   std::span<const float>(g.eqcoef),
+                                   std::span<const std::int32_t>(g.eqrow),
+                                   std::span<const std::int32_t>(g.eqcol),
+                                   totrow + 2,
+                                   totrow + 2};
+    const auto f = lu_hooks::call(lu_hooks::hooks().eqrcz2, "eqrcz2", m, names, c.errmes);
     if (c.errmes.is_error()) return false;
     if (f.rowne || f.rowaez || f.colne || f.colaez) {
       out("\\\\n  The LHS Matrix must be singular because\\\\n   at least one row or column contains no entries.");
@@ -639,11 +644,18 @@ bool one_try(call& c) {
       p.autacc = true;
       p.rustp1 = false;
       p.scaleq = a.scaleq;
-      pivot_work_file::write_ma48_block(un.pwkun, p, c.info[3], c.lhsnz, sim.totrow, false, false, g.eqrow, g.eqcol,
-                                        *mv.ikeep1, g.eqcoef,
-                                        mv.rscal ? std::span<const float>(*mv.rscal) : std::span<const float>(),
-                                        mv.cscal ? std::span<const float>(*mv.cscal) : std::span<const float>(),
-                                        step_driver::saved().marks, c.errmes);
+      pivot_work_file::write_ma48_block(
+          un.pwkun, p,
+          {.l = c.info[3],
+           .lhsnz = c.lhsnz,
+           .n = sim.totrow,
+           .eqrow = g.eqrow,
+           .eqcol = g.eqcol,
+           .ikeep1 = *mv.ikeep1,
+           .eqcoef = g.eqcoef,
+           .rscal = mv.rscal ? std::span<const float>(*mv.rscal) : std::span<const float>(),
+           .cscal = mv.cscal ? std::span<const float>(*mv.cscal) : std::span<const float>()},
+          step_driver::saved().marks, c.errmes);
       if (c.errmes.is_error()) return false;
     }
     if (r.ksint == 1 && c.firstcalcinsint && lg.savelu) {

@@ -171,9 +171,12 @@ void qgsim3m(reuse_call& c, termination::status_ref errmes) {
   float t0 = 0.0f;
   krcpu(t0);
   const auto r = pivot_work_file::read_ma48_block(
-      c.pwkun, t, lhsnzpivot, *c.marks, false, qgdebg::is_on(qgdebg::no_pivot_work_file),
-      std::span<std::int32_t>(s.g.eqrow).first(static_cast<std::size_t>(std::max(s.g.mmnz48, 0))),
-      std::span<std::int32_t>(s.g.eqcol).first(static_cast<std::size_t>(c.eqcolskipforeqrow)), *s.mv.ikeep1,
+      c.pwkun, t, lhsnzpivot, *c.marks,
+      {.justikeep1 = false,
+       .afteranalysis = qgdebg::is_on(qgdebg::no_pivot_work_file),
+       .eqrow = std::span<std::int32_t>(s.g.eqrow).first(static_cast<std::size_t>(std::max(s.g.mmnz48, 0))),
+       .eqcol = std::span<std::int32_t>(s.g.eqcol).first(static_cast<std::size_t>(c.eqcolskipforeqrow)),
+       .ikeep1 = *s.mv.ikeep1},
       errmes);
   if (errmes.is_error()) return;
   float t1 = 0.0f;

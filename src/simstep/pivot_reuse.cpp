@@ -755,8 +755,15 @@ void qgsim3(qgsim3_args& a, termination::status_ref errmes) {
     at.kmstsl = a.kmstsl;
     at.ksint = a.ksint;
     at.rupiv = true;
-    pivot_work_file::write_lhs_pattern(a.pwkun, at, c.lhsnz, t, c.modifypivotinfo, s.g.eqrow, s.g.eqcol,
-                                       c.eqcolskipforeqrow, *s.mv.colptr, *a.marks, errmes);
+    pivot_work_file::write_lhs_pattern(a.pwkun, at,
+                                       {.lhsnz = c.lhsnz,
+                                        .n = t,
+                                        .modifypivotinfo = c.modifypivotinfo,
+                                        .eqrow = s.g.eqrow,
+                                        .eqcol = s.g.eqcol,
+                                        .eqcolskipforeqrow = c.eqcolskipforeqrow,
+                                        .colptr = *s.mv.colptr},
+                                       *a.marks, errmes);
     if (errmes.is_error()) return;
   }
   if (attempt && qgdebg::is_on(qgdebg::ma48a_job2_on_reuse)) a.use48ajob2 = true;

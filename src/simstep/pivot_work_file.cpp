@@ -291,10 +291,9 @@ void forget(std::int32_t unit) {
   if (g_image.unit == unit) image_drop();
 }
 
-void write_lhs_pattern(std::int32_t unit, const step_place& at, std::int32_t lhsnz, std::int32_t n,
-                       bool modifypivotinfo, std::span<const std::int32_t> eqrow,
-                       std::span<const std::int32_t> eqcol, std::int32_t eqcolskipforeqrow,
-                       std::span<const std::int32_t> colptr, pivot_marks& marks, termination::status_ref errmes) {
+void write_lhs_pattern(std::int32_t unit, const step_place& at, const lhs_pattern& p, pivot_marks& marks,
+                       termination::status_ref errmes) {
+  const std::int32_t lhsnz = p.lhsnz, n = p.n;
   kr_callinfo::guard g(tag);
   const bool first = at.kstepa == 1 && at.kmstsl == 1;
   const std::string head = first ? "LH1 " : "LH2 ";
@@ -305,24 +304,26 @@ void write_lhs_pattern(std::int32_t unit, const step_place& at, std::int32_t lhs
   } else {
     position_at(unit, head, errmes);
   }
-  if (modifypivotinfo) {
-    write_ints(unit, eqcol, eqcolskipforeqrow + 1, lhsnz, errmes);
+  if (p.modifypivotinfo) {
+    write_ints(unit, p.eqcol, p.eqcolskipforeqrow + 1, lhsnz, errmes);
   } else {
-    write_ints(unit, eqrow, 1, lhsnz, errmes);
+    write_ints(unit, p.eqrow, 1, lhsnz, errmes);
   }
-  write_ints(unit, colptr, 1, n, errmes);
+  write_ints(unit, p.colptr, 1, n, errmes);
   write_head(unit, first ? "PIV1" : "PIV2", errmes);
   if (!first) qgpiv2lh2::vars().piv2lh2valid = false;
   marks.lhsnzpivot = lhsnz;
   if (first) marks.lhsnz1 = lhsnz;
 }
 
-void write_ma48_block(std::int32_t unit, const step_place& at, std::int32_t l, std::int32_t lhsnz, std::int32_t n,
-                      bool modifypivotinfo, bool after_analysis, std::span<const std::int32_t> eqrow,
-                      std::span<const std::int32_t> eqcol, std::span<const std::int32_t> ikeep1,
-                      std::span<const float> eqcoef, std::span<const float> rscal, std::span<const float> cscal,
-                      pivot_marks& marks, termination::status_ref errmes) {
+void write_ma48_block(std::int32_t unit, const step_place& at, const ma48_block& b, pivot_marks& marks,
+                      termination::status_ref errmes) {
   kr_callinfo::guard g(tag);
+  std::int32_t l = b.l;
+  const std::int32_t lhsnz = b.lhsnz, n = b.n;
+  const bool modifypivotinfo = b.modifypivotinfo, after_analysis = b.after_analysis;
+  const std::span<const std::int32_t> eqrow = b.eqrow, eqcol = b.eqcol, ikeep1 = b.ikeep1;
+  const std::span<const float> eqcoef = b.eqcoef, rscal = b.rscal, cscal = b.cscal;
   if (modifypivotinfo && !after_analysis) out(" [ModifyPivotInfo is true. Writing pivot info in QGSIM.]");
   const bool first = at.kstepa == 1;
   const std::string piv = first ? "PIV1" : "PIV2";
@@ -371,12 +372,13 @@ void write_ma48_block(std::int32_t unit, const step_place& at, std::int32_t l, s
   }
 }
 
-void write_ma28_block(std::int32_t unit, const step_place& at, std::int32_t n, const std::int32_t idisp[2],
-                      std::span<const std::int32_t> eqrow, std::span<const std::int32_t> eqcol,
-                      std::span<const std::int32_t> ikeep1, std::span<const float> eqcoef,
-                      std::span<const float> rscal, std::span<const float> cscal, std::int32_t mmnz1,
-                      const kept_lhs& kept, pivot_marks& marks, termination::status_ref errmes) {
+void write_ma28_block(std::int32_t unit, const step_place& at, const ma28_block& b, const kept_lhs& kept,
+                      pivot_marks& marks, termination::status_ref errmes) {
   kr_callinfo::guard g(tag);
+  const std::int32_t n = b.n, mmnz1 = b.mmnz1;
+  const std::int32_t* const idisp = b.idisp;
+  const std::span<const std::int32_t> eqrow = b.eqrow, eqcol = b.eqcol, ikeep1 = b.ikeep1;
+  const std::span<const float> eqcoef = b.eqcoef, rscal = b.rscal, cscal = b.cscal;
   if (at.kstepa == 1) {
     rewind_for_writing(unit, errmes);
     write_head(unit, "PIV1", errmes);
@@ -418,10 +420,10 @@ void write_skeleton(std::int32_t unit, termination::status_ref errmes) {
 }
 
 ma48_read read_ma48_block(std::int32_t unit, std::int32_t n, std::int32_t lhsnz, const pivot_marks& marks,
-                          bool justikeep1, bool afteranalysis, std::span<std::int32_t> eqrow,
-                          std::span<std::int32_t> eqcol, std::span<std::int32_t> ikeep1,
-                          termination::status_ref errmes, bool keepinplace) {
+                          const ma48_read_into& into, termination::status_ref errmes, bool keepinplace) {
   kr_callinfo::guard g(tag);
+  const bool justikeep1 = into.justikeep1, afteranalysis = into.afteranalysis;
+  const std::span<std::int32_t> eqrow = into.eqrow, eqcol = into.eqcol, ikeep1 = into.ikeep1;
   ma48_read r;
   const std::string keephead = std::string("IKP") + marks.pivath.back();
   if (image_serves(unit)) {

@@ -77,10 +77,17 @@ void forget(std::int32_t unit);
 // in column order, then colptr(1..n)) under "LH1 " (step 1 of calculation 1)
 // or "LH2 ", followed by "PIV1" or "PIV2". With modifypivotinfo the rows come
 // from eqcol after position eqcolskipforeqrow, else from eqrow.
-void write_lhs_pattern(std::int32_t unit, const step_place& at, std::int32_t lhsnz, std::int32_t n,
-                       bool modifypivotinfo, std::span<const std::int32_t> eqrow,
-                       std::span<const std::int32_t> eqcol, std::int32_t eqcolskipforeqrow,
-                       std::span<const std::int32_t> colptr, pivot_marks& marks, termination::status_ref errmes);
+struct lhs_pattern {
+  std::int32_t lhsnz = 0;
+  std::int32_t n = 0;
+  bool modifypivotinfo = false;
+  std::span<const std::int32_t> eqrow;
+  std::span<const std::int32_t> eqcol;
+  std::int32_t eqcolskipforeqrow = 0;
+  std::span<const std::int32_t> colptr;
+};
+void write_lhs_pattern(std::int32_t unit, const step_place& at, const lhs_pattern& p, pivot_marks& marks,
+                       termination::status_ref errmes);
 
 // Operation 2: the MA48 pivot block: "MA48", the l kept row indices, the lhsnz
 // column indices, the keep head and the keep array (6n + 3 nb + 2 values).
@@ -91,11 +98,21 @@ void write_lhs_pattern(std::int32_t unit, const step_place& at, std::int32_t lhs
 // A later step positions at "PIV2", which exists only after that step wrote
 // its pattern group: the driver calls this after a new analysis or a
 // modification of the pivot information, not after a plain reuse.
-void write_ma48_block(std::int32_t unit, const step_place& at, std::int32_t l, std::int32_t lhsnz, std::int32_t n,
-                      bool modifypivotinfo, bool after_analysis, std::span<const std::int32_t> eqrow,
-                      std::span<const std::int32_t> eqcol, std::span<const std::int32_t> ikeep1,
-                      std::span<const float> eqcoef, std::span<const float> rscal, std::span<const float> cscal,
-                      pivot_marks& marks, termination::status_ref errmes);
+struct ma48_block {
+  std::int32_t l = 0;
+  std::int32_t lhsnz = 0;
+  std::int32_t n = 0;
+  bool modifypivotinfo = false;
+  bool after_analysis = false;
+  std::span<const std::int32_t> eqrow;
+  std::span<const std::int32_t> eqcol;
+  std::span<const std::int32_t> ikeep1;
+  std::span<const float> eqcoef;
+  std::span<const float> rscal;
+  std::span<const float> cscal;
+};
+void write_ma48_block(std::int32_t unit, const step_place& at, const ma48_block& b, pivot_marks& marks,
+                      termination::status_ref errmes);
 
 // The left-hand side that MA28 keeps at the top of its arrays.
 struct kept_lhs {
@@ -107,11 +124,19 @@ struct kept_lhs {
 // indices, the keep array (5n), with the values, scaling factors and kept
 // left-hand side under the condition of operation 2. Step 1 rewinds and
 // starts with "PIV1" and ends with "PIV2"; later steps write after "PIV2".
-void write_ma28_block(std::int32_t unit, const step_place& at, std::int32_t n, const std::int32_t idisp[2],
-                      std::span<const std::int32_t> eqrow, std::span<const std::int32_t> eqcol,
-                      std::span<const std::int32_t> ikeep1, std::span<const float> eqcoef,
-                      std::span<const float> rscal, std::span<const float> cscal, std::int32_t mmnz1,
-                      const kept_lhs& kept, pivot_marks& marks, termination::status_ref errmes);
+struct ma28_block {
+  std::int32_t n = 0;
+  const std::int32_t* idisp = nullptr;  // idisp(1), idisp(2)
+  std::span<const std::int32_t> eqrow;
+  std::span<const std::int32_t> eqcol;
+  std::span<const std::int32_t> ikeep1;
+  std::span<const float> eqcoef;
+  std::span<const float> rscal;
+  std::span<const float> cscal;
+  std::int32_t mmnz1 = 0;
+};
+void write_ma28_block(std::int32_t unit, const step_place& at, const ma28_block& b, const kept_lhs& kept,
+                      pivot_marks& marks, termination::status_ref errmes);
 
 // Operation 4: rewinds and writes "LH1 ", "PIV1", "LH2 ".
 void write_skeleton(std::int32_t unit, termination::status_ref errmes);
@@ -127,10 +152,15 @@ void write_skeleton(std::int32_t unit, termination::status_ref errmes);
 struct ma48_read {
   std::int32_t numdiagblocks = 0, nkeep1 = 0, sizeeqrowread = -1;
 };
+struct ma48_read_into {
+  bool justikeep1 = false;
+  bool afteranalysis = false;
+  std::span<std::int32_t> eqrow;
+  std::span<std::int32_t> eqcol;
+  std::span<std::int32_t> ikeep1;
+};
 ma48_read read_ma48_block(std::int32_t unit, std::int32_t n, std::int32_t lhsnz, const pivot_marks& marks,
-                          bool justikeep1, bool afteranalysis, std::span<std::int32_t> eqrow,
-                          std::span<std::int32_t> eqcol, std::span<std::int32_t> ikeep1,
-                          termination::status_ref errmes, bool keepinplace = false);
+                          const ma48_read_into& into, termination::status_ref errmes, bool keepinplace = false);
 
 // Operation 6: reads the MA28 block under marks.pivath: idisp, the columns
 // into eqcol and the keep array (5n values) into ikeep1.

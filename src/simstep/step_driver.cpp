@@ -256,9 +256,15 @@ next empty_rows_and_columns(step& s) {
                             std::span<const std::int32_t>(*sim.cvcncp).first(static_cast<std::size_t>(sim.numcvc)),
                             std::span<const std::int32_t>(*sim.endcmp).first(static_cast<std::size_t>(sim.numcvc)),
                             mv.endlst ? std::span<const std::int32_t>(*mv.endlst) : std::span<const std::int32_t>()};
-  const auto f = lu_hooks::call(lu_hooks::hooks().eqrcz2, "eqrcz2", n, n, static_cast<std::int64_t>(s.lhsnz),
-                                std::span<const float>(g.eqcoef), std::span<const std::int32_t>(g.eqrow),
-                                std::span<const std::int32_t>(g.eqcol), names, n + 2, n + 2, s.errmes);
+  const lu_hooks::lhs_triplets m{n,
+                                 n,
+                                 static_cast<std::int64_t>(s.lhsnz),
+                                 std::span<const float>(g.eqcoef),
+                                 std::span<const std::int32_t>(g.eqrow),
+                                 std::span<const std::int32_t>(g.eqcol),
+                                 n + 2,
+                                 n + 2};
+  const auto f = lu_hooks::call(lu_hooks::hooks().eqrcz2, "eqrcz2", m, names, s.errmes);
   if (s.errmes.is_error()) return next::leave;
   if (!f.rowne && !f.colne) return next::go_on;
   out("\\\\n  The LHS Matrix must be structurally singular because\\\\n   at least one row or column contains no entries.");
@@ -554,10 +560,18 @@ next one_try(step& s) {
     p.rustp1 = a.rustp1;
     p.scaleq = a.scaleq;
     pivot_work_file::kept_lhs kept{s.lhscst, s.lhsrst, pf.itref, pf.wrnens};
-    pivot_work_file::write_ma28_block(qgun1::vars().pwkun, p, mvinc1::sim().totrow, s.idisp, g.eqrow, g.eqcol,
-                                      *mv.ikeep1, g.eqcoef, mv.rscal ? std::span<const float>(*mv.rscal) : std::span<const float>(),
-                                      mv.cscal ? std::span<const float>(*mv.cscal) : std::span<const float>(), g.mmnz1,
-                                      kept, g_saved.marks, s.errmes);
+    pivot_work_file::write_ma28_block(
+        qgun1::vars().pwkun, p,
+        {.n = mvinc1::sim().totrow,
+         .idisp = s.idisp,
+         .eqrow = g.eqrow,
+         .eqcol = g.eqcol,
+         .ikeep1 = *mv.ikeep1,
+         .eqcoef = g.eqcoef,
+         .rscal = mv.rscal ? std::span<const float>(*mv.rscal) : std::span<const float>(),
+         .cscal = mv.cscal ? std::span<const float>(*mv.cscal) : std::span<const float>(),
+         .mmnz1 = g.mmnz1},
+        kept, g_saved.marks, s.errmes);
     if (s.errmes.is_error()) return next::leave;
   }
   return solve(s);

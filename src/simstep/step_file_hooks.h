@@ -28,13 +28,27 @@ struct table {
   bool (*eqs_empty_rows)(std::int32_t totrow, std::int32_t totcol, std::int64_t eqnz, std::span<const float> eqcoef,
                          std::span<const std::int32_t> eqrow, std::span<const std::int32_t> eqcol,
                          status_ref errmes) = nullptr;
-  // Writes MODL, VARS and VNCP of the condensed variables and the matrix
-  // (tnumro rows, totnz entries a/irn in column order, tnumco column
-  // pointers) to the Equations file in the layout writetype.
-  void (*wreq4)(std::int32_t eqsuni, std::string_view writetype, std::string_view model, std::int32_t versio,
-                std::string_view modeli, std::int32_t nvar, std::span<const fixed_text::text<15>> var,
-                std::span<const std::int32_t> ncp, std::int32_t tnumro, std::int32_t totnz, std::span<const float> a,
-                std::span<const std::int32_t> irn, std::int32_t tnumco, std::span<const std::int32_t> colptr,
+  // What the Equations file holds: the model's name, version and
+  // identifier, the nvar condensed variables (names var, component counts
+  // ncp) and the matrix (tnumro rows, totnz entries a/irn in column order,
+  // tnumco column pointers).
+  struct eqs_contents {
+    std::string_view model;
+    std::int32_t versio = 0;
+    std::string_view modeli;
+    std::int32_t nvar = 0;
+    std::span<const fixed_text::text<15>> var;
+    std::span<const std::int32_t> ncp;
+    std::int32_t tnumro = 0;
+    std::int32_t totnz = 0;
+    std::span<const float> a;
+    std::span<const std::int32_t> irn;
+    std::int32_t tnumco = 0;
+    std::span<const std::int32_t> colptr;
+  };
+  // Writes MODL, VARS and VNCP of the condensed variables and the matrix to
+  // the Equations file in the layout writetype.
+  void (*wreq4)(std::int32_t eqsuni, std::string_view writetype, const eqs_contents& c,
                 status_ref errmes) = nullptr;
   // Reads the condensed system's matrix back from the Equations file on
   // unit eqsun: values a and rows irn (their room the spans' sizes), column

@@ -272,9 +272,26 @@ void cut_at(std::string& line, std::int32_t m) {
   line = sub(line, 1, m - 7) + "...\".] ";
 }
 
+// The two lines a reference is laid out on: each with its left margin, its
+// text and the text's length; twolines tells whether the second is used.
+struct message_lines {
+  std::int32_t h1;
+  krrun::field_ref mess1;
+  std::int32_t& len1;
+  std::int32_t h2;
+  krrun::field_ref mess2;
+  std::int32_t& len2;
+  bool& twolines;
+};
+
 bool layout(std::string_view id, std::string_view s, std::string_view t, std::int32_t reqmaxll,
-            std::int32_t h1, krrun::field_ref mess1, std::int32_t& len1, std::int32_t h2,
-            krrun::field_ref mess2, std::int32_t& len2, bool& twolines, termination::status_ref errmes) {
+            const message_lines& lines, termination::status_ref errmes) {
+  const std::int32_t h1 = lines.h1, h2 = lines.h2;
+  krrun::field_ref mess1 = lines.mess1;
+  krrun::field_ref mess2 = lines.mess2;
+  std::int32_t& len1 = lines.len1;
+  std::int32_t& len2 = lines.len2;
+  bool& twolines = lines.twolines;
   twolines = false;
   const std::int32_t m = reqmaxll == 0 ? 79 : reqmaxll;
   if (m < 48 || m > 79) {
@@ -551,8 +568,8 @@ void krfmtmrtts(std::string_view manrefid, std::string_view secno, std::string_v
                 std::int32_t reqmaxll, std::int32_t lhmargin1, krrun::field_ref manrefmess1,
                 std::int32_t& lenmanrefmess1, std::int32_t lhmargin2, krrun::field_ref manrefmess2,
                 std::int32_t& lenmanrefmess2, bool& writetwolines, termination::status_ref errmes) {
-  layout(manrefid, secno, longtext, reqmaxll, lhmargin1, manrefmess1, lenmanrefmess1, lhmargin2, manrefmess2,
-         lenmanrefmess2, writetwolines, errmes);
+  layout(manrefid, secno, longtext, reqmaxll,
+         {lhmargin1, manrefmess1, lenmanrefmess1, lhmargin2, manrefmess2, lenmanrefmess2, writetwolines}, errmes);
 }
 
 void manreftt(std::string_view manrefid, std::string_view /*oldmess*/, termination::status_ref errmes) {
@@ -568,8 +585,8 @@ void manreftt(std::string_view manrefid, std::string_view /*oldmess*/, terminati
   std::int32_t len1 = 0;
   std::int32_t len2 = 0;
   bool two = false;
-  if (!layout(manrefid, secno.view(), longtext.view(), tt_maxll, tt_margin1, line1, len1, tt_margin2, line2,
-              len2, two, errmes)) {
+  if (!layout(manrefid, secno.view(), longtext.view(), tt_maxll, {tt_margin1, line1, len1, tt_margin2, line2, len2, two},
+              errmes)) {
     return;
   }
   out(line1.substr(0, static_cast<std::size_t>(len1)));
@@ -592,8 +609,8 @@ void manrefr2l(std::string_view manrefid, std::string_view /*oldmess*/, std::int
   std::array<extra_line, extra_lines> extra;
   if (!which(manrefid, secno, longtext, have_extra, extra, errmes)) return;
   bool two = false;
-  layout(manrefid, secno.view(), longtext.view(), reqmaxll, lhmargin1, manrefmess1, lenmanrefmess1, lhmargin2,
-         manrefmess2, lenmanrefmess2, two, errmes);
+  layout(manrefid, secno.view(), longtext.view(), reqmaxll,
+         {lhmargin1, manrefmess1, lenmanrefmess1, lhmargin2, manrefmess2, lenmanrefmess2, two}, errmes);
 }
 
 }  // namespace krmanref

@@ -27,13 +27,25 @@ bool midpoint_method(std::string_view method) {
   return fixed_text::equal_padded(method, "gragg") || fixed_text::equal_padded(method, "midpt");
 }
 
+// The step of the pass and where the values of the step before it lie on the
+// direct-access work file (unit dwkun, from position dwkpos).
+struct step_of_pass {
+  std::int32_t dwkun;
+  std::int64_t dwkpos;
+  std::int32_t kstep;
+  std::int32_t nstep;
+  std::string_view method;
+};
+
 // The combination in the precision T of the values; px is read only when a
 // midpoint rule needs it.
 template <typename T>
-void combine(std::string_view tag, std::int32_t dwkun, std::int64_t dwkpos, std::int32_t kstep, std::int32_t nstep,
-             std::string_view method, std::int64_t n, std::span<const T> cx, std::span<T> ux, bool pcshm,
-             char udtype, termination::status_ref errmes) {
+void combine(std::string_view tag, const step_of_pass& s, std::int64_t n, std::span<const T> cx, std::span<T> ux,
+             bool pcshm, char udtype, termination::status_ref errmes) {
   kr_callinfo::guard g(tag);
+  const std::int32_t dwkun = s.dwkun, kstep = s.kstep, nstep = s.nstep;
+  const std::int64_t dwkpos = s.dwkpos;
+  const std::string_view method = s.method;
   if (!pcshm) {
     termination::status_stop(tag, "E-Expect PCSHM true", termination::prog_err_id, errmes);
     return;
@@ -75,13 +87,14 @@ void combine(std::string_view tag, std::int32_t dwkun, std::int64_t dwkpos, std:
 void qguda2(std::int32_t dwkun, std::int64_t dwkpos, std::int32_t kstep, std::int32_t nstep, std::string_view method,
             std::int64_t totalsizecoeff, std::span<const float> cx, std::span<float> ux, bool pcshm, char udtype,
             termination::status_ref errmes) {
-  combine<float>("QGUDA2", dwkun, dwkpos, kstep, nstep, method, totalsizecoeff, cx, ux, pcshm, udtype, errmes);
+  combine<float>("QGUDA2", {dwkun, dwkpos, kstep, nstep, method}, totalsizecoeff, cx, ux, pcshm, udtype, errmes);
 }
 
 void qguda2dbl(std::int32_t dwkun, std::int64_t dwkpos, std::int32_t kstep, std::int32_t nstep,
                std::string_view method, std::int64_t totalsizecoeff, std::span<const double> cx, std::span<double> ux,
                bool pcshm, char udtype, termination::status_ref errmes) {
-  combine<double>("QGUDA2DBL", dwkun, dwkpos, kstep, nstep, method, totalsizecoeff, cx, ux, pcshm, udtype, errmes);
+  combine<double>("QGUDA2DBL", {dwkun, dwkpos, kstep, nstep, method}, totalsizecoeff, cx, ux, pcshm, udtype,
+                  errmes);
 }
 
 void qgutca(std::int32_t csno, bool usearginfo, const std::array<std::int32_t, 15>& argsetno,

@@ -301,9 +301,11 @@ void qgccuvv(std::string_view csvctp, std::int32_t csvcno, bool writeupdatedvalu
   // order, the same with or without gaps.
   const std::int64_t n = array_sizes::qgcvsizi8(csvctp, csvcno, errmes);
   const value_copies::flat_storage src = value_copies::storage_of(writeupdatedvalues ? "uc" : csvctp, csvcno, errmes);
-  value_copies::copy_values(tag, src, n, dimoutrealarray, outrealarray, outrealarraystartpos, copytooutarraydbl,
-                            dimoutarraydbl, outarraydbl, outarraydblstartpos, dimoutintarray, outintarray,
-                            outintarraystartpos, errmes);
+  value_copies::copy_values(tag, src, n,
+                            {{dimoutrealarray, outrealarray, outrealarraystartpos}, copytooutarraydbl,
+                             {dimoutarraydbl, outarraydbl, outarraydblstartpos},
+                             {dimoutintarray, outintarray, outintarraystartpos}},
+                            errmes);
 }
 
 void qgutp4(std::int32_t csno, qgbas1::tpcsvcrpointers& cvrp, qgbas1::tpcsvcdpointers& cvdp,

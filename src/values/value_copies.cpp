@@ -216,16 +216,22 @@ void qgcuvtvsd(std::string_view caller, std::string_view csvctp, std::int32_t cs
   const std::int64_t n = array_sizes::qgcvsizi8(csvctp, csvcno, status);
   if (n < 1) return;
   const flat_storage src = storage_of(copyupdatedvalues ? "uc" : csvctp, csvcno, status);
-  copy_values(tag, src, n, dimoutrealarray, outrealarray, outrealarraystartpos, copytodouble, dimoutdoublearray,
-              outdoublearray, outdoublearraystartpos, dimoutintarray, outintarray, outintarraystartpos, status);
+  copy_values(tag, src, n,
+              {{dimoutrealarray, outrealarray, outrealarraystartpos}, copytodouble,
+               {dimoutdoublearray, outdoublearray, outdoublearraystartpos},
+               {dimoutintarray, outintarray, outintarraystartpos}},
+              status);
 }
 
-void copy_values(std::string_view tag, const flat_storage& src, std::int64_t n, std::int64_t dimoutrealarray,
-                 std::span<float> outrealarray, std::int64_t outrealarraystartpos, bool copytodouble,
-                 std::int64_t dimoutdoublearray, std::span<double> outdoublearray,
-                 std::int64_t outdoublearraystartpos, std::int64_t dimoutintarray,
-                 std::span<std::int32_t> outintarray, std::int64_t outintarraystartpos,
+void copy_values(std::string_view tag, const flat_storage& src, std::int64_t n, const destinations& to,
                  termination::status_ref status) {
+  const std::int64_t dimoutrealarray = to.real.dim, outrealarraystartpos = to.real.startpos;
+  const std::span<float> outrealarray = to.real.values;
+  const std::int64_t dimoutdoublearray = to.dbl.dim, outdoublearraystartpos = to.dbl.startpos;
+  const std::span<double> outdoublearray = to.dbl.values;
+  const std::int64_t dimoutintarray = to.integer.dim, outintarraystartpos = to.integer.startpos;
+  const std::span<std::int32_t> outintarray = to.integer.values;
+  const bool copytodouble = to.todouble;
   n = std::min(n, src.n);
   if (n < 1) return;
   // The destination must hold the n values from its start position.

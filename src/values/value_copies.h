@@ -35,15 +35,28 @@ struct flat_storage {
 // the view when the storage has both.
 flat_storage storage_of(std::string_view kind, std::int32_t number, termination::status_ref errmes);
 
+// One destination array of a copy: its declared size, its elements and the
+// 1-based position the values start at.
+template <typename T>
+struct destination {
+  std::int64_t dim = 0;
+  std::span<T> values;
+  std::int64_t startpos = 1;
+};
+
+// The destinations a copy chooses from by the storage's type.
+struct destinations {
+  destination<float> real;
+  bool todouble = false;
+  destination<double> dbl;
+  destination<std::int32_t> integer;
+};
+
 // Copies the first n values of src into the integer array (integer
-// storage), the double-precision array (copytodouble) or the real array, from
+// storage), the double-precision array (todouble) or the real array, from
 // the 1-based start position, converting precision; a destination too short
 // for them stops the run ("E-Output array too small") with the caller's tag.
-void copy_values(std::string_view tag, const flat_storage& src, std::int64_t n, std::int64_t dimoutrealarray,
-                 std::span<float> outrealarray, std::int64_t outrealarraystartpos, bool copytodouble,
-                 std::int64_t dimoutdoublearray, std::span<double> outdoublearray,
-                 std::int64_t outdoublearraystartpos, std::int64_t dimoutintarray,
-                 std::span<std::int32_t> outintarray, std::int64_t outintarraystartpos,
+void copy_values(std::string_view tag, const flat_storage& src, std::int64_t n, const destinations& to,
                  termination::status_ref status);
 
 // Copies all values of coefficient ("cs") or variable ("vc") csvcno, or the

@@ -46,10 +46,28 @@ std::string size_text(std::int32_t nind, std::span<const std::int32_t> num, term
   return buf.substr(0, static_cast<std::size_t>(std::max(len, 0)));
 }
 
-// The heading; typestring empty for the form without the element type.
-void heading(std::int32_t txun, std::string_view csname, std::string_view typestring, std::string_view antypestring,
-             std::int32_t nind, std::span<const std::int32_t> num, char setsep, std::string_view wrlabel,
-             std::span<const std::int32_t> setno, std::span<const std::int32_t> eltno, termination::status_ref errmes) {
+// The element type in the heading's two forms ("real", "a real"); empty
+// for the form without it.
+struct element_type {
+  std::string_view typestring;
+  std::string_view antypestring;
+};
+
+// The nind arguments of the array: their sizes and, per argument, its set
+// number or the number of the one element it takes.
+struct heading_arguments {
+  std::int32_t nind;
+  std::span<const std::int32_t> num;
+  std::span<const std::int32_t> setno;
+  std::span<const std::int32_t> eltno;
+};
+
+// The heading.
+void heading(std::int32_t txun, std::string_view csname, const element_type& type, const heading_arguments& args,
+             char setsep, std::string_view wrlabel, termination::status_ref errmes) {
+  const std::string_view typestring = type.typestring, antypestring = type.antypestring;
+  const std::int32_t nind = args.nind;
+  const std::span<const std::int32_t> num = args.num, setno = args.setno, eltno = args.eltno;
   const bool typed = !typestring.empty();
   std::string name(trim_right(csname));
   if (name.size() < 2) name = csname.empty() ? std::string(" ") : std::string(1, csname[0]);
@@ -99,7 +117,7 @@ void qghwct(std::int32_t txun, std::string_view csname, std::int32_t nind, const
     termination::error_stop("QGHWCT", errmes.view(), termination::prog_err_id);
     return;
   }
-  heading(txun, csname, {}, {}, nind, num, setsep, wrlabel, stn, eln, errmes);
+  heading(txun, csname, {}, {nind, num, stn, eln}, setsep, wrlabel, errmes);
 }
 
 void qghwct2(std::int32_t txun, std::string_view csname, char csvcdatatype, std::int32_t nind,
@@ -116,7 +134,7 @@ void qghwct2(std::int32_t txun, std::string_view csname, char csvcdatatype, std:
       termination::error_stop("QGHWCT", errmes.view(), termination::prog_err_id);
       return;
   }
-  heading(txun, csname, ty, an, nind, num, setsep, wrlabel, setnoarray, eltnoarray, errmes);
+  heading(txun, csname, {ty, an}, {nind, num, setnoarray, eltnoarray}, setsep, wrlabel, errmes);
 }
 
 void qghasecv(std::string_view csvctp, std::int32_t csvcno, bool usearginfo, const std::array<std::int32_t, 15>& argsetno,

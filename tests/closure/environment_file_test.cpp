@@ -195,7 +195,7 @@ TEST_F(EnvironmentFileTest, TheSaveCommandWritesTheLayoutHeaderAndVersion) {
     test_support::stdin_text input;
     input.set(name + "\n");
     auto res = run_captured([&] {
-      closure_commands::ensave(true, unit, "trov", env, record(), exlst, texlst, endlst, tndlst, errmes);
+      closure_commands::ensave(true, unit, "trov", env, record(), {exlst, texlst, endlst, tndlst}, errmes);
     });
     input.restore();
     ASSERT_FALSE(res.stopped) << res.out;

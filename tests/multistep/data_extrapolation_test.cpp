@@ -54,7 +54,7 @@ TEST_F(DataExtrapolationTest, ThreeCalculations) {
   stats.reset(6);
   std::vector<std::int32_t> dnpfig(21, 0);
   std::string st(70, ' ');
-  data_extrapolation::extrapolate_values(work, 3, 3, steps, "euler", 6, 0, true, true, records, stats, dnpfig, st);
+  data_extrapolation::extrapolate_values(work, 3, {3, steps, "euler", 6, 0}, {true, true, records, stats, dnpfig}, st);
   EXPECT_DOUBLE_EQ(work[0], 4.0);
   EXPECT_NEAR(work[1], 11.5, 1e-12);
   EXPECT_EQ(work[2], 1.5);
@@ -74,7 +74,7 @@ TEST_F(DataExtrapolationTest, ThreeCalculations) {
   work = {0.0, 2.0, 1.0,   // calculation 1
           5.0, 2.0, 2.0,   // calculation 2
           7.0, 2.0, 1.5};  // calculation 3
-  data_extrapolation::extrapolate_values(work, 3, 3, steps, "euler", 6, 0, true, false, records, stats, dnpfig, st);
+  data_extrapolation::extrapolate_values(work, 3, {3, steps, "euler", 6, 0}, {true, false, records, stats, dnpfig}, st);
   EXPECT_EQ(std::string(records[0].view()), "6137");
 }
 
@@ -87,7 +87,7 @@ TEST_F(DataExtrapolationTest, TwoCalculations) {
   stats.reset(6);
   std::vector<std::int32_t> dnpfig(21, 0);
   std::string st(70, ' ');
-  data_extrapolation::extrapolate_values(work, 2, 2, steps, "euler", 6, 0, true, true, records, stats, dnpfig, st);
+  data_extrapolation::extrapolate_values(work, 2, {2, steps, "euler", 6, 0}, {true, true, records, stats, dnpfig}, st);
   EXPECT_DOUBLE_EQ(work[0], 12.0);
   EXPECT_DOUBLE_EQ(work[1], -3.0);
   for (auto c : stats.sum) EXPECT_EQ(c, 0);
@@ -112,7 +112,7 @@ TEST_F(DataExtrapolationTest, ArithmeticProblemListedUnderDebugOption) {
   std::string st(70, ' ');
   std::feclearexcept(FE_ALL_EXCEPT);
   const auto r = test_support::run_captured([&] {
-    data_extrapolation::extrapolate_values(work, 2, 3, steps, "euler", 6, 0, false, true, records, stats, dnpfig, st,
+    data_extrapolation::extrapolate_values(work, 2, {3, steps, "euler", 6, 0}, {false, true, records, stats, dnpfig}, st,
                                            "VOUT");
   });
   std::feclearexcept(FE_ALL_EXCEPT);
@@ -180,8 +180,7 @@ TEST_F(DataExtrapolationTest, LongCoefficientComponentByComponent) {
     std::string st(70, ' ');
     std::feclearexcept(FE_ALL_EXCEPT);
     const auto out = test_support::run_captured([&] {
-      data_extrapolation::extrapolate_values(work, n, 3, steps, r.method, r.machf, 0, true, true, records, stats,
-                                             dnpfig, st, "VOUT");
+      data_extrapolation::extrapolate_values(work, n, {3, steps, r.method, r.machf, 0}, {true, true, records, stats, dnpfig}, st, "VOUT");
     });
     const bool raised = std::fetestexcept(FE_OVERFLOW | FE_INVALID | FE_DIVBYZERO) != 0;
     std::feclearexcept(FE_ALL_EXCEPT);

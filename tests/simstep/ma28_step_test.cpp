@@ -149,7 +149,7 @@ TEST_F(Ma28StepTest, FailedReuseRestoresTheCopyAndDecomposesAfresh) {
   ms::ma28_result r1;
   ASSERT_EQ(ms::decompose("qg", 4, 0.1f, pwk, marks_, s1.s, r1, alt_, st_), ms::next_step::factorised);
   pw::step_place at;
-  pw::write_ma28_block(pwk, at, 4, r1.idisp, s1.r, s1.c, s1.ikeep, s1.a, {}, {}, 200, {}, marks_, st_);
+  pw::write_ma28_block(pwk, at, {4, r1.idisp, s1.r, s1.c, s1.ikeep, s1.a, {}, {}, 200}, {}, marks_, st_);
   ASSERT_EQ(marks_.pivath, "PIV1");
 
   // Step 2: the same pattern with a vanishing diagonal: the old pivots fail.

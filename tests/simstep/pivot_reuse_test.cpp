@@ -148,7 +148,7 @@ class PivotReuseTest : public ::testing::Test {
     pw::pivot_marks marks;
     pw::step_place at;
     at.kstepa = 2;
-    pw::write_lhs_pattern(unit, at, s.nz(), n, false, rows, cols, 0, colptr, marks, st);
+    pw::write_lhs_pattern(unit, at, {s.nz(), n, false, rows, cols, 0, colptr}, marks, st);
     ASSERT_FALSE(termination::is_error(st)) << st;
     ASSERT_EQ(marks.lhsnzpivot, s.nz());
     if (!colperm.empty()) {
@@ -160,8 +160,9 @@ class PivotReuseTest : public ::testing::Test {
         keep[static_cast<std::size_t>(6 * n + 1 + 3 * b - 1)] = -1;  // triangular
       }
       keep[static_cast<std::size_t>(6 * n + 4)] = n;  // the number of blocks
-      pw::write_ma48_block(unit, at, s.nz(), s.nz(), n, false, false, rows, cols, keep, std::vector<float>(rows.size()),
-                           {}, {}, marks, st);
+      pw::write_ma48_block(unit, at,
+                           {s.nz(), s.nz(), n, false, false, rows, cols, keep, std::vector<float>(rows.size()), {}, {}},
+                           marks, st);
       ASSERT_FALSE(termination::is_error(st)) << st;
     }
 

@@ -112,7 +112,7 @@ TEST_F(PivotWorkFileTest, ArraysTakeRecordsOf7996Values) {
   for (const auto& c : cases) {
     const std::vector<std::int32_t> rows(static_cast<std::size_t>(c.count), 2);
     const std::vector<std::int32_t> colptr = {1, 2, 3};
-    pw::write_lhs_pattern(unit, {}, c.count, n, false, rows, {}, 0, colptr, marks_, st_);
+    pw::write_lhs_pattern(unit, {}, {c.count, n, false, rows, {}, 0, colptr}, marks_, st_);
     EXPECT_EQ(records(), c.recs) << c.count;
     EXPECT_EQ(marks_.lhsath, "LH1 ");
     EXPECT_EQ(marks_.lhsnzpivot, c.count);
@@ -125,9 +125,9 @@ TEST_F(PivotWorkFileTest, Ma48GenerationsAndTheHeadsLeftForTheNextStep) {
   const auto keep = keep48(2, 4);
   pw::step_place s1;
   // Step 1: the pattern, its block; the file ends with "LH2 ".
-  pw::write_lhs_pattern(unit, s1, 5, n, false, rows, {}, 0, colptr, marks_, st_);
+  pw::write_lhs_pattern(unit, s1, {5, n, false, rows, {}, 0, colptr}, marks_, st_);
   qgpiv2lh2::vars().piv2lh2valid = true;
-  pw::write_ma48_block(unit, s1, 4, 5, n, false, false, rows, cols, keep, {}, {}, {}, marks_, st_);
+  pw::write_ma48_block(unit, s1, {4, 5, n, false, false, rows, cols, keep, {}, {}, {}}, marks_, st_);
   EXPECT_EQ(heads(), (std::vector<std::string>{"LH1 ", "PIV1", "MA48", "IKP1", "LH2 "}));
   EXPECT_EQ(marks_.pivath, "PIV1");
   EXPECT_FALSE(qgpiv2lh2::vars().piv2lh2valid);
@@ -135,9 +135,9 @@ TEST_F(PivotWorkFileTest, Ma48GenerationsAndTheHeadsLeftForTheNextStep) {
   // Step 2 positions at "LH2 " and "PIV2".
   pw::step_place s2;
   s2.kstepa = 2;
-  pw::write_lhs_pattern(unit, s2, 5, n, false, rows, {}, 0, colptr, marks_, st_);
+  pw::write_lhs_pattern(unit, s2, {5, n, false, rows, {}, 0, colptr}, marks_, st_);
   EXPECT_FALSE(qgpiv2lh2::vars().piv2lh2valid);
-  pw::write_ma48_block(unit, s2, 4, 5, n, false, false, rows, cols, keep, {}, {}, {}, marks_, st_);
+  pw::write_ma48_block(unit, s2, {4, 5, n, false, false, rows, cols, keep, {}, {}, {}}, marks_, st_);
   EXPECT_EQ(heads(), (std::vector<std::string>{"LH1 ", "PIV1", "MA48", "IKP1", "LH2 ", "PIV2", "MA48", "IKP2"}));
   EXPECT_EQ(marks_.pivath, "PIV2");
   EXPECT_TRUE(qgpiv2lh2::vars().piv2lh2valid);
@@ -146,7 +146,7 @@ TEST_F(PivotWorkFileTest, Ma48GenerationsAndTheHeadsLeftForTheNextStep) {
   for (const char* piv : {"PIV1", "PIV2"}) {
     marks_.pivath = piv;
     std::vector<std::int32_t> r(10, -1), c(10, -1), k(40, -1);
-    const auto got = pw::read_ma48_block(unit, n, 5, marks_, false, false, r, c, k, st_);
+    const auto got = pw::read_ma48_block(unit, n, 5, marks_, {false, false, r, c, k}, st_);
     EXPECT_EQ(got.sizeeqrowread, 4);
     EXPECT_EQ(got.numdiagblocks, 2);
     EXPECT_EQ(got.nkeep1, static_cast<std::int32_t>(keep.size()));
@@ -157,14 +157,14 @@ TEST_F(PivotWorkFileTest, Ma48GenerationsAndTheHeadsLeftForTheNextStep) {
   }
   // The keep array alone.
   std::vector<std::int32_t> k(40, -1);
-  const auto got = pw::read_ma48_block(unit, n, 5, marks_, true, false, {}, {}, k, st_);
+  const auto got = pw::read_ma48_block(unit, n, 5, marks_, {true, false, {}, {}, k}, st_);
   EXPECT_EQ(got.sizeeqrowread, -1);
   EXPECT_EQ(k[0], keep[0]);
 
   // A new subinterval rewrites the step-1 pattern after its head: the rest is gone.
   pw::step_place s1b;
   s1b.ksint = 2;
-  pw::write_lhs_pattern(unit, s1b, 5, n, false, rows, {}, 0, colptr, marks_, st_);
+  pw::write_lhs_pattern(unit, s1b, {5, n, false, rows, {}, 0, colptr}, marks_, st_);
   EXPECT_EQ(heads(), (std::vector<std::string>{"LH1 ", "PIV1"}));
 
   // The pattern group reads back with colptr(N+1) set.
@@ -177,7 +177,7 @@ TEST_F(PivotWorkFileTest, Ma48GenerationsAndTheHeadsLeftForTheNextStep) {
 
 TEST_F(PivotWorkFileTest, ModifiedPivotInfoTakesRowsFromTheColumnArray) {
   const std::vector<std::int32_t> eqcol = {9, 9, 3, 2, 1};
-  pw::write_lhs_pattern(unit, {}, 3, n, true, {}, eqcol, 2, std::vector<std::int32_t>{1, 2, 3}, marks_, st_);
+  pw::write_lhs_pattern(unit, {}, {3, n, true, {}, eqcol, 2, std::vector<std::int32_t>{1, 2, 3}}, marks_, st_);
   marks_.lhsath = "LH1 ";
   std::vector<std::int32_t> r(3), cp(n + 1);
   pw::read_lhs_pattern(unit, n, marks_, r, cp, st_);
@@ -193,7 +193,7 @@ TEST_F(PivotWorkFileTest, StoredStepOneDecompositionRoundTrips) {
   s.rupiv = false;
   s.autacc = true;
   s.scaleq = true;
-  pw::write_ma48_block(unit, s, 4, 3, n, false, false, rows, cols, keep, vals, rs, cs, marks_, st_);
+  pw::write_ma48_block(unit, s, {4, 3, n, false, false, rows, cols, keep, vals, rs, cs}, marks_, st_);
   EXPECT_EQ(heads(), (std::vector<std::string>{"PIV1", "MA48", "IKP1", "LH2 "}));
   EXPECT_EQ(records().size(), 10u);
 
@@ -213,7 +213,7 @@ TEST_F(PivotWorkFileTest, StoredStepOneDecompositionRoundTrips) {
 
   // A repetition of step 1 writes the block without them.
   s.rustp1 = true;
-  pw::write_ma48_block(unit, s, 4, 3, n, false, false, rows, cols, keep, vals, rs, cs, marks_, st_);
+  pw::write_ma48_block(unit, s, {4, 3, n, false, false, rows, cols, keep, vals, rs, cs}, marks_, st_);
   // PIV1, MA48, rows, columns, IKP1, keep array, LH2: no values, no scaling.
   EXPECT_EQ(records().size(), 7u);
 }
@@ -233,7 +233,7 @@ TEST_F(PivotWorkFileTest, Ma28BlocksAndTheKeptLeftHandSide) {
   pw::step_place s;
   s.autacc = true;
   pw::kept_lhs kept{8, 8, true, false};  // three kept entries, positions 8..10
-  pw::write_ma28_block(unit, s, n2, idisp, r, c, keep, a, {}, {}, mm, kept, marks_, st_);
+  pw::write_ma28_block(unit, s, {n2, idisp, r, c, keep, a, {}, {}, mm}, kept, marks_, st_);
   EXPECT_EQ(heads(), (std::vector<std::string>{"PIV1", "MA28", "PIV2"}));
   EXPECT_EQ(marks_.pivath, "PIV1");
 
@@ -262,7 +262,7 @@ TEST_F(PivotWorkFileTest, Ma28BlocksAndTheKeptLeftHandSide) {
   pw::step_place s2;
   s2.kstepa = 2;
   const std::int32_t idisp2[2] = {5, 6};
-  pw::write_ma28_block(unit, s2, n2, idisp2, r, c, keep, a, {}, {}, mm, kept, marks_, st_);
+  pw::write_ma28_block(unit, s2, {n2, idisp2, r, c, keep, a, {}, {}, mm}, kept, marks_, st_);
   EXPECT_EQ(heads(), (std::vector<std::string>{"PIV1", "MA28", "PIV2", "MA28"}));
   EXPECT_TRUE(qgpiv2lh2::vars().piv2lh2valid);
   std::int32_t back[2] = {0, 0};
@@ -298,7 +298,7 @@ TEST_F(PivotWorkFileTest, SkeletonAndMissingHeads) {
   s2.kstepa = 2;
   const auto keep = keep48(1, 0);
   const auto r = test_support::run_captured([&] {
-    pw::write_ma48_block(unit, s2, 0, 0, n, false, false, {}, {}, keep, {}, {}, {}, marks_, st_);
+    pw::write_ma48_block(unit, s2, {0, 0, n, false, false, {}, {}, keep, {}, {}, {}}, marks_, st_);
   });
   EXPECT_TRUE(r.stopped);
   EXPECT_NE(r.out.find("PIV2"), std::string::npos) << r.out;
@@ -322,14 +322,14 @@ TEST_F(PivotWorkFileTest, DamagedBlocksStopWithoutStoringOutOfRange) {
     fresh();
     pw::step_place s;
     s.rupiv = false;
-    pw::write_ma48_block(unit, s, 3, 3, n, false, false, rows, cols, keep48(c.nb, 3), {}, {}, {}, marks_, st_);
+    pw::write_ma48_block(unit, s, {3, 3, n, false, false, rows, cols, keep48(c.nb, 3), {}, {}, {}}, marks_, st_);
     std::vector<std::int32_t> r(3, -1), co(3, -1);
     std::vector<std::int32_t> k(c.keep_room + 4, -7);
     std::span<std::int32_t> kroom(k.data(), c.keep_room);
     marks_.pivath = "PIV1";
     st_ = std::string(70, ' ');
     const auto got =
-        test_support::run_captured([&] { pw::read_ma48_block(unit, n, c.lhsnz_read, marks_, false, false, r, co, kroom, st_); });
+        test_support::run_captured([&] { pw::read_ma48_block(unit, n, c.lhsnz_read, marks_, {false, false, r, co, kroom}, st_); });
     EXPECT_TRUE(got.stopped) << c.what;
     EXPECT_NE((got.out + st_).find(c.text), std::string::npos) << c.what << got.out << st_;
     for (std::size_t i = c.keep_room; i < k.size(); ++i) EXPECT_EQ(k[i], -7) << c.what;
@@ -340,7 +340,7 @@ TEST_F(PivotWorkFileTest, DamagedBlocksStopWithoutStoringOutOfRange) {
   pw::step_place s;
   s.rupiv = false;
   const auto got = test_support::run_captured(
-      [&] { pw::write_ma48_block(unit, s, 3, 3, n, false, false, rows, cols, keep, {}, {}, {}, marks_, st_); });
+      [&] { pw::write_ma48_block(unit, s, {3, 3, n, false, false, rows, cols, keep, {}, {}, {}}, marks_, st_); });
   EXPECT_TRUE(got.stopped);
   EXPECT_NE(st_.find("E-NumDiagBlocks problem"), std::string::npos) << st_;
 }
@@ -381,7 +381,7 @@ TEST_F(PivotWorkFileTest, LaterStepsReadTheSameWhetherMemoryIsSharedOrNot) {
       pw::ma48_read got{};
       st_ = std::string(70, ' ');
       const auto run = test_support::run_captured(
-          [&] { got = pw::read_ma48_block(unit, n, lhsnz, marks_, justkeep, false, r, c, k, st_); });
+          [&] { got = pw::read_ma48_block(unit, n, lhsnz, marks_, {justkeep, false, r, c, k}, st_); });
       seen.push_back(run.stopped ? "stop " + std::string(piv) + ((run.out + st_).find(piv) != std::string::npos ? " named" : "")
                                  : std::to_string(got.sizeeqrowread) + " " + std::to_string(got.numdiagblocks) + " " +
                                        std::to_string(got.nkeep1) + " | " + show(r, 10) + "| " + show(c, 10) + "| " +
@@ -390,10 +390,10 @@ TEST_F(PivotWorkFileTest, LaterStepsReadTheSameWhetherMemoryIsSharedOrNot) {
     };
     pw::step_place s1, s2;
     s2.kstepa = 2;
-    pw::write_lhs_pattern(unit, s1, 5, n, false, rows1, {}, 0, colptr1, marks_, st_);
-    pw::write_ma48_block(unit, s1, 4, 5, n, false, false, rows1, cols1, keep1, {}, {}, {}, marks_, st_);
-    pw::write_lhs_pattern(unit, s2, 6, n, false, rows2, {}, 0, colptr2, marks_, st_);
-    pw::write_ma48_block(unit, s2, 5, 6, n, false, false, rows2, cols2, keep2, {}, {}, {}, marks_, st_);
+    pw::write_lhs_pattern(unit, s1, {5, n, false, rows1, {}, 0, colptr1}, marks_, st_);
+    pw::write_ma48_block(unit, s1, {4, 5, n, false, false, rows1, cols1, keep1, {}, {}, {}}, marks_, st_);
+    pw::write_lhs_pattern(unit, s2, {6, n, false, rows2, {}, 0, colptr2}, marks_, st_);
+    pw::write_ma48_block(unit, s2, {5, 6, n, false, false, rows2, cols2, keep2, {}, {}, {}}, marks_, st_);
     pattern("LH1 ", 5);
     pattern("LH2 ", 6);
     const auto k1 = block("PIV1", 5, false);
@@ -406,7 +406,7 @@ TEST_F(PivotWorkFileTest, LaterStepsReadTheSameWhetherMemoryIsSharedOrNot) {
     // A new subinterval writes the step-1 pattern again: "LH2 " and "PIV2" are gone.
     pw::step_place s1b;
     s1b.ksint = 2;
-    pw::write_lhs_pattern(unit, s1b, 6, n, false, rows2, {}, 0, colptr2, marks_, st_);
+    pw::write_lhs_pattern(unit, s1b, {6, n, false, rows2, {}, 0, colptr2}, marks_, st_);
     pattern("LH1 ", 6);
     pattern("LH2 ", 6);
     block("PIV2", 6, false);
@@ -416,8 +416,8 @@ TEST_F(PivotWorkFileTest, LaterStepsReadTheSameWhetherMemoryIsSharedOrNot) {
     std::vector<float> a(10, 0.5f);
     std::vector<std::int32_t> r(10), c = iota(10, 7);
     pw::kept_lhs kept{8, 8, false, false};
-    pw::write_ma28_block(unit, s1, n, id1, r, c, keep28, a, {}, {}, 10, kept, marks_, st_);
-    pw::write_ma28_block(unit, s2, n, id2, r, c, keep28, a, {}, {}, 10, kept, marks_, st_);
+    pw::write_ma28_block(unit, s1, {n, id1, r, c, keep28, a, {}, {}, 10}, kept, marks_, st_);
+    pw::write_ma28_block(unit, s2, {n, id2, r, c, keep28, a, {}, {}, 10}, kept, marks_, st_);
     for (const char* piv : {"PIV1", "PIV2"}) {
       marks_.pivath = piv;
       std::int32_t head[2] = {0, 0}, back[2] = {0, 0};
@@ -479,35 +479,35 @@ TEST_F(PivotWorkFileTest, AKeepArrayAlreadyInPlaceIsCopiedOnlyWhenItMayDiffer) {
     qgmemwf::vars().nzshm = shared;
     pw::step_place s1, s2;
     s2.kstepa = 2;
-    pw::write_lhs_pattern(unit, s1, 5, n, false, rows, {}, 0, colptr, marks_, st_);
-    pw::write_ma48_block(unit, s1, 4, 5, n, false, false, rows, cols, keep1, {}, {}, {}, marks_, st_);
-    pw::write_lhs_pattern(unit, s2, 5, n, false, rows, {}, 0, colptr, marks_, st_);
-    pw::write_ma48_block(unit, s2, 4, 5, n, false, false, rows, cols, keep2, {}, {}, {}, marks_, st_);
+    pw::write_lhs_pattern(unit, s1, {5, n, false, rows, {}, 0, colptr}, marks_, st_);
+    pw::write_ma48_block(unit, s1, {4, 5, n, false, false, rows, cols, keep1, {}, {}, {}}, marks_, st_);
+    pw::write_lhs_pattern(unit, s2, {5, n, false, rows, {}, 0, colptr}, marks_, st_);
+    pw::write_ma48_block(unit, s2, {4, 5, n, false, false, rows, cols, keep2, {}, {}, {}}, marks_, st_);
     ASSERT_EQ(marks_.pivath, "PIV2");
     std::vector<std::int32_t> r(10, -1), c(10, -1), k(40, -1), other(40, -1);
-    pw::read_ma48_block(unit, n, 5, marks_, true, false, {}, {}, k, st_);
+    pw::read_ma48_block(unit, n, 5, marks_, {true, false, {}, {}, k}, st_);
     ASSERT_EQ(prefix(k, keep2.size()), keep2);
     // The caller's word and the same record: the array is left as it is
     // (here marked, to show that it was not written).
     k[0] = -5;
-    auto got = pw::read_ma48_block(unit, n, 5, marks_, false, false, r, c, k, st_, true);
+    auto got = pw::read_ma48_block(unit, n, 5, marks_, {false, false, r, c, k}, st_, true);
     EXPECT_EQ(got.nkeep1, static_cast<std::int32_t>(keep2.size()));
     EXPECT_EQ(prefix(c, 5), cols);
     EXPECT_EQ(k[0], shared ? keep2[0] : -5);
     // Without the caller's word it is copied.
     k[0] = -5;
-    pw::read_ma48_block(unit, n, 5, marks_, false, false, r, c, k, st_);
+    pw::read_ma48_block(unit, n, 5, marks_, {false, false, r, c, k}, st_);
     EXPECT_EQ(prefix(k, keep2.size()), keep2);
     // Into another array it is copied.
-    pw::read_ma48_block(unit, n, 5, marks_, false, false, r, c, other, st_, true);
+    pw::read_ma48_block(unit, n, 5, marks_, {false, false, r, c, other}, st_, true);
     EXPECT_EQ(prefix(other, keep2.size()), keep2);
     // After the file changed (the block written again, other keep values)
     // it is copied, though the caller vouches for the array.
     auto keep3 = keep2;
     keep3[0] = 777;
-    pw::read_ma48_block(unit, n, 5, marks_, true, false, {}, {}, k, st_);
-    pw::write_ma48_block(unit, s2, 4, 5, n, false, false, rows, cols, keep3, {}, {}, {}, marks_, st_);
-    got = pw::read_ma48_block(unit, n, 5, marks_, false, false, r, c, k, st_, true);
+    pw::read_ma48_block(unit, n, 5, marks_, {true, false, {}, {}, k}, st_);
+    pw::write_ma48_block(unit, s2, {4, 5, n, false, false, rows, cols, keep3, {}, {}, {}}, marks_, st_);
+    got = pw::read_ma48_block(unit, n, 5, marks_, {false, false, r, c, k}, st_, true);
     EXPECT_EQ(prefix(k, keep3.size()), keep3);
     ASSERT_FALSE(termination::is_error(st_)) << st_;
   }
