@@ -11,8 +11,10 @@
 # against log size over the bases). Beside them: the run's peak memory
 # (resident set) and the largest memory of the LU decomposition's arrays
 # that the LOG reports, the LU decomposition of the first step and the mean of the
-# later ones, each with its analysis, and how the later steps reused the
-# first step's work (pivots reused in full, in part, or blocks recomputed).
+# later ones, each with its analysis, the mean factorisation (MA48B) of the
+# later steps (the part that a refactorisation with the pivots of the step
+# before repeats), and how the later steps reused the first step's work
+# (pivots reused in full, in part, or blocks recomputed).
 # A benchmark, not a test.
 #   bash bench/trov_phases.sh BUILD DIR [R,G,E ...]
 # BUILD: the build folder (trov, trov.axs, trov.axt, tests/mkdb); DIR: a
@@ -75,13 +77,14 @@ wall, cputime = float(timing[0]), float(timing[1]) + float(timing[2])
 # the LU decomposition of each step, its analysis, and the reuse lines
 lu = [float(x) for x in re.findall(r"\[CPU time for LU decomposition is +([0-9.]+) seconds\.\]", log)]
 an = [float(x) for x in re.findall(r"\[CPU time for KRLU analysis is +([0-9.]+) seconds\.\]", log)]
+fa = [float(x) for x in re.findall(r"\[CPU time for MA48B is +([0-9.]+) seconds\.\]", log)]
 later = lambda v: sum(v[1:]) / len(v[1:]) if len(v) > 1 else 0.0
 reuse = [log.count(" ReUse of pivots successful"), log.count(" Only part of previous pivots have been reused"),
          log.count(" Failed reusing strong connect permutation")]
 # the memory of the LU decomposition's arrays (the largest the LOG reports)
 arrays = max([float(x) for x in re.findall(r"Total memory currently used for all arrays is approximately +([0-9.]+) megabytes", log)] or [0.0])
 print(size, n, nz, wall, cputime, *phases, float(timing[3]) / 1024.0, arrays,
-      lu[0] if lu else 0.0, an[0] if an else 0.0, later(lu), later(an), "%d/%d/%d" % tuple(reuse))
+      lu[0] if lu else 0.0, an[0] if an else 0.0, later(lu), later(an), later(fa), "%d/%d/%d" % tuple(reuse))
 PY
   # KLU on the left-hand side the run factorised in its first step (its LU
   # file), beside the run's own figures for it.
@@ -96,7 +99,7 @@ python3 - "$report" <<'PY'
 import math, sys
 rows = [l.split() for l in open(sys.argv[1]) if l.strip()]
 names = ["wall", "cpu", "reads,formulas", "formulas+eqns", "LU", "solve", "backsolve+update", "extrapolation"]
-more = ["peak MB", "LU arrays MB", "LU step 1", "analysis 1", "LU later", "analysis later"]
+more = ["peak MB", "LU arrays MB", "LU step 1", "analysis 1", "LU later", "analysis later", "MA48B later"]
 print("%-10s %8s %9s " % ("base", "endog", "LHS nz") + " ".join("%16s" % n for n in names + more) +
       "  reused full/part/blocks anew")
 for r in rows:
