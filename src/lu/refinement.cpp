@@ -190,25 +190,34 @@ std::int32_t refine_permuted(std::int32_t n, const factors& f, const lu_residual
   auto& mv = mvinc5::vars();
   const std::size_t un = static_cast<std::size_t>(n);
   const std::int32_t* keep = f.keep;  // keep[q - 1]: the permuted row of row q; keep[n + j - 1]: column j's unknown
-  float* const yp = wk.y.data();      // the current candidate
   float* const rp = wk.r.data();      // right-hand side, then residuals
   float* const dp = wk.abrd.data();   // the correction
   float* const blockw = wk.w.data();  // the block solves' work
-  float* const xp = blockw + un;      // the last accepted candidate
   float* const avp = blockw + 2 * un; // the largest magnitudes of the candidates
+  // The last accepted candidate and the current one, in two arrays that
+  // swap their parts when a candidate is accepted (the next candidate, the
+  // accepted one plus its correction, goes to the other array): no copy.
+  float* acc = wk.y.data();
+  float* cur = acc;
+  float* spare = blockw + un;
+  // The block solves leave the solution itself; the zero that MA48C's
+  // first iterate adds to it is added where each solution is first read.
   auto solve = [&](float* b, float* out) {
-    ma48c_permuted(n, f.mmnz48, f.a, f.irn, f.keep, f.icntl, b, out, blockw, f.info);
+    ma48c_permuted(n, f.mmnz48, f.a, f.irn, f.keep, f.icntl, b, out, blockw, f.info, false);
     if (f.info[0] != 0) {
       lu_failures::lniflg("qg", "ma48c", 0, std::span<const std::int32_t>(f.info, 12), "1", 0, "", 0, "", 0, 0, errmes);
     }
   };
   for (std::int32_t q = 1; q <= n; ++q) rp[keep[q - 1] - 1] = rhs[q - 1];
-  solve(rp, yp);
-  std::copy(yp, yp + un, xp);
+  solve(rp, cur);
+  // Every check below walks the matrix by row.
+  lu_residual::gather_rows_permuted(n, lhs);
   float normx = 0.0f, normrh = 0.0f;
   for (std::size_t j = 0; j < un; ++j) {
-    normx = std::max(normx, std::fabs(yp[j]));
-    if (doitrefaccwarn) avp[j] = std::fabs(yp[j]);
+    const float y = 0.0f + cur[j];
+    cur[j] = y;
+    normx = std::max(normx, std::fabs(y));
+    if (doitrefaccwarn) avp[j] = std::fabs(y);
     normrh = std::max(normrh, std::fabs(rhs[j]));
   }
   const bool dbg7 = qgdebg::is_on(qgdebg::refinement_condition), dbg10 = qgdebg::is_on(qgdebg::residual_details);
@@ -219,7 +228,7 @@ std::int32_t refine_permuted(std::int32_t n, const factors& f, const lu_residual
   for (std::int32_t iterat = 1; iterat <= h.maxit + 1; ++iterat) {
     double sumresidrat = 0.0, maxresidrat = 0.0, sumres = 0.0, maxres = 0.0;
     const std::int32_t slot = (iterat - 1) % 2;
-    lu_residual::lnrsid_permuted(n, lhs, rhs, yp, rp, slot, sumresidrat, maxresidrat, sumres, maxres);
+    lu_residual::lnrsid_permuted(n, lhs, rhs, cur, rp, slot, sumresidrat, maxresidrat, sumres, maxres);
     if (iterat == 1) {
       x_slot = slot;
       if (maxres == 0.0) break;
@@ -232,25 +241,31 @@ std::int32_t refine_permuted(std::int32_t n, const factors& f, const lu_residual
       sumresidrat0 = sumresidrat;
       maxresidrat0 = maxresidrat;
       ++h.noiter;
-      std::copy(yp, yp + un, xp);
+      spare = acc;
+      acc = cur;
       x_slot = slot;
       if (h.noiter == h.maxit || maxres == 0.0) break;
     }
-    // The correction, from the residuals at the permuted rows.
+    // The correction, from the residuals at the permuted rows; the next
+    // candidate in the array the accepted one does not hold.
     solve(rp, dp);
+    float* const next = spare;
     float errmax = 0.0f;
     for (std::size_t j = 0; j < un; ++j) {
-      errmax = std::max(errmax, std::fabs(dp[j]));
-      yp[j] = yp[j] + dp[j];
-      if (doitrefaccwarn) avp[j] = std::max(avp[j], std::fabs(yp[j]));
+      const float d = 0.0f + dp[j];
+      errmax = std::max(errmax, std::fabs(d));
+      const float y = acc[j] + d;
+      next[j] = y;
+      if (doitrefaccwarn) avp[j] = std::max(avp[j], std::fabs(y));
     }
+    cur = next;
     h.errmax = errmax;
     sumrs0 = sumres;
     maxrs0 = maxres;
   }
   for (std::size_t j = 0; j < un; ++j) {
     const std::size_t v = static_cast<std::size_t>(keep[un + j] - 1);
-    x[v] = xp[j];
+    x[v] = acc[j];
     if (doitrefaccwarn) (*mv.itrefaccwarnvalues)[v] = avp[j];
   }
   return x_slot;

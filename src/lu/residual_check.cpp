@@ -41,9 +41,24 @@ struct row_sums {
 };
 // Two such arrays: the slots of kept sums (slot 0 is also where a check
 // that keeps nothing forms its sums, and forgets what slot 0 held).
+// One term of a permuted row: its coefficient and its permuted column.
+struct row_term {
+  float c;
+  std::int32_t j;
+};
 struct residual_scratch {
   std::vector<row_sums> rows[2];
   std::vector<std::int32_t> invrow, invcol;
+  // The terms by permuted row (gather_rows_permuted): row p's are
+  // terms[row_end[p - 1] .. row_end[p] - 1], row_end[0] = 0; and the matrix
+  // they were gathered from (none when n is 0).
+  std::vector<std::int32_t> row_end;
+  std::vector<row_term> terms;
+  struct {
+    std::int32_t n = 0;
+    const void* keep = nullptr;
+    const void* coef = nullptr;
+  } gathered;
   // What each slot holds: the order and the arrays of the matrix whose
   // products it sums (none when n is 0).
   struct held {
@@ -256,6 +271,46 @@ lnwens_state& lnwens() { return g_lnwens; }
 void forget_kept_sums() {
   g_scratch.slot[0] = {};
   g_scratch.slot[1] = {};
+  g_scratch.gathered = {};
+}
+
+void gather_rows_permuted(std::int32_t n, const lhs_source& src) {
+  auto& sc = g_scratch;
+  sc.gathered = {};
+  if (n < 1) return;
+  const std::size_t un = static_cast<std::size_t>(n);
+  const std::int32_t* keep = src.keep.data();
+  const std::int64_t iptrd = 4 * static_cast<std::int64_t>(n), iptro = 5 * static_cast<std::int64_t>(n) + 1;
+  const std::int32_t* rowor = src.rowor.data();
+  const float* coef = src.coefor.data();
+  if (sc.row_end.size() < un + 1) sc.row_end.resize(un + 1);
+  sc.size_for(n);
+  std::int32_t* end = sc.row_end.data();
+  std::int32_t* next = sc.invrow.data();
+  // Counts by row, then each row's first place.
+  std::fill(end, end + un + 1, 0);
+  std::int64_t total = 0;
+  // The columns' parts follow one another: the count runs over each whole
+  // part.
+  for (const std::int64_t at0 : {iptrd, iptro}) {
+    for (std::int64_t jj = keep[at0]; jj < keep[at0 + n]; ++jj) ++end[rowor[jj - 1]];
+  }
+  for (std::size_t p = 1; p <= un; ++p) {
+    next[p - 1] = static_cast<std::int32_t>(total);
+    total += end[p];
+    end[p] = static_cast<std::int32_t>(total);
+  }
+  if (sc.terms.size() < static_cast<std::size_t>(total)) sc.terms.resize(static_cast<std::size_t>(total));
+  row_term* terms = sc.terms.data();
+  // The columns walked as lnrsid walks them: each row gets its terms in the
+  // order of its sums.
+  for (std::int32_t j = 1; j <= n; ++j) {
+    for (std::int64_t jj = keep[iptrd + j - 1]; jj < keep[iptrd + j]; ++jj)
+      terms[next[rowor[jj - 1] - 1]++] = {coef[jj - 1], j};
+    for (std::int64_t jj = keep[iptro + j - 1]; jj < keep[iptro + j]; ++jj)
+      terms[next[rowor[jj - 1] - 1]++] = {coef[jj - 1], j};
+  }
+  sc.gathered = {n, src.keep.data(), src.coefor.data()};
 }
 
 bool holds_kept_sums(std::int32_t slot, std::int32_t n) {
@@ -388,6 +443,47 @@ void lnrsid_permuted(std::int32_t n, const lhs_source& src, std::span<const floa
   const std::int32_t k = keep_in == 1 ? 1 : 0;
   row_sums* rs = sc.slot_rows(k, n);
   sc.slot[k] = {};
+  if (n >= 1 && sc.gathered.n == n && sc.gathered.keep == src.keep.data() && sc.gathered.coef == src.coefor.data()) {
+    // Equation by equation, each one's sums over its permuted row's terms
+    // in their order (those of the walk by column below), then its residual
+    // (stored at its permuted row) and ratio; the sums in equation order.
+    const std::int32_t* keep = src.keep.data();
+    const std::int32_t* const end = sc.row_end.data();
+    const row_term* const terms = sc.terms.data();
+    const float* const rhsv = rhs.data();
+    double sr = 0.0, mr = 0.0, sumrat = 0.0, maxrat = 0.0;
+    for (std::int32_t q = 1; q <= n; ++q) {
+      const std::int32_t p = keep[q - 1];
+      double val = 0.0;
+      float abv = 0.0f, mx = 0.0f;
+      for (std::int32_t t = end[p - 1]; t < end[p]; ++t) {
+        const float c = terms[t].c;
+        const float x = soln_p[terms[t].j - 1];
+        const float cx = c * x;
+        val += static_cast<double>(cx);
+        abv += std::fabs(cx);
+        if (c != 0.0f && (std::isnan(mx) || x > mx)) mx = x;
+      }
+      rs[p - 1] = {val, abv, mx};
+      const float b = rhsv[q - 1];
+      const float ri = static_cast<float>(static_cast<double>(b) - val);
+      resid_p[p - 1] = ri;
+      const double absres = std::fabs(static_cast<double>(ri));
+      sr += absres;
+      mr = std::max(mr, absres);
+      if (b == 0.0f && mx <= 1e-5f) continue;
+      const float entry = std::fabs(b) + abv;
+      const double ratio = entry >= 1e-5f ? absres / static_cast<double>(entry) : 0.0;
+      sumrat += ratio;
+      maxrat = std::max(maxrat, ratio);
+    }
+    sumresidrat = sumrat;
+    maxresidrat = maxrat;
+    sumres = sr;
+    maxres = mr;
+    if (keep_in != no_slot) sc.slot[k] = {n, src.keep.data(), src.coefor.data()};
+    return;
+  }
   std::fill(rs, rs + std::max(n, 0), row_sums{0.0, 0.0f, 0.0f});
   const std::int32_t* keep = src.keep.data();
   const std::int64_t iptrd = 4 * static_cast<std::int64_t>(n), iptro = 5 * static_cast<std::int64_t>(n) + 1;

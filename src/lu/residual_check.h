@@ -83,6 +83,14 @@ void lnrsid(std::int32_t neq, lhs_source& src, bool warn, std::string_view cldes
 // in slot keep_in, unless no_slot), the same ratios and absolute residuals
 // summed in equation order; the per-equation arrays of lnrsid are not
 // written.
+// The terms of MA48's own copy of the untransposed matrix gathered by
+// permuted row, each row's terms in the order in which a walk of the
+// permuted columns meets them (the order in which lnrsid adds them), with
+// their coefficients: lnrsid_permuted then forms each equation's sums in one
+// pass over its row. Holds until forget_kept_sums (the coefficients or the
+// factors changed) or another matrix is gathered.
+void gather_rows_permuted(std::int32_t n, const lhs_source& src);
+
 void lnrsid_permuted(std::int32_t n, const lhs_source& src, std::span<const float> rhs, const float* soln_p,
                      float* resid_p, std::int32_t keep_in, double& sumresidrat, double& maxresidrat, double& sumres,
                      double& maxres);
