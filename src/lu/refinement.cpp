@@ -174,6 +174,52 @@ void judge_pass(std::int32_t iterat, const pass_sums& now, const pass_sums& befo
   }
 }
 
+// The loops of the refinement in the permuted order over its n-long
+// vectors, each a function of its own, not inlined, whose largest
+// magnitude stays in a register (in the body of the refinement the
+// compiler kept it in memory, one store and load per element).
+float larger(float m, float a) { return m < a ? a : m; }  // std::max(m, a)
+
+// The right-hand side at the permuted rows (rp(keep(q)) = rhs(q)); returns
+// the largest magnitude of the right-hand side.
+[[gnu::noinline]] float permute_rows(std::int32_t n, const std::int32_t* keep, const float* rhs, float* rp) {
+  float m = 0.0f;
+  for (std::int32_t q = 1; q <= n; ++q) {
+    const float b = rhs[q - 1];
+    rp[keep[q - 1] - 1] = b;
+    m = larger(m, std::fabs(b));
+  }
+  return m;
+}
+
+// The first candidate: zero plus the block solution; avp (unless null) gets
+// its magnitudes. Returns the largest.
+[[gnu::noinline]] float first_candidate(std::size_t un, float* y, float* avp) {
+  float m = 0.0f;
+  for (std::size_t j = 0; j < un; ++j) {
+    const float v = 0.0f + y[j];
+    y[j] = v;
+    m = larger(m, std::fabs(v));
+    if (avp) avp[j] = std::fabs(v);
+  }
+  return m;
+}
+
+// The next candidate: the accepted one plus the correction (zero plus the
+// block solution); avp (unless null) keeps the largest magnitudes met.
+// Returns the largest magnitude of the correction.
+[[gnu::noinline]] float next_candidate(std::size_t un, const float* acc, const float* dp, float* next, float* avp) {
+  float errmax = 0.0f;
+  for (std::size_t j = 0; j < un; ++j) {
+    const float d = 0.0f + dp[j];
+    errmax = larger(errmax, std::fabs(d));
+    const float y = acc[j] + d;
+    next[j] = y;
+    if (avp) avp[j] = larger(avp[j], std::fabs(y));
+  }
+  return errmax;
+}
+
 // The refinement of one right-hand side (MA48, its own copy of the matrix
 // untransposed, maxit corrections at most) with every vector in the
 // permuted matrix's order: the right-hand side goes to the permuted rows
@@ -208,18 +254,11 @@ std::int32_t refine_permuted(std::int32_t n, const factors& f, const lu_residual
       lu_failures::lniflg("qg", "ma48c", 0, std::span<const std::int32_t>(f.info, 12), "1", 0, "", 0, "", 0, 0, errmes);
     }
   };
-  for (std::int32_t q = 1; q <= n; ++q) rp[keep[q - 1] - 1] = rhs[q - 1];
+  const float normrh = permute_rows(n, keep, rhs.data(), rp);
   solve(rp, cur);
   // Every check below walks the matrix by row.
   lu_residual::gather_rows_permuted(n, lhs);
-  float normx = 0.0f, normrh = 0.0f;
-  for (std::size_t j = 0; j < un; ++j) {
-    const float y = 0.0f + cur[j];
-    cur[j] = y;
-    normx = std::max(normx, std::fabs(y));
-    if (doitrefaccwarn) avp[j] = std::fabs(y);
-    normrh = std::max(normrh, std::fabs(rhs[j]));
-  }
+  const float normx = first_candidate(un, cur, doitrefaccwarn ? avp : nullptr);
   const bool dbg7 = qgdebg::is_on(qgdebg::refinement_condition), dbg10 = qgdebg::is_on(qgdebg::residual_details);
   const bool domaxit = qgdebg::is_on(qgdebg::refinement_all_iterations);
   const bool by_abs = qgdebg::is_on(qgdebg::refinement_by_absolute_residual);
@@ -250,16 +289,8 @@ std::int32_t refine_permuted(std::int32_t n, const factors& f, const lu_residual
     // candidate in the array the accepted one does not hold.
     solve(rp, dp);
     float* const next = spare;
-    float errmax = 0.0f;
-    for (std::size_t j = 0; j < un; ++j) {
-      const float d = 0.0f + dp[j];
-      errmax = std::max(errmax, std::fabs(d));
-      const float y = acc[j] + d;
-      next[j] = y;
-      if (doitrefaccwarn) avp[j] = std::max(avp[j], std::fabs(y));
-    }
+    h.errmax = next_candidate(un, acc, dp, next, doitrefaccwarn ? avp : nullptr);
     cur = next;
-    h.errmax = errmax;
     sumrs0 = sumres;
     maxrs0 = maxres;
   }
