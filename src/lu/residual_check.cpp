@@ -486,7 +486,10 @@ void lnrsid_permuted(std::int32_t n, const lhs_source& src, std::span<const floa
         const float cx = c * x;
         val += static_cast<double>(cx);
         abv += std::fabs(cx);
-        if (c != 0.0f && (std::isnan(mx) || x > mx)) mx = x;
+        // mx starts at zero and takes only values that compare above it:
+        // it is never NaN, and the walk by column's test of a NaN mx is
+        // left out.
+        if (c != 0.0f && x > mx) mx = x;
       }
       rs[p - 1] = {val, abv, mx};
       const float b = rhsv[q - 1];

@@ -1103,7 +1103,8 @@ TEST_F(ResidualSolveTest, RefinementChecksByRowMatchTheCheckByColumnAsMatricesCh
   // a term moved to another column; the first again), every sum, ratio and
   // residual agrees bit for bit. The terms include zero coefficients, a row
   // met twice in one column (once in each part), right-hand sides of zero
-  // and candidates of both signs.
+  // and candidates of both signs, some with a NaN, an infinity and a
+  // negative zero.
   const std::int32_t n = 300;
   std::mt19937 rng(4242);
   std::uniform_real_distribution<float> u(-1.0f, 1.0f);
@@ -1143,6 +1144,8 @@ TEST_F(ResidualSolveTest, RefinementChecksByRowMatchTheCheckByColumnAsMatricesCh
     for (std::size_t i = 0; i < un; ++i) {
       rhs[i] = i % 7 == 0 ? 0.0f : u(rng);
       soln_p[i] = u(rng);
+      // Candidates with a NaN, an infinity and a negative zero too.
+      if (k % 2 == 1 && i % 50 == 5) soln_p[i] = i % 150 == 5 ? NAN : i % 150 == 55 ? -INFINITY : -0.0f;
       soln[static_cast<std::size_t>(colvar[i] - 1)] = soln_p[i];
     }
     lu_residual::forget_kept_sums();
@@ -1164,11 +1167,12 @@ TEST_F(ResidualSolveTest, RefinementChecksByRowMatchTheCheckByColumnAsMatricesCh
     // its own in slot 0), read back by the closing check.
     ASSERT_TRUE(lu_residual::holds_kept_sums(1, n));
     const std::vector<double> val(rd);
-    const std::vector<float> abs_terms(abv);
+    const std::vector<float> abs_terms(abv), largest(w.begin(), w.begin() + n);
     lu_residual::lnrsid(n, lhs, false, "check", rhs, soln, rw, 0, sr2, mr2, st_, {lu_residual::no_slot, 1});
     for (std::size_t q = 0; q < un; ++q) {
       ASSERT_EQ(std::bit_cast<std::uint64_t>(rd[q]), std::bit_cast<std::uint64_t>(val[q])) << "equation " << q + 1;
       ASSERT_EQ(std::bit_cast<std::uint32_t>(abv[q]), std::bit_cast<std::uint32_t>(abs_terms[q])) << "equation " << q + 1;
+      ASSERT_EQ(std::bit_cast<std::uint32_t>(w[q]), std::bit_cast<std::uint32_t>(largest[q])) << "equation " << q + 1;
     }
   }
 }
