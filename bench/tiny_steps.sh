@@ -13,6 +13,10 @@
 # in its own folder under the same names, and the values on their Solution
 # and updated data files are compared header by header (the headers of a
 # file's history, program and folder left out).
+# When BUILD has own_lu_bench (TROV_BUILD_BENCHMARKS) and DIR the Equations
+# file of tiny_scaled.sh, KLU's refactorisation and one unrefined solve of
+# the same left-hand side are timed first (the best of 3 rounds), and each
+# run's line ends with its later steps' LU and solve over their sum.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 build="$(cd "$1" && pwd)"; dir="$2"; regions="$3"; other="${4:-}"
@@ -21,9 +25,19 @@ mkdir -p "$dir"; dir="$(cd "$dir" && pwd)"; cd "$dir"
 stem="tiny$regions"
 [ -f "$stem.har" ] || bash "$here/tiny_scaled.sh" "$build" "$dir" "$regions" >/dev/null
 builds=("$build"); [ -n "$other" ] && builds=("$other" "$build")
+klu_sum=""
+if [ -x "$build/bench/own_lu_bench" ] && [ -f "$stem.eq4" ]; then
+  klu=$("$build/bench/own_lu_bench" 1 tiny klu rounds=3 rhs=1 "$dir/$stem.eq4:p" 2>/dev/null | grep "| KLU " | head -1)
+  # The columns after the solver's: analyse, factor, a+f, refactor, later, solve.
+  read -r refac ksolve <<<"$(echo "$klu" | awk -F'|' '{split($4, v, " "); print v[4], v[6]}')"
+  if [ -n "${refac:-}" ] && [ -n "${ksolve:-}" ]; then
+    klu_sum=$(awk -v a="$refac" -v b="$ksolve" 'BEGIN { printf "%.4f", a + b }')
+    echo "KLU on $stem.eq4: refactorisation $refac s, one unrefined solve $ksolve s, sum $klu_sum s"
+  fi
+fi
 summary() {
-  python3 - "$1" <<'PY'
-import re, sys
+  KLU_SUM="$klu_sum" python3 - "$1" <<'PY'
+import os, re, sys
 steps, cur = [], {}
 for line in open(sys.argv[1]):
     m = re.search(r"\[CPU (?:time )?for (.+?) is +([0-9.]+) seconds\.\]", line)
@@ -40,8 +54,10 @@ cols = ["LU decomposition", "MA48C/MA28I", "simulation", "backsolve", "step"]
 later = [s for s in steps[1:] if "LU decomposition" in s]
 mean = lambda k: sum(s.get(k, 0.0) for s in later) / len(later) if later else float("nan")
 share = 100.0 * mean("backsolve") / mean("step") if later and mean("step") > 0 else float("nan")
+klu = float(os.environ["KLU_SUM"]) if os.environ.get("KLU_SUM") else 0.0
+ratio = " | (LU+solve)/KLU %4.2f" % ((mean("LU decomposition") + mean("MA48C/MA28I")) / klu) if later and klu > 0 else ""
 print("first " + " ".join("%6.2f" % steps[0].get(k, 0.0) for k in cols) if steps else "first -",
-      "| later(%d) " % len(later) + " ".join("%6.3f" % mean(k) for k in cols) + " | backsolve %4.1f%%" % share)
+      "| later(%d) " % len(later) + " ".join("%6.3f" % mean(k) for k in cols) + " | backsolve %4.1f%%" % share + ratio)
 PY
 }
 echo "CPU seconds: LU decomposition, solve, simulation part, backsolve, step"

@@ -55,9 +55,12 @@ void ma48c(std::int32_t m, std::int32_t n, bool trans, std::int32_t job, std::in
 // matrix at keep(q)), destroyed; xp(j) gets the solution of permuted column
 // j (the unknown keep(n+j)), as ma48c computes it. w: n of work. A caller
 // that keeps its vectors in that order saves the two permutations.
+// With add_zero false, xp gets the block solution itself, without the zero
+// that ma48c's first iterate adds to it (a caller that reads the solution
+// once adds it there).
 void ma48c_permuted(std::int32_t n, std::int32_t la, const float* a, const std::int32_t* irn,
                     const std::int32_t* keep, const std::int32_t* icntl, float* bp, float* xp, float* w,
-                    std::int32_t* info);
+                    std::int32_t* info, bool add_zero = true);
 
 void ma48d(std::int32_t n, std::int32_t ne, std::int32_t la, const float* a, const float* aa,
            const std::int32_t* irn, const std::int32_t* irna, const std::int32_t* iptrd, const std::int32_t* iptro,

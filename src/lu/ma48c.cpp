@@ -596,7 +596,7 @@ void ma48c(i32 m, i32 n, bool trans, i32 job, i32 la, const float* a_, const i32
 }
 
 void ma48c_permuted(i32 n, i32 la, const float* a_, const i32* irn_, const i32* keep_, const i32* icntl_, float* bp,
-                    float* xp, float* w, i32* info_) {
+                    float* xp, float* w, i32* info_, bool add_zero) {
   v1<const float> a(a_);
   v1<const i32> irn(irn_), keep(keep_), icntl(icntl_);
   v1<i32> info(info_);
@@ -621,7 +621,8 @@ void ma48c_permuted(i32 n, i32 la, const float* a_, const i32* irn_, const i32* 
           keep.ptr(nblock + 3), keep.ptr(iptrl + 1), keep.ptr(iptru + 1), bp, xp, false, icntl5, w);
   }
   // The refinement's first iterate: zero plus the block solution.
-  for (i32 j = 0; j < n; ++j) xp[j] = 0.0f + xp[j];
+  if (add_zero)
+    for (i32 j = 0; j < n; ++j) xp[j] = 0.0f + xp[j];
 }
 
 std::string ma48_factors_misfit(i32 n, i32 lunz, std::span<const i32> irn_s, std::span<const i32> keep_s) {

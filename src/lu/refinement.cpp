@@ -174,6 +174,52 @@ void judge_pass(std::int32_t iterat, const pass_sums& now, const pass_sums& befo
   }
 }
 
+// The loops of the refinement in the permuted order over its n-long
+// vectors, each a function of its own, not inlined, whose largest
+// magnitude stays in a register (in the body of the refinement the
+// compiler kept it in memory, one store and load per element).
+float larger(float m, float a) { return m < a ? a : m; }  // std::max(m, a)
+
+// The right-hand side at the permuted rows (rp(keep(q)) = rhs(q)); returns
+// the largest magnitude of the right-hand side.
+[[gnu::noinline]] float permute_rows(std::int32_t n, const std::int32_t* keep, const float* rhs, float* rp) {
+  float m = 0.0f;
+  for (std::int32_t q = 1; q <= n; ++q) {
+    const float b = rhs[q - 1];
+    rp[keep[q - 1] - 1] = b;
+    m = larger(m, std::fabs(b));
+  }
+  return m;
+}
+
+// The first candidate: zero plus the block solution; avp (unless null) gets
+// its magnitudes. Returns the largest.
+[[gnu::noinline]] float first_candidate(std::size_t un, float* y, float* avp) {
+  float m = 0.0f;
+  for (std::size_t j = 0; j < un; ++j) {
+    const float v = 0.0f + y[j];
+    y[j] = v;
+    m = larger(m, std::fabs(v));
+    if (avp) avp[j] = std::fabs(v);
+  }
+  return m;
+}
+
+// The next candidate: the accepted one plus the correction (zero plus the
+// block solution); avp (unless null) keeps the largest magnitudes met.
+// Returns the largest magnitude of the correction.
+[[gnu::noinline]] float next_candidate(std::size_t un, const float* acc, const float* dp, float* next, float* avp) {
+  float errmax = 0.0f;
+  for (std::size_t j = 0; j < un; ++j) {
+    const float d = 0.0f + dp[j];
+    errmax = larger(errmax, std::fabs(d));
+    const float y = acc[j] + d;
+    next[j] = y;
+    if (avp) avp[j] = larger(avp[j], std::fabs(y));
+  }
+  return errmax;
+}
+
 // The refinement of one right-hand side (MA48, its own copy of the matrix
 // untransposed, maxit corrections at most) with every vector in the
 // permuted matrix's order: the right-hand side goes to the permuted rows
@@ -190,27 +236,29 @@ std::int32_t refine_permuted(std::int32_t n, const factors& f, const lu_residual
   auto& mv = mvinc5::vars();
   const std::size_t un = static_cast<std::size_t>(n);
   const std::int32_t* keep = f.keep;  // keep[q - 1]: the permuted row of row q; keep[n + j - 1]: column j's unknown
-  float* const yp = wk.y.data();      // the current candidate
   float* const rp = wk.r.data();      // right-hand side, then residuals
   float* const dp = wk.abrd.data();   // the correction
   float* const blockw = wk.w.data();  // the block solves' work
-  float* const xp = blockw + un;      // the last accepted candidate
   float* const avp = blockw + 2 * un; // the largest magnitudes of the candidates
+  // The last accepted candidate and the current one, in two arrays that
+  // swap their parts when a candidate is accepted (the next candidate, the
+  // accepted one plus its correction, goes to the other array): no copy.
+  float* acc = wk.y.data();
+  float* cur = acc;
+  float* spare = blockw + un;
+  // The block solves leave the solution itself; the zero that MA48C's
+  // first iterate adds to it is added where each solution is first read.
   auto solve = [&](float* b, float* out) {
-    ma48c_permuted(n, f.mmnz48, f.a, f.irn, f.keep, f.icntl, b, out, blockw, f.info);
+    ma48c_permuted(n, f.mmnz48, f.a, f.irn, f.keep, f.icntl, b, out, blockw, f.info, false);
     if (f.info[0] != 0) {
       lu_failures::lniflg("qg", "ma48c", 0, std::span<const std::int32_t>(f.info, 12), "1", 0, "", 0, "", 0, 0, errmes);
     }
   };
-  for (std::int32_t q = 1; q <= n; ++q) rp[keep[q - 1] - 1] = rhs[q - 1];
-  solve(rp, yp);
-  std::copy(yp, yp + un, xp);
-  float normx = 0.0f, normrh = 0.0f;
-  for (std::size_t j = 0; j < un; ++j) {
-    normx = std::max(normx, std::fabs(yp[j]));
-    if (doitrefaccwarn) avp[j] = std::fabs(yp[j]);
-    normrh = std::max(normrh, std::fabs(rhs[j]));
-  }
+  const float normrh = permute_rows(n, keep, rhs.data(), rp);
+  solve(rp, cur);
+  // Every check below walks the matrix by row.
+  lu_residual::gather_rows_permuted(n, lhs);
+  const float normx = first_candidate(un, cur, doitrefaccwarn ? avp : nullptr);
   const bool dbg7 = qgdebg::is_on(qgdebg::refinement_condition), dbg10 = qgdebg::is_on(qgdebg::residual_details);
   const bool domaxit = qgdebg::is_on(qgdebg::refinement_all_iterations);
   const bool by_abs = qgdebg::is_on(qgdebg::refinement_by_absolute_residual);
@@ -219,7 +267,7 @@ std::int32_t refine_permuted(std::int32_t n, const factors& f, const lu_residual
   for (std::int32_t iterat = 1; iterat <= h.maxit + 1; ++iterat) {
     double sumresidrat = 0.0, maxresidrat = 0.0, sumres = 0.0, maxres = 0.0;
     const std::int32_t slot = (iterat - 1) % 2;
-    lu_residual::lnrsid_permuted(n, lhs, rhs, yp, rp, slot, sumresidrat, maxresidrat, sumres, maxres);
+    lu_residual::lnrsid_permuted(n, lhs, rhs, cur, rp, slot, sumresidrat, maxresidrat, sumres, maxres);
     if (iterat == 1) {
       x_slot = slot;
       if (maxres == 0.0) break;
@@ -232,25 +280,23 @@ std::int32_t refine_permuted(std::int32_t n, const factors& f, const lu_residual
       sumresidrat0 = sumresidrat;
       maxresidrat0 = maxresidrat;
       ++h.noiter;
-      std::copy(yp, yp + un, xp);
+      spare = acc;
+      acc = cur;
       x_slot = slot;
       if (h.noiter == h.maxit || maxres == 0.0) break;
     }
-    // The correction, from the residuals at the permuted rows.
+    // The correction, from the residuals at the permuted rows; the next
+    // candidate in the array the accepted one does not hold.
     solve(rp, dp);
-    float errmax = 0.0f;
-    for (std::size_t j = 0; j < un; ++j) {
-      errmax = std::max(errmax, std::fabs(dp[j]));
-      yp[j] = yp[j] + dp[j];
-      if (doitrefaccwarn) avp[j] = std::max(avp[j], std::fabs(yp[j]));
-    }
-    h.errmax = errmax;
+    float* const next = spare;
+    h.errmax = next_candidate(un, acc, dp, next, doitrefaccwarn ? avp : nullptr);
+    cur = next;
     sumrs0 = sumres;
     maxrs0 = maxres;
   }
   for (std::size_t j = 0; j < un; ++j) {
     const std::size_t v = static_cast<std::size_t>(keep[un + j] - 1);
-    x[v] = xp[j];
+    x[v] = acc[j];
     if (doitrefaccwarn) (*mv.itrefaccwarnvalues)[v] = avp[j];
   }
   return x_slot;

@@ -41,9 +41,31 @@ struct row_sums {
 };
 // Two such arrays: the slots of kept sums (slot 0 is also where a check
 // that keeps nothing forms its sums, and forgets what slot 0 held).
+// One term of a permuted row: the place of its coefficient in MA48's copy
+// (from 1) and its permuted column.
+struct row_term {
+  std::int32_t at;
+  std::int32_t j;
+};
 struct residual_scratch {
   std::vector<row_sums> rows[2];
   std::vector<std::int32_t> invrow, invcol;
+  // The terms by permuted row (gather_rows_permuted): row p's are
+  // terms[row_end[p - 1] .. row_end[p] - 1], row_end[0] = 0; the pattern
+  // they were gathered from (of order pattern_n: the column pointers of the
+  // two parts of keep, then the rows of their entries), kept so that the
+  // same pattern met again (a later step's matrix) is recognised by
+  // comparison and not gathered again; and the matrix whose checks may use
+  // them now (none when n is 0).
+  std::vector<std::int32_t> row_end;
+  std::vector<row_term> terms;
+  std::int32_t pattern_n = 0;
+  std::vector<std::int32_t> pattern;
+  struct {
+    std::int32_t n = 0;
+    const void* keep = nullptr;
+    const void* coef = nullptr;
+  } gathered;
   // What each slot holds: the order and the arrays of the matrix whose
   // products it sums (none when n is 0).
   struct held {
@@ -256,6 +278,62 @@ lnwens_state& lnwens() { return g_lnwens; }
 void forget_kept_sums() {
   g_scratch.slot[0] = {};
   g_scratch.slot[1] = {};
+  g_scratch.gathered = {};
+}
+
+void gather_rows_permuted(std::int32_t n, const lhs_source& src) {
+  auto& sc = g_scratch;
+  sc.gathered = {};
+  if (n < 1) return;
+  const std::size_t un = static_cast<std::size_t>(n);
+  const std::int32_t* keep = src.keep.data();
+  const std::int64_t iptrd = 4 * static_cast<std::int64_t>(n), iptro = 5 * static_cast<std::int64_t>(n) + 1;
+  const std::int32_t* rowor = src.rowor.data();
+  // The pattern: the two parts' column pointers (n + 1 each, side by side in
+  // keep) and the rows of each part's entries, which follow one another.
+  const std::int32_t* const ptrs = keep + iptrd;
+  const std::size_t nptrs = 2 * un + 2;
+  const std::int32_t d0 = keep[iptrd], d1 = keep[iptrd + n], o0 = keep[iptro], o1 = keep[iptro + n];
+  const std::size_t nd = static_cast<std::size_t>(std::max(d1 - d0, 0)), no = static_cast<std::size_t>(std::max(o1 - o0, 0));
+  auto same_pattern = [&] {
+    if (sc.pattern_n != n || sc.pattern.size() != nptrs + nd + no) return false;
+    const std::int32_t* p = sc.pattern.data();
+    return std::equal(ptrs, ptrs + nptrs, p) && std::equal(rowor + d0 - 1, rowor + d0 - 1 + nd, p + nptrs) &&
+           std::equal(rowor + o0 - 1, rowor + o0 - 1 + no, p + nptrs + nd);
+  };
+  if (!same_pattern()) {
+    sc.pattern_n = 0;
+    if (sc.row_end.size() < un + 1) sc.row_end.resize(un + 1);
+    sc.size_for(n);
+    std::int32_t* end = sc.row_end.data();
+    std::int32_t* next = sc.invrow.data();
+    // Counts by row, then each row's first place. The columns' parts follow
+    // one another: the count runs over each whole part.
+    std::fill(end, end + un + 1, 0);
+    for (std::int32_t jj = d0; jj < d1; ++jj) ++end[rowor[jj - 1]];
+    for (std::int32_t jj = o0; jj < o1; ++jj) ++end[rowor[jj - 1]];
+    std::int64_t total = 0;
+    for (std::size_t p = 1; p <= un; ++p) {
+      next[p - 1] = static_cast<std::int32_t>(total);
+      total += end[p];
+      end[p] = static_cast<std::int32_t>(total);
+    }
+    if (sc.terms.size() < static_cast<std::size_t>(total)) sc.terms.resize(static_cast<std::size_t>(total));
+    row_term* terms = sc.terms.data();
+    // The columns walked as lnrsid walks them: each row gets its terms in
+    // the order of its sums.
+    for (std::int32_t j = 1; j <= n; ++j) {
+      for (std::int32_t jj = keep[iptrd + j - 1]; jj < keep[iptrd + j]; ++jj) terms[next[rowor[jj - 1] - 1]++] = {jj, j};
+      for (std::int32_t jj = keep[iptro + j - 1]; jj < keep[iptro + j]; ++jj) terms[next[rowor[jj - 1] - 1]++] = {jj, j};
+    }
+    sc.pattern.resize(nptrs + nd + no);
+    std::int32_t* p = sc.pattern.data();
+    std::copy(ptrs, ptrs + nptrs, p);
+    std::copy(rowor + d0 - 1, rowor + d0 - 1 + nd, p + nptrs);
+    std::copy(rowor + o0 - 1, rowor + o0 - 1 + no, p + nptrs + nd);
+    sc.pattern_n = n;
+  }
+  sc.gathered = {n, src.keep.data(), src.coefor.data()};
 }
 
 bool holds_kept_sums(std::int32_t slot, std::int32_t n) {
@@ -388,6 +466,51 @@ void lnrsid_permuted(std::int32_t n, const lhs_source& src, std::span<const floa
   const std::int32_t k = keep_in == 1 ? 1 : 0;
   row_sums* rs = sc.slot_rows(k, n);
   sc.slot[k] = {};
+  if (n >= 1 && sc.gathered.n == n && sc.gathered.keep == src.keep.data() && sc.gathered.coef == src.coefor.data()) {
+    // Equation by equation, each one's sums over its permuted row's terms
+    // in their order (those of the walk by column below), then its residual
+    // (stored at its permuted row) and ratio; the sums in equation order.
+    const std::int32_t* keep = src.keep.data();
+    const std::int32_t* const end = sc.row_end.data();
+    const row_term* const terms = sc.terms.data();
+    const float* const coef = src.coefor.data();
+    const float* const rhsv = rhs.data();
+    double sr = 0.0, mr = 0.0, sumrat = 0.0, maxrat = 0.0;
+    for (std::int32_t q = 1; q <= n; ++q) {
+      const std::int32_t p = keep[q - 1];
+      double val = 0.0;
+      float abv = 0.0f, mx = 0.0f;
+      for (std::int32_t t = end[p - 1]; t < end[p]; ++t) {
+        const float c = coef[terms[t].at - 1];
+        const float x = soln_p[terms[t].j - 1];
+        const float cx = c * x;
+        val += static_cast<double>(cx);
+        abv += std::fabs(cx);
+        // mx starts at zero and takes only values that compare above it:
+        // it is never NaN, and the walk by column's test of a NaN mx is
+        // left out.
+        if (c != 0.0f && x > mx) mx = x;
+      }
+      rs[p - 1] = {val, abv, mx};
+      const float b = rhsv[q - 1];
+      const float ri = static_cast<float>(static_cast<double>(b) - val);
+      resid_p[p - 1] = ri;
+      const double absres = std::fabs(static_cast<double>(ri));
+      sr += absres;
+      mr = std::max(mr, absres);
+      if (b == 0.0f && mx <= 1e-5f) continue;
+      const float entry = std::fabs(b) + abv;
+      const double ratio = entry >= 1e-5f ? absres / static_cast<double>(entry) : 0.0;
+      sumrat += ratio;
+      maxrat = std::max(maxrat, ratio);
+    }
+    sumresidrat = sumrat;
+    maxresidrat = maxrat;
+    sumres = sr;
+    maxres = mr;
+    if (keep_in != no_slot) sc.slot[k] = {n, src.keep.data(), src.coefor.data()};
+    return;
+  }
   std::fill(rs, rs + std::max(n, 0), row_sums{0.0, 0.0f, 0.0f});
   const std::int32_t* keep = src.keep.data();
   const std::int64_t iptrd = 4 * static_cast<std::int64_t>(n), iptro = 5 * static_cast<std::int64_t>(n) + 1;

@@ -74,6 +74,16 @@ void lnrsid(std::int32_t neq, lhs_source& src, bool warn, std::string_view cldes
             std::span<const float> soln, const residual_work& w, std::int32_t debg10, double& sumresidrat,
             double& maxresidrat, termination::status_ref errmes, const kept_sums& kept = {});
 
+// The terms of MA48's own copy of the untransposed matrix gathered by
+// permuted row, each row's terms in the order in which a walk of the
+// permuted columns meets them (the order in which lnrsid adds them), with
+// the places of their coefficients: lnrsid_permuted then forms each
+// equation's sums in one pass over its row. Holds for this matrix until
+// forget_kept_sums (the coefficients or the factors changed); the gathering
+// itself is kept for the next matrix of the same pattern (the column
+// pointers and rows compared), which needs no new one.
+void gather_rows_permuted(std::int32_t n, const lhs_source& src);
+
 // The check that the refinement makes of each candidate on MA48's own copy
 // of the untransposed matrix, with its vectors in the permuted matrix's
 // order: soln_p(j) is the value of the unknown of permuted column j

@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <random>
 #include <set>
 #include <tuple>
 #include <string>
@@ -1044,6 +1045,136 @@ TEST_F(ResidualSolveTest, StepSolveOnMa28FactorsMatchesTheRefinementWrittenApart
         EXPECT_GT(corrected, 0) << what;
       }
       reset_run_state();
+    }
+  }
+}
+
+// MA48's copy of a matrix of order n laid out as its factorisation leaves
+// it (keep: the permuted rows, the permuted columns' unknowns, then the
+// column pointers of the diagonal blocks' part and of the part off them;
+// the entries of the first part, then of the second), built here from a
+// list of terms (permuted column, part, permuted row, coefficient).
+struct permuted_copy {
+  std::int32_t n;
+  std::vector<std::int32_t> keep, rowor;
+  std::vector<float> coef;
+  struct term {
+    std::int32_t j, part, row;
+    float c;
+  };
+  // Lays the terms out in the same arrays (their places may move, their
+  // addresses stay): a later step's matrix in the arrays of the one before.
+  void lay_out(const std::vector<term>& terms, const std::vector<std::int32_t>& rowperm,
+               const std::vector<std::int32_t>& colvar) {
+    keep.resize(10 * static_cast<std::size_t>(n) + 10);
+    rowor.resize(terms.size() + 1);
+    coef.resize(terms.size() + 1);
+    std::copy(rowperm.begin(), rowperm.end(), keep.begin());
+    std::copy(colvar.begin(), colvar.end(), keep.begin() + n);
+    std::int32_t at = 1;
+    for (std::int32_t part = 0; part < 2; ++part) {
+      const std::size_t ptr = (part == 0 ? 4 : 5) * static_cast<std::size_t>(n) + part;
+      for (std::int32_t j = 1; j <= n; ++j) {
+        keep[ptr + j - 1] = at;
+        for (const term& t : terms) {
+          if (t.j != j || t.part != part) continue;
+          rowor[at - 1] = t.row;
+          coef[at - 1] = t.c;
+          ++at;
+        }
+      }
+      keep[ptr + n] = at;
+    }
+  }
+  lu_residual::lhs_source lhs() {
+    lu_residual::lhs_source s;
+    s.use48 = true;
+    s.keep = keep;
+    s.coefor = coef;
+    s.rowor = rowor;
+    return s;
+  }
+};
+
+TEST_F(ResidualSolveTest, RefinementChecksByRowMatchTheCheckByColumnAsMatricesChange) {
+  // The refinement's check of a candidate walks MA48's copy by row, with
+  // the terms gathered by row once and the gathering kept while the pattern
+  // stays; the check of lnrsid walks it by column. On a sequence of
+  // matrices of one order in the same arrays (a new pattern with the same
+  // number of terms; the same pattern with new values; the same rows with
+  // a term moved to another column; the first again), every sum, ratio and
+  // residual agrees bit for bit. The terms include zero coefficients, a row
+  // met twice in one column (once in each part), right-hand sides of zero
+  // and candidates of both signs, some with a NaN, an infinity and a
+  // negative zero.
+  const std::int32_t n = 300;
+  std::mt19937 rng(4242);
+  std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+  std::uniform_int_distribution<std::int32_t> row(1, n);
+  std::vector<std::int32_t> rowperm(n), colvar(n);
+  for (std::int32_t i = 0; i < n; ++i) rowperm[i] = colvar[i] = i + 1;
+  std::shuffle(rowperm.begin(), rowperm.end(), rng);
+  std::shuffle(colvar.begin(), colvar.end(), rng);
+  auto random_terms = [&] {
+    std::vector<permuted_copy::term> t;
+    for (std::int32_t j = 1; j <= n; ++j) {
+      std::set<std::int32_t> rows{j};
+      while (rows.size() < 1 + static_cast<std::size_t>(j % 4)) rows.insert(row(rng));
+      for (std::int32_t r : rows) t.push_back({j, 0, r, j % 17 == 0 && r != j ? 0.0f : u(rng)});
+      if (j % 3 == 0) t.push_back({j, 1, j % 5 == 0 ? j : row(rng), u(rng)});
+    }
+    return t;
+  };
+  const auto first = random_terms();
+  auto second = random_terms();
+  second.resize(first.size(), second.back());
+  auto third = second;
+  for (auto& t : third) t.c = t.c == 0.0f ? 0.0f : u(rng);
+  auto fourth = third;
+  fourth[10].j = fourth[10].j == n ? 1 : fourth[10].j + 1;
+  const std::vector<std::vector<permuted_copy::term>> matrices{first, second, third, fourth, first};
+  permuted_copy m{n};
+  const auto un = static_cast<std::size_t>(n);
+  std::vector<float> rhs(un), soln(un), soln_p(un), resid_p(un), r(un), abv(un), w(4 * un + 10);
+  std::vector<double> rd(un);
+  const lu_residual::residual_work rw{r, rd, abv, w};
+  std::int32_t k = 0;
+  for (const auto& terms : matrices) {
+    SCOPED_TRACE("matrix " + std::to_string(++k));
+    m.lay_out(terms, rowperm, colvar);
+    auto lhs = m.lhs();
+    for (std::size_t i = 0; i < un; ++i) {
+      rhs[i] = i % 7 == 0 ? 0.0f : u(rng);
+      soln_p[i] = u(rng);
+      // Candidates with a NaN, an infinity and a negative zero too.
+      if (k % 2 == 1 && i % 50 == 5) soln_p[i] = i % 150 == 5 ? NAN : i % 150 == 55 ? -INFINITY : -0.0f;
+      soln[static_cast<std::size_t>(colvar[i] - 1)] = soln_p[i];
+    }
+    lu_residual::forget_kept_sums();
+    lu_residual::gather_rows_permuted(n, lhs);
+    double sr = 0.0, mr = 0.0, sa = 0.0, ma = 0.0;
+    lu_residual::lnrsid_permuted(n, lhs, rhs, soln_p.data(), resid_p.data(), 1, sr, mr, sa, ma);
+    double sr2 = 0.0, mr2 = 0.0, sa2 = 0.0, ma2 = 0.0;
+    lu_residual::lnrsid(n, lhs, false, "check", rhs, soln, rw, 0, sr2, mr2, st_, {lu_residual::no_slot, lu_residual::no_slot, &sa2, &ma2});
+    EXPECT_GT(ma, 0.0);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(sr), std::bit_cast<std::uint64_t>(sr2));
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(mr), std::bit_cast<std::uint64_t>(mr2));
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(sa), std::bit_cast<std::uint64_t>(sa2));
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(ma), std::bit_cast<std::uint64_t>(ma2));
+    for (std::size_t q = 0; q < un; ++q)
+      ASSERT_EQ(std::bit_cast<std::uint32_t>(resid_p[static_cast<std::size_t>(rowperm[q] - 1)]),
+                std::bit_cast<std::uint32_t>(r[q]))
+          << "equation " << q + 1;
+    // The sums kept by the check by row (slot 1; the check by column formed
+    // its own in slot 0), read back by the closing check.
+    ASSERT_TRUE(lu_residual::holds_kept_sums(1, n));
+    const std::vector<double> val(rd);
+    const std::vector<float> abs_terms(abv), largest(w.begin(), w.begin() + n);
+    lu_residual::lnrsid(n, lhs, false, "check", rhs, soln, rw, 0, sr2, mr2, st_, {lu_residual::no_slot, 1});
+    for (std::size_t q = 0; q < un; ++q) {
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(rd[q]), std::bit_cast<std::uint64_t>(val[q])) << "equation " << q + 1;
+      ASSERT_EQ(std::bit_cast<std::uint32_t>(abv[q]), std::bit_cast<std::uint32_t>(abs_terms[q])) << "equation " << q + 1;
+      ASSERT_EQ(std::bit_cast<std::uint32_t>(w[q]), std::bit_cast<std::uint32_t>(largest[q])) << "equation " << q + 1;
     }
   }
 }
