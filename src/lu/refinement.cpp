@@ -256,8 +256,9 @@ std::int32_t refine_permuted(std::int32_t n, const factors& f, const lu_residual
   };
   const float normrh = permute_rows(n, keep, rhs.data(), rp);
   solve(rp, cur);
-  // Every check below walks the matrix by row.
-  lu_residual::gather_rows_permuted(n, lhs);
+  // The checks below walk the matrix by row when its pattern is one met at
+  // an earlier matrix.
+  lu_residual::gather_rows_if_met_again(n, lhs);
   const float normx = first_candidate(un, cur, doitrefaccwarn ? avp : nullptr);
   const bool dbg7 = qgdebg::is_on(qgdebg::refinement_condition), dbg10 = qgdebg::is_on(qgdebg::residual_details);
   const bool domaxit = qgdebg::is_on(qgdebg::refinement_all_iterations);

@@ -41,10 +41,11 @@ struct row_sums {
 };
 // Two such arrays: the slots of kept sums (slot 0 is also where a check
 // that keeps nothing forms its sums, and forgets what slot 0 held).
-// One term of a permuted row: the place of its coefficient in MA48's copy
-// (from 1) and its permuted column.
+// One term of a permuted row: its coefficient (copied from MA48's copy of
+// the matrix when the terms are gathered, so that a check reads the row's
+// terms in one stream) and its permuted column.
 struct row_term {
-  std::int32_t at;
+  float c;
   std::int32_t j;
 };
 struct residual_scratch {
@@ -59,8 +60,13 @@ struct residual_scratch {
   // them now (none when n is 0).
   std::vector<std::int32_t> row_end;
   std::vector<row_term> terms;
+  std::vector<std::int32_t> places;  // each term's place in MA48's copy (from 1)
   std::int32_t pattern_n = 0;
   std::vector<std::int32_t> pattern;
+  // The matrices counted (new_matrix), the one at which the pattern was
+  // recorded, and whether its terms by row are there.
+  std::uint64_t matrix_no = 0, pattern_matrix = 0;
+  bool pattern_gathered = false;
   struct {
     std::int32_t n = 0;
     const void* keep = nullptr;
@@ -281,60 +287,134 @@ void forget_kept_sums() {
   g_scratch.gathered = {};
 }
 
-void gather_rows_permuted(std::int32_t n, const lhs_source& src) {
-  auto& sc = g_scratch;
-  sc.gathered = {};
-  if (n < 1) return;
+namespace {
+
+// The pattern of MA48's copy: the two parts' column pointers (n + 1 each,
+// side by side in keep) and the rows of each part's entries, which follow
+// one another.
+struct copy_pattern {
+  const std::int32_t* ptrs;
+  std::size_t nptrs;
+  const std::int32_t* diag_rows;
+  std::size_t nd;
+  const std::int32_t* off_rows;
+  std::size_t no;
+};
+
+copy_pattern pattern_of(std::int32_t n, const lhs_source& src) {
   const std::size_t un = static_cast<std::size_t>(n);
   const std::int32_t* keep = src.keep.data();
   const std::int64_t iptrd = 4 * static_cast<std::int64_t>(n), iptro = 5 * static_cast<std::int64_t>(n) + 1;
   const std::int32_t* rowor = src.rowor.data();
-  // The pattern: the two parts' column pointers (n + 1 each, side by side in
-  // keep) and the rows of each part's entries, which follow one another.
-  const std::int32_t* const ptrs = keep + iptrd;
-  const std::size_t nptrs = 2 * un + 2;
   const std::int32_t d0 = keep[iptrd], d1 = keep[iptrd + n], o0 = keep[iptro], o1 = keep[iptro + n];
-  const std::size_t nd = static_cast<std::size_t>(std::max(d1 - d0, 0)), no = static_cast<std::size_t>(std::max(o1 - o0, 0));
-  auto same_pattern = [&] {
-    if (sc.pattern_n != n || sc.pattern.size() != nptrs + nd + no) return false;
-    const std::int32_t* p = sc.pattern.data();
-    return std::equal(ptrs, ptrs + nptrs, p) && std::equal(rowor + d0 - 1, rowor + d0 - 1 + nd, p + nptrs) &&
-           std::equal(rowor + o0 - 1, rowor + o0 - 1 + no, p + nptrs + nd);
-  };
-  if (!same_pattern()) {
-    sc.pattern_n = 0;
-    if (sc.row_end.size() < un + 1) sc.row_end.resize(un + 1);
-    sc.size_for(n);
-    std::int32_t* end = sc.row_end.data();
-    std::int32_t* next = sc.invrow.data();
-    // Counts by row, then each row's first place. The columns' parts follow
-    // one another: the count runs over each whole part.
-    std::fill(end, end + un + 1, 0);
-    for (std::int32_t jj = d0; jj < d1; ++jj) ++end[rowor[jj - 1]];
-    for (std::int32_t jj = o0; jj < o1; ++jj) ++end[rowor[jj - 1]];
-    std::int64_t total = 0;
-    for (std::size_t p = 1; p <= un; ++p) {
-      next[p - 1] = static_cast<std::int32_t>(total);
-      total += end[p];
-      end[p] = static_cast<std::int32_t>(total);
-    }
-    if (sc.terms.size() < static_cast<std::size_t>(total)) sc.terms.resize(static_cast<std::size_t>(total));
-    row_term* terms = sc.terms.data();
-    // The columns walked as lnrsid walks them: each row gets its terms in
-    // the order of its sums.
-    for (std::int32_t j = 1; j <= n; ++j) {
-      for (std::int32_t jj = keep[iptrd + j - 1]; jj < keep[iptrd + j]; ++jj) terms[next[rowor[jj - 1] - 1]++] = {jj, j};
-      for (std::int32_t jj = keep[iptro + j - 1]; jj < keep[iptro + j]; ++jj) terms[next[rowor[jj - 1] - 1]++] = {jj, j};
-    }
-    sc.pattern.resize(nptrs + nd + no);
-    std::int32_t* p = sc.pattern.data();
-    std::copy(ptrs, ptrs + nptrs, p);
-    std::copy(rowor + d0 - 1, rowor + d0 - 1 + nd, p + nptrs);
-    std::copy(rowor + o0 - 1, rowor + o0 - 1 + no, p + nptrs + nd);
-    sc.pattern_n = n;
+  return {keep + iptrd,
+          2 * un + 2,
+          rowor + d0 - 1,
+          static_cast<std::size_t>(std::max(d1 - d0, 0)),
+          rowor + o0 - 1,
+          static_cast<std::size_t>(std::max(o1 - o0, 0))};
+}
+
+bool same_pattern(const residual_scratch& sc, std::int32_t n, const copy_pattern& cp) {
+  if (sc.pattern_n != n || sc.pattern.size() != cp.nptrs + cp.nd + cp.no) return false;
+  const std::int32_t* p = sc.pattern.data();
+  return std::equal(cp.ptrs, cp.ptrs + cp.nptrs, p) && std::equal(cp.diag_rows, cp.diag_rows + cp.nd, p + cp.nptrs) &&
+         std::equal(cp.off_rows, cp.off_rows + cp.no, p + cp.nptrs + cp.nd);
+}
+
+void record_pattern(residual_scratch& sc, std::int32_t n, const copy_pattern& cp) {
+  sc.pattern.resize(cp.nptrs + cp.nd + cp.no);
+  std::int32_t* p = sc.pattern.data();
+  std::copy(cp.ptrs, cp.ptrs + cp.nptrs, p);
+  std::copy(cp.diag_rows, cp.diag_rows + cp.nd, p + cp.nptrs);
+  std::copy(cp.off_rows, cp.off_rows + cp.no, p + cp.nptrs + cp.nd);
+  sc.pattern_n = n;
+  sc.pattern_matrix = sc.matrix_no;
+  sc.pattern_gathered = false;
+}
+
+// The terms by row of the recorded pattern: their places and columns.
+void gather_terms(residual_scratch& sc, std::int32_t n, const lhs_source& src) {
+  const std::size_t un = static_cast<std::size_t>(n);
+  const std::int32_t* keep = src.keep.data();
+  const std::int64_t iptrd = 4 * static_cast<std::int64_t>(n), iptro = 5 * static_cast<std::int64_t>(n) + 1;
+  const std::int32_t* rowor = src.rowor.data();
+  const std::int32_t d0 = keep[iptrd], d1 = keep[iptrd + n], o0 = keep[iptro], o1 = keep[iptro + n];
+  if (sc.row_end.size() < un + 1) sc.row_end.resize(un + 1);
+  sc.size_for(n);
+  std::int32_t* end = sc.row_end.data();
+  std::int32_t* next = sc.invrow.data();
+  // Counts by row, then each row's first place. The columns' parts follow
+  // one another: the count runs over each whole part.
+  std::fill(end, end + un + 1, 0);
+  for (std::int32_t jj = d0; jj < d1; ++jj) ++end[rowor[jj - 1]];
+  for (std::int32_t jj = o0; jj < o1; ++jj) ++end[rowor[jj - 1]];
+  std::int64_t total = 0;
+  for (std::size_t p = 1; p <= un; ++p) {
+    next[p - 1] = static_cast<std::int32_t>(total);
+    total += end[p];
+    end[p] = static_cast<std::int32_t>(total);
   }
+  if (sc.terms.size() < static_cast<std::size_t>(total)) sc.terms.resize(static_cast<std::size_t>(total));
+  if (sc.places.size() < static_cast<std::size_t>(total)) sc.places.resize(static_cast<std::size_t>(total));
+  row_term* terms = sc.terms.data();
+  std::int32_t* places = sc.places.data();
+  // The columns walked as lnrsid walks them: each row gets its terms in
+  // the order of its sums.
+  auto place = [&](std::int32_t jj, std::int32_t j) {
+    const std::int32_t t = next[rowor[jj - 1] - 1]++;
+    places[t] = jj;
+    terms[t].j = j;
+  };
+  for (std::int32_t j = 1; j <= n; ++j) {
+    for (std::int32_t jj = keep[iptrd + j - 1]; jj < keep[iptrd + j]; ++jj) place(jj, j);
+    for (std::int32_t jj = keep[iptro + j - 1]; jj < keep[iptro + j]; ++jj) place(jj, j);
+  }
+  sc.pattern_gathered = true;
+}
+
+// This matrix's coefficients into the terms, in the terms' order; the
+// checks of this matrix walk them.
+void take_coefficients(residual_scratch& sc, std::int32_t n, const lhs_source& src) {
+  row_term* const terms = sc.terms.data();
+  const std::int32_t* const places = sc.places.data();
+  const float* const coef = src.coefor.data();
+  const std::size_t nt = static_cast<std::size_t>(sc.row_end[static_cast<std::size_t>(n)]);
+  for (std::size_t t = 0; t < nt; ++t) terms[t].c = coef[places[t] - 1];
   sc.gathered = {n, src.keep.data(), src.coefor.data()};
 }
+
+}  // namespace
+
+void new_matrix() { ++g_scratch.matrix_no; }
+
+void gather_rows_permuted(std::int32_t n, const lhs_source& src) {
+  auto& sc = g_scratch;
+  sc.gathered = {};
+  if (n < 1) return;
+  const copy_pattern cp = pattern_of(n, src);
+  if (!same_pattern(sc, n, cp)) record_pattern(sc, n, cp);
+  if (!sc.pattern_gathered) gather_terms(sc, n, src);
+  take_coefficients(sc, n, src);
+}
+
+void gather_rows_if_met_again(std::int32_t n, const lhs_source& src) {
+  auto& sc = g_scratch;
+  sc.gathered = {};
+  if (n < 1) return;
+  const copy_pattern cp = pattern_of(n, src);
+  if (!same_pattern(sc, n, cp)) {
+    record_pattern(sc, n, cp);
+    return;
+  }
+  if (!sc.pattern_gathered) {
+    if (sc.pattern_matrix == sc.matrix_no) return;
+    gather_terms(sc, n, src);
+  }
+  take_coefficients(sc, n, src);
+}
+
+bool rows_gathered(std::int32_t n) { return n > 0 && g_scratch.gathered.n == n; }
 
 bool holds_kept_sums(std::int32_t slot, std::int32_t n) {
   return (slot == 0 || slot == 1) && n > 0 && g_scratch.slot[slot].n == n;
@@ -473,7 +553,6 @@ void lnrsid_permuted(std::int32_t n, const lhs_source& src, std::span<const floa
     const std::int32_t* keep = src.keep.data();
     const std::int32_t* const end = sc.row_end.data();
     const row_term* const terms = sc.terms.data();
-    const float* const coef = src.coefor.data();
     const float* const rhsv = rhs.data();
     double sr = 0.0, mr = 0.0, sumrat = 0.0, maxrat = 0.0;
     for (std::int32_t q = 1; q <= n; ++q) {
@@ -481,7 +560,7 @@ void lnrsid_permuted(std::int32_t n, const lhs_source& src, std::span<const floa
       double val = 0.0;
       float abv = 0.0f, mx = 0.0f;
       for (std::int32_t t = end[p - 1]; t < end[p]; ++t) {
-        const float c = coef[terms[t].at - 1];
+        const float c = terms[t].c;
         const float x = soln_p[terms[t].j - 1];
         const float cx = c * x;
         val += static_cast<double>(cx);

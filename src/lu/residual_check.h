@@ -84,6 +84,17 @@ void lnrsid(std::int32_t neq, lhs_source& src, bool warn, std::string_view cldes
 // pointers and rows compared), which needs no new one.
 void gather_rows_permuted(std::int32_t n, const lhs_source& src);
 
+// The refinement's choice: the terms are gathered by row only for a pattern
+// met again at a later matrix (new_matrix counts them: the solve of a step
+// calls it once for its factors). A matrix whose pattern is new is checked by
+// column, and its pattern is recorded. Gathering costs a few passes over the
+// entries with scattered writes, which pays only when several matrices share
+// it; a left-hand side that gains entries at every step never gathers.
+void new_matrix();
+void gather_rows_if_met_again(std::int32_t n, const lhs_source& src);
+// Whether the checks of an order-n matrix now walk it by row.
+bool rows_gathered(std::int32_t n);
+
 // The check that the refinement makes of each candidate on MA48's own copy
 // of the untransposed matrix, with its vectors in the permuted matrix's
 // order: soln_p(j) is the value of the unknown of permuted column j

@@ -27,6 +27,7 @@ void qgs1c(qgs1c_args& a, termination::status_ref errmes) {
   float start = 0.0f, now = 0.0f;
   krcpu(start);
   const std::size_t n = static_cast<std::size_t>(std::max(a.totrow, 0));
+  lu_residual::new_matrix();  // this step's factors
   // The subtotals (columns 2 .. nsubto + 1) first, the cumulative solution
   // (column 1) last.
   for (std::int32_t k = 1; k <= a.nsubto + 1; ++k) {

@@ -1179,4 +1179,58 @@ TEST_F(ResidualSolveTest, RefinementChecksByRowMatchTheCheckByColumnAsMatricesCh
   }
 }
 
+TEST_F(ResidualSolveTest, RefinementGathersRowsOnlyForAPatternMetAgain) {
+  // The refinement walks by row only a pattern met at an earlier matrix: a
+  // left-hand side whose pattern changes at every step is checked by column
+  // throughout, one that keeps its pattern is gathered at its second matrix,
+  // with that matrix's coefficients (the check by row then agrees with the
+  // check by column bit for bit).
+  const std::int32_t n = 40;
+  std::mt19937 rng(771);
+  std::uniform_real_distribution<float> u(0.5f, 1.5f);
+  std::vector<std::int32_t> rowperm(n), colvar(n);
+  for (std::int32_t i = 0; i < n; ++i) rowperm[i] = colvar[i] = i + 1;
+  std::shuffle(rowperm.begin(), rowperm.end(), rng);
+  auto terms_of = [&](std::int32_t shift) {
+    std::vector<permuted_copy::term> t;
+    for (std::int32_t j = 1; j <= n; ++j) {
+      t.push_back({j, 0, j, u(rng)});
+      if (j > shift) t.push_back({j, 0, j - shift, u(rng)});
+    }
+    return t;
+  };
+  const auto un = static_cast<std::size_t>(n);
+  std::vector<float> rhs(un, 1.0f), soln(un), soln_p(un), resid_p(un), r(un), abv(un), w(4 * un + 10);
+  std::vector<double> rd(un);
+  const lu_residual::residual_work rw{r, rd, abv, w};
+  for (std::size_t i = 0; i < un; ++i) soln_p[i] = soln[static_cast<std::size_t>(colvar[i] - 1)] = u(rng);
+  permuted_copy m{n};
+  // Each matrix: its pattern (the shift of its second diagonal) and whether
+  // its checks walk it by row.
+  const struct {
+    std::int32_t shift;
+    bool by_row;
+  } steps[] = {{1, false}, {1, true}, {1, true}, {2, false}, {3, false}, {3, true}};
+  std::int32_t k = 0;
+  for (const auto& st : steps) {
+    SCOPED_TRACE("matrix " + std::to_string(++k));
+    m.lay_out(terms_of(st.shift), rowperm, colvar);
+    auto lhs = m.lhs();
+    lu_residual::new_matrix();
+    for (int rhs_no = 0; rhs_no < 2; ++rhs_no) {
+      lu_residual::forget_kept_sums();
+      lu_residual::gather_rows_if_met_again(n, lhs);
+      EXPECT_EQ(lu_residual::rows_gathered(n), st.by_row) << "right-hand side " << rhs_no + 1;
+      double sr = 0.0, mr = 0.0, sa = 0.0, ma = 0.0, sr2 = 0.0, mr2 = 0.0, sa2 = 0.0, ma2 = 0.0;
+      lu_residual::lnrsid_permuted(n, lhs, rhs, soln_p.data(), resid_p.data(), 1, sr, mr, sa, ma);
+      lu_residual::lnrsid(n, lhs, false, "check", rhs, soln, rw, 0, sr2, mr2, st_,
+                          {lu_residual::no_slot, lu_residual::no_slot, &sa2, &ma2});
+      EXPECT_GT(ma, 0.0);
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(sr), std::bit_cast<std::uint64_t>(sr2));
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(sa), std::bit_cast<std::uint64_t>(sa2));
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(ma), std::bit_cast<std::uint64_t>(ma2));
+    }
+  }
+}
+
 }  // namespace residual_solve_test
