@@ -61,6 +61,17 @@ struct adapted_out {
   bool on(qgdebg::option o) const { return o.number >= 1 && o.number <= mmdebg && debg[o.index()] != 0; }
 };
 
+// The arguments of one analysis other than the store, named as the entry
+// points name them.
+struct ma48a_call {
+  i32 m, n, ne, job;
+  i32* keep;
+  const float* cntl;
+  const i32* icntl;
+  i32 *iw, *info;
+  float& rinfo;
+};
+
 // One analysis: its arguments, the block form found so far and the totals of
 // the trial eliminations, with the steps of the analysis.
 struct ma48a_analysis {
@@ -103,10 +114,9 @@ struct ma48a_analysis {
   i32 numberreallocates = 0;
   lu::block_cpu_record slow_blocks;
 
-  ma48a_analysis(i32 m_, i32 n_, i32 ne_, i32 job_, store& st_, i32* keep__, const float* cntl__,
-                 const i32* icntl__, i32* iw__, i32* info__, float& rinfo_, adapted_out* ad_)
-      : m(m_), n(n_), ne(ne_), job(job_), st(st_), keep_(keep__), cntl_(cntl__), icntl_(icntl__), iw_(iw__),
-        info_(info__), rinfo(rinfo_), ad(ad_), keep(keep__), iw(iw__), info(info__), cntl(cntl__), icntl(icntl__),
+  ma48a_analysis(const ma48a_call& c, store& st_, adapted_out* ad_)
+      : m(c.m), n(c.n), ne(c.ne), job(c.job), st(st_), keep_(c.keep), cntl_(c.cntl), icntl_(c.icntl), iw_(c.iw),
+        info_(c.info), rinfo(c.rinfo), ad(ad_), keep(c.keep), iw(c.iw), info(c.info), cntl(c.cntl), icntl(c.icntl),
         a(st_.a), irn(st_.irn), jcn(st_.jcn) {}
 
   void readdress() {
@@ -787,7 +797,9 @@ void ma48a(i32 m, i32 n, i32 ne, i32 job, i32 la, float* a, i32* irn, i32* jcn, 
   st.irn = irn;
   st.jcn = jcn;
   st.la = la;
-  ma48a_analysis(m, n, ne, job, st, keep, cntl, icntl, iw, info, rinfo, nullptr).run();
+  const ma48a_call c{.m = m, .n = n, .ne = ne, .job = job, .keep = keep, .cntl = cntl, .icntl = icntl, .iw = iw,
+                     .info = info, .rinfo = rinfo};
+  ma48a_analysis(c, st, nullptr).run();
 }
 
 void ma48ag(i32 m, i32 n, i32 ne, i32 job, i32* keep, const float* cntl, const i32* icntl, i32* iw, i32* info,
@@ -799,5 +811,7 @@ void ma48ag(i32 m, i32 n, i32 ne, i32 job, i32* keep, const float* cntl, const i
   st.refresh();
   adapted_out ad{debg_loc,          mmdebg_loc,         &maxnzbeforediag, &maxnzbeforediagblocknumber,
                  &maxnzbeforediagblocksize, &totnztriangblocks, &totnzoffdiagonal, &errmes};
-  ma48a_analysis(m, n, ne, job, st, keep, cntl, icntl, iw, info, rinfo, &ad).run();
+  const ma48a_call c{.m = m, .n = n, .ne = ne, .job = job, .keep = keep, .cntl = cntl, .icntl = icntl, .iw = iw,
+                     .info = info, .rinfo = rinfo};
+  ma48a_analysis(c, st, &ad).run();
 }

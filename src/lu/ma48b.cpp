@@ -51,18 +51,33 @@ struct fstore {
   }
 };
 
-void ma48b_core(i32 m, i32 n, i32 ne, i32 job, fstore& st, const i32* jcn_, i32* keep_, const float* cntl_,
-                const i32* icntl_, float* w, i32* iw_, i32* info_, float& rinfo, adapted_args* ad) {
-  v1<const i32> jcn(jcn_), icntl(icntl_);
-  v1<const float> cntl(cntl_);
-  v1<i32> keep(keep_), iw(iw_), info(info_);
+// The arguments of one factorisation other than the store, named as the
+// entry points name them.
+struct ma48b_call {
+  i32 m, n, ne, job;
+  const i32* jcn;
+  i32* keep;
+  const float* cntl;
+  const i32* icntl;
+  float* w;
+  i32 *iw, *info;
+  float& rinfo;
+};
+
+void ma48b_core(const ma48b_call& c, fstore& st, adapted_args* ad) {
+  const i32 m = c.m, n = c.n, ne = c.ne, job = c.job;
+  float* const w = c.w;
+  float& rinfo = c.rinfo;
+  v1<const i32> jcn(c.jcn), icntl(c.icntl);
+  v1<const float> cntl(c.cntl);
+  v1<i32> keep(c.keep), iw(c.iw), info(c.info);
   v1<float> a(st.a);
   v1<i32> irn(st.irn);
   auto readdress = [&]() {
     a = v1<float>(st.a);
     irn = v1<i32>(st.irn);
   };
-  const ma48_listings::units u = ma48_listings::units_of(icntl_);
+  const ma48_listings::units u = ma48_listings::units_of(c.icntl);
   using ma48_listings::write;
   auto la_message = [&](i32 needed) {
     write(u.lp, "(' Error return from MA48B/BD because LA is',I10/' and mu','st be at least',I10)", {st.la, needed});
@@ -111,7 +126,7 @@ void ma48b_core(i32 m, i32 n, i32 ne, i32 job, fstore& st, const i32* jcn_, i32*
     return;
   }
   info[1] = 0;
-  ma48_listings::ma48b_entry(u, {m, n, ne, job, st.la, cntl_, icntl_, st.a, st.irn, jcn_, keep_});
+  ma48_listings::ma48b_entry(u, {m, n, ne, job, st.la, c.cntl, c.icntl, st.a, st.irn, c.jcn, c.keep});
   lu::blas_one_thread one;  // once for all blocks of this call
   const i32 iptrl = m + n, iptru = iptrl + n, iptrd = iptru + n, iptro = iptrd + n + 1;
   const i32 nblock = iptro + n - 1, mblock = nblock + 1, kblock = nblock + 2;
@@ -332,7 +347,7 @@ void ma48b_core(i32 m, i32 n, i32 ne, i32 job, fstore& st, const i32* jcn_, i32*
   info[4] = std::max<i32>(info[4], lu::clamp4(2 * static_cast<i64>(ne)));
   keep[kblock + 3] = nb;
   if (info[1] == -3) la_message(info[4]);
-  else ma48_listings::ma48b_exit(u, m, n, job, info_, rinfo, st.a, st.irn, keep_);
+  else ma48_listings::ma48b_exit(u, m, n, job, c.info, rinfo, st.a, st.irn, c.keep);
   exit_adapted();
 }
 
@@ -344,7 +359,9 @@ void ma48b(i32 m, i32 n, i32 ne, i32 job, i32 la, float* a, i32* irn, const i32*
   st.a = a;
   st.irn = irn;
   st.la = la;
-  ma48b_core(m, n, ne, job, st, jcn, keep, cntl, icntl, w, iw, info, rinfo, nullptr);
+  ma48b_core({.m = m, .n = n, .ne = ne, .job = job, .jcn = jcn, .keep = keep, .cntl = cntl, .icntl = icntl, .w = w,
+              .iw = iw, .info = info, .rinfo = rinfo},
+             st, nullptr);
 }
 
 void ma48bg(i32 m, i32 n, i32 ne, i32& job, const i32* jcn, i32* keep, const float* cntl, const i32* icntl, float* w,
@@ -358,5 +375,7 @@ void ma48bg(i32 m, i32 n, i32 ne, i32& job, const i32* jcn, i32* keep, const flo
   }
   fstore st;
   st.refresh();
-  ma48b_core(m, n, ne, job, st, jcn, keep, cntl, icntl, w, iw, info, rinfo, &ad);
+  ma48b_core({.m = m, .n = n, .ne = ne, .job = job, .jcn = jcn, .keep = keep, .cntl = cntl, .icntl = icntl, .w = w,
+              .iw = iw, .info = info, .rinfo = rinfo},
+             st, &ad);
 }

@@ -44,6 +44,20 @@ bool test_strong_connect(i32 n, v1<const i32> rows, const std::vector<i32>& psta
 
 enum class outcome { done, redo };
 
+// The arguments of one call of the analysis (npat already within 0..NE),
+// named as ma48a_clean names them.
+struct clean_call {
+  i32 m, n, ne, la;
+  float* a;
+  i32 *irn, *jcn, *keep;
+  const float* cntl;
+  const i32* icntl;
+  i32* info;
+  float& rinfo;
+  std::optional<std::vector<i32>>& lindepj;
+  i32 npat;
+};
+
 // One analysis: its arguments, the compressed pattern, the matching, the
 // blocks and the sort into block form, with the steps of the analysis. The
 // work arrays pass from step to step (an array done with takes the next
@@ -103,12 +117,10 @@ struct pattern_analysis {
 
   static std::size_t at(i32 k) { return static_cast<std::size_t>(k); }
 
-  pattern_analysis(i32 m_, i32 n_, i32 ne_, i32 la_, float* a__, i32* irn__, i32* jcn__, i32* keep__,
-                   const float* cntl_, const i32* icntl_, i32* info_, float& rinfo_,
-                   std::optional<std::vector<i32>>& lindepj_, i32 npat_)
-      : m(m_), n(n_), ne(ne_), la(la_), a_(a__), irn_(irn__), jcn_(jcn__), keep_(keep__), rinfo(rinfo_),
-        lindepj(lindepj_), npat(npat_), mf(m_ma50flo::vars()), a(a__), irn(irn__), jcn(jcn__), keep(keep__),
-        info(info_), cntl(cntl_), icntl(icntl_) {}
+  explicit pattern_analysis(const clean_call& c)
+      : m(c.m), n(c.n), ne(c.ne), la(c.la), a_(c.a), irn_(c.irn), jcn_(c.jcn), keep_(c.keep), rinfo(c.rinfo),
+        lindepj(c.lindepj), npat(c.npat), mf(m_ma50flo::vars()), a(c.a), irn(c.irn), jcn(c.jcn), keep(c.keep),
+        info(c.info), cntl(c.cntl), icntl(c.icntl) {}
 
   void begin() {
     for (i32 k = 1; k <= 12; ++k) info[k] = 0;
@@ -648,18 +660,19 @@ struct pattern_analysis {
 // analysis: the same matching, blocks and structure, and the rank figure from
 // the diagonal values summed in the same order. False (nothing changed) when
 // the pattern is not the recorded one.
-bool replay_record(i32 m, i32 n, i32 ne, i32* irn_, i32* jcn_, i32* keep_, const float* cntl_, const i32* icntl_,
-                   const float* a_, i32* info_, float& rinfo, i32 npat) {
+bool replay_record(const clean_call& c) {
+  const i32 m = c.m, n = c.n, ne = c.ne, npat = c.npat;
+  float& rinfo = c.rinfo;
   auto& mf = m_ma50flo::vars();
   const auto& r = g.record;
-  v1<const i32> icntl(icntl_);
+  v1<const i32> icntl(c.icntl);
   if (!r.valid || !mf.attempt_reuse || r.m != m || r.n != n || r.ne != ne || r.minblk != icntl[6]) return false;
   if (npat != 0) return false;  // records are made of plain patterns only
   if (static_cast<i32>(g.diag_perm.size()) != n || !g.diag_perm_full || g.strong_perm.empty()) return false;
   auto at = [](i32 k) { return static_cast<std::size_t>(k); };
-  v1<i32> irn(irn_), jcn(jcn_), keep(keep_), info(info_);
-  v1<const float> a(a_);
-  v1<const float> cntl(cntl_);
+  v1<i32> irn(c.irn), jcn(c.jcn), keep(c.keep), info(c.info);
+  v1<const float> a(c.a);
+  v1<const float> cntl(c.cntl);
   const float tol = std::max(0.0f, cntl[4]);
   // The pivot position of each column, and each triangular diagonal summed
   // as the sort sums it: from its placeholder 0.0, entries of a column from
@@ -744,7 +757,9 @@ void ma48a_clean(i32 m, i32 n, i32 ne, i32 job, i32 la, float* a, i32* irn, i32*
     return;
   }
   npat = std::clamp(npat, 0, ne);
-  if (replay_record(m, n, ne, irn, jcn, keep, cntl, icntl, a, info, rinfo, npat)) return;
+  const clean_call c{.m = m, .n = n, .ne = ne, .la = la, .a = a, .irn = irn, .jcn = jcn, .keep = keep,
+                     .cntl = cntl, .icntl = icntl, .info = info, .rinfo = rinfo, .lindepj = lindepj, .npat = npat};
+  if (replay_record(c)) return;
   // A reused matching is not tested beforehand: keep the pattern so that the
   // analysis can be redone without reuse should it fail to give a zero-free
   // diagonal.
@@ -753,8 +768,7 @@ void ma48a_clean(i32 m, i32 n, i32 ne, i32 job, i32 la, float* a, i32* irn, i32*
     irn0.assign(irn, irn + ne);
     jcn0.assign(jcn, jcn + ne);
   }
-  if (pattern_analysis(m, n, ne, la, a, irn, jcn, keep, cntl, icntl, info, rinfo, lindepj, npat).run() == outcome::done)
-    return;
+  if (pattern_analysis(c).run() == outcome::done) return;
   // Only a reused matching can leave a triangular block without its diagonal.
   if (irn0.empty()) {
     info[0] = -4;
@@ -765,7 +779,7 @@ void ma48a_clean(i32 m, i32 n, i32 ne, i32 job, i32 la, float* a, i32* irn, i32*
   mf.attempt_reuse = false;
   g = ma48mod_state{};
   lindepj.reset();
-  pattern_analysis(m, n, ne, la, a, irn, jcn, keep, cntl, icntl, info, rinfo, lindepj, npat).run();
+  pattern_analysis(c).run();
 }
 
 }  // namespace ma48mod

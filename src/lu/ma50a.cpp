@@ -101,6 +101,20 @@ enum class ma50a_found { pivot, none, quit };
 // count, done (the search ends), or a stop of the call.
 enum class ma50a_scan { more, done, quit };
 
+// The arguments of one call of the pivot choice, named as the entry points
+// name them.
+struct ma50a_call {
+  i32 m, n, ne, la;
+  float* a;
+  i32 *irn, *jcn, *iq;
+  const float* cntl;
+  const i32* icntl;
+  i32* ip;
+  i32& np;
+  i32 *jfirst, *lenr, *lastr, *nextr, *iw, *ifirst, *lenc, *lastc, *nextc, *info;
+  float& rinfo;
+};
+
 // One call of the pivot choice: its arguments, the working state that is
 // saved at a stop and the count lists, with the steps of the call. A stop
 // for room saves the state; the resumed call enters the loops at the step
@@ -130,13 +144,10 @@ struct ma50a_pivoting {
   count_list cols;
   count_list rows;
 
-  ma50a_pivoting(i32 m_, i32 n_, i32 ne_, i32 la_, float* a_, i32* irn_, i32* jcn_, i32* iq_, const float* cntl_,
-                 const i32* icntl_, i32* ip_, i32& np_, i32* jfirst_, i32* lenr_, i32* lastr_, i32* nextr_,
-                 i32* iw_, i32* ifirst_, i32* lenc_, i32* lastc_, i32* nextc_, i32* info_, float& rinfo_,
-                 adapted_args* ad_)
-      : m(m_), n(n_), ne(ne_), la(la_), a(a_), irn(irn_), jcn(jcn_), iq(iq_), ip(ip_), jfirst(jfirst_),
-        lenr(lenr_), lastr(lastr_), nextr(nextr_), iw(iw_), ifirst(ifirst_), lenc(lenc_), lastc(lastc_),
-        nextc(nextc_), info(info_), cntl(cntl_), icntl(icntl_), np(np_), rinfo(rinfo_), ad(ad_),
+  ma50a_pivoting(const ma50a_call& c, adapted_args* ad_)
+      : m(c.m), n(c.n), ne(c.ne), la(c.la), a(c.a), irn(c.irn), jcn(c.jcn), iq(c.iq), ip(c.ip), jfirst(c.jfirst),
+        lenr(c.lenr), lastr(c.lastr), nextr(c.nextr), iw(c.iw), ifirst(c.ifirst), lenc(c.lenc), lastc(c.lastc),
+        nextc(c.nextc), info(c.info), cntl(c.cntl), icntl(c.icntl), np(c.np), rinfo(c.rinfo), ad(ad_),
         full(icntl[4] <= 0), given(icntl[7] == 2), diag_only(icntl[7] == 1), cntl3(cntl[3]), cntl4(cntl[4]),
         cols{nextc, lastc, lenc, jfirst, m}, rows{nextr, lastr, lenr, ifirst, n} {}
 
@@ -1056,9 +1067,11 @@ void ma50d(i32 la, float* a_, i32* ind_, i32* iptr_, const i32* len_, i32 n, i32
 void ma50a(i32 m, i32 n, i32 ne, i32 la, float* a, i32* irn, i32* jcn, i32* iq, const float* cntl, const i32* icntl,
            i32* ip, i32& np, i32* jfirst, i32* lenr, i32* lastr, i32* nextr, i32* iw, i32* ifirst, i32* lenc,
            i32* lastc, i32* nextc, i32* info, float& rinfo) {
-  ma50a_pivoting(m, n, ne, la, a, irn, jcn, iq, cntl, icntl, ip, np, jfirst, lenr, lastr, nextr, iw, ifirst, lenc,
-                 lastc, nextc, info, rinfo, nullptr)
-      .run();
+  const ma50a_call c{.m = m, .n = n, .ne = ne, .la = la, .a = a, .irn = irn, .jcn = jcn, .iq = iq, .cntl = cntl,
+                     .icntl = icntl, .ip = ip, .np = np, .jfirst = jfirst, .lenr = lenr, .lastr = lastr, .nextr = nextr,
+                     .iw = iw, .ifirst = ifirst, .lenc = lenc, .lastc = lastc, .nextc = nextc, .info = info,
+                     .rinfo = rinfo};
+  ma50a_pivoting(c, nullptr).run();
 }
 
 void ma50ag(i32 m, i32 n, i32 ne, i32 la, float* a, i32* irn, i32* jcn, i32* iq, const float* cntl, const i32* icntl,
@@ -1083,7 +1096,9 @@ void ma50ag(i32 m, i32 n, i32 ne, i32 la, float* a, i32* irn, i32* jcn, i32* iq,
     std::string e(70, ' ');
     krincs(answer, e);
   }
-  ma50a_pivoting(m, n, ne, la, a, irn, jcn, iq, cntl, icntl, ip, np, jfirst, lenr, lastr, nextr, iw, ifirst, lenc,
-                 lastc, nextc, info, rinfo, &ad)
-      .run();
+  const ma50a_call c{.m = m, .n = n, .ne = ne, .la = la, .a = a, .irn = irn, .jcn = jcn, .iq = iq, .cntl = cntl,
+                     .icntl = icntl, .ip = ip, .np = np, .jfirst = jfirst, .lenr = lenr, .lastr = lastr, .nextr = nextr,
+                     .iw = iw, .ifirst = ifirst, .lenc = lenc, .lastc = lastc, .nextc = nextc, .info = info,
+                     .rinfo = rinfo};
+  ma50a_pivoting(c, &ad).run();
 }

@@ -60,6 +60,23 @@ bool full_size(i32 mf, i32 nf, i32 m, int place, adapted_args* ad, i64& size) {
   return true;
 }
 
+// The arguments of one factorisation, named as the entry points name them.
+struct ma50b_call {
+  i32 m, n, ne, job;
+  const float* aa;
+  const i32 *irna, *iptra;
+  const float* cntl;
+  const i32* icntl;
+  i32* ip;
+  const i32* iq;
+  i32 np, lfact;
+  float* fact;
+  i32 *irnf, *iptrl, *iptru;
+  float* w;
+  i32 *iw, *info;
+  float& rinfo;
+};
+
 // One factorisation: its arguments, the working state that is saved at a
 // stop for factor storage, with the steps of the factorisation. A resumed
 // call enters the column that stopped at the loading of its entries.
@@ -81,14 +98,13 @@ struct ma50b_factorising {
   const float cntl3, cntl4;
   bool permq = false;  // read once the arguments have been checked
 
-  ma50b_factorising(i32 m_, i32 n_, i32 ne_, i32 job_, const float* aa_, const i32* irna_, const i32* iptra_,
-                    const float* cntl_, const i32* icntl_, i32* ip_, const i32* iq_, i32 np_, i32 lfact_in_,
-                    float* fact_, i32* irnf_, i32* iptrl_, i32* iptru_, float* w_, i32* iw_, i32* info_,
-                    float& rinfo_, adapted_args* ad_)
-      : m(m_), n(n_), ne(ne_), job(job_), aa(aa_), cntl(cntl_), irna(irna_), iptra(iptra_), icntl(icntl_), iq(iq_),
-        fact(fact_), w(w_), ip(ip_), irnf(irnf_), iptrl(iptrl_), iptru(iptru_), iw(iw_), info(info_), np(np_),
-        lfact_in(lfact_in_), lfact(std::min<i32>(lfact_in_, static_cast<i32>(lu::int4_max - 1))), rinfo(rinfo_),
-        ad(ad_), cntl3(cntl[3]), cntl4(cntl[4]) {}
+  // Inlined into each entry point, so that what the steps find set here is
+  // known where they are compiled.
+  [[gnu::always_inline]] ma50b_factorising(const ma50b_call& c, adapted_args* ad_)
+      : m(c.m), n(c.n), ne(c.ne), job(c.job), aa(c.aa), cntl(c.cntl), irna(c.irna), iptra(c.iptra), icntl(c.icntl),
+        iq(c.iq), fact(c.fact), w(c.w), ip(c.ip), irnf(c.irnf), iptrl(c.iptrl), iptru(c.iptru), iw(c.iw), info(c.info),
+        np(c.np), lfact_in(c.lfact), lfact(std::min<i32>(c.lfact, static_cast<i32>(lu::int4_max - 1))),
+        rinfo(c.rinfo), ad(ad_), cntl3(cntl[3]), cntl4(cntl[4]) {}
 
   i32 colof(i32 k) const { return permq ? iq[k] : k; }
 
@@ -713,9 +729,10 @@ struct ma50b_factorising {
 void ma50b(i32 m, i32 n, i32 ne, i32 job, const float* aa, const i32* irna, const i32* iptra, const float* cntl,
            const i32* icntl, i32* ip, const i32* iq, i32 np, i32 lfact, float* fact, i32* irnf, i32* iptrl,
            i32* iptru, float* w, i32* iw, i32* info, float& rinfo) {
-  ma50b_factorising(m, n, ne, job, aa, irna, iptra, cntl, icntl, ip, iq, np, lfact, fact, irnf, iptrl, iptru, w, iw,
-                    info, rinfo, nullptr)
-      .run();
+  const ma50b_call c{.m = m, .n = n, .ne = ne, .job = job, .aa = aa, .irna = irna, .iptra = iptra, .cntl = cntl,
+                     .icntl = icntl, .ip = ip, .iq = iq, .np = np, .lfact = lfact, .fact = fact, .irnf = irnf,
+                     .iptrl = iptrl, .iptru = iptru, .w = w, .iw = iw, .info = info, .rinfo = rinfo};
+  ma50b_factorising(c, nullptr).run();
 }
 
 void ma50bg(i32 m, i32 n, i32 ne, i32 job, const float* aa, const i32* irna, const i32* iptra, const float* cntl,
@@ -723,7 +740,8 @@ void ma50bg(i32 m, i32 n, i32 ne, i32 job, const float* aa, const i32* irna, con
             i32* iptru, float* w, i32* iw, i32* info, float& rinfo, i32 mmdebg, const i32* debg, i32* holdint50b,
             float* holdreal50b, termination::status_ref errmes, float stability) {
   adapted_args ad{debg, mmdebg, holdint50b, holdreal50b, &errmes, stability};
-  ma50b_factorising(m, n, ne, job, aa, irna, iptra, cntl, icntl, ip, iq, np, lfact, fact, irnf, iptrl, iptru, w, iw,
-                    info, rinfo, &ad)
-      .run();
+  const ma50b_call c{.m = m, .n = n, .ne = ne, .job = job, .aa = aa, .irna = irna, .iptra = iptra, .cntl = cntl,
+                     .icntl = icntl, .ip = ip, .iq = iq, .np = np, .lfact = lfact, .fact = fact, .irnf = irnf,
+                     .iptrl = iptrl, .iptru = iptru, .w = w, .iw = iw, .info = info, .rinfo = rinfo};
+  ma50b_factorising(c, &ad).run();
 }
