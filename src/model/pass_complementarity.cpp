@@ -100,7 +100,7 @@ bool after_step(run_context& c, termination::status_ref st) {
     print_columns("after this step", st);
     if (st.is_error()) return false;
   }
-  if (qgdebg::is_on(qgdebg::cp_cumulative_against_subtotal) && mvinc5::vars().nsubto > 0) {
+  if (qgdebg::is_on(qgdebg::cp_cumulative_against_subtotal) && c.step.nsubto() > 0) {
     compare_cumulative_with_subtotal(st);
     if (st.is_error()) return false;
   }
@@ -111,7 +111,7 @@ bool after_step(run_context& c, termination::status_ref st) {
   auto& d2 = cpdbl2::vars();
   const complementarity::step_state step{c2.cprdos, cplog3::vars().cprds2, d2.cpslen, d2.cpsdon, d2.cpstot,
                                          cpdbl1::vars().cpslfr, cpdbl3::vars().cpslenpreviousstep};
-  const double cpslor = 1.0 / std::max(mvinc5::vars().mstsl[0], 1);
+  const double cpslor = 1.0 / std::max(c.step.mstsl()[0], 1);
   complementarity::qgcprs(step, cmf_settings::vars().cpskac, cpslor, c.run.sw.cpslmf, c.loops.strhs != 0,
                           c.loops.strhnz, qgun1::vars().ewkun, logical_files::vars().lfnowr, st);
   if (st.is_error()) return false;

@@ -114,7 +114,7 @@ part_result update_failed(run_context& c, termination::status_ref st) {
     servants::qgcssf(k, st);
     if (st.is_error()) return part_result::end_of_attempt;
   }
-  servants::qgmwsf(mvinc5::vars().nmstsl, cplog4::vars().autac0, m.servants.repmastservelapsed, m.servants.stop,
+  servants::qgmwsf(c.step.nmstsl(), cplog4::vars().autac0, m.servants.repmastservelapsed, m.servants.stop,
                    s.contsi, s.rtsiok, st);
   if (st.is_error()) return part_result::end_of_attempt;
   take_jump(m.servants, st);
