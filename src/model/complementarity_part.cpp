@@ -142,7 +142,7 @@ void end_approximate_run(run_context& c, termination::status_ref st) {
   // Subtotals taken from the accurate run: defined again over its closure
   // and shocks (those the states of the approximate run call for).
   if (on_approx && qgdebg::is_on(qgdebg::cp_columns_after_approx_run)) {
-    print_columns("after approx run", st);
+    print_columns(c.step, "after approx run", st);
     if (st.is_error()) return;
   }
   if (!on_approx) {
