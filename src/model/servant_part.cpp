@@ -223,7 +223,7 @@ servant_route pass_point(run_context& c, termination::status_ref st) {
     pause_142("Is master. C/R to continue", st);
     if (st.is_error()) return servant_route::go_on;
   }
-  if (master_looks(s, c.pass.servants, st)) return servant_route::end_of_attempt;
+  if (master_looks(s, c.pass.servants, c.step, st)) return servant_route::end_of_attempt;
   if (st.is_error()) return servant_route::go_on;
   if (r1.kmstsl == s.nmstps && s.closing) {
     // The closing calculation: the servants' results and updated data.
