@@ -192,7 +192,7 @@ void qgprs(const qgprs_args& a, step_data::step_columns& step, termination::stat
   }
   // Left-hand-side map and the cumulative columns.
   std::int32_t next = 0;
-  for (std::int32_t col = 1; col <= totcol; ++col) (*m.lhsmap)[at(col)] = shenv(col, 1) == 'n' ? ++next : 0;
+  for (std::int32_t col = 1; col <= totcol; ++col) step.lhsmap()[at(col)] = shenv(col, 1) == 'n' ? ++next : 0;
   auto cum = step.cumcol();
   for (std::int32_t s = 1; s <= nsubto + 1; ++s) {
     for (std::int32_t r = 1; r <= totrow; ++r) cum(r, s) = 0.0f;

@@ -18,10 +18,10 @@ std::string backsolve_echo(const backsolve_info& info) {
 
 void run_block(block rows, const trov::backsolve_block_context& c) {
   for (const block_row& r : rows) {
-    if (mvinc1::sim().echo1) kr_output::kr_to_out_1("t", 0, m_str::str(backsolve_echo(*r.info)));
-    run_backsolve(*r.info, r.body, c);
+    if (mvinc1::sim().echo1) kr_output::kr_to_out_1("t", 0, m_str::str(backsolve_echo(r.info)));
+    run_backsolve(r.info, r.body, c);
     if (c.errmes.is_error()) return;
-    coefficient_storage::qgchmemaftig(r.info->statement, c.errmes);
+    coefficient_storage::qgchmemaftig(r.info.statement, c.errmes);
     if (c.errmes.is_error()) return;
   }
 }

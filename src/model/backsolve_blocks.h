@@ -43,8 +43,10 @@ struct backsolve_info {
 class backsolve_frame;
 using backsolve_body = void (*)(backsolve_frame&);
 
+// A routine's row holds its facts, in the order of backsolve_info:
+// {{"variable", vcno, "EQUATION", eqno, statement, indices}, body}.
 struct block_row {
-  const backsolve_info* info = nullptr;
+  backsolve_info info{};
   backsolve_body body = nullptr;
 };
 using block = std::span<const block_row>;

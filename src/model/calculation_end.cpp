@@ -162,14 +162,13 @@ void closing_calculation(run_context& c, termination::status_ref st) {
 }
 
 void approximate_subtotal_results(run_context& c, termination::status_ref st) {
-  auto& m5 = mvinc5::vars();
   auto& sim = mvinc1::sim();
   auto& lg = qglg1::vars();
   if (sim.isextp) {
     termination::status_stop(tag, "E-Do not expect ISEXPT to be true", termination::prog_err_id, st);
     return;
   }
-  mvinc5::qgarmstsol(true, m5.qbcol, false, st);
+  mvinc5::qgarmstsol(true, c.step.qbcol(), false, st);
   if (st.is_error()) return;
   if (lg.pnsop) krrew(qgun1::vars().pnsun, st);
   if (st.is_error()) return;
@@ -178,7 +177,7 @@ void approximate_subtotal_results(run_context& c, termination::status_ref st) {
     closing_column(c, ksubto, t, st, true);
     if (st.is_error()) return;
   }
-  mvinc5::qgwdmstsol(m5.qbcol, false, st);
+  mvinc5::qgwdmstsol(c.step.qbcol(), false, st);
 }
 
 part_result end_of_calculation(run_context& c, termination::status_ref st) {
@@ -205,7 +204,6 @@ void after_calculations(run_context& c, termination::status_ref st) {
   pass_state& m = c.pass;
   auto& r1 = qgrun1::vars();
   auto& sim = mvinc1::sim();
-  auto& m5 = mvinc5::vars();
   auto& lg = qglg1::vars();
   const auto& u = qgun1::vars();
   const auto& set = r.ondf.s;
@@ -213,7 +211,7 @@ void after_calculations(run_context& c, termination::status_ref st) {
   if (s.contsi) {
     const bool cpskac = cmf_settings::vars().cpskac;
     const bool wanted = s.extrap ? (r.sw.doud || r1.ksint < r1.nsint)
-                                 : (r.sw.doud && m5.nmstsl == 1 && (!cplog::vars().cpdoap || cpskac));
+                                 : (r.sw.doud && c.step.nmstsl() == 1 && (!cplog::vars().cpdoap || cpskac));
     if (wanted) {
       data_extrapolation::extdat_args a;
       a.ksint = r1.ksint;
@@ -248,10 +246,10 @@ void after_calculations(run_context& c, termination::status_ref st) {
       if (st.is_error()) return;
     }
     if (s.pgdsim) {
-      accuracy_reports::qgface("endint", "b", m5.nmstsl, c.loops.autacc, r1.ksint, r1.nsint,
+      accuracy_reports::qgface("endint", "b", c.step.nmstsl(), c.loops.autacc, r1.ksint, r1.nsint,
                                accuracy_reports::mmfig, m.accuracy.dnpfig, m.accuracy.vnpfig, st);
       if (st.is_error()) return;
-      if (m5.nmstsl == 3 && !mslave::vars().isslave) {
+      if (c.step.nmstsl() == 3 && !mslave::vars().isslave) {
         shock_check::qgcshs("endint", c.step, u.swkun, r1.kmstsl, r1.ksint, s.sidone, s.silen, cplog::vars().cpdoac,
                             st);
         if (st.is_error()) return;
@@ -277,7 +275,7 @@ void after_calculations(run_context& c, termination::status_ref st) {
     a.rtsiok = s.rtsiok && s.cpsiok && !lu_failures::qgsin1().lhsing;
     a.minsil = set.minsil;
     a.minsfl = set.minsfl;
-    a.nsubto = m5.nsubto;
+    a.nsubto = c.step.nsubto();
     a.pnsop = lg.pnsop;
     a.ensop = lg.ensop;
     a.pnsun = u.pnsun;
@@ -301,7 +299,7 @@ void after_calculations(run_context& c, termination::status_ref st) {
     if (on_file) mvinc5::qgarmv(true, st);
     if (st.is_error()) return;
     const auto t = result_columns::from_model();
-    automatic_accuracy::qgcrmv(c.loops.autacc, s.accok, m.accuracy.accstp, r1.ksint, s.sidone, s.silen, t, m5.qbcol,
+    automatic_accuracy::qgcrmv(c.loops.autacc, s.accok, m.accuracy.accstp, r1.ksint, s.sidone, s.silen, t, c.step.qbcol(),
                                movement_arrays(), st);
     if (st.is_error()) return;
     if (on_file) mvinc5::qgwdmv(st);

@@ -270,11 +270,11 @@ void presimulation_levels(run_context& c, termination::status_ref st) {
       if (st.is_error()) return;
       m5.mmlval = n;
     }
-    levels_values::qgorlv(false, m5.mbncol, m5.dlevres, *m5.levres, m5.mmlval, *m5.prelev, st);
+    levels_values::qgorlv(false, c.step.mbncol(), m5.dlevres, *m5.levres, m5.mmlval, *m5.prelev, st);
     if (st.is_error()) return;
-    if (cpdoap) levels_values::qgorlv(true, m5.mbncol, m5.dlevres, *m5.levres, m5.mmlval, *m5.prelvi, st);
+    if (cpdoap) levels_values::qgorlv(true, c.step.mbncol(), m5.dlevres, *m5.levres, m5.mmlval, *m5.prelvi, st);
   } else if (cpdoap) {
-    levels_values::qgorlv(true, m5.mbncol, m5.dlevres, *m5.levres, m5.mmlval, *m5.prelvi, st);
+    levels_values::qgorlv(true, c.step.mbncol(), m5.dlevres, *m5.levres, m5.mmlval, *m5.prelvi, st);
   }
 }
 

@@ -110,7 +110,7 @@ void switch_runs(run_context& c, termination::status_ref st) {
   auto& m5 = mvinc5::vars();
   if (!cmf_settings::vars().cpsubtotonapprox) {
     m5.nsubto = c.run.setup.nsubtoac;
-    if (m5.nsubto > 0) give_back_subtotal_files(s);
+    if (c.step.nsubto() > 0) give_back_subtotal_files(s);
   } else {
     m5.nsubto = 0;
     hold_subtotal_files(s);
@@ -142,12 +142,12 @@ void end_approximate_run(run_context& c, termination::status_ref st) {
   // Subtotals taken from the accurate run: defined again over its closure
   // and shocks (those the states of the approximate run call for).
   if (on_approx && qgdebg::is_on(qgdebg::cp_columns_after_approx_run)) {
-    print_columns("after approx run", st);
+    print_columns(c.step, "after approx run", st);
     if (st.is_error()) return;
   }
   if (!on_approx) {
     m5.nsubto = c.run.setup.nsubtoac;
-    if (m5.nsubto > 0) {
+    if (c.step.nsubto() > 0) {
       run_control::pass_subtotals::define_subtotals_again(c, st);
       if (st.is_error()) return;
     }

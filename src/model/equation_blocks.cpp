@@ -65,7 +65,7 @@ std::size_t walk_equation(block rows, std::size_t first, const trov::equation_bl
   std::size_t k = first + 1;
   for (; k < rows.size() && rows[k].kind != row_kind::equation; ++k) {
     if (rows[k].kind == row_kind::compiled) {
-      run_submatrix(*rows[k].info, rows[k].body, c);
+      run_submatrix(rows[k].info, rows[k].body, c);
     } else {
       library_submatrix(c);
     }
@@ -95,7 +95,7 @@ void prepare_row_buffers(std::span<const block> blocks, termination::status_ref 
       return;
     }
     for (const block_row& r : b) {
-      if (r.kind == row_kind::compiled && q.ncp) need = std::max(need, at(q.ncp, r.info->vcno));
+      if (r.kind == row_kind::compiled && q.ncp) need = std::max(need, at(q.ncp, r.info.vcno));
     }
   }
   auto& b5 = mvinc5b::vars();

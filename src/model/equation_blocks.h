@@ -65,14 +65,18 @@ enum class row_kind { equation, compiled, library };
 
 struct block_row {
   row_kind kind = row_kind::library;
-  std::string_view name;                 // an equation row: the equation's name
-  const submatrix_info* info = nullptr;  // a compiled row
+  std::string_view name;  // an equation row: the equation's name
+  // A compiled row: the routine's facts, written in its row, and its body.
+  submatrix_info info{};
   submatrix_body body = nullptr;
 };
 
-constexpr block_row equation(std::string_view name) { return {row_kind::equation, name, nullptr, nullptr}; }
+constexpr block_row equation(std::string_view name) { return {row_kind::equation, name, {}, nullptr}; }
+// A compiled routine's row holds its facts, in the order of submatrix_info:
+// compiled({"EQUATION", eqno, statement, "variable", vcno, ceq, cvc,
+// merging, indices}, body).
 constexpr block_row compiled(const submatrix_info& info, submatrix_body body) {
-  return {row_kind::compiled, {}, &info, body};
+  return {row_kind::compiled, {}, info, body};
 }
 constexpr block_row library() { return {}; }
 

@@ -62,7 +62,6 @@ void equations(run_context& c, termination::status_ref st) {
   loop_state& s = c.loops;
   pass_state& m = c.pass;
   auto& r1 = qgrun1::vars();
-  auto& m5 = mvinc5::vars();
   const auto& u = qgun1::vars();
   // The first pass of a run that starts from an existing Equations file
   // builds no equations: the step reads them from the file. Its shocks are
@@ -107,7 +106,7 @@ void equations(run_context& c, termination::status_ref st) {
     if (st.is_error()) return;
   }
   m.times.equations.take(st);
-  mvinc5::qgarmstsol(true, m5.qbcol, false, st);
+  mvinc5::qgarmstsol(true, c.step.qbcol(), false, st);
   mvinc5b::allmco1(std::max(1, m.sizes.xmcomp), st);
   if (st.is_error()) return;
   equation_blocks::prepare_row_buffers(r.md.equation_blocks, st);
@@ -145,7 +144,7 @@ void equations(run_context& c, termination::status_ref st) {
     m.times.pass.elapsed("formulas and equations", st);
   }
   mvinc5b::allmco1(1, st);
-  mvinc5::qgwdmstsol(m5.qbcol, false, st);
+  mvinc5::qgwdmstsol(c.step.qbcol(), false, st);
 }
 
 }  // namespace trov::run_control::equations_part

@@ -34,9 +34,8 @@ void out(const std::string& s) { kr_output::out(s); }
 
 // Column s (1 the cumulative solution, 2 subtotal 1) of the current
 // calculation's multi-step solution.
-std::vector<float> solution_column(std::int32_t s, termination::status_ref st) {
-  const auto& m5 = mvinc5::vars();
-  std::vector<float> col(static_cast<std::size_t>(std::max(m5.qbcol, 1)));
+std::vector<float> solution_column(const step_data::step_columns& step, std::int32_t s, termination::status_ref st) {
+  std::vector<float> col(static_cast<std::size_t>(std::max(step.qbcol(), 1)));
   mvinc5::readpartmstsol(s, std::max(qgrun1::vars().kmstsl, 1), static_cast<std::int32_t>(col.size()), col, st);
   return col;
 }
@@ -44,14 +43,14 @@ std::vector<float> solution_column(std::int32_t s, termination::status_ref st) {
 // The cumulative solution and subtotal 1 compared position by position (a
 // NaN differs from everything); a difference stops the run. Only asked for
 // when there are subtotals (without them there is no column to compare).
-void compare_cumulative_with_subtotal(termination::status_ref st) {
+void compare_cumulative_with_subtotal(const step_data::step_columns& step, termination::status_ref st) {
   static constexpr std::string_view tag = "CPCUMSUB";
-  const auto cum = solution_column(1, st);
+  const auto cum = solution_column(step, 1, st);
   if (st.is_error()) return;
-  const auto sub = solution_column(2, st);
+  const auto sub = solution_column(step, 2, st);
   if (st.is_error()) return;
   bool differ = false;
-  for (std::int32_t i = 1; i <= mvinc5::vars().qbcol; ++i) {
+  for (std::int32_t i = 1; i <= step.qbcol(); ++i) {
     const float a = cum[static_cast<std::size_t>(i - 1)], b = sub[static_cast<std::size_t>(i - 1)];
     if (!(a == b)) {
       out("Cum and subtotal 1 differ in position " + std::to_string(i) + ".");
@@ -63,12 +62,11 @@ void compare_cumulative_with_subtotal(termination::status_ref st) {
 
 }  // namespace
 
-void print_columns(const std::string& when, termination::status_ref st) {
-  const auto& m5 = mvinc5::vars();
-  const std::int32_t n = m5.qbcol;
-  for (std::int32_t s = 1; s <= (m5.nsubto > 0 ? 2 : 1); ++s) {
+void print_columns(const step_data::step_columns& step, const std::string& when, termination::status_ref st) {
+  const std::int32_t n = step.qbcol();
+  for (std::int32_t s = 1; s <= (step.nsubto() > 0 ? 2 : 1); ++s) {
     out(std::string(s == 1 ? "Cumulative solution" : "Subtotal number 1") + ", " + when + ".");
-    const auto col = solution_column(s, st);
+    const auto col = solution_column(step, s, st);
     if (st.is_error()) return;
     krtoar("t", 0, static_cast<std::int32_t>(col.size()), col, 1, n, 1, st);
     if (st.is_error()) return;
@@ -97,11 +95,11 @@ void checks(run_context& c, std::string_view action, std::int32_t kstep, termina
 bool after_step(run_context& c, termination::status_ref st) {
   const auto& r1 = qgrun1::vars();
   if (qgdebg::is_on(qgdebg::cp_columns_after_step)) {
-    print_columns("after this step", st);
+    print_columns(c.step, "after this step", st);
     if (st.is_error()) return false;
   }
-  if (qgdebg::is_on(qgdebg::cp_cumulative_against_subtotal) && mvinc5::vars().nsubto > 0) {
-    compare_cumulative_with_subtotal(st);
+  if (qgdebg::is_on(qgdebg::cp_cumulative_against_subtotal) && c.step.nsubto() > 0) {
+    compare_cumulative_with_subtotal(c.step, st);
     if (st.is_error()) return false;
   }
   checks(c, "end-step", r1.kstep, st);
@@ -111,7 +109,7 @@ bool after_step(run_context& c, termination::status_ref st) {
   auto& d2 = cpdbl2::vars();
   const complementarity::step_state step{c2.cprdos, cplog3::vars().cprds2, d2.cpslen, d2.cpsdon, d2.cpstot,
                                          cpdbl1::vars().cpslfr, cpdbl3::vars().cpslenpreviousstep};
-  const double cpslor = 1.0 / std::max(mvinc5::vars().mstsl[0], 1);
+  const double cpslor = 1.0 / std::max(c.step.mstsl()[0], 1);
   complementarity::qgcprs(step, cmf_settings::vars().cpskac, cpslor, c.run.sw.cpslmf, c.loops.strhs != 0,
                           c.loops.strhnz, qgun1::vars().ewkun, logical_files::vars().lfnowr, st);
   if (st.is_error()) return false;

@@ -19,8 +19,8 @@ namespace trov::run_control::pass_complementarity {
 // maps.
 void checks(run_context& c, std::string_view action, std::int32_t kstep, termination::status_ref st);
 // Debug listings of the cumulative solution and subtotal 1 (when there are
-// subtotals), each after its title.
-void print_columns(const std::string& when, termination::status_ref st);
+// subtotals), each after its title, sized by the step's record.
+void print_columns(const step_data::step_columns& step, const std::string& when, termination::status_ref st);
 
 // After the update of a step of the approximate run: the checks of the step
 // and the length of the next one. True when the step is to be redone.

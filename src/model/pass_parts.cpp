@@ -191,7 +191,7 @@ void program_parts::preliminary(loop_state& s, termination::status_ref st) {
 void program_parts::pass_start(loop_state& s, termination::status_ref st) {
   auto& r1 = qgrun1::vars();
   auto& sim = mvinc1::sim();
-  const auto& m5 = mvinc5::vars();
+  auto& step = c_.step;
   const bool prelim = sim.prelim;
   const auto& post = psimmod1::vars();
   postsim_job::pass_start(c_, st);
@@ -204,7 +204,7 @@ void program_parts::pass_start(loop_state& s, termination::status_ref st) {
     } else {
       s.strhs = 0;
     }
-    if (!s.closing && r1.kmstsl <= m5.nmstsl) {
+    if (!s.closing && r1.kmstsl <= step.nmstsl()) {
       if (!s.pgdsim) {
         out(R"(\\n --->  Beginning the reads, formulas (etc).)");
       } else if (r1.nsint == 1) {
@@ -267,7 +267,7 @@ void program_parts::pass_start(loop_state& s, termination::status_ref st) {
   sim.fmrhsc = !((r1.usoebc && r1.ksint == 1) || qgdebg::is_on(qgdebg::rhs_not_from_coefficients) || !s.pgdsim ||
                  (r1.kstepa == 1 && r1.kmstsl == 1 && r1.ksint == 1 &&
                   (s.svef || qgbas1::vars().homotypetocheck != ' ')));
-  if (m5.nsubto > 0) {
+  if (step.nsubto() > 0) {
     if (r1.usoebc) {
       termination::status_stop(qgprog_errors, "E-Subtotals and reusing old Eq file not compatible",
                                termination::prog_err_id, st);
@@ -286,13 +286,12 @@ void program_parts::pass_start(loop_state& s, termination::status_ref st) {
   const std::int32_t nsubtoac = c_.run.setup.nsubtoac;
   if (s.pgdocp && cmf_settings::vars().cpsubtotonapprox && nsubtoac > 0 && cplog::vars().cpdoap &&
       !s.newton_reentry) {
-    if (m5.nsubto != nsubtoac) {
+    if (step.nsubto() != nsubtoac) {
       termination::status_stop(qgprog_errors, "E-Expect NSUBTO=NSUBTOAC here", termination::prog_err_id, st);
       return;
     }
     if (!prelim && qglg1::vars().pnsop) {
       const auto& u = qgun1::vars();
-      auto& step = c_.step;
       pass_combination::qgceps(step.mbncol(), step.pndsol(), u.ensun, u.pnsun, qglg1::vars().ensop, true, step.qbcol(),
                                step.nsubto(), cplog4::vars().autac0, false, r1.ksint, st);
       if (st.is_error()) return;
@@ -302,7 +301,7 @@ void program_parts::pass_start(loop_state& s, termination::status_ref st) {
   if (s.pgdoeq && !s.newton_reentry) {
     auto& r1n = qgrun1::vars();
     newton_steps::qgnewt(sim.isextp, s.pgdoeq, c_.pass.newton.dostep, s.usenwt, c_.pass.newton.newtan, c_.pass.newton.newtca, r1n.kstepa, r1n.npassa, sim.method.view(),
-           r1n.kmstsl, m5.nmstsl, r1n.ksint, r1n.nsint, prelim, s.pgdsim, st);
+           r1n.kmstsl, step.nmstsl(), r1n.ksint, r1n.nsint, prelim, s.pgdsim, st);
     if (st.is_error()) return;
   }
   postsim_job::pass_message();
@@ -317,8 +316,8 @@ void program_parts::pass_start(loop_state& s, termination::status_ref st) {
   // the post-sim job, every pass); the Newton variable's submatrix is built
   // when they are or Newton's method is in use.
   if (c_.run.setup.delnewtavailable && !prelim) {
-    auto& m5w = mvinc5::vars();
-    if (m5w.newterr) std::fill(m5w.newterr->begin(), m5w.newterr->end(), 0.0f);
+    const auto newterr = step.newterr();
+    std::fill(newterr.begin(), newterr.end(), 0.0f);
     const auto& cs = cmf_settings::vars();
     const bool first_of_subinterval = r1.kstepa == 1 && r1.kmstsl == 1;
     c_.pass.newton.calcnewterr = (cs.rnwterrinit && first_of_subinterval && r1.ksint == 1) ||
@@ -334,7 +333,6 @@ void program_parts::pass_start(loop_state& s, termination::status_ref st) {
   // simulation, only in that run: the accurate run's PNS file is where the
   // end of the approximate run left it).
   if (s.closing && !prelim && qglg1::vars().pnsop && !pass_subtotals::subtotals_from_approximate_run(c_)) {
-    auto& step = c_.step;
     const auto& u = qgun1::vars();
     pass_combination::qgceps(step.mbncol(), step.pndsol(), u.ensun, u.pnsun, qglg1::vars().ensop, true, step.qbcol(),
                              step.nsubto(), cplog4::vars().autac0, false, r1.ksint, st);
@@ -629,7 +627,7 @@ void end_of_run(model_run& r, const loop_state& s, step_data::step_columns& step
       accuracy_xac::woas_args a;
       a.slxun = u.slxun;
       a.slxop = lg.slxop;
-      a.nmstsl = m5.nmstsl;
+      a.nmstsl = step.nmstsl();
       a.autacc = s.autacc;
       a.nsint = r1.nsint;
       if (m5.vnfga) a.vnfga = *m5.vnfga;
@@ -637,19 +635,19 @@ void end_of_run(model_run& r, const loop_state& s, step_data::step_columns& step
       accuracy_xac::qgwoas(a, result_columns::from_model(), r.status);
       if (fga_on_file) mvinc5::qgwfga(r.status);
     }
-    if (lg.slnop && m5.nmstsl == 3) accuracy_summaries::krwiacs("w", u.slnun, 0, r.status);
+    if (lg.slnop && step.nmstsl() == 3) accuracy_summaries::krwiacs("w", u.slnun, 0, r.status);
   }
   kr_callinfo::print_time_summary();
   // On request, the accumulated linear solution of every component (shocked
   // ones included) joins the Solution file of a three-calculation run.
-  if (simulated && m5.nmstsl == 3 && lg.slnop && cmf_settings::vars().dolev &&
+  if (simulated && step.nmstsl() == 3 && lg.slnop && cmf_settings::vars().dolev &&
       qgdebg::is_on(qgdebg::linear_solution_at_end) && step.endsol().size() > 0) {
     krseha("off", r.status);
     putrv(u.slnun, "LINA", step.endsol(), std::max(step.mbncol(), 1), 1, step.qbcol(), 1,
           header_io::long_name("Linear solution accumulated (including shocked components)"), r.status);
     krseha("on", r.status);
   }
-  if (simulated && m5.nmstsl == 3 && !servant) {
+  if (simulated && step.nmstsl() == 3 && !servant) {
     shock_check::qgcshs("end", step, u.swkun, r1.kmstsl, r1.ksint, s.sidone, s.silen, cplog::vars().cpdoac, r.status);
   }
   if (simulated && r.setup.dolev && !servant) {
@@ -692,13 +690,13 @@ void end_of_run(model_run& r, const loop_state& s, step_data::step_columns& step
     if (simulated && (s.autacc || r1.nsint > 1)) {
       const bool on_file = qgmemwf::vars().usemvwk;
       if (on_file) mvinc5::qgarmv(true, r.status);
-      if (m5.mvsint) automatic_accuracy::qgwmve(result_columns::from_model(), m5.qbcol, *m5.mvsint, r.status);
+      if (m5.mvsint) automatic_accuracy::qgwmve(result_columns::from_model(), step.qbcol(), *m5.mvsint, r.status);
       if (on_file) mvinc5::qgwdmv(r.status);
     }
     // The summary of range-check and assertion warnings.
     qgerwa(r.status);
     if (qglowacc::vars().programaccuracytoolow && m != nullptr) {
-      accuracy_reports::qgface("veryend", "b", m5.nmstsl, s.autacc, r1.ksint, r1.nsint,
+      accuracy_reports::qgface("veryend", "b", step.nmstsl(), s.autacc, r1.ksint, r1.nsint,
                                accuracy_reports::mmfig, m->accuracy.dnpfig, m->accuracy.vnpfig, r.status);
     }
   }
@@ -711,10 +709,10 @@ void end_of_run(model_run& r, const loop_state& s, step_data::step_columns& step
     a.abtsim = r.sw.abtsim;
     a.iscmdf = r.sw.iscmdf;
     a.dolev = r.setup.dolev && cmf_settings::vars().dolev;
-    a.nsubto = m5.nsubto;
+    a.nsubto = step.nsubto();
     a.nsint = r1.nsint;
-    a.nmstsl = m5.nmstsl;
-    a.mstsl = m5.mstsl;
+    a.nmstsl = step.nmstsl();
+    a.mstsl = step.mstsl();
     a.method = std::string(mvinc1::sim().method.view());
     a.autacc = s.autacc;
     main_closing::qgcmf(a, r.status);

@@ -49,9 +49,9 @@ void take_jump(servant_state& m, termination::status_ref st) {
   m.stop.mastermuststop = false;
 }
 
-bool master_looks(loop_state& s, servant_state& m, termination::status_ref st) {
+bool master_looks(loop_state& s, servant_state& m, const step_data::step_columns& step, termination::status_ref st) {
   const bool autac0 = cplog4::vars().autac0;
-  const std::int32_t nmstsl = mvinc5::vars().nmstsl;
+  const std::int32_t nmstsl = step.nmstsl();
   servants::qgmsse(nmstsl, autac0, m.stop, s.contsi, s.rtsiok, st);
   if (st.is_error() || !m.stop.mastermuststop) return false;
   servants::qgmwsf(nmstsl, autac0, m.repmastservelapsed, m.stop, s.contsi, s.rtsiok, st);
@@ -91,7 +91,7 @@ part_result before_update(run_context& c, termination::status_ref st) {
     pause_142("Is master. Check the servants before update. C/R to continue", st);
     if (st.is_error()) return part_result::go_on;
   }
-  return master_looks(s, c.pass.servants, st) ? part_result::close_update : part_result::go_on;
+  return master_looks(s, c.pass.servants, c.step, st) ? part_result::close_update : part_result::go_on;
 }
 
 part_result update_failed(run_context& c, termination::status_ref st) {
@@ -114,7 +114,7 @@ part_result update_failed(run_context& c, termination::status_ref st) {
     servants::qgcssf(k, st);
     if (st.is_error()) return part_result::end_of_attempt;
   }
-  servants::qgmwsf(mvinc5::vars().nmstsl, cplog4::vars().autac0, m.servants.repmastservelapsed, m.servants.stop,
+  servants::qgmwsf(c.step.nmstsl(), cplog4::vars().autac0, m.servants.repmastservelapsed, m.servants.stop,
                    s.contsi, s.rtsiok, st);
   if (st.is_error()) return part_result::end_of_attempt;
   take_jump(m.servants, st);

@@ -39,8 +39,9 @@ void elapsed_since(const stamp& base, std::string_view text, termination::status
 // the others: the only way on is a redo of the subinterval.
 void take_jump(servant_state& m, termination::status_ref st);
 // The master looks for a servant's stop; when one stopped it waits for the
-// others. True when the subinterval is to be redone (contsi cleared).
-bool master_looks(loop_state& s, servant_state& m, termination::status_ref st);
+// others, for the calculations in use of the step's record. True when the
+// subinterval is to be redone (contsi cleared).
+bool master_looks(loop_state& s, servant_state& m, const step_data::step_columns& step, termination::status_ref st);
 // Debug option 142: a pause where master and servants look at each other's
 // files, for one answer line. A servant started by its master has no
 // terminal (its standard input is empty): it says so and goes on, where the

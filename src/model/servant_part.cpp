@@ -223,18 +223,17 @@ servant_route pass_point(run_context& c, termination::status_ref st) {
     pause_142("Is master. C/R to continue", st);
     if (st.is_error()) return servant_route::go_on;
   }
-  if (master_looks(s, c.pass.servants, st)) return servant_route::end_of_attempt;
+  if (master_looks(s, c.pass.servants, c.step, st)) return servant_route::end_of_attempt;
   if (st.is_error()) return servant_route::go_on;
-  const auto& m5 = mvinc5::vars();
   if (r1.kmstsl == s.nmstps && s.closing) {
     // The closing calculation: the servants' results and updated data.
-    servants::qgmwsf(m5.nmstsl, cplog4::vars().autac0, c.pass.servants.repmastservelapsed, c.pass.servants.stop, s.contsi, s.rtsiok, st);
+    servants::qgmwsf(c.step.nmstsl(), cplog4::vars().autac0, c.pass.servants.repmastservelapsed, c.pass.servants.stop, s.contsi, s.rtsiok, st);
     if (st.is_error()) return servant_route::go_on;
     if (c.pass.servants.stop.mastermuststop) {
       take_jump(c.pass.servants, st);
       return st.is_error() ? servant_route::go_on : servant_route::end_of_attempt;
     }
-    for (std::int32_t k = 1; k <= m5.nmstsl; ++k) {
+    for (std::int32_t k = 1; k <= c.step.nmstsl(); ++k) {
       if (!handed_out(k)) continue;
       servant_exchange::qgrslo(c.step, k, r1.ksint, c.step.qbcol(), st);
       if (st.is_error()) return servant_route::go_on;

@@ -203,7 +203,7 @@ void set_up(run_context& c, termination::status_ref st) {
     a1.mmsbt = m5.mmsbt;
     a1.nsint = qgrun1::vars().nsint;
     a1.autacc = c.loops.autacc;
-    a1.nmstsl = m5.nmstsl;
+    a1.nmstsl = c.step.nmstsl();
     qgmem1(a1, st);
     if (st.is_error()) return;
     memory_estimate::qgmem2_args a2;
@@ -239,7 +239,7 @@ void set_up(run_context& c, termination::status_ref st) {
   if (sim.runtcs) {
     simres0::allsmr(1, st);
     alloc(mvinc5::allbnc, (simulating || r.setup.doshck) ? m.sizes.xbncol + 1 : 1);
-    const std::int32_t mbncol = m5.mbncol;
+    const std::int32_t mbncol = c.step.mbncol();
     alloc(mvinc5::all_sol1, simulating && !mw.usesol1wk ? mbncol : 1);
     alloc(mvinc5::all_lstsol, simulating && !mw.usesol1wk && gragg_like(method) ? mbncol : 1);
     alloc(mvinc5::all_mstsol, simulating && !mw.usemstsolwk ? mbncol : 1);
@@ -250,29 +250,29 @@ void set_up(run_context& c, termination::status_ref st) {
       mvinc8::allcow("d", cow ? at_least_1(totals.maxucsize) : 1, st);
     }
   }
-  alloc(mvinc5::allfga, simulating && several && !mw.usefgawk ? m5.mbncol : 1);
-  alloc(mvinc5::allmv, simulating && several ? m5.mbncol : 1);
+  alloc(mvinc5::allfga, simulating && several && !mw.usefgawk ? c.step.mbncol() : 1);
+  alloc(mvinc5::allmv, simulating && several ? c.step.mbncol() : 1);
   alloc(mvinc5::alldatnfga, simulating && several ? at_least_1(q.totucmem) : 1);
-  alloc(mvinc5::all_sim1, simulating && !mw.nzshm ? m5.mmnrow : 1);
-  alloc(mvinc5::all_scal, simulating && r.ondf.s.scaleq && !mw.nzshm ? m5.mmnrow : 1);
+  alloc(mvinc5::all_sim1, simulating && !mw.nzshm ? c.step.mmnrow() : 1);
+  alloc(mvinc5::all_scal, simulating && r.ondf.s.scaleq && !mw.nzshm ? c.step.mmnrow() : 1);
   if (st.is_error()) return;
   // With memory sharing the single and multi-step solutions live on their
   // work files, which every part reads back before it uses them: their
   // start contents (zeros, as the arrays in memory start) go there first.
   if (simulating && sim.runtcs) {
     if (mw.usesol1wk) {
-      mvinc5::qgarsol1(false, m5.qbcol, method, st);
-      if (!st.is_error()) mvinc5::qgwdsol1(m5.qbcol, method, st);
+      mvinc5::qgarsol1(false, c.step.qbcol(), method, st);
+      if (!st.is_error()) mvinc5::qgwdsol1(c.step.qbcol(), method, st);
     }
     if (mw.usemstsolwk && !st.is_error()) {
-      mvinc5::qgarmstsol(false, m5.qbcol, false, st);
-      if (!st.is_error()) mvinc5::qgwdmstsol(m5.qbcol, false, st);
+      mvinc5::qgarmstsol(false, c.step.qbcol(), false, st);
+      if (!st.is_error()) mvinc5::qgwdmstsol(c.step.qbcol(), false, st);
     }
     if (st.is_error()) return;
   }
   // The accuracy codes of the subintervals: one per result column; on their
   // work file, blank to start with.
-  m5.tvnfga = m5.qbcol;
+  m5.tvnfga = c.step.qbcol();
   if (simulating && several && mw.usefgawk) {
     mvinc5::qgarfga(false, st);
     if (!st.is_error()) mvinc5::qgwfga(st);

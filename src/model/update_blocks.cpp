@@ -44,11 +44,11 @@ std::string update_echo(const update_info& info) { return "Update of \"" + std::
 
 void run_block(block rows, const trov::update_block_context& c) {
   for (const block_row& r : rows) {
-    if (r.info) {
-      if (mvinc1::sim().echo1) kr_output::kr_to_out_1("t", 0, m_str::str(update_echo(*r.info)));
-      run_update(*r.info, r.body, c);
+    if (r.body) {
+      if (mvinc1::sim().echo1) kr_output::kr_to_out_1("t", 0, m_str::str(update_echo(r.info)));
+      run_update(r.info, r.body, c);
       if (c.errmes.is_error()) return;
-      if (!r.info->statements.empty()) coefficient_storage::qgchmemaftig(r.info->statements.back().statement, c.errmes);
+      if (!r.info.statements.empty()) coefficient_storage::qgchmemaftig(r.info.statements.back().statement, c.errmes);
       if (c.errmes.is_error()) return;
     }
     if (r.range_test != 0) {

@@ -62,17 +62,18 @@ class update_frame;
 using update_body = void (*)(update_frame&);
 
 struct block_row {
-  const update_info* info = nullptr;  // nullptr: a range test alone
-  update_body body = nullptr;
-  std::int32_t range_test = 0;        // the coefficient tested after the row (0: none)
+  update_info info{};            // the routine's facts, written in its row
+  update_body body = nullptr;    // nullptr: a range test alone
+  std::int32_t range_test = 0;   // the coefficient tested after the row (0: none)
 };
 using block = std::span<const block_row>;
 
 // A routine row without a range test, one whose coefficient is tested after
-// it, and a range test alone.
-constexpr block_row update(const update_info& info, update_body body) { return {&info, body, 0}; }
-constexpr block_row update_tested(const update_info& info, update_body body) { return {&info, body, info.csno}; }
-constexpr block_row range_test(std::int32_t csno) { return {nullptr, nullptr, csno}; }
+// it, and a range test alone. A routine's row holds its facts, in the order
+// of update_info: update({"COEF", csno, kind, statements, indices}, body).
+constexpr block_row update(const update_info& info, update_body body) { return {info, body, 0}; }
+constexpr block_row update_tested(const update_info& info, update_body body) { return {info, body, info.csno}; }
+constexpr block_row range_test(std::int32_t csno) { return {{}, nullptr, csno}; }
 
 // Walks one update block (see the top of this file).
 void run_block(block rows, const trov::update_block_context& c);

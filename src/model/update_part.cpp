@@ -71,7 +71,7 @@ part_result update(run_context& c, termination::status_ref st) {
   auto& sim = mvinc1::sim();
   const auto& u = qgun1::vars();
   auto& du = logical_files::vars();
-  if (!r.sw.doud && mvinc5::vars().nmstsl == 1 && r1.kstepa == r1.npassa) return part_result::go_on;
+  if (!r.sw.doud && c.step.nmstsl() == 1 && r1.kstepa == r1.npassa) return part_result::go_on;
   if (r1.ksint == 1 && r1.kstepa == 1 && r1.kmstsl == 1) {
     logical_files::qgrlut(st);
     if (st.is_error()) return part_result::go_on;
@@ -126,7 +126,7 @@ part_result update(run_context& c, termination::status_ref st) {
     }
     auto& slc = qgslc::vars();
     if (s.pgdoeq && !cplog::vars().cpdoap && r1.ksint == 1 && r1.kstepa == 1 &&
-        r1.kmstsl == mvinc5::vars().nmstsl && !mslave::vars().ismaster && slc.slcop && slc.delnewslc &&
+        r1.kmstsl == c.step.nmstsl() && !mslave::vars().ismaster && slc.slcop && slc.delnewslc &&
         !c.loops.autacc) {
       if (qgdebg::is_on(qgdebg::keep_work_files)) {
         clseq(slc.slcun, "keep", st);

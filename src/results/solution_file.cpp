@@ -568,8 +568,8 @@ void qgssim(const qgssim_args& a, step_data::step_columns& step, termination::st
                                             cplog4::vars().autac0};
       verbal_description::lnvdcf(krcm::store(), f, errmes);
     } else {
-      const verbal_description::run_facts f{fixed_text::trim_right(m.method.view()), m5.nmstsl,
-                                            std::span<const std::int32_t>(m5.mstsl.data(), m5.mstsl.size()),
+      const verbal_description::run_facts f{fixed_text::trim_right(m.method.view()), step.nmstsl(),
+                                            std::span<const std::int32_t>(step.mstsl().data(), step.mstsl().size()),
                                             r1.nsint, a.autacc};
       verbal_description::vbdsc(f, errmes);
     }

@@ -137,7 +137,7 @@ class BacksolveUpdateBlocksTest : public test_support::reset_around_each {
   std::string st_ = std::string(70, ' ');
 };
 
-const std::array<backsolve_blocks::block_row, 2> backsolves{{{&info_t, backsolve_t}, {&info_p, backsolve_p}}};
+const std::array<backsolve_blocks::block_row, 2> backsolves{{{info_t, backsolve_t}, {info_p, backsolve_p}}};
 
 // The backsolved values, the second routine reading the first's, the echo
 // lines, the labels and the bookkeeping call after each routine.

@@ -430,7 +430,7 @@ TEST_F(TinyRangeTest, FailedRangeTestEndsTheUpdateBlock) {
     tiny_model::variable(1) = {rc.p_food, 0.0f, 0.0f};
     tiny_model::variable(2).assign(6, 0.0f);
     // The range test alone finds the update array as the update left it.
-    if (rc.rows.front().info == nullptr) {
+    if (rc.rows.front().body == nullptr) {
       for (std::size_t k = 0; k < 6; ++k) tiny_model::update_array(1)[k] = (k % 3 == 0 ? -0.5F : 1.0F) * tiny_model::coefficient(1)[k];
     }
     probe_ran = false;

@@ -26,8 +26,6 @@ using model_arrays::cs;
 using model_arrays::vc;
 
 // c3_ir(i,r), c2_ir(i,r), c1_ir(i,r): the price-index differences.
-const backsolve_info info_s01619{
-    .variable = "c3_ir", .vcno = 260, .equation = "c3_irEQ", .eqno = 225, .statement = 1031};
 void s01619(backsolve_frame& f) {
   const auto pm_ir = vc<2>(255), c3_ir = vc<2>(260), sm_ir = cs<2>(174);
   const auto px_i = vc<1>(256);
@@ -35,8 +33,6 @@ void s01619(backsolve_frame& f) {
     for (std::int32_t i = 1; i <= f.size(2); ++i) c3_ir(i, r) = (pm_ir(i, r) - px_i(i)) * sm_ir(i, r);
 }
 
-const backsolve_info info_s01620{
-    .variable = "c2_ir", .vcno = 259, .equation = "c2_irEQ", .eqno = 224, .statement = 1029};
 void s01620(backsolve_frame& f) {
   const auto px_ir = vc<2>(254), c2_ir = vc<2>(259), sx_ir = cs<2>(170);
   const auto px_i = vc<1>(256);
@@ -44,8 +40,6 @@ void s01620(backsolve_frame& f) {
     for (std::int32_t i = 1; i <= f.size(2); ++i) c2_ir(i, r) = (px_ir(i, r) - px_i(i)) * sx_ir(i, r);
 }
 
-const backsolve_info info_s01621{
-    .variable = "c1_ir", .vcno = 258, .equation = "c1_irEQ", .eqno = 223, .statement = 1027};
 void s01621(backsolve_frame& f) {
   const auto c1_ir = vc<2>(258), sx_ir = cs<2>(170), sm_ir = cs<2>(174);
   const auto px_i = vc<1>(256);
@@ -56,8 +50,6 @@ void s01621(backsolve_frame& f) {
 
 // pfactreal(e,r) and compvalad(j,r): pm and qo read through the maps of
 // sets 6 and 7 in set 9.
-const backsolve_info info_s01622{
-    .variable = "pfactreal", .vcno = 159, .equation = "REALRETURN", .eqno = 114, .statement = 720};
 void s01622(backsolve_frame& f) {
   const auto pfactreal = vc<2>(159), pm = vc<2>(5);
   const auto v38 = vc<1>(38);
@@ -65,8 +57,6 @@ void s01622(backsolve_frame& f) {
     for (std::int32_t r = 1; r <= f.size(1); ++r) pfactreal(e, r) = pm(f.ss(16, e), r) - v38(r);
 }
 
-const backsolve_info info_s01623{
-    .variable = "compvalad", .vcno = 168, .equation = "COMPVALADEQ", .eqno = 123, .statement = 744};
 void s01623(backsolve_frame& f) {
   const auto compvalad = vc<2>(168), qo = vc<2>(14);
   const auto v167 = vc<1>(167);
@@ -77,7 +67,6 @@ void s01623(backsolve_frame& f) {
 // pcif(i,r,s): the margin terms summed over the transport modes m of set 3
 // (atm read through the map of set 3 in set 2), then the tax and technical
 // change terms.
-const backsolve_info info_s01624{.variable = "pcif", .vcno = 28, .equation = "FOBCIF", .eqno = 81, .statement = 570};
 void s01624(backsolve_frame& f) {
   const auto vtfsd_msh = cs<4>(99);
   const auto fobshr = cs<3>(101), trnshr = cs<3>(102), c370 = cs<3>(370);
@@ -98,8 +87,6 @@ void s01624(backsolve_frame& f) {
 }
 
 // atmfsd(m,i,r,s), then ptrans and qtmfsd, which read it.
-const backsolve_info info_s01625{
-    .variable = "atmfsd", .vcno = 119, .equation = "TRANSTECHANGE", .eqno = 79, .statement = 562};
 void s01625(backsolve_frame& f) {
   const auto atmfsd = vc<4>(119);
   const auto atm = vc<1>(120), atf = vc<1>(121), ats = vc<1>(122), atd = vc<1>(123);
@@ -110,8 +97,6 @@ void s01625(backsolve_frame& f) {
           atmfsd(m, i, r, s) = atd(s) + (ats(r) + (atm(f.ss(1, m)) + atf(i)));
 }
 
-const backsolve_info info_s01626{
-    .variable = "ptrans", .vcno = 125, .equation = "TRANSCOSTINDEX", .eqno = 78, .statement = 561};
 void s01626(backsolve_frame& f) {
   const auto vtfsd_msh = cs<4>(99), atmfsd = vc<4>(119);
   const auto ptrans = vc<3>(125);
@@ -123,8 +108,6 @@ void s01626(backsolve_frame& f) {
             f.sum(3, [&](std::int32_t m) { return (pt(m) - atmfsd(m, i, r, s)) * vtfsd_msh(m, i, r, s); }));
 }
 
-const backsolve_info info_s01627{
-    .variable = "qtmfsd", .vcno = 118, .equation = "QTRANS_MFSD", .eqno = 75, .statement = 547};
 void s01627(backsolve_frame& f) {
   const auto qtmfsd = vc<4>(118), atmfsd = vc<4>(119);
   const auto qxs = vc<3>(27);
@@ -135,7 +118,6 @@ void s01627(backsolve_frame& f) {
 }
 
 // pms(i,r,s) from the pcif just computed, and pfob(i,r,s).
-const backsolve_info info_s01628{.variable = "pms", .vcno = 26, .equation = "MKTPRICES", .eqno = 70, .statement = 514};
 void s01628(backsolve_frame& f) {
   const auto pms = vc<3>(26), pcif = vc<3>(28), v116 = vc<3>(116);
   const auto v115 = vc<2>(115);
@@ -144,7 +126,6 @@ void s01628(backsolve_frame& f) {
       for (std::int32_t s = 1; s <= f.size(1); ++s) pms(i, r, s) = (v115(i, s) + v116(i, r, s)) + pcif(i, r, s);
 }
 
-const backsolve_info info_s01629{.variable = "pfob", .vcno = 29, .equation = "EXPRICES", .eqno = 68, .statement = 510};
 void s01629(backsolve_frame& f) {
   const auto pfob = vc<3>(29), txs = vc<3>(114);
   const auto pm = vc<2>(5), tx = vc<2>(113);
@@ -156,7 +137,6 @@ void s01629(backsolve_frame& f) {
 // qfe(e,j,r): three sums over the factors k weighted by SVA(k,j,r) times
 // d = c80 - c71, the own-factor and activity terms with h = c71 - 1 and
 // f = c80 - 1, and the technical change terms with g = d * C00267 - f.
-const backsolve_info info_s01630{.variable = "qfe", .vcno = 16, .equation = "ENDWDEMAND", .eqno = 44, .statement = 455};
 void s01630(backsolve_frame& f) {
   const auto sva = cs<3>(79), pfe = vc<3>(15), afeall = vc<3>(98), qfe = vc<3>(16);
   const auto c71 = cs<2>(71), c80 = cs<2>(80), c267 = cs<2>(267);
@@ -190,7 +170,6 @@ void s01630(backsolve_frame& f) {
 
 // pva(j,r): three sums over the factors e weighted by SVA(e,j,r) and two
 // technical change terms.
-const backsolve_info info_s01631{.variable = "pva", .vcno = 65, .equation = "VAPRICE", .eqno = 42, .statement = 451};
 void s01631(backsolve_frame& f) {
   const auto sva = cs<3>(79), pfe = vc<3>(15), afeall = vc<3>(98);
   const auto c267 = cs<2>(267), pva = vc<2>(65);
@@ -207,7 +186,6 @@ void s01631(backsolve_frame& f) {
     }
 }
 
-const backsolve_info info_s01632{.variable = "afe", .vcno = 71, .equation = "AFEWORLD", .eqno = 41, .statement = 443};
 void s01632(backsolve_frame& f) {
   const auto afe = vc<3>(71), afeall = vc<3>(98);
   const auto afecom = vc<1>(95), afesec = vc<1>(96), afereg = vc<1>(97);
@@ -219,7 +197,6 @@ void s01632(backsolve_frame& f) {
 
 // qfm(i,j,r), pf(i,j,r), pfm(i,j,r): the intermediate inputs, domestic prices
 // pm read through the map of set 2 in set 9.
-const backsolve_info info_s01633{.variable = "qfm", .vcno = 20, .equation = "INDIMP", .eqno = 49, .statement = 464};
 void s01633(backsolve_frame& f) {
   const auto fmshr = cs<3>(81), qf = vc<3>(68), tfd = vc<3>(99), tfm = vc<3>(100), qfm = vc<3>(20);
   const auto c56 = cs<1>(56);
@@ -236,7 +213,6 @@ void s01633(backsolve_frame& f) {
       }
 }
 
-const backsolve_info info_s01634{.variable = "pf", .vcno = 67, .equation = "ICOMPRICE", .eqno = 48, .statement = 463};
 void s01634(backsolve_frame& f) {
   const auto fmshr = cs<3>(81), tfd = vc<3>(99), tfm = vc<3>(100), pf = vc<3>(67);
   const auto pim = vc<2>(8), pm = vc<2>(5);
@@ -249,8 +225,6 @@ void s01634(backsolve_frame& f) {
       }
 }
 
-const backsolve_info info_s01635{
-    .variable = "pfm", .vcno = 19, .equation = "DMNDIPRICES", .eqno = 46, .statement = 459};
 void s01635(backsolve_frame& f) {
   const auto pfm = vc<3>(19), tfm = vc<3>(100);
   const auto pim = vc<2>(8);
@@ -260,11 +234,23 @@ void s01635(backsolve_frame& f) {
 }
 
 const std::array<backsolve_blocks::block_row, 17> m00056_table{{
-    {&info_s01619, s01619}, {&info_s01620, s01620}, {&info_s01621, s01621}, {&info_s01622, s01622},
-    {&info_s01623, s01623}, {&info_s01624, s01624}, {&info_s01625, s01625}, {&info_s01626, s01626},
-    {&info_s01627, s01627}, {&info_s01628, s01628}, {&info_s01629, s01629}, {&info_s01630, s01630},
-    {&info_s01631, s01631}, {&info_s01632, s01632}, {&info_s01633, s01633}, {&info_s01634, s01634},
-    {&info_s01635, s01635},
+    {{"c3_ir", 260, "c3_irEQ", 225, 1031}, s01619},
+    {{"c2_ir", 259, "c2_irEQ", 224, 1029}, s01620},
+    {{"c1_ir", 258, "c1_irEQ", 223, 1027}, s01621},
+    {{"pfactreal", 159, "REALRETURN", 114, 720}, s01622},
+    {{"compvalad", 168, "COMPVALADEQ", 123, 744}, s01623},
+    {{"pcif", 28, "FOBCIF", 81, 570}, s01624},
+    {{"atmfsd", 119, "TRANSTECHANGE", 79, 562}, s01625},
+    {{"ptrans", 125, "TRANSCOSTINDEX", 78, 561}, s01626},
+    {{"qtmfsd", 118, "QTRANS_MFSD", 75, 547}, s01627},
+    {{"pms", 26, "MKTPRICES", 70, 514}, s01628},
+    {{"pfob", 29, "EXPRICES", 68, 510}, s01629},
+    {{"qfe", 16, "ENDWDEMAND", 44, 455}, s01630},
+    {{"pva", 65, "VAPRICE", 42, 451}, s01631},
+    {{"afe", 71, "AFEWORLD", 41, 443}, s01632},
+    {{"qfm", 20, "INDIMP", 49, 464}, s01633},
+    {{"pf", 67, "ICOMPRICE", 48, 463}, s01634},
+    {{"pfm", 19, "DMNDIPRICES", 46, 459}, s01635},
 }};
 
 }  // namespace

@@ -23,8 +23,6 @@ using backsolve_blocks::backsolve_info;
 using model_arrays::cs;
 using model_arrays::vc;
 
-const backsolve_info info_s01636{
-    .variable = "pfd", .vcno = 17, .equation = "DMNDDPRICE", .eqno = 45, .statement = 457};
 void s01636(backsolve_frame& f) {
   const auto pfd = vc<3>(17), tfd = vc<3>(99);
   const auto pm = vc<2>(5);
@@ -33,7 +31,6 @@ void s01636(backsolve_frame& f) {
       for (std::int32_t r = 1; r <= f.size(1); ++r) pfd(i, j, r) = tfd(i, j, r) + pm(f.ss(13, i), r);
 }
 
-const backsolve_info info_s01637{.variable = "af", .vcno = 84, .equation = "AFWORLD", .eqno = 29, .statement = 418};
 void s01637(backsolve_frame& f) {
   const auto af = vc<3>(84), afall = vc<3>(91);
   const auto afcom = vc<1>(88), afsec = vc<1>(89), afreg = vc<1>(90);
@@ -44,7 +41,6 @@ void s01637(backsolve_frame& f) {
 
 // qva(j,r), with S = c71(j,r) and D = S - 1; ps and qo through the map of
 // set 7 in set 9.
-const backsolve_info info_s01638{.variable = "qva", .vcno = 66, .equation = "VADEMAND", .eqno = 26, .statement = 406};
 void s01638(backsolve_frame& f) {
   const auto c71 = cs<2>(71);
   const auto ps = vc<2>(13), qo = vc<2>(14), pva = vc<2>(65), qva = vc<2>(66), aoall = vc<2>(80);
@@ -62,7 +58,6 @@ void s01638(backsolve_frame& f) {
     }
 }
 
-const backsolve_info info_s01639{.variable = "ava", .vcno = 70, .equation = "AVAWORLD", .eqno = 24, .statement = 398};
 void s01639(backsolve_frame& f) {
   const auto ava = vc<2>(70);
   const auto avasec = vc<1>(81), avareg = vc<1>(82);
@@ -70,7 +65,6 @@ void s01639(backsolve_frame& f) {
     for (std::int32_t r = 1; r <= f.size(1); ++r) ava(j, r) = avasec(j) + avareg(r);
 }
 
-const backsolve_info info_s01640{.variable = "ao", .vcno = 69, .equation = "AOWORLD", .eqno = 23, .statement = 394};
 void s01640(backsolve_frame& f) {
   const auto ao = vc<2>(69), aoall = vc<2>(80);
   const auto aosec = vc<1>(78), aoreg = vc<1>(79);
@@ -79,8 +73,6 @@ void s01640(backsolve_frame& f) {
 }
 
 // The household's purchases: qpm(i,r) with S = c56(i), ppm and ppd.
-const backsolve_info info_s01641{
-    .variable = "qpm", .vcno = 12, .equation = "PHHLDAGRIMP", .eqno = 22, .statement = 377};
 void s01641(backsolve_frame& f) {
   const auto c56 = cs<1>(56);
   const auto pim = vc<2>(8), qpm = vc<2>(12), pp = vc<2>(58), qp = vc<2>(59), atpm = vc<2>(64);
@@ -91,15 +83,12 @@ void s01641(backsolve_frame& f) {
     }
 }
 
-const backsolve_info info_s01642{
-    .variable = "ppm", .vcno = 11, .equation = "PHHIPRICES", .eqno = 18, .statement = 371};
 void s01642(backsolve_frame& f) {
   const auto pim = vc<2>(8), ppm = vc<2>(11), atpm = vc<2>(64);
   for (std::int32_t i = 1; i <= f.size(2); ++i)
     for (std::int32_t r = 1; r <= f.size(1); ++r) ppm(i, r) = atpm(i, r) + pim(i, r);
 }
 
-const backsolve_info info_s01643{.variable = "ppd", .vcno = 9, .equation = "PHHDPRICE", .eqno = 16, .statement = 367};
 void s01643(backsolve_frame& f) {
   const auto pm = vc<2>(5), ppd = vc<2>(9), atpd = vc<2>(62);
   for (std::int32_t i = 1; i <= f.size(2); ++i)
@@ -109,8 +98,6 @@ void s01643(backsolve_frame& f) {
 // qgm(i,s): the government's imports, with the two sums over the goods k
 // (XX01) of the shares -VGA(k,s)/GOVEXP(s), divisions 1 and 2.
 constexpr std::array<routine_frames::loop_index, 3> idx_qgm{{{"i", 2}, {"s", 1}, {"XX01", 2}}};
-const backsolve_info info_s01644{.variable = "qgm", .vcno = 7, .equation = "GHHLDAGRIMP", .eqno = 7, .statement = 339,
-                                 .indices = idx_qgm};
 void s01644(backsolve_frame& f) {
   const auto vga = cs<2>(34), gmshr = cs<2>(63);
   const auto govexp = cs<1>(35), c56 = cs<1>(56);
@@ -134,7 +121,6 @@ void s01644(backsolve_frame& f) {
 }
 
 // The government's prices pg, pgm, pgd, then qg and pgov, which read pg.
-const backsolve_info info_s01645{.variable = "pg", .vcno = 54, .equation = "GCOMPRICE", .eqno = 6, .statement = 338};
 void s01645(backsolve_frame& f) {
   const auto gmshr = cs<2>(63);
   const auto pm = vc<2>(5), pim = vc<2>(8), pg = vc<2>(54);
@@ -143,14 +129,12 @@ void s01645(backsolve_frame& f) {
       pg(i, r) = (1.0F - gmshr(i, r)) * pm(f.ss(13, i), r) + gmshr(i, r) * pim(i, r);
 }
 
-const backsolve_info info_s01646{.variable = "pgm", .vcno = 6, .equation = "GHHIPRICES", .eqno = 5, .statement = 335};
 void s01646(backsolve_frame& f) {
   const auto pgm = vc<2>(6), pim = vc<2>(8);
   for (std::int32_t i = 1; i <= f.size(2); ++i)
     for (std::int32_t r = 1; r <= f.size(1); ++r) pgm(i, r) = pim(i, r);
 }
 
-const backsolve_info info_s01647{.variable = "pgd", .vcno = 3, .equation = "GHHDPRICE", .eqno = 4, .statement = 334};
 void s01647(backsolve_frame& f) {
   const auto pgd = vc<2>(3), pm = vc<2>(5);
   for (std::int32_t i = 1; i <= f.size(2); ++i)
@@ -158,8 +142,6 @@ void s01647(backsolve_frame& f) {
 }
 
 constexpr std::array<routine_frames::loop_index, 3> idx_qg{{{"i", 2}, {"r", 1}, {"XX01", 2}}};
-const backsolve_info info_s01648{.variable = "qg", .vcno = 55, .equation = "GOVDMNDS", .eqno = 2, .statement = 330,
-                                 .indices = idx_qg};
 void s01648(backsolve_frame& f) {
   const auto vga = cs<2>(34);
   const auto govexp = cs<1>(35);
@@ -174,8 +156,6 @@ void s01648(backsolve_frame& f) {
 }
 
 constexpr std::array<routine_frames::loop_index, 2> idx_pgov{{{"r", 1}, {"i", 2}}};
-const backsolve_info info_s01649{.variable = "pgov", .vcno = 35, .equation = "GPRICEINDEX", .eqno = 1,
-                                 .statement = 329, .indices = idx_pgov};
 void s01649(backsolve_frame& f) {
   const auto vga = cs<2>(34), pg = vc<2>(54);
   const auto govexp = cs<1>(35), pgov = vc<1>(35);
@@ -185,10 +165,20 @@ void s01649(backsolve_frame& f) {
 }
 
 const std::array<backsolve_blocks::block_row, 14> m00057_table{{
-    {&info_s01636, s01636}, {&info_s01637, s01637}, {&info_s01638, s01638}, {&info_s01639, s01639},
-    {&info_s01640, s01640}, {&info_s01641, s01641}, {&info_s01642, s01642}, {&info_s01643, s01643},
-    {&info_s01644, s01644}, {&info_s01645, s01645}, {&info_s01646, s01646}, {&info_s01647, s01647},
-    {&info_s01648, s01648}, {&info_s01649, s01649},
+    {{"pfd", 17, "DMNDDPRICE", 45, 457}, s01636},
+    {{"af", 84, "AFWORLD", 29, 418}, s01637},
+    {{"qva", 66, "VADEMAND", 26, 406}, s01638},
+    {{"ava", 70, "AVAWORLD", 24, 398}, s01639},
+    {{"ao", 69, "AOWORLD", 23, 394}, s01640},
+    {{"qpm", 12, "PHHLDAGRIMP", 22, 377}, s01641},
+    {{"ppm", 11, "PHHIPRICES", 18, 371}, s01642},
+    {{"ppd", 9, "PHHDPRICE", 16, 367}, s01643},
+    {{"qgm", 7, "GHHLDAGRIMP", 7, 339, idx_qgm}, s01644},
+    {{"pg", 54, "GCOMPRICE", 6, 338}, s01645},
+    {{"pgm", 6, "GHHIPRICES", 5, 335}, s01646},
+    {{"pgd", 3, "GHHDPRICE", 4, 334}, s01647},
+    {{"qg", 55, "GOVDMNDS", 2, 330, idx_qg}, s01648},
+    {{"pgov", 35, "GPRICEINDEX", 1, 329, idx_pgov}, s01649},
 }};
 
 }  // namespace

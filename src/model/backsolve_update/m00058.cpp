@@ -34,58 +34,47 @@ void over_goods_and_regions(update_frame& f, X&& x, Y&& y) {
 
 // VERNUM: its change is 0 at every step.
 constexpr std::array<update_statement, 1> st_vernum{{{6, 1, 195}}};
-const update_info info_s01650{.coefficient = "VERNUM", .csno = 1, .kind = 'c', .statements = st_vernum};
 void s01650(update_frame& f) {
   const auto u = f.change<0>();
   f.statement([&] { u() = 0.0F; });
 }
 
 constexpr std::array<update_statement, 1> st_save{{{138, 2, 410}}};
-const update_info info_s01657{.coefficient = "SAVE", .csno = 8, .statements = st_save};
 void s01657(update_frame& f) { regional_product(f, 1, 2); }
 
 constexpr std::array<update_statement, 1> st_vdga{{{143, 3, 427}}};
-const update_info info_s01658{.coefficient = "VDGA", .csno = 9, .statements = st_vdga};
 void s01658(update_frame& f) { over_goods_and_regions(f, vc<2>(3), vc<2>(4)); }
 
 // VDGM and VDPM: pm read through the map of set 2 in set 9.
 constexpr std::array<update_statement, 1> st_vdgm{{{147, 4, 436}}};
-const update_info info_s01659{.coefficient = "VDGM", .csno = 10, .statements = st_vdgm};
 void s01659(update_frame& f) {
   const auto pm = vc<2>(5);
   over_goods_and_regions(f, vc<2>(4), [&](std::int32_t i, std::int32_t r) { return pm(f.ss(13, i), r); });
 }
 
 constexpr std::array<update_statement, 1> st_viga{{{152, 5, 447}}};
-const update_info info_s01660{.coefficient = "VIGA", .csno = 11, .statements = st_viga};
 void s01660(update_frame& f) { over_goods_and_regions(f, vc<2>(6), vc<2>(7)); }
 
 constexpr std::array<update_statement, 1> st_vigm{{{156, 6, 456}}};
-const update_info info_s01661{.coefficient = "VIGM", .csno = 12, .statements = st_vigm};
 void s01661(update_frame& f) { over_goods_and_regions(f, vc<2>(7), vc<2>(8)); }
 
 constexpr std::array<update_statement, 1> st_vdpa{{{161, 7, 473}}};
-const update_info info_s01662{.coefficient = "VDPA", .csno = 13, .statements = st_vdpa};
 void s01662(update_frame& f) { over_goods_and_regions(f, vc<2>(9), vc<2>(10)); }
 
 constexpr std::array<update_statement, 1> st_vdpm{{{164, 8, 480}}};
-const update_info info_s01663{.coefficient = "VDPM", .csno = 14, .statements = st_vdpm};
 void s01663(update_frame& f) {
   const auto pm = vc<2>(5);
   over_goods_and_regions(f, vc<2>(10), [&](std::int32_t i, std::int32_t r) { return pm(f.ss(13, i), r); });
 }
 
 constexpr std::array<update_statement, 1> st_vipa{{{169, 9, 491}}};
-const update_info info_s01664{.coefficient = "VIPA", .csno = 15, .statements = st_vipa};
 void s01664(update_frame& f) { over_goods_and_regions(f, vc<2>(11), vc<2>(12)); }
 
 constexpr std::array<update_statement, 1> st_vipm{{{172, 10, 498}}};
-const update_info info_s01665{.coefficient = "VIPM", .csno = 16, .statements = st_vipm};
 void s01665(update_frame& f) { over_goods_and_regions(f, vc<2>(8), vc<2>(12)); }
 
 // EVOA(i,r), i over set 6: ps and qo read through the map of set 6 in set 9.
 constexpr std::array<update_statement, 1> st_evoa{{{177, 11, 515}}};
-const update_info info_s01666{.coefficient = "EVOA", .csno = 17, .statements = st_evoa};
 void s01666(update_frame& f) {
   const auto c = f.value<2>(), u = f.change<2>();
   const auto ps = vc<2>(13), qo = vc<2>(14);
@@ -110,15 +99,12 @@ void over_inputs_firms_and_regions(update_frame& f, std::int32_t n, X&& x, Y&& y
 }
 
 constexpr std::array<update_statement, 1> st_evfa{{{182, 12, 526}}};
-const update_info info_s01667{.coefficient = "EVFA", .csno = 18, .statements = st_evfa};
 void s01667(update_frame& f) { over_inputs_firms_and_regions(f, 6, vc<3>(15), vc<3>(16)); }
 
 constexpr std::array<update_statement, 1> st_vdfa{{{187, 13, 537}}};
-const update_info info_s01668{.coefficient = "VDFA", .csno = 19, .statements = st_vdfa};
 void s01668(update_frame& f) { over_inputs_firms_and_regions(f, 2, vc<3>(17), vc<3>(18)); }
 
 constexpr std::array<update_statement, 1> st_vifa{{{192, 14, 548}}};
-const update_info info_s01669{.coefficient = "VIFA", .csno = 20, .statements = st_vifa};
 void s01669(update_frame& f) { over_inputs_firms_and_regions(f, 2, vc<3>(19), vc<3>(20)); }
 
 // VFM(i,j,r) over parts of (set 6, set 7, set 1): the agricultural factors i
@@ -127,7 +113,6 @@ void s01669(update_frame& f) { over_inputs_firms_and_regions(f, 2, vc<3>(19), vc
 // elsewhere (the frame clears the array first), the last statement standing
 // where the parts meet.
 constexpr std::array<update_statement, 3> st_vfm{{{198, 15, 562}, {199, 16, 564}, {200, 17, 566}}};
-const update_info info_s01670{.coefficient = "VFM", .csno = 21, .statements = st_vfm};
 void s01670(update_frame& f) {
   const auto c = f.value<3>(), u = f.change<3>();
   const auto qfe = vc<3>(16), pmes = vc<3>(23);
@@ -155,21 +140,21 @@ void s01670(update_frame& f) {
 }
 
 const std::array<update_blocks::block_row, 15> m00058_table{{
-    update(info_s01650, s01650),
-    update(info_s01657, s01657),
-    update_tested(info_s01658, s01658),
-    update_tested(info_s01659, s01659),
-    update_tested(info_s01660, s01660),
-    update_tested(info_s01661, s01661),
-    update_tested(info_s01662, s01662),
-    update_tested(info_s01663, s01663),
-    update_tested(info_s01664, s01664),
-    update_tested(info_s01665, s01665),
-    update_tested(info_s01666, s01666),
-    update_tested(info_s01667, s01667),
-    update_tested(info_s01668, s01668),
-    update_tested(info_s01669, s01669),
-    update(info_s01670, s01670),
+    update({"VERNUM", 1, 'c', st_vernum}, s01650),
+    update({"SAVE", 8, 'p', st_save}, s01657),
+    update_tested({"VDGA", 9, 'p', st_vdga}, s01658),
+    update_tested({"VDGM", 10, 'p', st_vdgm}, s01659),
+    update_tested({"VIGA", 11, 'p', st_viga}, s01660),
+    update_tested({"VIGM", 12, 'p', st_vigm}, s01661),
+    update_tested({"VDPA", 13, 'p', st_vdpa}, s01662),
+    update_tested({"VDPM", 14, 'p', st_vdpm}, s01663),
+    update_tested({"VIPA", 15, 'p', st_vipa}, s01664),
+    update_tested({"VIPM", 16, 'p', st_vipm}, s01665),
+    update_tested({"EVOA", 17, 'p', st_evoa}, s01666),
+    update_tested({"EVFA", 18, 'p', st_evfa}, s01667),
+    update_tested({"VDFA", 19, 'p', st_vdfa}, s01668),
+    update_tested({"VIFA", 20, 'p', st_vifa}, s01669),
+    update({"VFM", 21, 'p', st_vfm}, s01670),
 }};
 
 }  // namespace

@@ -42,14 +42,12 @@ void over_trade_flows(update_frame& f, X&& x, Y&& y) {
 }
 
 constexpr std::array<update_statement, 1> st_vifm{{{203, 18, 587}}};
-const update_info info_s01671{.coefficient = "VIFM", .csno = 22, .statements = st_vifm};
 void s01671(update_frame& f) {
   const auto pim = vc<2>(8);
   over_goods_firms_and_regions(f, [&](std::int32_t i, std::int32_t, std::int32_t r) { return pim(i, r); }, vc<3>(20));
 }
 
 constexpr std::array<update_statement, 1> st_vdfm{{{206, 19, 594}}};
-const update_info info_s01672{.coefficient = "VDFM", .csno = 23, .statements = st_vdfm};
 void s01672(update_frame& f) {
   const auto pm = vc<2>(5);
   over_goods_firms_and_regions(
@@ -57,24 +55,19 @@ void s01672(update_frame& f) {
 }
 
 constexpr std::array<update_statement, 1> st_vdep{{{211, 20, 611}}};
-const update_info info_s01673{.coefficient = "VDEP", .csno = 24, .statements = st_vdep};
 void s01673(update_frame& f) { regional_product(f, 24, 25); }
 
 constexpr std::array<update_statement, 1> st_vims{{{216, 21, 632}}};
-const update_info info_s01674{.coefficient = "VIMS", .csno = 25, .statements = st_vims};
 void s01674(update_frame& f) { over_trade_flows(f, vc<3>(26), vc<3>(27)); }
 
 constexpr std::array<update_statement, 1> st_viws{{{220, 22, 641}}};
-const update_info info_s01675{.coefficient = "VIWS", .csno = 26, .statements = st_viws};
 void s01675(update_frame& f) { over_trade_flows(f, vc<3>(27), vc<3>(28)); }
 
 constexpr std::array<update_statement, 1> st_vxwd{{{224, 23, 650}}};
-const update_info info_s01676{.coefficient = "VXWD", .csno = 27, .statements = st_vxwd};
 void s01676(update_frame& f) { over_trade_flows(f, vc<3>(27), vc<3>(29)); }
 
 // VXMD(i,r,s): pm at the exporter r, through the map of set 2 in set 9.
 constexpr std::array<update_statement, 1> st_vxmd{{{227, 24, 658}}};
-const update_info info_s01677{.coefficient = "VXMD", .csno = 28, .statements = st_vxmd};
 void s01677(update_frame& f) {
   const auto pm = vc<2>(5);
   over_trade_flows(f, [&](std::int32_t i, std::int32_t r, std::int32_t) { return pm(f.ss(13, i), r); }, vc<3>(27));
@@ -82,7 +75,6 @@ void s01677(update_frame& f) {
 
 // VST(m,r): pm through the map of set 3 in set 9.
 constexpr std::array<update_statement, 1> st_vst{{{231, 25, 668}}};
-const update_info info_s01678{.coefficient = "VST", .csno = 29, .statements = st_vst};
 void s01678(update_frame& f) {
   const auto c = f.value<2>(), u = f.change<2>();
   const auto pm = vc<2>(5), v30 = vc<2>(30);
@@ -94,14 +86,14 @@ void s01678(update_frame& f) {
 
 const std::array<update_blocks::block_row, 9> m00059_table{{
     range_test(21),
-    update_tested(info_s01671, s01671),
-    update_tested(info_s01672, s01672),
-    update_tested(info_s01673, s01673),
-    update_tested(info_s01674, s01674),
-    update_tested(info_s01675, s01675),
-    update_tested(info_s01676, s01676),
-    update_tested(info_s01677, s01677),
-    update_tested(info_s01678, s01678),
+    update_tested({"VIFM", 22, 'p', st_vifm}, s01671),
+    update_tested({"VDFM", 23, 'p', st_vdfm}, s01672),
+    update_tested({"VDEP", 24, 'p', st_vdep}, s01673),
+    update_tested({"VIMS", 25, 'p', st_vims}, s01674),
+    update_tested({"VIWS", 26, 'p', st_viws}, s01675),
+    update_tested({"VXWD", 27, 'p', st_vxwd}, s01676),
+    update_tested({"VXMD", 28, 'p', st_vxmd}, s01677),
+    update_tested({"VST", 29, 'p', st_vst}, s01678),
 }};
 
 }  // namespace

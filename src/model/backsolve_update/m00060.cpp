@@ -18,12 +18,10 @@ using update_blocks::update_statement;
 using update_blocks::update_tested;
 
 constexpr std::array<update_statement, 1> st_vkb{{{486, 26, 2161}}};
-const update_info info_s01732{.coefficient = "VKB", .csno = 83, .statements = st_vkb};
 void s01732(update_frame& f) { regional_product(f, 24, 25); }
 
 // VTMFSD(m,i,r,s): pt of the mode m alone.
 constexpr std::array<update_statement, 1> st_vtmfsd{{{535, 27, 2504}}};
-const update_info info_s01739{.coefficient = "VTMFSD", .csno = 90, .statements = st_vtmfsd};
 void s01739(update_frame& f) {
   const auto c = f.value<4>(), u = f.change<4>();
   const auto qtmfsd = vc<4>(118);
@@ -38,8 +36,8 @@ void s01739(update_frame& f) {
 }
 
 const std::array<update_blocks::block_row, 2> m00060_table{{
-    update_tested(info_s01732, s01732),
-    update_tested(info_s01739, s01739),
+    update_tested({"VKB", 83, 'p', st_vkb}, s01732),
+    update_tested({"VTMFSD", 90, 'p', st_vtmfsd}, s01739),
 }};
 
 }  // namespace

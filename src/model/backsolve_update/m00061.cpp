@@ -19,7 +19,6 @@ using update_blocks::update_statement;
 
 // QFE_L(e,j,r): the percentage change of one factor, qfe.
 constexpr std::array<update_statement, 1> st_qfe_l{{{594, 28, 2794}}};
-const update_info info_s01758{.coefficient = "QFE_L", .csno = 109, .statements = st_qfe_l};
 void s01758(update_frame& f) {
   const auto c = f.value<3>(), u = f.change<3>();
   const auto qfe = vc<3>(16);
@@ -31,28 +30,24 @@ void s01758(update_frame& f) {
 }
 
 constexpr std::array<update_statement, 1> st_dparsum{{{624, 29, 3022}}};
-const update_info info_s01762{.coefficient = "DPARSUM", .csno = 113, .statements = st_dparsum};
 void s01762(update_frame& f) { regional_factor(f, 141); }
 
 constexpr std::array<update_statement, 1> st_utilpriv{{{635, 30, 3050}}};
-const update_info info_s01767{.coefficient = "UTILPRIV", .csno = 118, .statements = st_utilpriv};
 void s01767(update_frame& f) { regional_factor(f, 41); }
 
 constexpr std::array<update_statement, 1> st_utilgov{{{638, 31, 3057}}};
-const update_info info_s01768{.coefficient = "UTILGOV", .csno = 119, .statements = st_utilgov};
 void s01768(update_frame& f) { regional_factor(f, 37); }
 
 // UTILSAVE(r): a change update, from the variable 2 and the population.
 constexpr std::array<update_statement, 1> st_utilsave{{{641, 32, 3064}}};
-const update_info info_s01769{.coefficient = "UTILSAVE", .csno = 120, .kind = 'c', .statements = st_utilsave};
 void s01769(update_frame& f) { saving_utility(f, 2); }
 
 const std::array<update_blocks::block_row, 5> m00061_table{{
-    update(info_s01758, s01758),
-    update(info_s01762, s01762),
-    update(info_s01767, s01767),
-    update(info_s01768, s01768),
-    update(info_s01769, s01769),
+    update({"QFE_L", 109, 'p', st_qfe_l}, s01758),
+    update({"DPARSUM", 113, 'p', st_dparsum}, s01762),
+    update({"UTILPRIV", 118, 'p', st_utilpriv}, s01767),
+    update({"UTILGOV", 119, 'p', st_utilgov}, s01768),
+    update({"UTILSAVE", 120, 'c', st_utilsave}, s01769),
 }};
 
 }  // namespace

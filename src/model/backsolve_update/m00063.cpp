@@ -24,7 +24,6 @@ using update_blocks::update_statement;
 
 // aPP(j,r) over (set 35, set 1).
 constexpr std::array<update_statement, 1> st_app{{{1304, 45, 0}}};
-const update_info info_s01833{.coefficient = "aPP", .csno = 184, .statements = st_app};
 void s01833(update_frame& f) {
   const auto c = f.value<2>(), u = f.change<2>();
   const auto p_app = vc<2>(265);
@@ -46,18 +45,15 @@ void over_strata_goods_and_regions(update_frame& f, X&& x) {
 }
 
 constexpr std::array<update_statement, 1> st_aqpup{{{1305, 46, 0}}};
-const update_info info_s01839{.coefficient = "aQPUP", .csno = 190, .statements = st_aqpup};
 void s01839(update_frame& f) { over_strata_goods_and_regions(f, vc<3>(266)); }
 
 constexpr std::array<update_statement, 1> st_aphiup{{{1306, 47, 0}}};
-const update_info info_s01840{.coefficient = "aPHIUP", .csno = 191, .statements = st_aphiup};
 void s01840(update_frame& f) {
   over_strata_goods_and_regions(f, [](std::int32_t, std::int32_t, std::int32_t) { return 0.0F; });
 }
 
 // aEPSINUP(k,m) over (set 33, set 34).
 constexpr std::array<update_statement, 1> st_aepsinup{{{1307, 48, 0}}};
-const update_info info_s01841{.coefficient = "aEPSINUP", .csno = 192, .statements = st_aepsinup};
 void s01841(update_frame& f) {
   const auto c = f.value<2>(), u = f.change<2>();
   const auto v268 = vc<2>(268);
@@ -70,7 +66,6 @@ void s01841(update_frame& f) {
 // EARNSHR(k,l,m,n) over (set 33, set 31, set 30, set 34): variable 278
 // without the index l.
 constexpr std::array<update_statement, 1> st_earnshr{{{1112, 42, 5240}}};
-const update_info info_s01849{.coefficient = "EARNSHR", .csno = 200, .statements = st_earnshr};
 void s01849(update_frame& f) {
   const auto c = f.value<4>(), u = f.change<4>();
   const auto v277 = vc<4>(277);
@@ -87,7 +82,6 @@ void s01849(update_frame& f) {
 // STRATHCOUNT(k,j,m) over (set 33, set 34, set 30) and REGHCOUNT(k,m) over
 // (set 33, set 34): their change variables' values.
 constexpr std::array<update_statement, 1> st_strathcount{{{1308, 49, 0}}};
-const update_info info_s01850{.coefficient = "STRATHCOUNT", .csno = 201, .kind = 'c', .statements = st_strathcount};
 void s01850(update_frame& f) {
   const auto u = f.change<3>();
   const auto v279 = vc<3>(279);
@@ -99,7 +93,6 @@ void s01850(update_frame& f) {
 }
 
 constexpr std::array<update_statement, 1> st_reghcount{{{1309, 50, 0}}};
-const update_info info_s01851{.coefficient = "REGHCOUNT", .csno = 202, .kind = 'c', .statements = st_reghcount};
 void s01851(update_frame& f) {
   const auto u = f.change<2>();
   const auto v280 = vc<2>(280);
@@ -126,23 +119,21 @@ void over_stratum_shares(update_frame& f, std::int32_t x, std::int32_t y) {
 }
 
 constexpr std::array<update_statement, 1> st_erevshr{{{1180, 43, 5389}}};
-const update_info info_s01854{.coefficient = "EREVSHR", .csno = 205, .statements = st_erevshr};
 void s01854(update_frame& f) { over_stratum_shares(f, 285, 286); }
 
 constexpr std::array<update_statement, 1> st_eqshr{{{1187, 44, 5414}}};
-const update_info info_s01855{.coefficient = "EQSHR", .csno = 206, .statements = st_eqshr};
 void s01855(update_frame& f) { over_stratum_shares(f, 287, 288); }
 
 const std::array<update_blocks::block_row, 9> m00063_table{{
-    update(info_s01833, s01833),
-    update(info_s01839, s01839),
-    update(info_s01840, s01840),
-    update(info_s01841, s01841),
-    update(info_s01849, s01849),
-    update(info_s01850, s01850),
-    update(info_s01851, s01851),
-    update(info_s01854, s01854),
-    update(info_s01855, s01855),
+    update({"aPP", 184, 'p', st_app}, s01833),
+    update({"aQPUP", 190, 'p', st_aqpup}, s01839),
+    update({"aPHIUP", 191, 'p', st_aphiup}, s01840),
+    update({"aEPSINUP", 192, 'p', st_aepsinup}, s01841),
+    update({"EARNSHR", 200, 'p', st_earnshr}, s01849),
+    update({"STRATHCOUNT", 201, 'c', st_strathcount}, s01850),
+    update({"REGHCOUNT", 202, 'c', st_reghcount}, s01851),
+    update({"EREVSHR", 205, 'p', st_erevshr}, s01854),
+    update({"EQSHR", 206, 'p', st_eqshr}, s01855),
 }};
 
 }  // namespace

@@ -23,8 +23,6 @@ constexpr std::array<routine_frames::loop_index, 3> idx_ghhlddom{{{"s", 1}, {"i"
 
 // GOVU(r): the government's demand, -VGA(i,r)/GOVEXP(r) times the share of
 // domestic (1 - GMSHR) or imported (GMSHR) goods.
-const submatrix_info info_s00372{.equation = "GOVU", .eqno = 3, .statement = 331, .variable = "pm", .vcno = 5,
-                                 .ceq = 1, .cvc = 4, .indices = idx_govu};
 void s00372(submatrix_frame& f) {
   const auto vga = cs<2>(34), gmshr = cs<2>(63);
   const auto govexp = cs<1>(35);
@@ -39,8 +37,6 @@ void s00372(submatrix_frame& f) {
   }
 }
 
-const submatrix_info info_s00373{.equation = "GOVU", .eqno = 3, .statement = 331, .variable = "pim", .vcno = 8,
-                                 .ceq = 1, .cvc = 5, .indices = idx_govu};
 void s00373(submatrix_frame& f) {
   const auto vga = cs<2>(34), gmshr = cs<2>(63);
   const auto govexp = cs<1>(35);
@@ -57,8 +53,6 @@ void s00373(submatrix_frame& f) {
 
 // GHHLDDOM(i,s): the own-good term, then -VGA(j,s)/GOVEXP(s) times the share
 // for every good j (XX01), merged where j = i.
-const submatrix_info info_s00378{.equation = "GHHLDDOM", .eqno = 8, .statement = 340, .variable = "pm", .vcno = 5,
-                                 .ceq = 2, .cvc = 4, .merging = true, .indices = idx_ghhlddom};
 void s00378(submatrix_frame& f) {
   const auto vga = cs<2>(34), gmshr = cs<2>(63);
   const auto govexp = cs<1>(35), c56 = cs<1>(56);
@@ -76,8 +70,6 @@ void s00378(submatrix_frame& f) {
   }
 }
 
-const submatrix_info info_s00379{.equation = "GHHLDDOM", .eqno = 8, .statement = 340, .variable = "pim", .vcno = 8,
-                                 .ceq = 2, .cvc = 5, .merging = true, .indices = idx_ghhlddom};
 void s00379(submatrix_frame& f) {
   const auto vga = cs<2>(34), gmshr = cs<2>(63);
   const auto govexp = cs<1>(35), c56 = cs<1>(56);
@@ -96,19 +88,13 @@ void s00379(submatrix_frame& f) {
 }
 
 // TGCRATIO(r).
-const submatrix_info info_s00383{.equation = "TGCRATIO", .eqno = 9, .statement = 341, .variable = "pm", .vcno = 5,
-                                 .ceq = 3, .cvc = 4};
 void s00383(submatrix_frame& f) { pm_per_region(f, 219, 1.0F); }
 
-const submatrix_info info_s00388{.equation = "TGCRATIO", .eqno = 9, .statement = 341, .variable = "del_taxrgc",
-                                 .vcno = 46, .ceq = 3, .cvc = 32};
 void s00388(submatrix_frame& f) { income_per_region(f); }
 
 // UTILELASPRIV(r), yp: the sum of XWCONSHR(i,r) over the goods, formed as 0
 // less each term in double precision and negated once rounded (so a zero sum
 // gives -0.0).
-const submatrix_info info_s00396{.equation = "UTILELASPRIV", .eqno = 12, .statement = 348, .variable = "yp",
-                                 .vcno = 40, .ceq = 6, .cvc = 26};
 void s00396(submatrix_frame& f) {
   const auto xwconshr = cs<2>(64);
   const std::int32_t n1 = f.size(1), n2 = f.size(2);
@@ -120,8 +106,6 @@ void s00396(submatrix_frame& f) {
 }
 
 // PRIVDMNDS(i,r), pop: EY(i,r) - 1 at region r.
-const submatrix_info info_s00399{.equation = "PRIVDMNDS", .eqno = 13, .statement = 361, .variable = "pop",
-                                 .vcno = 32, .ceq = 7, .cvc = 19};
 void s00399(submatrix_frame& f) {
   const auto ey = cs<2>(68);
   const std::int32_t n1 = f.size(1), n2 = f.size(2);
@@ -141,12 +125,8 @@ void shift_of_atpd(submatrix_frame& f, std::int32_t set, std::int32_t subset) {
   }
 }
 
-const submatrix_info info_s00404{.equation = "TPDSHIFT", .eqno = 14, .statement = 365, .variable = "atpd",
-                                 .vcno = 62, .ceq = 8, .cvc = 43};
 void s00404(submatrix_frame& f) { shift_of_atpd(f, 17, 39); }
 
-const submatrix_info info_s00405{.equation = "TPDSHIFTFD", .eqno = 15, .statement = 366, .variable = "atpd",
-                                 .vcno = 62, .ceq = 9, .cvc = 43};
 void s00405(submatrix_frame& f) { shift_of_atpd(f, 16, 35); }
 
 // TPCRATIO(r): a row per region with an entry per good.
@@ -160,32 +140,22 @@ void goods_per_region(submatrix_frame& f, Entry&& entry) {
   }
 }
 
-const submatrix_info info_s00408{.equation = "TPCRATIO", .eqno = 19, .statement = 372, .variable = "pm", .vcno = 5,
-                                 .ceq = 11, .cvc = 4};
 void s00408(submatrix_frame& f) { pm_per_region(f, 42, -1.0F); }
 
-const submatrix_info info_s00409{.equation = "TPCRATIO", .eqno = 19, .statement = 372, .variable = "pim", .vcno = 8,
-                                 .ceq = 11, .cvc = 5};
 void s00409(submatrix_frame& f) {
   const auto iptax = cs<2>(43);
   const auto c56 = cs<1>(56);
   goods_per_region(f, [&](std::int32_t i, std::int32_t r) { return -((1.0F - c56(i)) * iptax(i, r)); });
 }
 
-const submatrix_info info_s00412{.equation = "TPCRATIO", .eqno = 19, .statement = 372, .variable = "del_taxrpc",
-                                 .vcno = 47, .ceq = 11, .cvc = 33};
 void s00412(submatrix_frame& f) { income_per_region(f); }
 
-const submatrix_info info_s00413{.equation = "TPCRATIO", .eqno = 19, .statement = 372, .variable = "pp", .vcno = 58,
-                                 .ceq = 11, .cvc = 40};
 void s00413(submatrix_frame& f) {
   const auto iptax = cs<2>(43);
   const auto c56 = cs<1>(56);
   goods_per_region(f, [&](std::int32_t i, std::int32_t r) { return -(iptax(i, r) * c56(i)); });
 }
 
-const submatrix_info info_s00416{.equation = "TPCRATIO", .eqno = 19, .statement = 372, .variable = "atpm",
-                                 .vcno = 64, .ceq = 11, .cvc = 44};
 void s00416(submatrix_frame& f) {
   const auto vipa = cs<2>(15), iptax = cs<2>(43);
   const auto c56 = cs<1>(56);
@@ -193,21 +163,32 @@ void s00416(submatrix_frame& f) {
 }
 
 const std::array<equation_blocks::block_row, 56> m00022_table{{
-    equation("GOVU"), compiled(info_s00372, s00372), compiled(info_s00373, s00373), library(), library(), library(),
-    equation("GHHLDDOM"), library(), compiled(info_s00378, s00378), compiled(info_s00379, s00379), library(),
-    library(),
-    equation("TGCRATIO"), library(), compiled(info_s00383, s00383), library(), library(), library(), library(),
-    compiled(info_s00388, s00388),
+    equation("GOVU"),
+    compiled({"GOVU", 3, 331, "pm", 5, 1, 4, false, idx_govu}, s00372),
+    compiled({"GOVU", 3, 331, "pim", 8, 1, 5, false, idx_govu}, s00373), library(), library(), library(),
+    equation("GHHLDDOM"), library(),
+    compiled({"GHHLDDOM", 8, 340, "pm", 5, 2, 4, true, idx_ghhlddom}, s00378),
+    compiled({"GHHLDDOM", 8, 340, "pim", 8, 2, 5, true, idx_ghhlddom}, s00379), library(), library(),
+    equation("TGCRATIO"), library(),
+    compiled({"TGCRATIO", 9, 341, "pm", 5, 3, 4}, s00383), library(), library(), library(), library(),
+    compiled({"TGCRATIO", 9, 341, "del_taxrgc", 46, 3, 32}, s00388),
     equation("PHHLDINDEX"), library(), library(),
     equation("PRIVATEU"), library(), library(), library(), library(),
-    equation("UTILELASPRIV"), library(), compiled(info_s00396, s00396), library(), library(),
-    equation("PRIVDMNDS"), compiled(info_s00399, s00399), library(), library(), library(),
-    equation("TPDSHIFT"), library(), compiled(info_s00404, s00404),
-    equation("TPDSHIFTFD"), compiled(info_s00405, s00405),
+    equation("UTILELASPRIV"), library(),
+    compiled({"UTILELASPRIV", 12, 348, "yp", 40, 6, 26}, s00396), library(), library(),
+    equation("PRIVDMNDS"),
+    compiled({"PRIVDMNDS", 13, 361, "pop", 32, 7, 19}, s00399), library(), library(), library(),
+    equation("TPDSHIFT"), library(),
+    compiled({"TPDSHIFT", 14, 365, "atpd", 62, 8, 43}, s00404),
+    equation("TPDSHIFTFD"),
+    compiled({"TPDSHIFTFD", 15, 366, "atpd", 62, 9, 43}, s00405),
     equation("TPMSHIFT"), library(), library(),
-    equation("TPCRATIO"), compiled(info_s00408, s00408), compiled(info_s00409, s00409), library(), library(),
-    compiled(info_s00412, s00412), compiled(info_s00413, s00413), library(), library(),
-    compiled(info_s00416, s00416),
+    equation("TPCRATIO"),
+    compiled({"TPCRATIO", 19, 372, "pm", 5, 11, 4}, s00408),
+    compiled({"TPCRATIO", 19, 372, "pim", 8, 11, 5}, s00409), library(), library(),
+    compiled({"TPCRATIO", 19, 372, "del_taxrpc", 47, 11, 33}, s00412),
+    compiled({"TPCRATIO", 19, 372, "pp", 58, 11, 40}, s00413), library(), library(),
+    compiled({"TPCRATIO", 19, 372, "atpm", 64, 11, 44}, s00416),
 }};
 
 }  // namespace

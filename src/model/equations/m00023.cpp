@@ -30,16 +30,12 @@ void each_good_region(submatrix_frame& f, std::int32_t set, Entry&& entry) {
 }
 
 // PCOMPRICE(j,r): -(1 - PMSHR(j,r)) at pm(m13(j), r) and at atpd(j, r).
-const submatrix_info info_s00417{.equation = "PCOMPRICE", .eqno = 20, .statement = 375, .variable = "pm", .vcno = 5,
-                                 .ceq = 12, .cvc = 4};
 void s00417(submatrix_frame& f) {
   const auto pmshr = cs<2>(70);
   const std::int32_t n9 = f.size(9);
   each_good_region(f, 2, [&](std::int32_t j, std::int32_t r) { f.add(f.ss(13, j) + n9 * (r - 1), -(1.0F - pmshr(j, r))); });
 }
 
-const submatrix_info info_s00420{.equation = "PCOMPRICE", .eqno = 20, .statement = 375, .variable = "atpd",
-                                 .vcno = 62, .ceq = 12, .cvc = 43};
 void s00420(submatrix_frame& f) {
   const auto pmshr = cs<2>(70);
   const std::int32_t n2 = f.size(2);
@@ -47,8 +43,6 @@ void s00420(submatrix_frame& f) {
 }
 
 // PHHLDDOM(j,r): c00056(j) at pm(m13(j), r).
-const submatrix_info info_s00422{.equation = "PHHLDDOM", .eqno = 21, .statement = 376, .variable = "pm", .vcno = 5,
-                                 .ceq = 13, .cvc = 4};
 void s00422(submatrix_frame& f) {
   const auto c56 = cs<1>(56);
   const std::int32_t n9 = f.size(9);
@@ -56,8 +50,6 @@ void s00422(submatrix_frame& f) {
 }
 
 // PURCHDEMAND(j,r) over set 12, with the weight c00071(m22(j), r).
-const submatrix_info info_s00431{.equation = "PURCHDEMAND", .eqno = 27, .statement = 407, .variable = "ps",
-                                 .vcno = 13, .ceq = 15, .cvc = 7};
 void s00431(submatrix_frame& f) {
   const auto c71 = cs<2>(71);
   const std::int32_t n9 = f.size(9);
@@ -66,15 +58,11 @@ void s00431(submatrix_frame& f) {
   });
 }
 
-const submatrix_info info_s00432{.equation = "PURCHDEMAND", .eqno = 27, .statement = 407, .variable = "qo",
-                                 .vcno = 14, .ceq = 15, .cvc = 8};
 void s00432(submatrix_frame& f) {
   const std::int32_t n9 = f.size(9);
   each_good_region(f, 12, [&](std::int32_t j, std::int32_t r) { f.add_constant(f.ss(24, j) + n9 * (r - 1), -1.0F); });
 }
 
-const submatrix_info info_s00433{.equation = "PURCHDEMAND", .eqno = 27, .statement = 407, .variable = "ppurch",
-                                 .vcno = 73, .ceq = 15, .cvc = 47};
 void s00433(submatrix_frame& f) {
   const auto c71 = cs<2>(71);
   const std::int32_t n12 = f.size(12);
@@ -88,27 +76,19 @@ void purchase_shift(submatrix_frame& f, Column&& col) {
   each_good_region(f, 12, [&](std::int32_t j, std::int32_t r) { f.add(col(j, r), -(c71(f.ss(22, j), r) - 1.0F)); });
 }
 
-const submatrix_info info_s00435{.equation = "PURCHDEMAND", .eqno = 27, .statement = 407, .variable = "apurch",
-                                 .vcno = 77, .ceq = 15, .cvc = 51};
 void s00435(submatrix_frame& f) {
   const std::int32_t n12 = f.size(12);
   purchase_shift(f, [&](std::int32_t j, std::int32_t r) { return j + n12 * (r - 1); });
 }
 
-const submatrix_info info_s00436{.equation = "PURCHDEMAND", .eqno = 27, .statement = 407, .variable = "aosec",
-                                 .vcno = 78, .ceq = 15, .cvc = 52};
 void s00436(submatrix_frame& f) {
   purchase_shift(f, [&](std::int32_t j, std::int32_t) { return f.ss(22, j); });
 }
 
-const submatrix_info info_s00437{.equation = "PURCHDEMAND", .eqno = 27, .statement = 407, .variable = "aoreg",
-                                 .vcno = 79, .ceq = 15, .cvc = 53};
 void s00437(submatrix_frame& f) {
   purchase_shift(f, [](std::int32_t, std::int32_t r) { return r; });
 }
 
-const submatrix_info info_s00438{.equation = "PURCHDEMAND", .eqno = 27, .statement = 407, .variable = "aoall",
-                                 .vcno = 80, .ceq = 15, .cvc = 54};
 void s00438(submatrix_frame& f) {
   const std::int32_t n7 = f.size(7);
   purchase_shift(f, [&](std::int32_t j, std::int32_t r) { return f.ss(22, j) + n7 * (r - 1); });
@@ -123,41 +103,45 @@ constexpr submatrix_info nagr_info(std::string_view variable, std::int32_t vcno,
   return {.equation = "INTDEMANDNAGR", .eqno = 28, .statement = 408, .variable = variable, .vcno = vcno, .ceq = 16,
           .cvc = cvc};
 }
-const submatrix_info info_s00439 = nagr_info("pm", 5, 4);
 void s00439(submatrix_frame& f) { demand_domestic(f, nagr, false); }
-const submatrix_info info_s00440 = nagr_info("pim", 8, 5);
 void s00440(submatrix_frame& f) { demand_imported(f, nagr, false); }
-const submatrix_info info_s00441 = nagr_info("ps", 13, 7);
 void s00441(submatrix_frame& f) { demand_own(f, nagr, 9, 26, false); }
-const submatrix_info info_s00442 = nagr_info("qo", 14, 8);
 void s00442(submatrix_frame& f) { demand_own(f, nagr, 9, 26, true); }
-const submatrix_info info_s00443 = nagr_info("qf", 68, 45);
 void s00443(submatrix_frame& f) { demand_qf(f, nagr); }
-const submatrix_info info_s00444 = nagr_info("afcom", 88, 60);
 void s00444(submatrix_frame& f) { demand_shift(f, nagr, shift_column::com); }
-const submatrix_info info_s00445 = nagr_info("afsec", 89, 61);
 void s00445(submatrix_frame& f) { demand_shift(f, nagr, shift_column::sec); }
-const submatrix_info info_s00446 = nagr_info("afreg", 90, 62);
 void s00446(submatrix_frame& f) { demand_shift(f, nagr, shift_column::reg); }
-const submatrix_info info_s00447 = nagr_info("afall", 91, 63);
 void s00447(submatrix_frame& f) { demand_shift(f, nagr, shift_column::all); }
-const submatrix_info info_s00448 = nagr_info("tfd", 99, 71);
 void s00448(submatrix_frame& f) { demand_domestic(f, nagr, true); }
-const submatrix_info info_s00449 = nagr_info("tfm", 100, 72);
 void s00449(submatrix_frame& f) { demand_imported(f, nagr, true); }
 
 const std::array<equation_blocks::block_row, 38> m00023_table{{
-    equation("PCOMPRICE"), compiled(info_s00417, s00417), library(), library(), compiled(info_s00420, s00420),
-    library(),
-    equation("PHHLDDOM"), compiled(info_s00422, s00422), library(), library(), library(), library(),
+    equation("PCOMPRICE"),
+    compiled({"PCOMPRICE", 20, 375, "pm", 5, 12, 4}, s00417), library(), library(),
+    compiled({"PCOMPRICE", 20, 375, "atpd", 62, 12, 43}, s00420), library(),
+    equation("PHHLDDOM"),
+    compiled({"PHHLDDOM", 21, 376, "pm", 5, 13, 4}, s00422), library(), library(), library(), library(),
     equation("PURCHWORLD"), library(), library(), library(), library(),
-    equation("PURCHDEMAND"), compiled(info_s00431, s00431), compiled(info_s00432, s00432),
-    compiled(info_s00433, s00433), library(), compiled(info_s00435, s00435), compiled(info_s00436, s00436),
-    compiled(info_s00437, s00437), compiled(info_s00438, s00438),
-    equation("INTDEMANDNAGR"), compiled(info_s00439, s00439), compiled(info_s00440, s00440),
-    compiled(info_s00441, s00441), compiled(info_s00442, s00442), compiled(info_s00443, s00443),
-    compiled(info_s00444, s00444), compiled(info_s00445, s00445), compiled(info_s00446, s00446),
-    compiled(info_s00447, s00447), compiled(info_s00448, s00448), compiled(info_s00449, s00449),
+    equation("PURCHDEMAND"),
+    compiled({"PURCHDEMAND", 27, 407, "ps", 13, 15, 7}, s00431),
+    compiled({"PURCHDEMAND", 27, 407, "qo", 14, 15, 8}, s00432),
+    compiled({"PURCHDEMAND", 27, 407, "ppurch", 73, 15, 47}, s00433), library(),
+    compiled({"PURCHDEMAND", 27, 407, "apurch", 77, 15, 51}, s00435),
+    compiled({"PURCHDEMAND", 27, 407, "aosec", 78, 15, 52}, s00436),
+    compiled({"PURCHDEMAND", 27, 407, "aoreg", 79, 15, 53}, s00437),
+    compiled({"PURCHDEMAND", 27, 407, "aoall", 80, 15, 54}, s00438),
+    equation("INTDEMANDNAGR"),
+    compiled(nagr_info("pm", 5, 4), s00439),
+    compiled(nagr_info("pim", 8, 5), s00440),
+    compiled(nagr_info("ps", 13, 7), s00441),
+    compiled(nagr_info("qo", 14, 8), s00442),
+    compiled(nagr_info("qf", 68, 45), s00443),
+    compiled(nagr_info("afcom", 88, 60), s00444),
+    compiled(nagr_info("afsec", 89, 61), s00445),
+    compiled(nagr_info("afreg", 90, 62), s00446),
+    compiled(nagr_info("afall", 91, 63), s00447),
+    compiled(nagr_info("tfd", 99, 71), s00448),
+    compiled(nagr_info("tfm", 100, 72), s00449),
 }};
 
 }  // namespace

@@ -51,42 +51,26 @@ constexpr submatrix_info nl_info(std::string_view variable, std::int32_t vcno, s
   return {.equation = "PURCHPRICENL", .eqno = 30, .statement = 419, .variable = variable, .vcno = vcno, .ceq = 17,
           .cvc = cvc};
 }
-const submatrix_info info_s00450 = nl_info("pm", 5, 4);
 void s00450(submatrix_frame& f) { price_domestic(f, nl, false); }
-const submatrix_info info_s00451 = nl_info("pim", 8, 5);
 void s00451(submatrix_frame& f) { price_imported(f, nl, false); }
-const submatrix_info info_s00452 = nl_info("ppurch", 73, 47);
 void s00452(submatrix_frame& f) { price_of_purchase(f, nl, 49); }
-const submatrix_info info_s00453 = nl_info("afcom", 88, 60);
 void s00453(submatrix_frame& f) { price_shift(f, nl, false); }
-const submatrix_info info_s00454 = nl_info("afsec", 89, 61);
 void s00454(submatrix_frame& f) { price_of_sector(f, nl, 238); }
-const submatrix_info info_s00456 = nl_info("afall", 91, 63);
 void s00456(submatrix_frame& f) { price_shift(f, nl, true); }
-const submatrix_info info_s00457 = nl_info("tfd", 99, 71);
 void s00457(submatrix_frame& f) { price_domestic(f, nl, true); }
-const submatrix_info info_s00458 = nl_info("tfm", 100, 72);
 void s00458(submatrix_frame& f) { price_imported(f, nl, true); }
 
 constexpr submatrix_info lstk_info(std::string_view variable, std::int32_t vcno, std::int32_t cvc) {
   return {.equation = "PURCHPRICELSTK", .eqno = 31, .statement = 420, .variable = variable, .vcno = vcno, .ceq = 18,
           .cvc = cvc};
 }
-const submatrix_info info_s00459 = lstk_info("pm", 5, 4);
 void s00459(submatrix_frame& f) { price_domestic(f, lstk, false); }
-const submatrix_info info_s00460 = lstk_info("pim", 8, 5);
 void s00460(submatrix_frame& f) { price_imported(f, lstk, false); }
-const submatrix_info info_s00461 = lstk_info("ppurch", 73, 47);
 void s00461(submatrix_frame& f) { price_of_purchase(f, lstk, 43); }
-const submatrix_info info_s00463 = lstk_info("afcom", 88, 60);
 void s00463(submatrix_frame& f) { price_shift(f, lstk, false); }
-const submatrix_info info_s00464 = lstk_info("afsec", 89, 61);
 void s00464(submatrix_frame& f) { price_of_sector(f, lstk, 240); }
-const submatrix_info info_s00466 = lstk_info("afall", 91, 63);
 void s00466(submatrix_frame& f) { price_shift(f, lstk, true); }
-const submatrix_info info_s00467 = lstk_info("tfd", 99, 71);
 void s00467(submatrix_frame& f) { price_domestic(f, lstk, true); }
-const submatrix_info info_s00468 = lstk_info("tfm", 100, 72);
 void s00468(submatrix_frame& f) { price_imported(f, lstk, true); }
 
 // INTDEMANDNONL(k,j,r): goods of set 2, the sectors of set 19 (in set 7
@@ -98,40 +82,49 @@ constexpr submatrix_info nonl_info(std::string_view variable, std::int32_t vcno,
   return {.equation = "INTDEMANDNONL", .eqno = 32, .statement = 423, .variable = variable, .vcno = vcno, .ceq = 19,
           .cvc = cvc};
 }
-const submatrix_info info_s00469 = nonl_info("pm", 5, 4);
 void s00469(submatrix_frame& f) { demand_domestic(f, nonl, false); }
-const submatrix_info info_s00470 = nonl_info("pim", 8, 5);
 void s00470(submatrix_frame& f) { demand_imported(f, nonl, false); }
-const submatrix_info info_s00471 = nonl_info("qf", 68, 45);
 void s00471(submatrix_frame& f) { demand_qf(f, nonl); }
-const submatrix_info info_s00472 = nonl_info("ppurch", 73, 47);
 void s00472(submatrix_frame& f) { demand_own(f, nonl, 12, 49, false); }
-const submatrix_info info_s00473 = nonl_info("qpurch", 74, 48);
 void s00473(submatrix_frame& f) { demand_own(f, nonl, 12, 49, true); }
-const submatrix_info info_s00474 = nonl_info("afcom", 88, 60);
 void s00474(submatrix_frame& f) { demand_shift(f, nonl, shift_column::com); }
-const submatrix_info info_s00475 = nonl_info("afsec", 89, 61);
 void s00475(submatrix_frame& f) { demand_shift(f, nonl, shift_column::sec); }
-const submatrix_info info_s00476 = nonl_info("afreg", 90, 62);
 void s00476(submatrix_frame& f) { demand_shift(f, nonl, shift_column::reg); }
-const submatrix_info info_s00477 = nonl_info("afall", 91, 63);
 void s00477(submatrix_frame& f) { demand_shift(f, nonl, shift_column::all); }
-const submatrix_info info_s00478 = nonl_info("tfd", 99, 71);
 void s00478(submatrix_frame& f) { demand_domestic(f, nonl, true); }
-const submatrix_info info_s00479 = nonl_info("tfm", 100, 72);
 void s00479(submatrix_frame& f) { demand_imported(f, nonl, true); }
 
 const std::array<equation_blocks::block_row, 33> m00024_table{{
-    equation("PURCHPRICENL"), compiled(info_s00450, s00450), compiled(info_s00451, s00451),
-    compiled(info_s00452, s00452), compiled(info_s00453, s00453), compiled(info_s00454, s00454), library(),
-    compiled(info_s00456, s00456), compiled(info_s00457, s00457), compiled(info_s00458, s00458),
-    equation("PURCHPRICELSTK"), compiled(info_s00459, s00459), compiled(info_s00460, s00460),
-    compiled(info_s00461, s00461), library(), compiled(info_s00463, s00463), compiled(info_s00464, s00464),
-    library(), compiled(info_s00466, s00466), compiled(info_s00467, s00467), compiled(info_s00468, s00468),
-    equation("INTDEMANDNONL"), compiled(info_s00469, s00469), compiled(info_s00470, s00470),
-    compiled(info_s00471, s00471), compiled(info_s00472, s00472), compiled(info_s00473, s00473),
-    compiled(info_s00474, s00474), compiled(info_s00475, s00475), compiled(info_s00476, s00476),
-    compiled(info_s00477, s00477), compiled(info_s00478, s00478), compiled(info_s00479, s00479),
+    equation("PURCHPRICENL"),
+    compiled(nl_info("pm", 5, 4), s00450),
+    compiled(nl_info("pim", 8, 5), s00451),
+    compiled(nl_info("ppurch", 73, 47), s00452),
+    compiled(nl_info("afcom", 88, 60), s00453),
+    compiled(nl_info("afsec", 89, 61), s00454), library(),
+    compiled(nl_info("afall", 91, 63), s00456),
+    compiled(nl_info("tfd", 99, 71), s00457),
+    compiled(nl_info("tfm", 100, 72), s00458),
+    equation("PURCHPRICELSTK"),
+    compiled(lstk_info("pm", 5, 4), s00459),
+    compiled(lstk_info("pim", 8, 5), s00460),
+    compiled(lstk_info("ppurch", 73, 47), s00461), library(),
+    compiled(lstk_info("afcom", 88, 60), s00463),
+    compiled(lstk_info("afsec", 89, 61), s00464), library(),
+    compiled(lstk_info("afall", 91, 63), s00466),
+    compiled(lstk_info("tfd", 99, 71), s00467),
+    compiled(lstk_info("tfm", 100, 72), s00468),
+    equation("INTDEMANDNONL"),
+    compiled(nonl_info("pm", 5, 4), s00469),
+    compiled(nonl_info("pim", 8, 5), s00470),
+    compiled(nonl_info("qf", 68, 45), s00471),
+    compiled(nonl_info("ppurch", 73, 47), s00472),
+    compiled(nonl_info("qpurch", 74, 48), s00473),
+    compiled(nonl_info("afcom", 88, 60), s00474),
+    compiled(nonl_info("afsec", 89, 61), s00475),
+    compiled(nonl_info("afreg", 90, 62), s00476),
+    compiled(nonl_info("afall", 91, 63), s00477),
+    compiled(nonl_info("tfd", 99, 71), s00478),
+    compiled(nonl_info("tfm", 100, 72), s00479),
 }};
 
 }  // namespace

@@ -28,27 +28,16 @@ constexpr submatrix_info nonf_info(std::string_view variable, std::int32_t vcno,
   return {.equation = "INTDEMANDNONF", .eqno = 33, .statement = 424, .variable = variable, .vcno = vcno, .ceq = 20,
           .cvc = cvc};
 }
-const submatrix_info info_s00480 = nonf_info("pm", 5, 4);
 void s00480(submatrix_frame& f) { demand_domestic(f, nonf, false); }
-const submatrix_info info_s00481 = nonf_info("pim", 8, 5);
 void s00481(submatrix_frame& f) { demand_imported(f, nonf, false); }
-const submatrix_info info_s00482 = nonf_info("qf", 68, 45);
 void s00482(submatrix_frame& f) { demand_qf(f, nonf); }
-const submatrix_info info_s00483 = nonf_info("ppurch", 73, 47);
 void s00483(submatrix_frame& f) { demand_own(f, nonf, 12, 43, false); }
-const submatrix_info info_s00484 = nonf_info("qpurch", 74, 48);
 void s00484(submatrix_frame& f) { demand_own(f, nonf, 12, 43, true); }
-const submatrix_info info_s00485 = nonf_info("afcom", 88, 60);
 void s00485(submatrix_frame& f) { demand_shift(f, nonf, shift_column::com); }
-const submatrix_info info_s00486 = nonf_info("afsec", 89, 61);
 void s00486(submatrix_frame& f) { demand_shift(f, nonf, shift_column::sec); }
-const submatrix_info info_s00487 = nonf_info("afreg", 90, 62);
 void s00487(submatrix_frame& f) { demand_shift(f, nonf, shift_column::reg); }
-const submatrix_info info_s00488 = nonf_info("afall", 91, 63);
 void s00488(submatrix_frame& f) { demand_shift(f, nonf, shift_column::all); }
-const submatrix_info info_s00489 = nonf_info("tfd", 99, 71);
 void s00489(submatrix_frame& f) { demand_domestic(f, nonf, true); }
-const submatrix_info info_s00490 = nonf_info("tfm", 100, 72);
 void s00490(submatrix_frame& f) { demand_imported(f, nonf, true); }
 
 // FSDEMAND(j,r) over set 18, one entry per row from c00074(m45(j), r).
@@ -61,22 +50,16 @@ void farm_services(submatrix_frame& f, Entry&& entry) {
   }
 }
 
-const submatrix_info info_s00491{.equation = "FSDEMAND", .eqno = 34, .statement = 425, .variable = "ppurch",
-                                 .vcno = 73, .ceq = 21, .cvc = 47};
 void s00491(submatrix_frame& f) {
   const std::int32_t n12 = f.size(12);
   farm_services(f, [&](std::int32_t j, std::int32_t r, float e) { f.add(f.ss(43, j) + n12 * (r - 1), -e); });
 }
 
-const submatrix_info info_s00492{.equation = "FSDEMAND", .eqno = 34, .statement = 425, .variable = "qpurch",
-                                 .vcno = 74, .ceq = 21, .cvc = 48};
 void s00492(submatrix_frame& f) {
   const std::int32_t n12 = f.size(12);
   farm_services(f, [&](std::int32_t j, std::int32_t r, float) { f.add_constant(f.ss(43, j) + n12 * (r - 1), -1.0F); });
 }
 
-const submatrix_info info_s00493{.equation = "FSDEMAND", .eqno = 34, .statement = 425, .variable = "pfs",
-                                 .vcno = 75, .ceq = 21, .cvc = 49};
 void s00493(submatrix_frame& f) {
   const std::int32_t n18 = f.size(18);
   farm_services(f, [&](std::int32_t j, std::int32_t r, float e) { f.add(j + n18 * (r - 1), e); });
@@ -92,13 +75,9 @@ constexpr submatrix_info fsprice_info(std::string_view variable, std::int32_t vc
   return {.equation = "FSPRICE", .eqno = 35, .statement = 430, .variable = variable, .vcno = vcno, .ceq = 22,
           .cvc = cvc};
 }
-const submatrix_info info_s00495 = fsprice_info("pm", 5, 4);
 void s00495(submatrix_frame& f) { price_domestic(f, fsprice, false); }
-const submatrix_info info_s00496 = fsprice_info("pim", 8, 5);
 void s00496(submatrix_frame& f) { price_imported(f, fsprice, false); }
-const submatrix_info info_s00498 = fsprice_info("tfd", 99, 71);
 void s00498(submatrix_frame& f) { price_domestic(f, fsprice, true); }
-const submatrix_info info_s00499 = fsprice_info("tfm", 100, 72);
 void s00499(submatrix_frame& f) { price_imported(f, fsprice, true); }
 
 // INTDEMANDFS(k,j,r): goods of set 20 (subsets 55 and 58), the sectors of set
@@ -110,40 +89,50 @@ constexpr submatrix_info fs_info(std::string_view variable, std::int32_t vcno, s
   return {.equation = "INTDEMANDFS", .eqno = 36, .statement = 431, .variable = variable, .vcno = vcno, .ceq = 23,
           .cvc = cvc};
 }
-const submatrix_info info_s00500 = fs_info("pm", 5, 4);
 void s00500(submatrix_frame& f) { demand_domestic(f, fs, false); }
-const submatrix_info info_s00501 = fs_info("pim", 8, 5);
 void s00501(submatrix_frame& f) { demand_imported(f, fs, false); }
-const submatrix_info info_s00502 = fs_info("qf", 68, 45);
 void s00502(submatrix_frame& f) { demand_qf(f, fs); }
-const submatrix_info info_s00503 = fs_info("pfs", 75, 49);
 void s00503(submatrix_frame& f) { demand_own(f, fs, 18, 0, false); }
-const submatrix_info info_s00505 = fs_info("afcom", 88, 60);
 void s00505(submatrix_frame& f) { demand_shift(f, fs, shift_column::com); }
-const submatrix_info info_s00506 = fs_info("afsec", 89, 61);
 void s00506(submatrix_frame& f) { demand_shift(f, fs, shift_column::sec); }
-const submatrix_info info_s00507 = fs_info("afreg", 90, 62);
 void s00507(submatrix_frame& f) { demand_shift(f, fs, shift_column::reg); }
-const submatrix_info info_s00508 = fs_info("afall", 91, 63);
 void s00508(submatrix_frame& f) { demand_shift(f, fs, shift_column::all); }
-const submatrix_info info_s00509 = fs_info("tfd", 99, 71);
 void s00509(submatrix_frame& f) { demand_domestic(f, fs, true); }
-const submatrix_info info_s00510 = fs_info("tfm", 100, 72);
 void s00510(submatrix_frame& f) { demand_imported(f, fs, true); }
 
 const std::array<equation_blocks::block_row, 35> m00025_table{{
-    equation("INTDEMANDNONF"), compiled(info_s00480, s00480), compiled(info_s00481, s00481),
-    compiled(info_s00482, s00482), compiled(info_s00483, s00483), compiled(info_s00484, s00484),
-    compiled(info_s00485, s00485), compiled(info_s00486, s00486), compiled(info_s00487, s00487),
-    compiled(info_s00488, s00488), compiled(info_s00489, s00489), compiled(info_s00490, s00490),
-    equation("FSDEMAND"), compiled(info_s00491, s00491), compiled(info_s00492, s00492),
-    compiled(info_s00493, s00493), library(),
-    equation("FSPRICE"), compiled(info_s00495, s00495), compiled(info_s00496, s00496), library(),
-    compiled(info_s00498, s00498), compiled(info_s00499, s00499),
-    equation("INTDEMANDFS"), compiled(info_s00500, s00500), compiled(info_s00501, s00501),
-    compiled(info_s00502, s00502), compiled(info_s00503, s00503), library(), compiled(info_s00505, s00505),
-    compiled(info_s00506, s00506), compiled(info_s00507, s00507), compiled(info_s00508, s00508),
-    compiled(info_s00509, s00509), compiled(info_s00510, s00510),
+    equation("INTDEMANDNONF"),
+    compiled(nonf_info("pm", 5, 4), s00480),
+    compiled(nonf_info("pim", 8, 5), s00481),
+    compiled(nonf_info("qf", 68, 45), s00482),
+    compiled(nonf_info("ppurch", 73, 47), s00483),
+    compiled(nonf_info("qpurch", 74, 48), s00484),
+    compiled(nonf_info("afcom", 88, 60), s00485),
+    compiled(nonf_info("afsec", 89, 61), s00486),
+    compiled(nonf_info("afreg", 90, 62), s00487),
+    compiled(nonf_info("afall", 91, 63), s00488),
+    compiled(nonf_info("tfd", 99, 71), s00489),
+    compiled(nonf_info("tfm", 100, 72), s00490),
+    equation("FSDEMAND"),
+    compiled({"FSDEMAND", 34, 425, "ppurch", 73, 21, 47}, s00491),
+    compiled({"FSDEMAND", 34, 425, "qpurch", 74, 21, 48}, s00492),
+    compiled({"FSDEMAND", 34, 425, "pfs", 75, 21, 49}, s00493), library(),
+    equation("FSPRICE"),
+    compiled(fsprice_info("pm", 5, 4), s00495),
+    compiled(fsprice_info("pim", 8, 5), s00496), library(),
+    compiled(fsprice_info("tfd", 99, 71), s00498),
+    compiled(fsprice_info("tfm", 100, 72), s00499),
+    equation("INTDEMANDFS"),
+    compiled(fs_info("pm", 5, 4), s00500),
+    compiled(fs_info("pim", 8, 5), s00501),
+    compiled(fs_info("qf", 68, 45), s00502),
+    compiled(fs_info("pfs", 75, 49), s00503), library(),
+    compiled(fs_info("afcom", 88, 60), s00505),
+    compiled(fs_info("afsec", 89, 61), s00506),
+    compiled(fs_info("afreg", 90, 62), s00507),
+    compiled(fs_info("afall", 91, 63), s00508),
+    compiled(fs_info("tfd", 99, 71), s00509),
+    compiled(fs_info("tfm", 100, 72), s00510),
 }};
 
 }  // namespace

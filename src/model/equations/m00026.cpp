@@ -46,23 +46,11 @@ void factor_price(submatrix_frame& f, placed_set factors, placed_set sectors, fl
 constexpr placed_set agr_factors{25, 78}, sp_factors{24, 75};
 constexpr placed_set agr_sectors{12, 22}, nagr_sectors{13, 25}, all_sectors{7, 0};
 
-const submatrix_info info_s00514{.equation = "AGRPFACTPRICE", .eqno = 38, .statement = 436, .variable = "pfe",
-                                 .vcno = 15, .ceq = 25, .cvc = 9};
 void s00514(submatrix_frame& f) { factor_price(f, agr_factors, agr_sectors, 1.0F); }
-const submatrix_info info_s00516{.equation = "AGRPFACTPRICE", .eqno = 38, .statement = 436, .variable = "tf",
-                                 .vcno = 92, .ceq = 25, .cvc = 64};
 void s00516(submatrix_frame& f) { factor_price(f, agr_factors, agr_sectors, -1.0F); }
-const submatrix_info info_s00517{.equation = "NAGRPFACTPRICE", .eqno = 39, .statement = 437, .variable = "pfe",
-                                 .vcno = 15, .ceq = 26, .cvc = 9};
 void s00517(submatrix_frame& f) { factor_price(f, agr_factors, nagr_sectors, 1.0F); }
-const submatrix_info info_s00519{.equation = "NAGRPFACTPRICE", .eqno = 39, .statement = 437, .variable = "tf",
-                                 .vcno = 92, .ceq = 26, .cvc = 64};
 void s00519(submatrix_frame& f) { factor_price(f, agr_factors, nagr_sectors, -1.0F); }
-const submatrix_info info_s00520{.equation = "SPFACTPRICE", .eqno = 40, .statement = 438, .variable = "pfe",
-                                 .vcno = 15, .ceq = 27, .cvc = 9};
 void s00520(submatrix_frame& f) { factor_price(f, sp_factors, all_sectors, 1.0F); }
-const submatrix_info info_s00522{.equation = "SPFACTPRICE", .eqno = 40, .statement = 438, .variable = "tf",
-                                 .vcno = 92, .ceq = 27, .cvc = 64};
 void s00522(submatrix_frame& f) { factor_price(f, sp_factors, all_sectors, -1.0F); }
 
 // TFURATIO(r): a row per region, the terms one after another.
@@ -96,9 +84,7 @@ constexpr submatrix_info tfu_info(std::string_view variable, std::int32_t vcno, 
           .cvc = cvc, .merging = merging};
 }
 
-const submatrix_info info_s00523 = tfu_info("ps", 13, 7, true);
 void s00523(submatrix_frame& f) { by_sector_groups(f, sectors_in_9, {275, 276, 277}, f.size(9)); }
-const submatrix_info info_s00524 = tfu_info("qo", 14, 8, true);
 void s00524(submatrix_frame& f) { by_sector_groups(f, sectors_in_9, {278, 279, 280}, f.size(9)); }
 
 // pfe and afeall over (set 6, set 7, set 1): for each sector group, a term
@@ -133,7 +119,6 @@ void all_factors_term(submatrix_frame& f, placed_set sectors, std::int32_t coef,
 
 constexpr std::array<placed_set, 3> factors_of_groups{{agr_factors, agr_factors, sp_factors}};
 
-const submatrix_info info_s00525 = tfu_info("pfe", 15, 9, true);
 void s00525(submatrix_frame& f) {
   const auto etax = cs<3>(48);
   const auto c80 = cs<2>(80);
@@ -147,7 +132,6 @@ void s00525(submatrix_frame& f) {
   });
 }
 
-const submatrix_info info_s00528 = tfu_info("pmes", 23, 13, false);
 void s00528(submatrix_frame& f) {
   const auto etax = cs<3>(48);
   const std::int32_t n7 = f.size(7), n24 = f.size(24);
@@ -158,19 +142,14 @@ void s00528(submatrix_frame& f) {
   });
 }
 
-const submatrix_info info_s00530 = tfu_info("del_taxrfu", 49, 35, false);
 void s00530(submatrix_frame& f) { income_per_region(f); }
 
-const submatrix_info info_s00531 = tfu_info("aosec", 78, 52, true);
 void s00531(submatrix_frame& f) { by_sector_groups(f, sectors_in_7, {286, 287, 288}, 0); }
-const submatrix_info info_s00533 = tfu_info("aoall", 80, 54, true);
 void s00533(submatrix_frame& f) { by_sector_groups(f, sectors_in_7, {286, 287, 288}, f.size(7)); }
-const submatrix_info info_s00534 = tfu_info("avasec", 81, 55, true);
 void s00534(submatrix_frame& f) { by_sector_groups(f, sectors_in_7, {286, 287, 288}, 0); }
 
 // tf: -VFA at the factors of set 25 (VFA through subset 79, the column
 // through subset 78), then at those of set 24 (subsets 76 and 75).
-const submatrix_info info_s00536 = tfu_info("tf", 92, 64, true);
 void s00536(submatrix_frame& f) {
   const auto vfa = cs<3>(30);
   const std::int32_t n7 = f.size(7);
@@ -187,7 +166,6 @@ void s00536(submatrix_frame& f) {
 
 // afecom: C00290(a, r) at every factor a, C00291(k, r) at m78(k), C00292(k, r)
 // at m75(k).
-const submatrix_info info_s00537 = tfu_info("afecom", 95, 67, true);
 void s00537(submatrix_frame& f) {
   const std::array<std::int32_t, 3> sets{6, 25, 24};
   const std::array<std::int32_t, 3> subsets{0, 78, 75};
@@ -200,12 +178,10 @@ void s00537(submatrix_frame& f) {
   });
 }
 
-const submatrix_info info_s00538 = tfu_info("afesec", 96, 68, true);
 void s00538(submatrix_frame& f) { by_sector_groups(f, sectors_in_7, {293, 294, 295}, 0); }
 
 // afeall: the coefficient term of each group first, then ETAX (c00080 - 1)
 // subtracted.
-const submatrix_info info_s00540 = tfu_info("afeall", 98, 70, true);
 void s00540(submatrix_frame& f) {
   const auto etax = cs<3>(48);
   const auto c80 = cs<2>(80);
@@ -227,9 +203,7 @@ constexpr submatrix_info tiu_info(std::string_view variable, std::int32_t vcno, 
           .cvc = cvc};
 }
 
-const submatrix_info info_s00541 = tiu_info("pm", 5, 4);
 void s00541(submatrix_frame& f) { pm_per_region(f, 255, 1.0F); }
-const submatrix_info info_s00545 = tiu_info("del_taxriu", 48, 34);
 void s00545(submatrix_frame& f) { income_per_region(f); }
 
 // tfd and tfm: -t(k, j, r) at (k, j, r) for every j of set 7 and good k.
@@ -243,7 +217,6 @@ void intermediate_use(submatrix_frame& f, Value&& t) {
   });
 }
 
-const submatrix_info info_s00547 = tiu_info("tfd", 99, 71);
 void s00547(submatrix_frame& f) {
   const auto vdfa = cs<3>(19), iftax = cs<3>(46), fmshr = cs<3>(81);
   const auto c56 = cs<1>(56);
@@ -253,7 +226,6 @@ void s00547(submatrix_frame& f) {
   });
 }
 
-const submatrix_info info_s00548 = tiu_info("tfm", 100, 72);
 void s00548(submatrix_frame& f) {
   const auto vifa = cs<3>(20), iftax = cs<3>(46), fmshr = cs<3>(81);
   const auto c56 = cs<1>(56);
@@ -265,16 +237,33 @@ void s00548(submatrix_frame& f) {
 
 const std::array<equation_blocks::block_row, 44> m00026_table{{
     equation("tfeqn"), library(), library(), library(),
-    equation("AGRPFACTPRICE"), compiled(info_s00514, s00514), library(), compiled(info_s00516, s00516),
-    equation("NAGRPFACTPRICE"), compiled(info_s00517, s00517), library(), compiled(info_s00519, s00519),
-    equation("SPFACTPRICE"), compiled(info_s00520, s00520), library(), compiled(info_s00522, s00522),
-    equation("TFURATIO"), compiled(info_s00523, s00523), compiled(info_s00524, s00524),
-    compiled(info_s00525, s00525), library(), library(), compiled(info_s00528, s00528), library(),
-    compiled(info_s00530, s00530), compiled(info_s00531, s00531), library(), compiled(info_s00533, s00533),
-    compiled(info_s00534, s00534), library(), compiled(info_s00536, s00536), compiled(info_s00537, s00537),
-    compiled(info_s00538, s00538), library(), compiled(info_s00540, s00540),
-    equation("TIURATIO"), compiled(info_s00541, s00541), library(), library(), library(),
-    compiled(info_s00545, s00545), library(), compiled(info_s00547, s00547), compiled(info_s00548, s00548),
+    equation("AGRPFACTPRICE"),
+    compiled({"AGRPFACTPRICE", 38, 436, "pfe", 15, 25, 9}, s00514), library(),
+    compiled({"AGRPFACTPRICE", 38, 436, "tf", 92, 25, 64}, s00516),
+    equation("NAGRPFACTPRICE"),
+    compiled({"NAGRPFACTPRICE", 39, 437, "pfe", 15, 26, 9}, s00517), library(),
+    compiled({"NAGRPFACTPRICE", 39, 437, "tf", 92, 26, 64}, s00519),
+    equation("SPFACTPRICE"),
+    compiled({"SPFACTPRICE", 40, 438, "pfe", 15, 27, 9}, s00520), library(),
+    compiled({"SPFACTPRICE", 40, 438, "tf", 92, 27, 64}, s00522),
+    equation("TFURATIO"),
+    compiled(tfu_info("ps", 13, 7, true), s00523),
+    compiled(tfu_info("qo", 14, 8, true), s00524),
+    compiled(tfu_info("pfe", 15, 9, true), s00525), library(), library(),
+    compiled(tfu_info("pmes", 23, 13, false), s00528), library(),
+    compiled(tfu_info("del_taxrfu", 49, 35, false), s00530),
+    compiled(tfu_info("aosec", 78, 52, true), s00531), library(),
+    compiled(tfu_info("aoall", 80, 54, true), s00533),
+    compiled(tfu_info("avasec", 81, 55, true), s00534), library(),
+    compiled(tfu_info("tf", 92, 64, true), s00536),
+    compiled(tfu_info("afecom", 95, 67, true), s00537),
+    compiled(tfu_info("afesec", 96, 68, true), s00538), library(),
+    compiled(tfu_info("afeall", 98, 70, true), s00540),
+    equation("TIURATIO"),
+    compiled(tiu_info("pm", 5, 4), s00541), library(), library(), library(),
+    compiled(tiu_info("del_taxriu", 48, 34), s00545), library(),
+    compiled(tiu_info("tfd", 99, 71), s00547),
+    compiled(tiu_info("tfm", 100, 72), s00548),
 }};
 
 }  // namespace

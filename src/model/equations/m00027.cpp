@@ -43,16 +43,12 @@ auto by_sector_region(submatrix_frame& f, std::int32_t n) {
 float domestic_share(float g, float fm) { return g - ((1.0F - fm) * g); }
 float import_share(float g, float fm) { return -(g * fm); }
 
-const submatrix_info info_s00549{.equation = "INDDOM", .eqno = 50, .statement = 465, .variable = "pm", .vcno = 5,
-                                 .ceq = 30, .cvc = 4};
 void s00549(submatrix_frame& f) {
   const std::int32_t n9 = f.size(9);
   inddom_rows(f, [&](std::int32_t k, std::int32_t, std::int32_t i) { return f.ss(13, k) + n9 * (i - 1); },
               domestic_share);
 }
 
-const submatrix_info info_s00550{.equation = "INDDOM", .eqno = 50, .statement = 465, .variable = "pim", .vcno = 8,
-                                 .ceq = 30, .cvc = 5};
 void s00550(submatrix_frame& f) {
   const std::int32_t n2 = f.size(2);
   inddom_rows(f, [&](std::int32_t k, std::int32_t, std::int32_t i) { return k + n2 * (i - 1); }, import_share);
@@ -60,52 +56,30 @@ void s00550(submatrix_frame& f) {
 
 // tfd and tfm have the shape of INDDOM: the entry of a row lies in the
 // column with the row's number.
-const submatrix_info info_s00553{.equation = "INDDOM", .eqno = 50, .statement = 465, .variable = "tfd", .vcno = 99,
-                                 .ceq = 30, .cvc = 71};
 void s00553(submatrix_frame& f) { inddom_rows(f, by_sector_region(f, 2), domestic_share); }
 
-const submatrix_info info_s00554{.equation = "INDDOM", .eqno = 50, .statement = 465, .variable = "tfm", .vcno = 100,
-                                 .ceq = 30, .cvc = 72};
 void s00554(submatrix_frame& f) { inddom_rows(f, by_sector_region(f, 2), import_share); }
 
 // OUTPUTSUB(j,i).
-const submatrix_info info_s00555{.equation = "OUTPUTSUB", .eqno = 51, .statement = 467, .variable = "to",
-                                 .vcno = 42, .ceq = 31, .cvc = 28};
 void s00555(submatrix_frame& f) { constant_per_region(f, 7, 17, -1.0F); }
 
-const submatrix_info info_s00556{.equation = "OUTPUTSUB", .eqno = 51, .statement = 467, .variable = "ato",
-                                 .vcno = 101, .ceq = 31, .cvc = 73};
 void s00556(submatrix_frame& f) { constant_per_region(f, 7, 17, 1.0F); }
 
 // OUTPUTPRICES(j,i).
-const submatrix_info info_s00557{.equation = "OUTPUTPRICES", .eqno = 52, .statement = 468, .variable = "pm",
-                                 .vcno = 5, .ceq = 32, .cvc = 4};
 void s00557(submatrix_frame& f) { constant_per_region(f, 7, 17, -1.0F); }
 
-const submatrix_info info_s00558{.equation = "OUTPUTPRICES", .eqno = 52, .statement = 468, .variable = "ps",
-                                 .vcno = 13, .ceq = 32, .cvc = 7};
 void s00558(submatrix_frame& f) { constant_per_region(f, 7, 17, 1.0F); }
 
-const submatrix_info info_s00559{.equation = "OUTPUTPRICES", .eqno = 52, .statement = 468, .variable = "ato",
-                                 .vcno = 101, .ceq = 32, .cvc = 73};
 void s00559(submatrix_frame& f) { constant_per_region(f, 7, 17, -1.0F); }
 
 // TOUTRATIO(i): a row per region i with an entry for every sector j (m17(j)
 // in set 9).
-const submatrix_info info_s00560{.equation = "TOUTRATIO", .eqno = 53, .statement = 469, .variable = "pm",
-                                 .vcno = 5, .ceq = 33, .cvc = 4};
 void s00560(submatrix_frame& f) { mapped_per_region(f, 7, 17, 50, -1.0F); }
 
-const submatrix_info info_s00561{.equation = "TOUTRATIO", .eqno = 53, .statement = 469, .variable = "qo",
-                                 .vcno = 14, .ceq = 33, .cvc = 8};
 void s00561(submatrix_frame& f) { mapped_per_region(f, 7, 17, 50, -1.0F); }
 
-const submatrix_info info_s00563{.equation = "TOUTRATIO", .eqno = 53, .statement = 469, .variable = "del_taxrout",
-                                 .vcno = 50, .ceq = 33, .cvc = 36};
 void s00563(submatrix_frame& f) { income_per_region(f); }
 
-const submatrix_info info_s00564{.equation = "TOUTRATIO", .eqno = 53, .statement = 469, .variable = "ato",
-                                 .vcno = 101, .ceq = 33, .cvc = 73};
 void s00564(submatrix_frame& f) { mapped_per_region(f, 7, 17, 31, 1.0F); }
 
 // ZEROPROFITS(j,i), j over set 7, i over set 1: a row per (j, i) with an
@@ -140,98 +114,65 @@ float domestic_cost(float c, float fm) { return -((1.0F - fm) * c); }
 float import_cost(float c, float fm) { return -(c * fm); }
 float cost(float c, float) { return c; }
 
-const submatrix_info info_s00565{.equation = "ZEROPROFITS", .eqno = 54, .statement = 473, .variable = "pm",
-                                 .vcno = 5, .ceq = 34, .cvc = 4};
 void s00565(submatrix_frame& f) {
   const std::int32_t n9 = f.size(9);
   zeroprofits_goods(f, [&](std::int32_t k, std::int32_t, std::int32_t i) { return f.ss(13, k) + n9 * (i - 1); },
                     domestic_cost);
 }
 
-const submatrix_info info_s00566{.equation = "ZEROPROFITS", .eqno = 54, .statement = 473, .variable = "pim",
-                                 .vcno = 8, .ceq = 34, .cvc = 5};
 void s00566(submatrix_frame& f) {
   const std::int32_t n2 = f.size(2);
   zeroprofits_goods(f, [&](std::int32_t k, std::int32_t, std::int32_t i) { return k + n2 * (i - 1); },
                     import_cost);
 }
 
-const submatrix_info info_s00567{.equation = "ZEROPROFITS", .eqno = 54, .statement = 473, .variable = "ps",
-                                 .vcno = 13, .ceq = 34, .cvc = 7};
 void s00567(submatrix_frame& f) { constant_per_region(f, 7, 17, 1.0F); }
 
 std::int32_t by_input(std::int32_t k, std::int32_t, std::int32_t) { return k; }
 
-const submatrix_info info_s00568{.equation = "ZEROPROFITS", .eqno = 54, .statement = 473, .variable = "pfe",
-                                 .vcno = 15, .ceq = 34, .cvc = 9};
 void s00568(submatrix_frame& f) { zeroprofits_endowments(f, by_sector_region(f, 6), -1.0F); }
 
-const submatrix_info info_s00574{.equation = "ZEROPROFITS", .eqno = 54, .statement = 473, .variable = "afcom",
-                                 .vcno = 88, .ceq = 34, .cvc = 60};
 void s00574(submatrix_frame& f) { zeroprofits_goods(f, by_input, cost); }
 
-const submatrix_info info_s00577{.equation = "ZEROPROFITS", .eqno = 54, .statement = 473, .variable = "afall",
-                                 .vcno = 91, .ceq = 34, .cvc = 63};
 void s00577(submatrix_frame& f) { zeroprofits_goods(f, by_sector_region(f, 2), cost); }
 
-const submatrix_info info_s00578{.equation = "ZEROPROFITS", .eqno = 54, .statement = 473, .variable = "afecom",
-                                 .vcno = 95, .ceq = 34, .cvc = 67};
 void s00578(submatrix_frame& f) { zeroprofits_endowments(f, by_input, 1.0F); }
 
-const submatrix_info info_s00581{.equation = "ZEROPROFITS", .eqno = 54, .statement = 473, .variable = "afeall",
-                                 .vcno = 98, .ceq = 34, .cvc = 70};
 void s00581(submatrix_frame& f) { zeroprofits_endowments(f, by_sector_region(f, 6), 1.0F); }
 
-const submatrix_info info_s00582{.equation = "ZEROPROFITS", .eqno = 54, .statement = 473, .variable = "tfd",
-                                 .vcno = 99, .ceq = 34, .cvc = 71};
 void s00582(submatrix_frame& f) { zeroprofits_goods(f, by_sector_region(f, 2), domestic_cost); }
 
-const submatrix_info info_s00583{.equation = "ZEROPROFITS", .eqno = 54, .statement = 473, .variable = "tfm",
-                                 .vcno = 100, .ceq = 34, .cvc = 72};
 void s00583(submatrix_frame& f) { zeroprofits_goods(f, by_sector_region(f, 2), import_cost); }
 
 const std::array<equation_blocks::block_row, 41> m00027_table{{
     equation("INDDOM"),
-    compiled(info_s00549, s00549),
-    compiled(info_s00550, s00550),
-    library(),
-    library(),
-    compiled(info_s00553, s00553),
-    compiled(info_s00554, s00554),
+    compiled({"INDDOM", 50, 465, "pm", 5, 30, 4}, s00549),
+    compiled({"INDDOM", 50, 465, "pim", 8, 30, 5}, s00550), library(), library(),
+    compiled({"INDDOM", 50, 465, "tfd", 99, 30, 71}, s00553),
+    compiled({"INDDOM", 50, 465, "tfm", 100, 30, 72}, s00554),
     equation("OUTPUTSUB"),
-    compiled(info_s00555, s00555),
-    compiled(info_s00556, s00556),
+    compiled({"OUTPUTSUB", 51, 467, "to", 42, 31, 28}, s00555),
+    compiled({"OUTPUTSUB", 51, 467, "ato", 101, 31, 73}, s00556),
     equation("OUTPUTPRICES"),
-    compiled(info_s00557, s00557),
-    compiled(info_s00558, s00558),
-    compiled(info_s00559, s00559),
+    compiled({"OUTPUTPRICES", 52, 468, "pm", 5, 32, 4}, s00557),
+    compiled({"OUTPUTPRICES", 52, 468, "ps", 13, 32, 7}, s00558),
+    compiled({"OUTPUTPRICES", 52, 468, "ato", 101, 32, 73}, s00559),
     equation("TOUTRATIO"),
-    compiled(info_s00560, s00560),
-    compiled(info_s00561, s00561),
-    library(),
-    compiled(info_s00563, s00563),
-    compiled(info_s00564, s00564),
+    compiled({"TOUTRATIO", 53, 469, "pm", 5, 33, 4}, s00560),
+    compiled({"TOUTRATIO", 53, 469, "qo", 14, 33, 8}, s00561), library(),
+    compiled({"TOUTRATIO", 53, 469, "del_taxrout", 50, 33, 36}, s00563),
+    compiled({"TOUTRATIO", 53, 469, "ato", 101, 33, 73}, s00564),
     equation("ZEROPROFITS"),
-    compiled(info_s00565, s00565),
-    compiled(info_s00566, s00566),
-    compiled(info_s00567, s00567),
-    compiled(info_s00568, s00568),
-    library(),
-    library(),
-    library(),
-    library(),
-    library(),
-    compiled(info_s00574, s00574),
-    library(),
-    library(),
-    compiled(info_s00577, s00577),
-    compiled(info_s00578, s00578),
-    library(),
-    library(),
-    compiled(info_s00581, s00581),
-    compiled(info_s00582, s00582),
-    compiled(info_s00583, s00583),
-    library(),
+    compiled({"ZEROPROFITS", 54, 473, "pm", 5, 34, 4}, s00565),
+    compiled({"ZEROPROFITS", 54, 473, "pim", 8, 34, 5}, s00566),
+    compiled({"ZEROPROFITS", 54, 473, "ps", 13, 34, 7}, s00567),
+    compiled({"ZEROPROFITS", 54, 473, "pfe", 15, 34, 9}, s00568), library(), library(), library(), library(), library(),
+    compiled({"ZEROPROFITS", 54, 473, "afcom", 88, 34, 60}, s00574), library(), library(),
+    compiled({"ZEROPROFITS", 54, 473, "afall", 91, 34, 63}, s00577),
+    compiled({"ZEROPROFITS", 54, 473, "afecom", 95, 34, 67}, s00578), library(), library(),
+    compiled({"ZEROPROFITS", 54, 473, "afeall", 98, 34, 70}, s00581),
+    compiled({"ZEROPROFITS", 54, 473, "tfd", 99, 34, 71}, s00582),
+    compiled({"ZEROPROFITS", 54, 473, "tfm", 100, 34, 72}, s00583), library(),
 }};
 
 }  // namespace

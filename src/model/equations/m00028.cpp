@@ -53,25 +53,15 @@ void investment_shares(submatrix_frame& f) {
   output_shares(f, 5, 12, [&](std::int32_t r) { return reginv(r); });
 }
 
-const submatrix_info info_s00585{.equation = "KAPSVCES", .eqno = 55, .statement = 480, .variable = "qo",
-                                 .vcno = 14, .ceq = 35, .cvc = 8, .indices = idx_capital};
 void s00585(submatrix_frame& f) { capital_shares(f); }
 
-const submatrix_info info_s00587{.equation = "KAPRENTAL", .eqno = 56, .statement = 481, .variable = "ps",
-                                 .vcno = 13, .ceq = 36, .cvc = 7, .indices = idx_capital};
 void s00587(submatrix_frame& f) { capital_shares(f); }
 
-const submatrix_info info_s00589{.equation = "CAPGOODS", .eqno = 57, .statement = 482, .variable = "qo",
-                                 .vcno = 14, .ceq = 37, .cvc = 8, .indices = idx_goods};
 void s00589(submatrix_frame& f) { investment_shares(f); }
 
-const submatrix_info info_s00591{.equation = "PRCGOODS", .eqno = 58, .statement = 483, .variable = "ps",
-                                 .vcno = 13, .ceq = 38, .cvc = 7, .indices = idx_goods};
 void s00591(submatrix_frame& f) { investment_shares(f); }
 
 // KEND(r). kb is variable 24 with condensed number 14.
-const submatrix_info info_s00595{.equation = "KEND", .eqno = 60, .statement = 490, .variable = "kb", .vcno = 24,
-                                 .ceq = 40, .cvc = 14};
 void s00595(submatrix_frame& f) {
   const auto ratio = cs<1>(84);
   const std::int32_t n1 = f.size(1);
@@ -79,8 +69,6 @@ void s00595(submatrix_frame& f) {
 }
 
 // BALDWIN(h,r), h over set 26: the constant 1 at qo(m87(h), r).
-const submatrix_info info_s00605{.equation = "BALDWIN", .eqno = 63, .statement = 498, .variable = "qo",
-                                 .vcno = 14, .ceq = 43, .cvc = 8};
 void s00605(submatrix_frame& f) {
   const std::int32_t n1 = f.size(1), n9 = f.size(9), n26 = f.size(26);
   for (std::int32_t r = 1; r <= n1; ++r) {
@@ -110,8 +98,6 @@ void rorglobal_rows(submatrix_frame& f, bool scalar, Entry&& entry) {
   for (std::int32_t r = 1; r <= n1; ++r) f.row(r, [&] { f.add(scalar ? 1 : r, entry(r)); });
 }
 
-const submatrix_info info_s00608{.equation = "RORGLOBAL", .eqno = 64, .statement = 503, .variable = "kb",
-                                 .vcno = 24, .ceq = 44, .cvc = 14, .indices = idx_r};
 void s00608(submatrix_frame& f) {
   const auto vdep = cs<1>(24), netinv = cs<1>(58);
   rorglobal_rows(f, false, [&](std::int32_t r) {
@@ -119,20 +105,14 @@ void s00608(submatrix_frame& f) {
   });
 }
 
-const submatrix_info info_s00609{.equation = "RORGLOBAL", .eqno = 64, .statement = 503, .variable = "globalcgds",
-                                 .vcno = 44, .ceq = 44, .cvc = 30};
 void s00609(submatrix_frame& f) {
   rorglobal_rows(f, true, [](std::int32_t) { return static_cast<float>(-one_minus_switch()); });
 }
 
-const submatrix_info info_s00610{.equation = "RORGLOBAL", .eqno = 64, .statement = 503, .variable = "rore",
-                                 .vcno = 105, .ceq = 44, .cvc = 77};
 void s00610(submatrix_frame& f) {
   rorglobal_rows(f, false, [](std::int32_t) { return static_cast<float>(rorg_switch()); });
 }
 
-const submatrix_info info_s00611{.equation = "RORGLOBAL", .eqno = 64, .statement = 503, .variable = "qcgds",
-                                 .vcno = 107, .ceq = 44, .cvc = 79, .indices = idx_r};
 void s00611(submatrix_frame& f) {
   const auto reginv = cs<1>(57), netinv = cs<1>(58);
   rorglobal_rows(f, false, [&](std::int32_t r) {
@@ -140,8 +120,6 @@ void s00611(submatrix_frame& f) {
   });
 }
 
-const submatrix_info info_s00612{.equation = "RORGLOBAL", .eqno = 64, .statement = 503, .variable = "rorg",
-                                 .vcno = 110, .ceq = 44, .cvc = 82};
 void s00612(submatrix_frame& f) {
   rorglobal_rows(f, true, [](std::int32_t) { return static_cast<float>(negated(rorg_switch())); });
 }
@@ -157,85 +135,57 @@ void globalinv_regions(submatrix_frame& f, std::int32_t divno, Numerator&& numer
   });
 }
 
-const submatrix_info info_s00614{.equation = "GLOBALINV", .eqno = 65, .statement = 504, .variable = "kb",
-                                 .vcno = 24, .ceq = 45, .cvc = 14, .indices = idx_r};
 void s00614(submatrix_frame& f) {
   const auto vdep = cs<1>(24);
   globalinv_regions(f, 1, [&](std::int32_t r) { return vdep(r) * static_cast<float>(rorg_switch()); });
 }
 
-const submatrix_info info_s00615{.equation = "GLOBALINV", .eqno = 65, .statement = 504, .variable = "globalcgds",
-                                 .vcno = 44, .ceq = 45, .cvc = 30};
 void s00615(submatrix_frame& f) {
   f.row(1, [&] { f.add(1, static_cast<float>(rorg_switch())); });
 }
 
-const submatrix_info info_s00616{.equation = "GLOBALINV", .eqno = 65, .statement = 504, .variable = "rore",
-                                 .vcno = 105, .ceq = 45, .cvc = 77, .indices = idx_r};
 void s00616(submatrix_frame& f) {
   const auto netinv = cs<1>(58);
   globalinv_regions(f, 3, [&](std::int32_t r) { return -(static_cast<float>(one_minus_switch()) * netinv(r)); });
 }
 
-const submatrix_info info_s00617{.equation = "GLOBALINV", .eqno = 65, .statement = 504, .variable = "qcgds",
-                                 .vcno = 107, .ceq = 45, .cvc = 79, .indices = idx_r};
 void s00617(submatrix_frame& f) {
   const auto reginv = cs<1>(57);
   globalinv_regions(f, 5, [&](std::int32_t r) { return -(reginv(r) * static_cast<float>(rorg_switch())); });
 }
 
-const submatrix_info info_s00618{.equation = "GLOBALINV", .eqno = 65, .statement = 504, .variable = "rorg",
-                                 .vcno = 110, .ceq = 45, .cvc = 82};
 void s00618(submatrix_frame& f) {
   f.row(1, [&] { f.add(1, static_cast<float>(one_minus_switch())); });
 }
 
 const std::array<equation_blocks::block_row, 45> m00028_table{{
     equation("KAPSVCES"),
-    compiled(info_s00585, s00585),
-    library(),
+    compiled({"KAPSVCES", 55, 480, "qo", 14, 35, 8, false, idx_capital}, s00585), library(),
     equation("KAPRENTAL"),
-    compiled(info_s00587, s00587),
-    library(),
+    compiled({"KAPRENTAL", 56, 481, "ps", 13, 36, 7, false, idx_capital}, s00587), library(),
     equation("CAPGOODS"),
-    compiled(info_s00589, s00589),
-    library(),
+    compiled({"CAPGOODS", 57, 482, "qo", 14, 37, 8, false, idx_goods}, s00589), library(),
     equation("PRCGOODS"),
-    compiled(info_s00591, s00591),
-    library(),
-    equation("KBEGINNING"),
-    library(),
-    library(),
+    compiled({"PRCGOODS", 58, 483, "ps", 13, 38, 7, false, idx_goods}, s00591), library(),
+    equation("KBEGINNING"), library(), library(),
     equation("KEND"),
-    compiled(info_s00595, s00595),
-    library(),
-    library(),
-    equation("RORCURRENT"),
-    library(),
-    library(),
-    library(),
-    equation("ROREXPECTED"),
-    library(),
-    library(),
-    library(),
-    library(),
+    compiled({"KEND", 60, 490, "kb", 24, 40, 14}, s00595), library(), library(),
+    equation("RORCURRENT"), library(), library(), library(),
+    equation("ROREXPECTED"), library(), library(), library(), library(),
     equation("BALDWIN"),
-    compiled(info_s00605, s00605),
-    library(),
-    library(),
+    compiled({"BALDWIN", 63, 498, "qo", 14, 43, 8}, s00605), library(), library(),
     equation("RORGLOBAL"),
-    compiled(info_s00608, s00608),
-    compiled(info_s00609, s00609),
-    compiled(info_s00610, s00610),
-    compiled(info_s00611, s00611),
-    compiled(info_s00612, s00612),
-    library(),
+    compiled({"RORGLOBAL", 64, 503, "kb", 24, 44, 14, false, idx_r}, s00608),
+    compiled({"RORGLOBAL", 64, 503, "globalcgds", 44, 44, 30}, s00609),
+    compiled({"RORGLOBAL", 64, 503, "rore", 105, 44, 77}, s00610),
+    compiled({"RORGLOBAL", 64, 503, "qcgds", 107, 44, 79, false, idx_r}, s00611),
+    compiled({"RORGLOBAL", 64, 503, "rorg", 110, 44, 82}, s00612), library(),
     equation("GLOBALINV"),
-    compiled(info_s00614, s00614),
-    compiled(info_s00615, s00615),
-    compiled(info_s00616, s00616),
-    compiled(info_s00617, s00617),
-    compiled(info_s00618, s00618),
+    compiled({"GLOBALINV", 65, 504, "kb", 24, 45, 14, false, idx_r}, s00614),
+    compiled({"GLOBALINV", 65, 504, "globalcgds", 44, 45, 30}, s00615),
+    compiled({"GLOBALINV", 65, 504, "rore", 105, 45, 77, false, idx_r}, s00616),
+    compiled({"GLOBALINV", 65, 504, "qcgds", 107, 45, 79, false, idx_r}, s00617),
+    compiled({"GLOBALINV", 65, 504, "rorg", 110, 45, 82}, s00618),
 }};
 
 }  // namespace

@@ -33,27 +33,19 @@ void timpratio_imports(submatrix_frame& f, float sign, Column&& column) {
   }
 }
 
-const submatrix_info info_s00659{.equation = "TIMPRATIO", .eqno = 74, .statement = 523, .variable = "pm",
-                                 .vcno = 5, .ceq = 52, .cvc = 4};
 void s00659(submatrix_frame& f) {
   const std::int32_t n9 = f.size(9);
   timpratio_imports(f, -1.0F,
                     [&](std::int32_t k, std::int32_t j, std::int32_t) { return (j - 1) * n9 + f.ss(13, k); });
 }
 
-const submatrix_info info_s00662{.equation = "TIMPRATIO", .eqno = 74, .statement = 523, .variable = "del_taxrimp",
-                                 .vcno = 52, .ceq = 52, .cvc = 38};
 void s00662(submatrix_frame& f) { income_per_region(f); }
 
-const submatrix_info info_s00663{.equation = "TIMPRATIO", .eqno = 74, .statement = 523, .variable = "tx",
-                                 .vcno = 113, .ceq = 52, .cvc = 85};
 void s00663(submatrix_frame& f) {
   const std::int32_t n2 = f.size(2);
   timpratio_imports(f, 1.0F, [&](std::int32_t k, std::int32_t j, std::int32_t) { return (j - 1) * n2 + k; });
 }
 
-const submatrix_info info_s00664{.equation = "TIMPRATIO", .eqno = 74, .statement = 523, .variable = "txs",
-                                 .vcno = 114, .ceq = 52, .cvc = 86};
 void s00664(submatrix_frame& f) {
   const std::int32_t n1 = f.size(1), n2 = f.size(2);
   timpratio_imports(f, 1.0F, [&](std::int32_t k, std::int32_t j, std::int32_t i) {
@@ -61,8 +53,6 @@ void s00664(submatrix_frame& f) {
   });
 }
 
-const submatrix_info info_s00667{.equation = "TIMPRATIO", .eqno = 74, .statement = 523, .variable = "atm",
-                                 .vcno = 120, .ceq = 52, .cvc = 90};
 void s00667(submatrix_frame& f) {
   const auto c383 = cs<2>(383);
   const std::int32_t n1 = f.size(1), n3 = f.size(3);
@@ -74,8 +64,6 @@ void s00667(submatrix_frame& f) {
 }
 
 // TRANS_DEMAND(k), k over set 3.
-const submatrix_info info_s00673{.equation = "TRANS_DEMAND", .eqno = 76, .statement = 551, .variable = "atm",
-                                 .vcno = 120, .ceq = 53, .cvc = 90};
 void s00673(submatrix_frame& f) {
   const auto c366 = cs<1>(366);
   const std::int32_t n3 = f.size(3);
@@ -84,8 +72,6 @@ void s00673(submatrix_frame& f) {
 
 // PTRANSPORT(i), i over set 3: -VTSUPPSHR(i,j) at pm(m14(i), j) for every
 // region j.
-const submatrix_info info_s00678{.equation = "PTRANSPORT", .eqno = 77, .statement = 555, .variable = "pm",
-                                 .vcno = 5, .ceq = 54, .cvc = 4};
 void s00678(submatrix_frame& f) {
   const auto vtsuppshr = cs<2>(97);
   const std::int32_t n1 = f.size(1), n3 = f.size(3), n9 = f.size(9);
@@ -97,94 +83,55 @@ void s00678(submatrix_frame& f) {
 }
 
 // TRANSVCES(k,j), k over set 3, j over set 1.
-const submatrix_info info_s00680{.equation = "TRANSVCES", .eqno = 80, .statement = 563, .variable = "pm",
-                                 .vcno = 5, .ceq = 55, .cvc = 4};
 void s00680(submatrix_frame& f) { constant_per_region(f, 3, 14, 1.0F); }
 
 // INCOMETAX(k,j).
-const submatrix_info info_s00684{.equation = "INCOMETAX", .eqno = 82, .statement = 582, .variable = "to",
-                                 .vcno = 42, .ceq = 56, .cvc = 28};
 void s00684(submatrix_frame& f) { constant_per_region(f, 6, 16, -1.0F); }
 
-const submatrix_info info_s00685{.equation = "INCOMETAX", .eqno = 82, .statement = 582, .variable = "ato",
-                                 .vcno = 101, .ceq = 56, .cvc = 73};
 void s00685(submatrix_frame& f) { constant_per_region(f, 6, 16, 1.0F); }
 
 // FACTORINCPRICES(k,j).
-const submatrix_info info_s00687{.equation = "FACTORINCPRICES", .eqno = 83, .statement = 583, .variable = "pm",
-                                 .vcno = 5, .ceq = 57, .cvc = 4};
 void s00687(submatrix_frame& f) { constant_per_region(f, 6, 16, -1.0F); }
 
-const submatrix_info info_s00688{.equation = "FACTORINCPRICES", .eqno = 83, .statement = 583, .variable = "ps",
-                                 .vcno = 13, .ceq = 57, .cvc = 7};
 void s00688(submatrix_frame& f) { constant_per_region(f, 6, 16, 1.0F); }
 
-const submatrix_info info_s00689{.equation = "FACTORINCPRICES", .eqno = 83, .statement = 583, .variable = "ato",
-                                 .vcno = 101, .ceq = 57, .cvc = 73};
 void s00689(submatrix_frame& f) { constant_per_region(f, 6, 16, -1.0F); }
 
 // TINCRATIO(i): a row per region i with an entry for every endowment k
 // (m16(k) in set 9), the coefficient read at that position too.
-const submatrix_info info_s00690{.equation = "TINCRATIO", .eqno = 84, .statement = 586, .variable = "pm",
-                                 .vcno = 5, .ceq = 58, .cvc = 4};
 void s00690(submatrix_frame& f) { mapped_per_region(f, 6, 16, 50, -1.0F); }
 
-const submatrix_info info_s00691{.equation = "TINCRATIO", .eqno = 84, .statement = 586, .variable = "qo",
-                                 .vcno = 14, .ceq = 58, .cvc = 8};
 void s00691(submatrix_frame& f) { mapped_per_region(f, 6, 16, 50, -1.0F); }
 
-const submatrix_info info_s00693{.equation = "TINCRATIO", .eqno = 84, .statement = 586, .variable = "del_taxrinc",
-                                 .vcno = 53, .ceq = 58, .cvc = 39};
 void s00693(submatrix_frame& f) { income_per_region(f); }
 
-const submatrix_info info_s00694{.equation = "TINCRATIO", .eqno = 84, .statement = 586, .variable = "ato",
-                                 .vcno = 101, .ceq = 58, .cvc = 73};
 void s00694(submatrix_frame& f) { mapped_per_region(f, 6, 16, 31, 1.0F); }
 
 const std::array<equation_blocks::block_row, 43> m00030_table{{
     equation("TIMPRATIO"),
-    compiled(info_s00659, s00659),
-    library(),
-    library(),
-    compiled(info_s00662, s00662),
-    compiled(info_s00663, s00663),
-    compiled(info_s00664, s00664),
-    library(),
-    library(),
-    compiled(info_s00667, s00667),
-    library(),
-    library(),
-    library(),
-    library(),
-    equation("TRANS_DEMAND"),
-    library(),
-    compiled(info_s00673, s00673),
-    library(),
-    library(),
-    library(),
-    library(),
+    compiled({"TIMPRATIO", 74, 523, "pm", 5, 52, 4}, s00659), library(), library(),
+    compiled({"TIMPRATIO", 74, 523, "del_taxrimp", 52, 52, 38}, s00662),
+    compiled({"TIMPRATIO", 74, 523, "tx", 113, 52, 85}, s00663),
+    compiled({"TIMPRATIO", 74, 523, "txs", 114, 52, 86}, s00664), library(), library(),
+    compiled({"TIMPRATIO", 74, 523, "atm", 120, 52, 90}, s00667), library(), library(), library(), library(),
+    equation("TRANS_DEMAND"), library(),
+    compiled({"TRANS_DEMAND", 76, 551, "atm", 120, 53, 90}, s00673), library(), library(), library(), library(),
     equation("PTRANSPORT"),
-    compiled(info_s00678, s00678),
-    library(),
+    compiled({"PTRANSPORT", 77, 555, "pm", 5, 54, 4}, s00678), library(),
     equation("TRANSVCES"),
-    compiled(info_s00680, s00680),
-    library(),
-    library(),
-    library(),
+    compiled({"TRANSVCES", 80, 563, "pm", 5, 55, 4}, s00680), library(), library(), library(),
     equation("INCOMETAX"),
-    compiled(info_s00684, s00684),
-    compiled(info_s00685, s00685),
-    library(),
+    compiled({"INCOMETAX", 82, 582, "to", 42, 56, 28}, s00684),
+    compiled({"INCOMETAX", 82, 582, "ato", 101, 56, 73}, s00685), library(),
     equation("FACTORINCPRICES"),
-    compiled(info_s00687, s00687),
-    compiled(info_s00688, s00688),
-    compiled(info_s00689, s00689),
+    compiled({"FACTORINCPRICES", 83, 583, "pm", 5, 57, 4}, s00687),
+    compiled({"FACTORINCPRICES", 83, 583, "ps", 13, 57, 7}, s00688),
+    compiled({"FACTORINCPRICES", 83, 583, "ato", 101, 57, 73}, s00689),
     equation("TINCRATIO"),
-    compiled(info_s00690, s00690),
-    compiled(info_s00691, s00691),
-    library(),
-    compiled(info_s00693, s00693),
-    compiled(info_s00694, s00694),
+    compiled({"TINCRATIO", 84, 586, "pm", 5, 58, 4}, s00690),
+    compiled({"TINCRATIO", 84, 586, "qo", 14, 58, 8}, s00691), library(),
+    compiled({"TINCRATIO", 84, 586, "del_taxrinc", 53, 58, 39}, s00693),
+    compiled({"TINCRATIO", 84, 586, "ato", 101, 58, 73}, s00694),
 }};
 
 }  // namespace

@@ -21,17 +21,11 @@ using model_arrays::cs;
 
 // ENDW_PRICE(j,a), j over set 24, a over set 1: the constant 1 at the
 // column of endowment j (p77(j) in set 9) and region a.
-const submatrix_info info_s00695{.equation = "ENDW_PRICE", .eqno = 85, .statement = 589, .variable = "pm",
-                                 .vcno = 5, .ceq = 59, .cvc = 4};
 void s00695(submatrix_frame& f) { constant_per_region(f, 24, 77, 1.0F); }
 
-const submatrix_info info_s00696{.equation = "ENDW_PRICE", .eqno = 85, .statement = 589, .variable = "qo",
-                                 .vcno = 14, .ceq = 59, .cvc = 8};
 void s00696(submatrix_frame& f) { constant_per_region(f, 24, 77, 1.0F); }
 
 // ENDWS_CPRICE(j,a): -QSHR(p75(j),k,a) at pmes(j,k,a) for every sector k.
-const submatrix_info info_s00699{.equation = "ENDWS_CPRICE", .eqno = 86, .statement = 598, .variable = "pmes",
-                                 .vcno = 23, .ceq = 60, .cvc = 13};
 void s00699(submatrix_frame& f) {
   const auto qshr = cs<3>(110);
   const std::int32_t n1 = f.size(1), n7 = f.size(7), n24 = f.size(24);
@@ -59,8 +53,6 @@ void endowment_supply(submatrix_frame& f, Entry&& entry) {
   }
 }
 
-const submatrix_info info_s00701{.equation = "ENDW_SUPPLY", .eqno = 87, .statement = 599, .variable = "qo",
-                                 .vcno = 14, .ceq = 61, .cvc = 8};
 void s00701(submatrix_frame& f) {
   const std::int32_t n9 = f.size(9);
   endowment_supply(f, [&](std::int32_t j, std::int32_t a, std::int32_t) {
@@ -68,15 +60,11 @@ void s00701(submatrix_frame& f) {
   });
 }
 
-const submatrix_info info_s00702{.equation = "ENDW_SUPPLY", .eqno = 87, .statement = 599, .variable = "pmes",
-                                 .vcno = 23, .ceq = 61, .cvc = 13};
 void s00702(submatrix_frame& f) {
   const auto c108 = cs<2>(108);
   endowment_supply(f, [&](std::int32_t j, std::int32_t a, std::int32_t row) { f.add(row, c108(f.ss(75, j), a)); });
 }
 
-const submatrix_info info_s00704{.equation = "ENDW_SUPPLY", .eqno = 87, .statement = 599, .variable = "endwslack",
-                                 .vcno = 34, .ceq = 61, .cvc = 21};
 void s00704(submatrix_frame& f) {
   const std::int32_t n6 = f.size(6);
   endowment_supply(f, [&](std::int32_t j, std::int32_t a, std::int32_t) {
@@ -84,8 +72,6 @@ void s00704(submatrix_frame& f) {
   });
 }
 
-const submatrix_info info_s00705{.equation = "ENDW_SUPPLY", .eqno = 87, .statement = 599, .variable = "pmcomp",
-                                 .vcno = 133, .ceq = 61, .cvc = 101};
 void s00705(submatrix_frame& f) {
   const auto c108 = cs<2>(108);
   const std::int32_t n24 = f.size(24);
@@ -96,25 +82,17 @@ void s00705(submatrix_frame& f) {
 
 // FACTORINCOME(a): -VOM(p16(e), a) at the column of every endowment e and
 // region a.
-const submatrix_info info_s00706{.equation = "FACTORINCOME", .eqno = 88, .statement = 603, .variable = "pm",
-                                 .vcno = 5, .ceq = 62, .cvc = 4};
 void s00706(submatrix_frame& f) { mapped_per_region(f, 6, 16, 33, -1.0F); }
 
-const submatrix_info info_s00707{.equation = "FACTORINCOME", .eqno = 88, .statement = 603, .variable = "qo",
-                                 .vcno = 14, .ceq = 62, .cvc = 8};
 void s00707(submatrix_frame& f) { mapped_per_region(f, 6, 16, 33, -1.0F); }
 
 // REGIONALINCOME(a).
-const submatrix_info info_s00728{.equation = "REGIONALINCOME", .eqno = 91, .statement = 611, .variable = "y",
-                                 .vcno = 31, .ceq = 65, .cvc = 18};
 void s00728(submatrix_frame& f) {
   const auto income = cs<1>(38), indtax = cs<1>(112);
   const std::int32_t n1 = f.size(1);
   for (std::int32_t a = 1; a <= n1; ++a) f.row(a, [&] { f.add(a, income(a) - indtax(a)); });
 }
 
-const submatrix_info info_s00730{.equation = "REGIONALINCOME", .eqno = 91, .statement = 611,
-                                 .variable = "del_indtaxr", .vcno = 135, .ceq = 65, .cvc = 103};
 void s00730(submatrix_frame& f) {
   const auto income = cs<1>(38);
   const std::int32_t n1 = f.size(1);
@@ -123,54 +101,25 @@ void s00730(submatrix_frame& f) {
 
 const std::array<equation_blocks::block_row, 49> m00031_table{{
     equation("ENDW_PRICE"),
-    compiled(info_s00695, s00695),
-    compiled(info_s00696, s00696),
-    library(),
-    library(),
+    compiled({"ENDW_PRICE", 85, 589, "pm", 5, 59, 4}, s00695),
+    compiled({"ENDW_PRICE", 85, 589, "qo", 14, 59, 8}, s00696), library(), library(),
     equation("ENDWS_CPRICE"),
-    compiled(info_s00699, s00699),
-    library(),
+    compiled({"ENDWS_CPRICE", 86, 598, "pmes", 23, 60, 13}, s00699), library(),
     equation("ENDW_SUPPLY"),
-    compiled(info_s00701, s00701),
-    compiled(info_s00702, s00702),
-    library(),
-    compiled(info_s00704, s00704),
-    compiled(info_s00705, s00705),
+    compiled({"ENDW_SUPPLY", 87, 599, "qo", 14, 61, 8}, s00701),
+    compiled({"ENDW_SUPPLY", 87, 599, "pmes", 23, 61, 13}, s00702), library(),
+    compiled({"ENDW_SUPPLY", 87, 599, "endwslack", 34, 61, 21}, s00704),
+    compiled({"ENDW_SUPPLY", 87, 599, "pmcomp", 133, 61, 101}, s00705),
     equation("FACTORINCOME"),
-    compiled(info_s00706, s00706),
-    compiled(info_s00707, s00707),
-    library(),
-    library(),
-    library(),
-    equation("DINDTAXRATIO"),
-    library(),
-    library(),
-    library(),
-    library(),
-    library(),
-    library(),
-    library(),
-    library(),
-    equation("DTAXRATIO"),
-    library(),
-    library(),
-    library(),
-    library(),
-    library(),
-    library(),
-    library(),
-    library(),
+    compiled({"FACTORINCOME", 88, 603, "pm", 5, 62, 4}, s00706),
+    compiled({"FACTORINCOME", 88, 603, "qo", 14, 62, 8}, s00707), library(), library(), library(),
+    equation("DINDTAXRATIO"), library(), library(), library(), library(), library(), library(), library(), library(),
+    equation("DTAXRATIO"), library(), library(), library(), library(), library(), library(), library(), library(),
     library(),
     equation("REGIONALINCOME"),
-    compiled(info_s00728, s00728),
-    library(),
-    compiled(info_s00730, s00730),
-    library(),
-    equation("DPARAV"),
-    library(),
-    library(),
-    library(),
-    library(),
+    compiled({"REGIONALINCOME", 91, 611, "y", 31, 65, 18}, s00728), library(),
+    compiled({"REGIONALINCOME", 91, 611, "del_indtaxr", 135, 65, 103}, s00730), library(),
+    equation("DPARAV"), library(), library(), library(), library(),
 }};
 
 }  // namespace

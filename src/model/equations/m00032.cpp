@@ -39,55 +39,31 @@ void government_index(submatrix_frame& f, bool imported, std::int32_t divno) {
   }
 }
 
-const submatrix_info info_s00754{.equation = "PRICEINDEXREG", .eqno = 97, .statement = 619, .variable = "pm",
-                                 .vcno = 5, .ceq = 71, .cvc = 4, .indices = idx_priceindexreg};
 void s00754(submatrix_frame& f) { government_index(f, false, 1); }
 
-const submatrix_info info_s00755{.equation = "PRICEINDEXREG", .eqno = 97, .statement = 619, .variable = "pim",
-                                 .vcno = 8, .ceq = 71, .cvc = 5, .indices = idx_priceindexreg};
 void s00755(submatrix_frame& f) { government_index(f, true, 3); }
 
 // UTILITY(r): over UTILELAS(r), and the logarithms of the utilities.
-const submatrix_info info_s00758{.equation = "UTILITY", .eqno = 98, .statement = 643, .variable = "y", .vcno = 31,
-                                 .ceq = 72, .cvc = 18, .indices = idx_utility};
 void s00758(submatrix_frame& f) { per_utilelas(f, 114, -1.0F, 1); }
 
-const submatrix_info info_s00759{.equation = "UTILITY", .eqno = 98, .statement = 643, .variable = "pop",
-                                 .vcno = 32, .ceq = 72, .cvc = 19, .indices = idx_utility};
 void s00759(submatrix_frame& f) { per_utilelas(f, 114, 1.0F, 3); }
 
-const submatrix_info info_s00760{.equation = "UTILITY", .eqno = 98, .statement = 643, .variable = "dppriv",
-                                 .vcno = 129, .ceq = 72, .cvc = 97, .indices = idx_utility};
 void s00760(submatrix_frame& f) { log_utility(f, 115, 118, 1); }
 
-const submatrix_info info_s00761{.equation = "UTILITY", .eqno = 98, .statement = 643, .variable = "dpgov",
-                                 .vcno = 130, .ceq = 72, .cvc = 98, .indices = idx_utility};
 void s00761(submatrix_frame& f) { log_utility(f, 116, 119, 3); }
 
-const submatrix_info info_s00762{.equation = "UTILITY", .eqno = 98, .statement = 643, .variable = "dpsave",
-                                 .vcno = 131, .ceq = 72, .cvc = 99, .indices = idx_utility};
 void s00762(submatrix_frame& f) { log_utility(f, 117, 120, 5); }
 
-const submatrix_info info_s00763{.equation = "UTILITY", .eqno = 98, .statement = 643, .variable = "p", .vcno = 139,
-                                 .ceq = 72, .cvc = 107, .indices = idx_utility};
 void s00763(submatrix_frame& f) { per_utilelas(f, 114, 1.0F, 5); }
 
 // MKTCLTRD_MARG(m, r), m over the margin goods (set 3).
 
-const submatrix_info info_s00774{.equation = "MKTCLTRD_MARG", .eqno = 101, .statement = 660, .variable = "qo",
-                                 .vcno = 14, .ceq = 75, .cvc = 8};
 void s00774(submatrix_frame& f) { goods_constant(f, margin_goods, true, 1.0F); }
 
-const submatrix_info info_s00775{.equation = "MKTCLTRD_MARG", .eqno = 101, .statement = 660, .variable = "qxs",
-                                 .vcno = 27, .ceq = 75, .cvc = 16};
 void s00775(submatrix_frame& f) { goods_per_destination(f, margin_goods, 126, true); }
 
-const submatrix_info info_s00777{.equation = "MKTCLTRD_MARG", .eqno = 101, .statement = 660, .variable = "qds",
-                                 .vcno = 143, .ceq = 75, .cvc = 111};
 void s00777(submatrix_frame& f) { goods_at_good(f, margin_goods, 124, true, true); }
 
-const submatrix_info info_s00778{.equation = "MKTCLTRD_MARG", .eqno = 101, .statement = 660,
-                                 .variable = "tradslack", .vcno = 144, .ceq = 75, .cvc = 112};
 void s00778(submatrix_frame& f) { goods_constant(f, margin_goods, false, -1.0F); }
 
 const std::array<equation_blocks::block_row, 52> m00032_table{{
@@ -95,15 +71,23 @@ const std::array<equation_blocks::block_row, 52> m00032_table{{
     equation("PRIVCONSEXP"), library(), library(), library(), library(), library(),
     equation("GOVCONSEXP"), library(), library(), library(), library(),
     equation("SAVING"), library(), library(), library(), library(), library(),
-    equation("PRICEINDEXREG"), library(), compiled(info_s00754, s00754), compiled(info_s00755, s00755), library(),
-    library(),
-    equation("UTILITY"), compiled(info_s00758, s00758), compiled(info_s00759, s00759),
-    compiled(info_s00760, s00760), compiled(info_s00761, s00761), compiled(info_s00762, s00762),
-    compiled(info_s00763, s00763), library(), library(),
+    equation("PRICEINDEXREG"), library(),
+    compiled({"PRICEINDEXREG", 97, 619, "pm", 5, 71, 4, false, idx_priceindexreg}, s00754),
+    compiled({"PRICEINDEXREG", 97, 619, "pim", 8, 71, 5, false, idx_priceindexreg}, s00755), library(), library(),
+    equation("UTILITY"),
+    compiled({"UTILITY", 98, 643, "y", 31, 72, 18, false, idx_utility}, s00758),
+    compiled({"UTILITY", 98, 643, "pop", 32, 72, 19, false, idx_utility}, s00759),
+    compiled({"UTILITY", 98, 643, "dppriv", 129, 72, 97, false, idx_utility}, s00760),
+    compiled({"UTILITY", 98, 643, "dpgov", 130, 72, 98, false, idx_utility}, s00761),
+    compiled({"UTILITY", 98, 643, "dpsave", 131, 72, 99, false, idx_utility}, s00762),
+    compiled({"UTILITY", 98, 643, "p", 139, 72, 107, false, idx_utility}, s00763), library(), library(),
     equation("DISTPARSUM"), library(), library(), library(), library(),
     equation("MKTCLDOM"), library(), library(), library(), library(),
-    equation("MKTCLTRD_MARG"), compiled(info_s00774, s00774), compiled(info_s00775, s00775), library(),
-    compiled(info_s00777, s00777), compiled(info_s00778, s00778),
+    equation("MKTCLTRD_MARG"),
+    compiled({"MKTCLTRD_MARG", 101, 660, "qo", 14, 75, 8}, s00774),
+    compiled({"MKTCLTRD_MARG", 101, 660, "qxs", 27, 75, 16}, s00775), library(),
+    compiled({"MKTCLTRD_MARG", 101, 660, "qds", 143, 75, 111}, s00777),
+    compiled({"MKTCLTRD_MARG", 101, 660, "tradslack", 144, 75, 112}, s00778),
 }};
 
 }  // namespace

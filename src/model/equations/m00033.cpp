@@ -22,20 +22,12 @@ using model_arrays::cs;
 
 // MKTCLTRD_NMRG(m, r), m over the non-margin goods (set 4).
 
-const submatrix_info info_s00779{.equation = "MKTCLTRD_NMRG", .eqno = 102, .statement = 661, .variable = "qo",
-                                 .vcno = 14, .ceq = 76, .cvc = 8};
 void s00779(submatrix_frame& f) { goods_constant(f, nonmargin_goods, true, 1.0F); }
 
-const submatrix_info info_s00780{.equation = "MKTCLTRD_NMRG", .eqno = 102, .statement = 661, .variable = "qxs",
-                                 .vcno = 27, .ceq = 76, .cvc = 16};
 void s00780(submatrix_frame& f) { goods_per_destination(f, nonmargin_goods, 126, true); }
 
-const submatrix_info info_s00781{.equation = "MKTCLTRD_NMRG", .eqno = 102, .statement = 661, .variable = "qds",
-                                 .vcno = 143, .ceq = 76, .cvc = 111};
 void s00781(submatrix_frame& f) { goods_at_good(f, nonmargin_goods, 124, true, true); }
 
-const submatrix_info info_s00782{.equation = "MKTCLTRD_NMRG", .eqno = 102, .statement = 661,
-                                 .variable = "tradslack", .vcno = 144, .ceq = 76, .cvc = 112};
 void s00782(submatrix_frame& f) { goods_constant(f, nonmargin_goods, false, -1.0F); }
 
 // MKTCLIMP(i, r): the own-good term A(i,r), then for every good XX01
@@ -60,12 +52,8 @@ void import_clearing(submatrix_frame& f, bool imported, std::int32_t own, std::i
   }
 }
 
-const submatrix_info info_s00783{.equation = "MKTCLIMP", .eqno = 103, .statement = 670, .variable = "pm", .vcno = 5,
-                                 .ceq = 77, .cvc = 4, .merging = true, .indices = idx_mktclimp};
 void s00783(submatrix_frame& f) { import_clearing(f, false, 257, 1); }
 
-const submatrix_info info_s00784{.equation = "MKTCLIMP", .eqno = 103, .statement = 670, .variable = "pim",
-                                 .vcno = 8, .ceq = 77, .cvc = 5, .merging = true, .indices = idx_mktclimp};
 void s00784(submatrix_frame& f) { import_clearing(f, true, 258, 3); }
 
 // entries(i, r) for every row i + N2(r - 1).
@@ -87,12 +75,8 @@ void private_imports(submatrix_frame& f, bool negate) {
   });
 }
 
-const submatrix_info info_s00788{.equation = "MKTCLIMP", .eqno = 103, .statement = 670, .variable = "pp",
-                                 .vcno = 58, .ceq = 77, .cvc = 40};
 void s00788(submatrix_frame& f) { private_imports(f, true); }
 
-const submatrix_info info_s00790{.equation = "MKTCLIMP", .eqno = 103, .statement = 670, .variable = "atpm",
-                                 .vcno = 64, .ceq = 77, .cvc = 44};
 void s00790(submatrix_frame& f) { private_imports(f, false); }
 
 // For every sector k of set 7, at (i, k, r): entry(FMSHR, SHRIFM, c56(i)).
@@ -108,14 +92,10 @@ void firm_imports(submatrix_frame& f, Entry&& entry) {
   });
 }
 
-const submatrix_info info_s00792{.equation = "MKTCLIMP", .eqno = 103, .statement = 670, .variable = "tfd",
-                                 .vcno = 99, .ceq = 77, .cvc = 71};
 void s00792(submatrix_frame& f) {
   firm_imports(f, [](float fmshr, float shrifm, float c56) { return -((1.0F - fmshr) * (shrifm * c56)); });
 }
 
-const submatrix_info info_s00793{.equation = "MKTCLIMP", .eqno = 103, .statement = 670, .variable = "tfm",
-                                 .vcno = 100, .ceq = 77, .cvc = 72};
 void s00793(submatrix_frame& f) {
   firm_imports(f, [](float fmshr, float shrifm, float c56) { return shrifm * (c56 - fmshr * c56); });
 }
@@ -250,43 +230,7 @@ void farm_afeall(submatrix_frame& f, const farm_equation& e) {
 
 // The infos of both equations' routines, in walk order: ps, qo, pfe, aosec,
 // aoall, avasec, afecom, afesec, afeall.
-const submatrix_info info_s00794{.equation = "E_pmagr", .eqno = 104, .statement = 675, .variable = "ps", .vcno = 13,
-                                 .ceq = 78, .cvc = 7};
-const submatrix_info info_s00795{.equation = "E_pmagr", .eqno = 104, .statement = 675, .variable = "qo", .vcno = 14,
-                                 .ceq = 78, .cvc = 8};
-const submatrix_info info_s00796{.equation = "E_pmagr", .eqno = 104, .statement = 675, .variable = "pfe", .vcno = 15,
-                                 .ceq = 78, .cvc = 9, .merging = true};
-const submatrix_info info_s00797{.equation = "E_pmagr", .eqno = 104, .statement = 675, .variable = "aosec",
-                                 .vcno = 78, .ceq = 78, .cvc = 52};
-const submatrix_info info_s00799{.equation = "E_pmagr", .eqno = 104, .statement = 675, .variable = "aoall",
-                                 .vcno = 80, .ceq = 78, .cvc = 54};
-const submatrix_info info_s00800{.equation = "E_pmagr", .eqno = 104, .statement = 675, .variable = "avasec",
-                                 .vcno = 81, .ceq = 78, .cvc = 55};
-const submatrix_info info_s00802{.equation = "E_pmagr", .eqno = 104, .statement = 675, .variable = "afecom",
-                                 .vcno = 95, .ceq = 78, .cvc = 67, .merging = true};
-const submatrix_info info_s00803{.equation = "E_pmagr", .eqno = 104, .statement = 675, .variable = "afesec",
-                                 .vcno = 96, .ceq = 78, .cvc = 68};
-const submatrix_info info_s00805{.equation = "E_pmagr", .eqno = 104, .statement = 675, .variable = "afeall",
-                                 .vcno = 98, .ceq = 78, .cvc = 70, .merging = true};
 
-const submatrix_info info_s00808{.equation = "E_pmnagr", .eqno = 105, .statement = 680, .variable = "ps", .vcno = 13,
-                                 .ceq = 79, .cvc = 7};
-const submatrix_info info_s00809{.equation = "E_pmnagr", .eqno = 105, .statement = 680, .variable = "qo", .vcno = 14,
-                                 .ceq = 79, .cvc = 8};
-const submatrix_info info_s00810{.equation = "E_pmnagr", .eqno = 105, .statement = 680, .variable = "pfe",
-                                 .vcno = 15, .ceq = 79, .cvc = 9, .merging = true};
-const submatrix_info info_s00811{.equation = "E_pmnagr", .eqno = 105, .statement = 680, .variable = "aosec",
-                                 .vcno = 78, .ceq = 79, .cvc = 52};
-const submatrix_info info_s00813{.equation = "E_pmnagr", .eqno = 105, .statement = 680, .variable = "aoall",
-                                 .vcno = 80, .ceq = 79, .cvc = 54};
-const submatrix_info info_s00814{.equation = "E_pmnagr", .eqno = 105, .statement = 680, .variable = "avasec",
-                                 .vcno = 81, .ceq = 79, .cvc = 55};
-const submatrix_info info_s00816{.equation = "E_pmnagr", .eqno = 105, .statement = 680, .variable = "afecom",
-                                 .vcno = 95, .ceq = 79, .cvc = 67, .merging = true};
-const submatrix_info info_s00817{.equation = "E_pmnagr", .eqno = 105, .statement = 680, .variable = "afesec",
-                                 .vcno = 96, .ceq = 79, .cvc = 68};
-const submatrix_info info_s00819{.equation = "E_pmnagr", .eqno = 105, .statement = 680, .variable = "afeall",
-                                 .vcno = 98, .ceq = 79, .cvc = 70, .merging = true};
 
 void s00794(submatrix_frame& f) { farm_ps(f, farm); }
 void s00795(submatrix_frame& f) { farm_qo(f, farm); }
@@ -309,19 +253,38 @@ void s00817(submatrix_frame& f) { farm_afesec(f, nonfarm); }
 void s00819(submatrix_frame& f) { farm_afeall(f, nonfarm); }
 
 const std::array<equation_blocks::block_row, 47> m00033_table{{
-    equation("MKTCLTRD_NMRG"), compiled(info_s00779, s00779), compiled(info_s00780, s00780),
-    compiled(info_s00781, s00781), compiled(info_s00782, s00782),
-    equation("MKTCLIMP"), compiled(info_s00783, s00783), compiled(info_s00784, s00784), library(), library(),
-    library(), compiled(info_s00788, s00788), library(), compiled(info_s00790, s00790), library(),
-    compiled(info_s00792, s00792), compiled(info_s00793, s00793),
-    equation("E_pmagr"), compiled(info_s00794, s00794), compiled(info_s00795, s00795),
-    compiled(info_s00796, s00796), compiled(info_s00797, s00797), library(), compiled(info_s00799, s00799),
-    compiled(info_s00800, s00800), library(), compiled(info_s00802, s00802), compiled(info_s00803, s00803),
-    library(), compiled(info_s00805, s00805), library(), library(),
-    equation("E_pmnagr"), compiled(info_s00808, s00808), compiled(info_s00809, s00809),
-    compiled(info_s00810, s00810), compiled(info_s00811, s00811), library(), compiled(info_s00813, s00813),
-    compiled(info_s00814, s00814), library(), compiled(info_s00816, s00816), compiled(info_s00817, s00817),
-    library(), compiled(info_s00819, s00819), library(), library(),
+    equation("MKTCLTRD_NMRG"),
+    compiled({"MKTCLTRD_NMRG", 102, 661, "qo", 14, 76, 8}, s00779),
+    compiled({"MKTCLTRD_NMRG", 102, 661, "qxs", 27, 76, 16}, s00780),
+    compiled({"MKTCLTRD_NMRG", 102, 661, "qds", 143, 76, 111}, s00781),
+    compiled({"MKTCLTRD_NMRG", 102, 661, "tradslack", 144, 76, 112}, s00782),
+    equation("MKTCLIMP"),
+    compiled({"MKTCLIMP", 103, 670, "pm", 5, 77, 4, true, idx_mktclimp}, s00783),
+    compiled({"MKTCLIMP", 103, 670, "pim", 8, 77, 5, true, idx_mktclimp}, s00784), library(), library(), library(),
+    compiled({"MKTCLIMP", 103, 670, "pp", 58, 77, 40}, s00788), library(),
+    compiled({"MKTCLIMP", 103, 670, "atpm", 64, 77, 44}, s00790), library(),
+    compiled({"MKTCLIMP", 103, 670, "tfd", 99, 77, 71}, s00792),
+    compiled({"MKTCLIMP", 103, 670, "tfm", 100, 77, 72}, s00793),
+    equation("E_pmagr"),
+    compiled({"E_pmagr", 104, 675, "ps", 13, 78, 7}, s00794),
+    compiled({"E_pmagr", 104, 675, "qo", 14, 78, 8}, s00795),
+    compiled({"E_pmagr", 104, 675, "pfe", 15, 78, 9, true}, s00796),
+    compiled({"E_pmagr", 104, 675, "aosec", 78, 78, 52}, s00797), library(),
+    compiled({"E_pmagr", 104, 675, "aoall", 80, 78, 54}, s00799),
+    compiled({"E_pmagr", 104, 675, "avasec", 81, 78, 55}, s00800), library(),
+    compiled({"E_pmagr", 104, 675, "afecom", 95, 78, 67, true}, s00802),
+    compiled({"E_pmagr", 104, 675, "afesec", 96, 78, 68}, s00803), library(),
+    compiled({"E_pmagr", 104, 675, "afeall", 98, 78, 70, true}, s00805), library(), library(),
+    equation("E_pmnagr"),
+    compiled({"E_pmnagr", 105, 680, "ps", 13, 79, 7}, s00808),
+    compiled({"E_pmnagr", 105, 680, "qo", 14, 79, 8}, s00809),
+    compiled({"E_pmnagr", 105, 680, "pfe", 15, 79, 9, true}, s00810),
+    compiled({"E_pmnagr", 105, 680, "aosec", 78, 79, 52}, s00811), library(),
+    compiled({"E_pmnagr", 105, 680, "aoall", 80, 79, 54}, s00813),
+    compiled({"E_pmnagr", 105, 680, "avasec", 81, 79, 55}, s00814), library(),
+    compiled({"E_pmnagr", 105, 680, "afecom", 95, 79, 67, true}, s00816),
+    compiled({"E_pmnagr", 105, 680, "afesec", 96, 79, 68}, s00817), library(),
+    compiled({"E_pmnagr", 105, 680, "afeall", 98, 79, 70, true}, s00819), library(), library(),
 }};
 
 }  // namespace

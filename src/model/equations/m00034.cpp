@@ -49,8 +49,6 @@ void supply_at_ahsec(submatrix_frame& f, std::int32_t subset) {
 
 // E_PMCOMPM(j, r): -QSHRMAGR(j,r) at AHSEC(m88(1), j, r), then -QSHRMNAGR(j,r)
 // at AHSEC(m89(1), j, r), merged when the two are one column.
-const submatrix_info info_s00825{.equation = "E_PMCOMPM", .eqno = 106, .statement = 693, .variable = "AHSEC",
-                                 .vcno = 150, .ceq = 80, .cvc = 118, .merging = true};
 void s00825(submatrix_frame& f) {
   const auto qshrmagr = cs<2>(133), qshrmnagr = cs<2>(134);
   each_mobile_row(f, [&](std::int32_t j, std::int32_t r) {
@@ -59,28 +57,16 @@ void s00825(submatrix_frame& f) {
   });
 }
 
-const submatrix_info info_s00827{.equation = "ENDWAGR_SUPPLY", .eqno = 107, .statement = 696, .variable = "qo",
-                                 .vcno = 14, .ceq = 81, .cvc = 8};
 void s00827(submatrix_frame& f) { mobile_constant(f, -1.0F); }
 
-const submatrix_info info_s00831{.equation = "ENDWAGR_SUPPLY", .eqno = 107, .statement = 696, .variable = "AHSEC",
-                                 .vcno = 150, .ceq = 81, .cvc = 118};
 void s00831(submatrix_frame& f) { supply_at_ahsec(f, 88); }
 
-const submatrix_info info_s00833{.equation = "ENDWNAGR_SUPPLY", .eqno = 108, .statement = 697, .variable = "qo",
-                                 .vcno = 14, .ceq = 82, .cvc = 8};
 void s00833(submatrix_frame& f) { mobile_constant(f, -1.0F); }
 
-const submatrix_info info_s00837{.equation = "ENDWNAGR_SUPPLY", .eqno = 108, .statement = 697, .variable = "AHSEC",
-                                 .vcno = 150, .ceq = 82, .cvc = 118};
 void s00837(submatrix_frame& f) { supply_at_ahsec(f, 89); }
 
-const submatrix_info info_s00839{.equation = "E_PMMOBILE", .eqno = 109, .statement = 698, .variable = "pm",
-                                 .vcno = 5, .ceq = 83, .cvc = 4};
 void s00839(submatrix_frame& f) { mobile_constant(f, 1.0F); }
 
-const submatrix_info info_s00840{.equation = "E_PMMOBILE", .eqno = 109, .statement = 698, .variable = "qo",
-                                 .vcno = 14, .ceq = 83, .cvc = 8};
 void s00840(submatrix_frame& f) { mobile_constant(f, 1.0F); }
 
 // ---- MKTCLENDWS(k, m, r): k over set 24, m over set 7, r outermost.
@@ -109,8 +95,6 @@ std::int32_t sector_column(const submatrix_frame& f, sector_at at, std::int32_t 
 
 constexpr std::int32_t mktclendws_eq = 110, mktclendws_st = 699, mktclendws_ceq = 84;
 
-const submatrix_info info_s00845{.equation = "MKTCLENDWS", .eqno = mktclendws_eq, .statement = mktclendws_st,
-                                 .variable = "ps", .vcno = 13, .ceq = mktclendws_ceq, .cvc = 7};
 void s00845(submatrix_frame& f) {
   const auto c71 = cs<2>(71);
   const std::int32_t n9 = f.size(9);
@@ -119,8 +103,6 @@ void s00845(submatrix_frame& f) {
   });
 }
 
-const submatrix_info info_s00846{.equation = "MKTCLENDWS", .eqno = mktclendws_eq, .statement = mktclendws_st,
-                                 .variable = "qo", .vcno = 14, .ceq = mktclendws_ceq, .cvc = 8};
 void s00846(submatrix_frame& f) {
   const std::int32_t n9 = f.size(9);
   each_endowment_row(f, [&](std::int32_t, std::int32_t m, std::int32_t r) {
@@ -130,8 +112,6 @@ void s00846(submatrix_frame& f) {
 
 // pfe(m75(k), m, r) c80(m,r), then -(SVA(q,m,r) d) at pfe(q, m, r) for every
 // q of set 6, d = c80 - c71, merged.
-const submatrix_info info_s00847{.equation = "MKTCLENDWS", .eqno = mktclendws_eq, .statement = mktclendws_st,
-                                 .variable = "pfe", .vcno = 15, .ceq = mktclendws_ceq, .cvc = 9, .merging = true};
 void s00847(submatrix_frame& f) {
   const auto c71 = cs<2>(71), c80 = cs<2>(80);
   const auto sva = cs<3>(79);
@@ -152,24 +132,14 @@ void sector_output(submatrix_frame& f, sector_at at) {
   });
 }
 
-const submatrix_info info_s00849{.equation = "MKTCLENDWS", .eqno = mktclendws_eq, .statement = mktclendws_st,
-                                 .variable = "aosec", .vcno = 78, .ceq = mktclendws_ceq, .cvc = 52};
 void s00849(submatrix_frame& f) { sector_output(f, sector_at::sector); }
 
-const submatrix_info info_s00850{.equation = "MKTCLENDWS", .eqno = mktclendws_eq, .statement = mktclendws_st,
-                                 .variable = "aoreg", .vcno = 79, .ceq = mktclendws_ceq, .cvc = 53};
 void s00850(submatrix_frame& f) { sector_output(f, sector_at::region); }
 
-const submatrix_info info_s00851{.equation = "MKTCLENDWS", .eqno = mktclendws_eq, .statement = mktclendws_st,
-                                 .variable = "aoall", .vcno = 80, .ceq = mktclendws_ceq, .cvc = 54};
 void s00851(submatrix_frame& f) { sector_output(f, sector_at::both); }
 
-const submatrix_info info_s00852{.equation = "MKTCLENDWS", .eqno = mktclendws_eq, .statement = mktclendws_st,
-                                 .variable = "avasec", .vcno = 81, .ceq = mktclendws_ceq, .cvc = 55};
 void s00852(submatrix_frame& f) { sector_output(f, sector_at::sector); }
 
-const submatrix_info info_s00853{.equation = "MKTCLENDWS", .eqno = mktclendws_eq, .statement = mktclendws_st,
-                                 .variable = "avareg", .vcno = 82, .ceq = mktclendws_ceq, .cvc = 56};
 void s00853(submatrix_frame& f) { sector_output(f, sector_at::region); }
 
 // SVA(q,m,r) d at (q, ...) for every q of set 6, d = c80 - c71, then
@@ -186,8 +156,6 @@ void endowment_use(submatrix_frame& f, bool all) {
   });
 }
 
-const submatrix_info info_s00854{.equation = "MKTCLENDWS", .eqno = mktclendws_eq, .statement = mktclendws_st,
-                                 .variable = "afecom", .vcno = 95, .ceq = mktclendws_ceq, .cvc = 67, .merging = true};
 void s00854(submatrix_frame& f) { endowment_use(f, false); }
 
 // ((c80 - c71) C00267 - (c80 - 1))(m, r) at afesec(m) or afereg(r).
@@ -198,31 +166,37 @@ void endowment_efficiency(submatrix_frame& f, sector_at at) {
   });
 }
 
-const submatrix_info info_s00855{.equation = "MKTCLENDWS", .eqno = mktclendws_eq, .statement = mktclendws_st,
-                                 .variable = "afesec", .vcno = 96, .ceq = mktclendws_ceq, .cvc = 68};
 void s00855(submatrix_frame& f) { endowment_efficiency(f, sector_at::sector); }
 
-const submatrix_info info_s00856{.equation = "MKTCLENDWS", .eqno = mktclendws_eq, .statement = mktclendws_st,
-                                 .variable = "afereg", .vcno = 97, .ceq = mktclendws_ceq, .cvc = 69};
 void s00856(submatrix_frame& f) { endowment_efficiency(f, sector_at::region); }
 
-const submatrix_info info_s00857{.equation = "MKTCLENDWS", .eqno = mktclendws_eq, .statement = mktclendws_st,
-                                 .variable = "afeall", .vcno = 98, .ceq = mktclendws_ceq, .cvc = 70, .merging = true};
 void s00857(submatrix_frame& f) { endowment_use(f, true); }
 
 const std::array<equation_blocks::block_row, 41> m00034_table{{
-    equation("E_PMCOMPM"), library(), library(), library(), compiled(info_s00825, s00825), library(),
-    equation("ENDWAGR_SUPPLY"), compiled(info_s00827, s00827), library(), library(), library(),
-    compiled(info_s00831, s00831), library(),
-    equation("ENDWNAGR_SUPPLY"), compiled(info_s00833, s00833), library(), library(), library(),
-    compiled(info_s00837, s00837), library(),
-    equation("E_PMMOBILE"), compiled(info_s00839, s00839), compiled(info_s00840, s00840), library(), library(),
-    library(), library(),
-    equation("MKTCLENDWS"), compiled(info_s00845, s00845), compiled(info_s00846, s00846),
-    compiled(info_s00847, s00847), library(), compiled(info_s00849, s00849), compiled(info_s00850, s00850),
-    compiled(info_s00851, s00851), compiled(info_s00852, s00852), compiled(info_s00853, s00853),
-    compiled(info_s00854, s00854), compiled(info_s00855, s00855), compiled(info_s00856, s00856),
-    compiled(info_s00857, s00857),
+    equation("E_PMCOMPM"), library(), library(), library(),
+    compiled({"E_PMCOMPM", 106, 693, "AHSEC", 150, 80, 118, true}, s00825), library(),
+    equation("ENDWAGR_SUPPLY"),
+    compiled({"ENDWAGR_SUPPLY", 107, 696, "qo", 14, 81, 8}, s00827), library(), library(), library(),
+    compiled({"ENDWAGR_SUPPLY", 107, 696, "AHSEC", 150, 81, 118}, s00831), library(),
+    equation("ENDWNAGR_SUPPLY"),
+    compiled({"ENDWNAGR_SUPPLY", 108, 697, "qo", 14, 82, 8}, s00833), library(), library(), library(),
+    compiled({"ENDWNAGR_SUPPLY", 108, 697, "AHSEC", 150, 82, 118}, s00837), library(),
+    equation("E_PMMOBILE"),
+    compiled({"E_PMMOBILE", 109, 698, "pm", 5, 83, 4}, s00839),
+    compiled({"E_PMMOBILE", 109, 698, "qo", 14, 83, 8}, s00840), library(), library(), library(), library(),
+    equation("MKTCLENDWS"),
+    compiled({"MKTCLENDWS", mktclendws_eq, mktclendws_st, "ps", 13, mktclendws_ceq, 7}, s00845),
+    compiled({"MKTCLENDWS", mktclendws_eq, mktclendws_st, "qo", 14, mktclendws_ceq, 8}, s00846),
+    compiled({"MKTCLENDWS", mktclendws_eq, mktclendws_st, "pfe", 15, mktclendws_ceq, 9, true}, s00847), library(),
+    compiled({"MKTCLENDWS", mktclendws_eq, mktclendws_st, "aosec", 78, mktclendws_ceq, 52}, s00849),
+    compiled({"MKTCLENDWS", mktclendws_eq, mktclendws_st, "aoreg", 79, mktclendws_ceq, 53}, s00850),
+    compiled({"MKTCLENDWS", mktclendws_eq, mktclendws_st, "aoall", 80, mktclendws_ceq, 54}, s00851),
+    compiled({"MKTCLENDWS", mktclendws_eq, mktclendws_st, "avasec", 81, mktclendws_ceq, 55}, s00852),
+    compiled({"MKTCLENDWS", mktclendws_eq, mktclendws_st, "avareg", 82, mktclendws_ceq, 56}, s00853),
+    compiled({"MKTCLENDWS", mktclendws_eq, mktclendws_st, "afecom", 95, mktclendws_ceq, 67, true}, s00854),
+    compiled({"MKTCLENDWS", mktclendws_eq, mktclendws_st, "afesec", 96, mktclendws_ceq, 68}, s00855),
+    compiled({"MKTCLENDWS", mktclendws_eq, mktclendws_st, "afereg", 97, mktclendws_ceq, 69}, s00856),
+    compiled({"MKTCLENDWS", mktclendws_eq, mktclendws_st, "afeall", 98, mktclendws_ceq, 70, true}, s00857),
 }};
 
 }  // namespace

@@ -27,8 +27,6 @@ void each_region(submatrix_frame& f, Entries&& entries) {
 
 // PRIMFACTPR(r): -VOM(e, r) at pm(e, r), e the place in set 9 of every
 // endowment of set 6.
-const submatrix_info info_s00867{.equation = "PRIMFACTPR", .eqno = 115, .statement = 724, .variable = "pm",
-                                 .vcno = 5, .ceq = 88, .cvc = 4};
 void s00867(submatrix_frame& f) {
   const auto vom = cs<2>(33);
   const std::int32_t n6 = f.size(6), n9 = f.size(9);
@@ -41,8 +39,6 @@ void s00867(submatrix_frame& f) {
 }
 
 // REGSUPRICE(r): C00347 of the goods, then -VST of the margin goods, merged.
-const submatrix_info info_s00871{.equation = "REGSUPRICE", .eqno = 117, .statement = 730, .variable = "pm",
-                                 .vcno = 5, .ceq = 90, .cvc = 4, .merging = true};
 void s00871(submatrix_frame& f) {
   const region_terms t(f);
   const auto c347 = cs<2>(347);
@@ -53,15 +49,11 @@ void s00871(submatrix_frame& f) {
 }
 
 // REGDEMPRICE(r): the sales (VIWS FOBSHR)(j,s,r) to every destination.
-const submatrix_info info_s00875{.equation = "REGDEMPRICE", .eqno = 118, .statement = 732, .variable = "pm",
-                                 .vcno = 5, .ceq = 91, .cvc = 4};
 void s00875(submatrix_frame& f) {
   const region_terms t(f);
   each_region(f, [&](std::int32_t r) { t.sales_at_pm(r, true); });
 }
 
-const submatrix_info info_s00876{.equation = "REGDEMPRICE", .eqno = 118, .statement = 732, .variable = "tx",
-                                 .vcno = 113, .ceq = 91, .cvc = 85};
 void s00876(submatrix_frame& f) {
   const region_terms t(f);
   each_region(f, [&](std::int32_t r) {
@@ -69,8 +61,6 @@ void s00876(submatrix_frame& f) {
   });
 }
 
-const submatrix_info info_s00877{.equation = "REGDEMPRICE", .eqno = 118, .statement = 732, .variable = "txs",
-                                 .vcno = 114, .ceq = 91, .cvc = 86};
 void s00877(submatrix_frame& f) {
   const region_terms t(f);
   each_region(f, [&](std::int32_t r) {
@@ -80,14 +70,10 @@ void s00877(submatrix_frame& f) {
   });
 }
 
-const submatrix_info info_s00878{.equation = "REGDEMPRICE", .eqno = 118, .statement = 732, .variable = "atm",
-                                 .vcno = 120, .ceq = 91, .cvc = 90};
 void s00878(submatrix_frame& f) { margins_at_atm(f, 388); }
 
 // VGDP_r(r): -VST of the margin goods, C00349 of the goods, then the sales to
 // every destination, merged.
-const submatrix_info info_s00887{.equation = "VGDP_r", .eqno = 120, .statement = 738, .variable = "pm", .vcno = 5,
-                                 .ceq = 93, .cvc = 4, .merging = true};
 void s00887(submatrix_frame& f) {
   const region_terms t(f);
   const auto c349 = cs<2>(349);
@@ -98,41 +84,40 @@ void s00887(submatrix_frame& f) {
   });
 }
 
-const submatrix_info info_s00888{.equation = "VGDP_r", .eqno = 120, .statement = 738, .variable = "pim", .vcno = 8,
-                                 .ceq = 93, .cvc = 5};
 void s00888(submatrix_frame& f) { imports_at_pim(f, 217); }
 
-const submatrix_info info_s00890{.equation = "VGDP_r", .eqno = 120, .statement = 738, .variable = "qxs",
-                                 .vcno = 27, .ceq = 93, .cvc = 16, .merging = true};
 void s00890(submatrix_frame& f) { trade_at_qxs(f); }
 
-const submatrix_info info_s00897{.equation = "VGDP_r", .eqno = 120, .statement = 738, .variable = "tx", .vcno = 113,
-                                 .ceq = 93, .cvc = 85, .merging = true};
 void s00897(submatrix_frame& f) { sales_at_tx(f, 350); }
 
-const submatrix_info info_s00898{.equation = "VGDP_r", .eqno = 120, .statement = 738, .variable = "txs",
-                                 .vcno = 114, .ceq = 93, .cvc = 86, .merging = true};
 void s00898(submatrix_frame& f) { sales_at_txs(f); }
 
-const submatrix_info info_s00899{.equation = "VGDP_r", .eqno = 120, .statement = 738, .variable = "atm",
-                                 .vcno = 120, .ceq = 93, .cvc = 90};
 void s00899(submatrix_frame& f) { margins_at_atm(f, 393); }
 
 const std::array<equation_blocks::block_row, 56> m00035_table{{
     equation("WALRAS_S"), library(), library(), library(),
     equation("WALRAS_D"), library(), library(), library(),
     equation("WALRAS"), library(), library(), library(),
-    equation("PRIMFACTPR"), compiled(info_s00867, s00867), library(),
+    equation("PRIMFACTPR"),
+    compiled({"PRIMFACTPR", 115, 724, "pm", 5, 88, 4}, s00867), library(),
     equation("PRIMFACTPRWLD"), library(), library(),
-    equation("REGSUPRICE"), compiled(info_s00871, s00871), library(), library(), library(),
-    equation("REGDEMPRICE"), compiled(info_s00875, s00875), compiled(info_s00876, s00876),
-    compiled(info_s00877, s00877), compiled(info_s00878, s00878), library(), library(), library(), library(),
+    equation("REGSUPRICE"),
+    compiled({"REGSUPRICE", 117, 730, "pm", 5, 90, 4, true}, s00871), library(), library(), library(),
+    equation("REGDEMPRICE"),
+    compiled({"REGDEMPRICE", 118, 732, "pm", 5, 91, 4}, s00875),
+    compiled({"REGDEMPRICE", 118, 732, "tx", 113, 91, 85}, s00876),
+    compiled({"REGDEMPRICE", 118, 732, "txs", 114, 91, 86}, s00877),
+    compiled({"REGDEMPRICE", 118, 732, "atm", 120, 91, 90}, s00878), library(), library(), library(), library(),
     library(),
     equation("TOTeq"), library(), library(), library(),
-    equation("VGDP_r"), compiled(info_s00887, s00887), compiled(info_s00888, s00888), library(),
-    compiled(info_s00890, s00890), library(), library(), library(), library(), library(), library(),
-    compiled(info_s00897, s00897), compiled(info_s00898, s00898), compiled(info_s00899, s00899), library(),
-    library(), library(), library(), library(),
+    equation("VGDP_r"),
+    compiled({"VGDP_r", 120, 738, "pm", 5, 93, 4, true}, s00887),
+    compiled({"VGDP_r", 120, 738, "pim", 8, 93, 5}, s00888), library(),
+    compiled({"VGDP_r", 120, 738, "qxs", 27, 93, 16, true}, s00890), library(), library(), library(), library(),
+    library(), library(),
+    compiled({"VGDP_r", 120, 738, "tx", 113, 93, 85, true}, s00897),
+    compiled({"VGDP_r", 120, 738, "txs", 114, 93, 86, true}, s00898),
+    compiled({"VGDP_r", 120, 738, "atm", 120, 93, 90}, s00899), library(), library(), library(), library(), library(),
 }};
 
 }  // namespace

@@ -21,29 +21,17 @@ using equation_blocks::submatrix_info;
 using model_arrays::cs;
 
 // VREGIM_is(i, s): a sum over the source regions r.
-const submatrix_info info_s00943{.equation = "VREGIM_is", .eqno = 129, .statement = 768, .variable = "pm",
-                                 .vcno = 5, .ceq = 101, .cvc = 4};
 void s00943(submatrix_frame& f) { imports_by_region(f, import_at::pm); }
 
-const submatrix_info info_s00945{.equation = "VREGIM_is", .eqno = 129, .statement = 768, .variable = "tx",
-                                 .vcno = 113, .ceq = 101, .cvc = 85};
 void s00945(submatrix_frame& f) { imports_by_region(f, import_at::tx); }
 
-const submatrix_info info_s00946{.equation = "VREGIM_is", .eqno = 129, .statement = 768, .variable = "txs",
-                                 .vcno = 114, .ceq = 101, .cvc = 86};
 void s00946(submatrix_frame& f) { imports_by_region(f, import_at::txs); }
 
-const submatrix_info info_s00947{.equation = "VREGIM_is", .eqno = 129, .statement = 768, .variable = "atm",
-                                 .vcno = 120, .ceq = 101, .cvc = 90};
 void s00947(submatrix_frame& f) { imports_at_atm(f); }
 
-const submatrix_info info_s00949{.equation = "VREGIM_is", .eqno = 129, .statement = 768, .variable = "ats",
-                                 .vcno = 122, .ceq = 101, .cvc = 92};
 void s00949(submatrix_frame& f) { imports_by_region(f, import_at::ats); }
 
 // VWLDOUT(i).
-const submatrix_info info_s00957{.equation = "VWLDOUT", .eqno = 132, .statement = 773, .variable = "qo",
-                                 .vcno = 14, .ceq = 104, .cvc = 8};
 void s00957(submatrix_frame& f) { world_by_region(f, 147, true); }
 
 // VWLDOUTUSE(i): the own-good term A(i,r) for every region r, then for every
@@ -68,58 +56,51 @@ void world_government_use(submatrix_frame& f, bool imported, std::int32_t own, s
   }
 }
 
-const submatrix_info info_s00960{.equation = "VWLDOUTUSE", .eqno = 133, .statement = 775, .variable = "pm",
-                                 .vcno = 5, .ceq = 105, .cvc = 4, .merging = true, .indices = idx_vwldoutuse};
 void s00960(submatrix_frame& f) { world_government_use(f, false, 251, 1); }
 
-const submatrix_info info_s00961{.equation = "VWLDOUTUSE", .eqno = 133, .statement = 775, .variable = "pim",
-                                 .vcno = 8, .ceq = 105, .cvc = 5, .merging = true, .indices = idx_vwldoutuse};
 void s00961(submatrix_frame& f) { world_government_use(f, true, 252, 3); }
 
-const submatrix_info info_s00966{.equation = "VWLDOUTUSE", .eqno = 133, .statement = 775, .variable = "qf",
-                                 .vcno = 68, .ceq = 105, .cvc = 45};
 void s00966(submatrix_frame& f) { world_use(f, use_at::qf); }
 
-const submatrix_info info_s00967{.equation = "VWLDOUTUSE", .eqno = 133, .statement = 775, .variable = "tfd",
-                                 .vcno = 99, .ceq = 105, .cvc = 71};
 void s00967(submatrix_frame& f) { world_use(f, use_at::tfd); }
 
-const submatrix_info info_s00968{.equation = "VWLDOUTUSE", .eqno = 133, .statement = 775, .variable = "tfm",
-                                 .vcno = 100, .ceq = 105, .cvc = 72};
 void s00968(submatrix_frame& f) { world_use(f, use_at::tfm); }
 
 // PREGEX_ir_MARG(i, r) over the margin goods.
-const submatrix_info info_s00970{.equation = "PREGEX_ir_MARG", .eqno = 134, .statement = 776, .variable = "pm",
-                                 .vcno = 5, .ceq = 106, .cvc = 4};
 void s00970(submatrix_frame& f) { goods_at_pm(f, margin_goods, 352); }
 
-const submatrix_info info_s00971{.equation = "PREGEX_ir_MARG", .eqno = 134, .statement = 776, .variable = "tx",
-                                 .vcno = 113, .ceq = 106, .cvc = 85};
 void s00971(submatrix_frame& f) { goods_at_good(f, margin_goods, 353, false, false); }
 
-const submatrix_info info_s00972{.equation = "PREGEX_ir_MARG", .eqno = 134, .statement = 776, .variable = "txs",
-                                 .vcno = 114, .ceq = 106, .cvc = 86};
 void s00972(submatrix_frame& f) { goods_per_destination(f, margin_goods, 27, false); }
 
-const submatrix_info info_s00973{.equation = "PREGEX_ir_MARG", .eqno = 134, .statement = 776, .variable = "pxw",
-                                 .vcno = 169, .ceq = 106, .cvc = 135};
 void s00973(submatrix_frame& f) { goods_at_good(f, margin_goods, 136, true, false); }
 
 const std::array<equation_blocks::block_row, 46> m00037_table{{
     equation("VREGEX_r"), library(), library(),
     equation("VWLDEX_i"), library(), library(),
     equation("VWLDEX"), library(), library(),
-    equation("VREGIM_is"), compiled(info_s00943, s00943), library(), compiled(info_s00945, s00945),
-    compiled(info_s00946, s00946), compiled(info_s00947, s00947), library(), compiled(info_s00949, s00949),
-    library(), library(), library(),
+    equation("VREGIM_is"),
+    compiled({"VREGIM_is", 129, 768, "pm", 5, 101, 4}, s00943), library(),
+    compiled({"VREGIM_is", 129, 768, "tx", 113, 101, 85}, s00945),
+    compiled({"VREGIM_is", 129, 768, "txs", 114, 101, 86}, s00946),
+    compiled({"VREGIM_is", 129, 768, "atm", 120, 101, 90}, s00947), library(),
+    compiled({"VREGIM_is", 129, 768, "ats", 122, 101, 92}, s00949), library(), library(), library(),
     equation("VREGIM_s"), library(), library(),
     equation("VWLDIM_i"), library(), library(),
-    equation("VWLDOUT"), compiled(info_s00957, s00957), library(), library(),
-    equation("VWLDOUTUSE"), compiled(info_s00960, s00960), compiled(info_s00961, s00961), library(), library(),
-    library(), library(), compiled(info_s00966, s00966), compiled(info_s00967, s00967),
-    compiled(info_s00968, s00968), library(),
-    equation("PREGEX_ir_MARG"), compiled(info_s00970, s00970), compiled(info_s00971, s00971),
-    compiled(info_s00972, s00972), compiled(info_s00973, s00973),
+    equation("VWLDOUT"),
+    compiled({"VWLDOUT", 132, 773, "qo", 14, 104, 8}, s00957), library(), library(),
+    equation("VWLDOUTUSE"),
+    compiled({"VWLDOUTUSE", 133, 775, "pm", 5, 105, 4, true, idx_vwldoutuse}, s00960),
+    compiled({"VWLDOUTUSE", 133, 775, "pim", 8, 105, 5, true, idx_vwldoutuse}, s00961), library(), library(), library(),
+    library(),
+    compiled({"VWLDOUTUSE", 133, 775, "qf", 68, 105, 45}, s00966),
+    compiled({"VWLDOUTUSE", 133, 775, "tfd", 99, 105, 71}, s00967),
+    compiled({"VWLDOUTUSE", 133, 775, "tfm", 100, 105, 72}, s00968), library(),
+    equation("PREGEX_ir_MARG"),
+    compiled({"PREGEX_ir_MARG", 134, 776, "pm", 5, 106, 4}, s00970),
+    compiled({"PREGEX_ir_MARG", 134, 776, "tx", 113, 106, 85}, s00971),
+    compiled({"PREGEX_ir_MARG", 134, 776, "txs", 114, 106, 86}, s00972),
+    compiled({"PREGEX_ir_MARG", 134, 776, "pxw", 169, 106, 135}, s00973),
 }};
 
 }  // namespace

@@ -22,8 +22,6 @@ using equation_blocks::submatrix_info;
 using model_arrays::cs;
 
 // QWLDOUT(i): -VOW(i,r) at qo(m13(i), r) for every region.
-const submatrix_info info_s01022{.equation = "QWLDOUT", .eqno = 152, .statement = 810, .variable = "qo", .vcno = 14,
-                                 .ceq = 124, .cvc = 8};
 void s01022(submatrix_frame& f) { world_by_region(f, 147, true); }
 
 // QWLDOUTU(i): the own-good term of every region r, then for every region s
@@ -49,23 +47,17 @@ void qwldoutu(submatrix_frame& f, bool imported, std::int32_t divno, Own&& own) 
   }
 }
 
-const submatrix_info info_s01024{.equation = "QWLDOUTU", .eqno = 153, .statement = 812, .variable = "pm", .vcno = 5,
-                                 .ceq = 125, .cvc = 4, .merging = true, .indices = idx_qwldoutu};
 void s01024(submatrix_frame& f) {
   const auto vga = cs<2>(34), gmshr = cs<2>(63);
   qwldoutu(f, false, 1, [&](std::int32_t i, std::int32_t r) { return (1.0F - gmshr(i, r)) * vga(i, r); });
 }
 
-const submatrix_info info_s01025{.equation = "QWLDOUTU", .eqno = 153, .statement = 812, .variable = "pim", .vcno = 8,
-                                 .ceq = 125, .cvc = 5, .merging = true, .indices = idx_qwldoutu};
 void s01025(submatrix_frame& f) {
   const auto vga = cs<2>(34), gmshr = cs<2>(63);
   qwldoutu(f, true, 3, [&](std::int32_t i, std::int32_t r) { return vga(i, r) * gmshr(i, r); });
 }
 
 // QWLDOUTU(i), qf: -VFA(m8(i), k, r) at qf(i, k, r), r outer, k inner.
-const submatrix_info info_s01029{.equation = "QWLDOUTU", .eqno = 153, .statement = 812, .variable = "qf",
-                                 .vcno = 68, .ceq = 125, .cvc = 45};
 void s01029(submatrix_frame& f) { world_use(f, use_at::qf); }
 
 // TRADEBAL_i(i,r): the export and import values over 100, one entry per row
@@ -81,37 +73,25 @@ void trade_balance_of_good(submatrix_frame& f, std::int32_t coef, float sign) {
   }
 }
 
-const submatrix_info info_s01031{.equation = "TRADEBAL_i", .eqno = 154, .statement = 814, .variable = "vxwfob",
-                                 .vcno = 155, .ceq = 126, .cvc = 123};
 void s01031(submatrix_frame& f) { trade_balance_of_good(f, 136, -1.0F); }
 
-const submatrix_info info_s01032{.equation = "TRADEBAL_i", .eqno = 154, .statement = 814, .variable = "viwcif",
-                                 .vcno = 156, .ceq = 126, .cvc = 124};
 void s01032(submatrix_frame& f) { trade_balance_of_good(f, 138, 1.0F); }
 
 // TRADEBALANCE(r).
-const submatrix_info info_s01034{.equation = "TRADEBALANCE", .eqno = 155, .statement = 816, .variable = "vxwreg",
-                                 .vcno = 157, .ceq = 127, .cvc = 125};
 void s01034(submatrix_frame& f) {
   const auto vxwregion = cs<1>(137);
   per_region(f, [&](std::int32_t r) { return -(vxwregion(r) / 100.0F); });
 }
 
-const submatrix_info info_s01035{.equation = "TRADEBALANCE", .eqno = 155, .statement = 816, .variable = "viwreg",
-                                 .vcno = 158, .ceq = 127, .cvc = 126};
 void s01035(submatrix_frame& f) {
   const auto viwregion = cs<1>(139);
   per_region(f, [&](std::int32_t r) { return viwregion(r) / 100.0F; });
 }
 
 // DTBALRATIO(r): INCOME(r) 100.
-const submatrix_info info_s01039{.equation = "DTBALRATIO", .eqno = 156, .statement = 820, .variable = "DTBALR",
-                                 .vcno = 194, .ceq = 128, .cvc = 160};
 void s01039(submatrix_frame& f) { income_per_region(f); }
 
 // PRIVDMNDSEV(i,r), pop: EYEV(i,r) - 1 at region r.
-const submatrix_info info_s01043{.equation = "PRIVDMNDSEV", .eqno = 158, .statement = 852, .variable = "pop",
-                                 .vcno = 32, .ceq = 130, .cvc = 19};
 void s01043(submatrix_frame& f) {
   const auto eyev = cs<2>(158);
   const std::int32_t n1 = f.size(1), n2 = f.size(2);
@@ -122,8 +102,6 @@ void s01043(submatrix_frame& f) {
 
 // UTILELASPRIVEV(r), ypev: the sum of XWCONSHREV(i,r) over the goods in
 // double precision from 0, rounded once.
-const submatrix_info info_s01050{.equation = "UTILELASPRIVEV", .eqno = 160, .statement = 858, .variable = "ypev",
-                                 .vcno = 201, .ceq = 132, .cvc = 167};
 void s01050(submatrix_frame& f) {
   const auto xwconshrev = cs<2>(160);
   per_region(f, [&](std::int32_t r) {
@@ -138,16 +116,26 @@ const std::array<equation_blocks::block_row, 57> m00039_table{{
     equation("QREGIM_is"), library(), library(),
     equation("QREGIM_s"), library(), library(),
     equation("QWLDIM_i"), library(), library(),
-    equation("QWLDOUT"), compiled(info_s01022, s01022), library(),
-    equation("QWLDOUTU"), compiled(info_s01024, s01024), compiled(info_s01025, s01025), library(), library(),
-    library(), compiled(info_s01029, s01029), library(),
-    equation("TRADEBAL_i"), compiled(info_s01031, s01031), compiled(info_s01032, s01032), library(),
-    equation("TRADEBALANCE"), compiled(info_s01034, s01034), compiled(info_s01035, s01035), library(),
-    equation("DTBALRATIO"), library(), library(), compiled(info_s01039, s01039),
+    equation("QWLDOUT"),
+    compiled({"QWLDOUT", 152, 810, "qo", 14, 124, 8}, s01022), library(),
+    equation("QWLDOUTU"),
+    compiled({"QWLDOUTU", 153, 812, "pm", 5, 125, 4, true, idx_qwldoutu}, s01024),
+    compiled({"QWLDOUTU", 153, 812, "pim", 8, 125, 5, true, idx_qwldoutu}, s01025), library(), library(), library(),
+    compiled({"QWLDOUTU", 153, 812, "qf", 68, 125, 45}, s01029), library(),
+    equation("TRADEBAL_i"),
+    compiled({"TRADEBAL_i", 154, 814, "vxwfob", 155, 126, 123}, s01031),
+    compiled({"TRADEBAL_i", 154, 814, "viwcif", 156, 126, 124}, s01032), library(),
+    equation("TRADEBALANCE"),
+    compiled({"TRADEBALANCE", 155, 816, "vxwreg", 157, 127, 125}, s01034),
+    compiled({"TRADEBALANCE", 155, 816, "viwreg", 158, 127, 126}, s01035), library(),
+    equation("DTBALRATIO"), library(), library(),
+    compiled({"DTBALRATIO", 156, 820, "DTBALR", 194, 128, 160}, s01039),
     equation("GOVUSHD"), library(), library(), library(),
-    equation("PRIVDMNDSEV"), compiled(info_s01043, s01043), library(), library(),
+    equation("PRIVDMNDSEV"),
+    compiled({"PRIVDMNDSEV", 158, 852, "pop", 32, 130, 19}, s01043), library(), library(),
     equation("PRIVATEUEV"), library(), library(), library(),
-    equation("UTILELASPRIVEV"), library(), compiled(info_s01050, s01050), library(),
+    equation("UTILELASPRIVEV"), library(),
+    compiled({"UTILELASPRIVEV", 160, 858, "ypev", 201, 132, 167}, s01050), library(),
 }};
 
 }  // namespace

@@ -26,29 +26,17 @@ constexpr std::array<routine_frames::loop_index, 1> idx_r{{{"r", 1}}};
 
 // INCOME_EQUIV(r): UTILITY's submatrices on the welfare data, over UTILELASEV(r)
 // and with the logarithms of UTILPRIVEV, UTILGOVEV and UTILSAVEEV.
-const submatrix_info info_s01074{.equation = "INCOME_EQUIV", .eqno = 167, .statement = 885, .variable = "pop",
-                                 .vcno = 32, .ceq = 139, .cvc = 19, .indices = idx_r};
 void s01074(submatrix_frame& f) { per_utilelas(f, 167, 1.0F, 1); }
 
-const submatrix_info info_s01075{.equation = "INCOME_EQUIV", .eqno = 167, .statement = 885, .variable = "dppriv",
-                                 .vcno = 129, .ceq = 139, .cvc = 97, .indices = idx_r};
 void s01075(submatrix_frame& f) { log_utility(f, 115, 152, 1); }
 
-const submatrix_info info_s01076{.equation = "INCOME_EQUIV", .eqno = 167, .statement = 885, .variable = "dpgov",
-                                 .vcno = 130, .ceq = 139, .cvc = 98, .indices = idx_r};
 void s01076(submatrix_frame& f) { log_utility(f, 116, 153, 3); }
 
-const submatrix_info info_s01077{.equation = "INCOME_EQUIV", .eqno = 167, .statement = 885, .variable = "dpsave",
-                                 .vcno = 131, .ceq = 139, .cvc = 99, .indices = idx_r};
 void s01077(submatrix_frame& f) { log_utility(f, 117, 154, 5); }
 
-const submatrix_info info_s01080{.equation = "INCOME_EQUIV", .eqno = 167, .statement = 885, .variable = "yev",
-                                 .vcno = 200, .ceq = 139, .cvc = 166, .indices = idx_r};
 void s01080(submatrix_frame& f) { per_utilelas(f, 167, -1.0F, 3); }
 
 // EVREG(r): -(INCOMEEV(r)/100).
-const submatrix_info info_s01081{.equation = "EVREG", .eqno = 168, .statement = 887, .variable = "yev", .vcno = 200,
-                                 .ceq = 140, .cvc = 166};
 void s01081(submatrix_frame& f) {
   const auto incomeev = cs<1>(151);
   per_region(f, [&](std::int32_t r) { return -(incomeev(r) / 100.0F); });
@@ -102,18 +90,12 @@ void scaled_use(submatrix_frame& f, std::int32_t coef) {
   scaled_goods_sectors(f, [&](std::int32_t i, std::int32_t j, std::int32_t r, float w) { return -(w * c(i, j, r)); });
 }
 
-const submatrix_info info_s01085{.equation = "EV_DECOMPOSITION", .eqno = 170, .statement = 895, .variable = "psave",
-                                 .vcno = 1, .ceq = 142, .cvc = 1};
 void s01085(submatrix_frame& f) { scaled_per_region(f, 8, 1.0F); }
 
-const submatrix_info info_s01086{.equation = "EV_DECOMPOSITION", .eqno = 170, .statement = 895, .variable = "qgd",
-                                 .vcno = 4, .ceq = 142, .cvc = 3};
 void s01086(submatrix_frame& f) { scaled_goods(f, 39); }
 
 // pm (merging): c00356(i,r) at (m13(i), r); -(W VST(k,r)) at (m14(k), r);
 // W VXWD(i,s,r) at (m13(i), s) for every s, i.
-const submatrix_info info_s01087{.equation = "EV_DECOMPOSITION", .eqno = 170, .statement = 895, .variable = "pm",
-                                 .vcno = 5, .ceq = 142, .cvc = 4, .merging = true};
 void s01087(submatrix_frame& f) {
   const auto c356 = cs<2>(356), vst = cs<2>(29);
   const auto vxwd = cs<3>(27);
@@ -131,13 +113,9 @@ void s01087(submatrix_frame& f) {
   }
 }
 
-const submatrix_info info_s01089{.equation = "EV_DECOMPOSITION", .eqno = 170, .statement = 895, .variable = "qpd",
-                                 .vcno = 10, .ceq = 142, .cvc = 6};
 void s01089(submatrix_frame& f) { scaled_goods(f, 42); }
 
 // ps: c00308(j,r) at (m17(j), r).
-const submatrix_info info_s01090{.equation = "EV_DECOMPOSITION", .eqno = 170, .statement = 895, .variable = "ps",
-                                 .vcno = 13, .ceq = 142, .cvc = 7};
 void s01090(submatrix_frame& f) {
   const auto c308 = cs<2>(308);
   per_region_over(f, 7, 17, 9, [&](std::int32_t j, std::int32_t r, float) { return c308(j, r); });
@@ -145,8 +123,6 @@ void s01090(submatrix_frame& f) {
 
 // qo (merging): -(W PTAX(m,r)) at (m, r) for every m of set 9; -(W VOA(m16(h),
 // r)) at (m16(h), r); c00309(j,r) at (m17(j), r).
-const submatrix_info info_s01091{.equation = "EV_DECOMPOSITION", .eqno = 170, .statement = 895, .variable = "qo",
-                                 .vcno = 14, .ceq = 142, .cvc = 8, .merging = true};
 void s01091(submatrix_frame& f) {
   const auto voa = cs<2>(31), ptax = cs<2>(50), c309 = cs<2>(309);
   const auto evscalfact = cs<1>(168);
@@ -164,16 +140,10 @@ void s01091(submatrix_frame& f) {
   }
 }
 
-const submatrix_info info_s01093{.equation = "EV_DECOMPOSITION", .eqno = 170, .statement = 895, .variable = "qfd",
-                                 .vcno = 18, .ceq = 142, .cvc = 10};
 void s01093(submatrix_frame& f) { scaled_use(f, 45); }
 
-const submatrix_info info_s01094{.equation = "EV_DECOMPOSITION", .eqno = 170, .statement = 895, .variable = "kb",
-                                 .vcno = 24, .ceq = 142, .cvc = 14};
 void s01094(submatrix_frame& f) { scaled_per_region(f, 24, 1.0F); }
 
-const submatrix_info info_s01095{.equation = "EV_DECOMPOSITION", .eqno = 170, .statement = 895, .variable = "pcgds",
-                                 .vcno = 25, .ceq = 142, .cvc = 15};
 void s01095(submatrix_frame& f) { scaled_per_region(f, 58, -1.0F); }
 
 // A variable over (set 2, set 1, set 1) met in row r at (i, r, s) by the
@@ -197,8 +167,6 @@ void both_trade_directions(submatrix_frame& f, First&& first, Second&& second) {
 }
 
 // qxs: -(W XTAXD(i,r,s)) at (i, r, s), -(W MTAX(i,s,r)) at (i, s, r).
-const submatrix_info info_s01096{.equation = "EV_DECOMPOSITION", .eqno = 170, .statement = 895, .variable = "qxs",
-                                 .vcno = 27, .ceq = 142, .cvc = 16, .merging = true};
 void s01096(submatrix_frame& f) {
   const auto xtaxd = cs<3>(52), mtax = cs<3>(54);
   both_trade_directions(
@@ -216,25 +184,15 @@ void scaled_private_imports(submatrix_frame& f, float sign, bool times_c56) {
   });
 }
 
-const submatrix_info info_s01099{.equation = "EV_DECOMPOSITION", .eqno = 170, .statement = 895, .variable = "pp",
-                                 .vcno = 58, .ceq = 142, .cvc = 40};
 void s01099(submatrix_frame& f) { scaled_private_imports(f, -1.0F, true); }
 
-const submatrix_info info_s01100{.equation = "EV_DECOMPOSITION", .eqno = 170, .statement = 895, .variable = "qp",
-                                 .vcno = 59, .ceq = 142, .cvc = 41};
 void s01100(submatrix_frame& f) { scaled_private_imports(f, -1.0F, false); }
 
-const submatrix_info info_s01101{.equation = "EV_DECOMPOSITION", .eqno = 170, .statement = 895, .variable = "atpm",
-                                 .vcno = 64, .ceq = 142, .cvc = 44};
 void s01101(submatrix_frame& f) { scaled_private_imports(f, 1.0F, true); }
 
-const submatrix_info info_s01102{.equation = "EV_DECOMPOSITION", .eqno = 170, .statement = 895, .variable = "qf",
-                                 .vcno = 68, .ceq = 142, .cvc = 45};
 void s01102(submatrix_frame& f) { scaled_use(f, 46); }
 
 // ams: -(W VIMS(i,s,r)) at (i, s, r), s outer.
-const submatrix_info info_s01103{.equation = "EV_DECOMPOSITION", .eqno = 170, .statement = 895, .variable = "ams",
-                                 .vcno = 72, .ceq = 142, .cvc = 46};
 void s01103(submatrix_frame& f) {
   const auto vims = cs<3>(25);
   const auto evscalfact = cs<1>(168);
@@ -244,8 +202,6 @@ void s01103(submatrix_frame& f) {
 }
 
 // afall: -(W VFA(m8(i), j, r)).
-const submatrix_info info_s01112{.equation = "EV_DECOMPOSITION", .eqno = 170, .statement = 895, .variable = "afall",
-                                 .vcno = 91, .ceq = 142, .cvc = 63};
 void s01112(submatrix_frame& f) {
   const auto vfa = cs<3>(30);
   scaled_goods_sectors(f, [&](std::int32_t i, std::int32_t j, std::int32_t r, float w) {
@@ -254,8 +210,6 @@ void s01112(submatrix_frame& f) {
 }
 
 // tfd: -(((W IFTAX) C00056) (1 - FMSHR)); tfm: (C00056 - FMSHR C00056) (W IFTAX).
-const submatrix_info info_s01117{.equation = "EV_DECOMPOSITION", .eqno = 170, .statement = 895, .variable = "tfd",
-                                 .vcno = 99, .ceq = 142, .cvc = 71};
 void s01117(submatrix_frame& f) {
   const auto iftax = cs<3>(46), fmshr = cs<3>(81);
   const auto c56 = cs<1>(56);
@@ -264,8 +218,6 @@ void s01117(submatrix_frame& f) {
   });
 }
 
-const submatrix_info info_s01118{.equation = "EV_DECOMPOSITION", .eqno = 170, .statement = 895, .variable = "tfm",
-                                 .vcno = 100, .ceq = 142, .cvc = 72};
 void s01118(submatrix_frame& f) {
   const auto iftax = cs<3>(46), fmshr = cs<3>(81);
   const auto c56 = cs<1>(56);
@@ -276,8 +228,6 @@ void s01118(submatrix_frame& f) {
 
 // tx (merging): c00357(i,r) at (i, r), then -(W VXWD(i,s,r)) at (i, s) for
 // every s, i.
-const submatrix_info info_s01119{.equation = "EV_DECOMPOSITION", .eqno = 170, .statement = 895, .variable = "tx",
-                                 .vcno = 113, .ceq = 142, .cvc = 85, .merging = true};
 void s01119(submatrix_frame& f) {
   const auto c357 = cs<2>(357);
   const auto vxwd = cs<3>(27);
@@ -295,8 +245,6 @@ void s01119(submatrix_frame& f) {
 }
 
 // txs: W VXWD(i,r,s) at (i, r, s), -(W VXWD(i,s,r)) at (i, s, r).
-const submatrix_info info_s01120{.equation = "EV_DECOMPOSITION", .eqno = 170, .statement = 895, .variable = "txs",
-                                 .vcno = 114, .ceq = 142, .cvc = 86, .merging = true};
 void s01120(submatrix_frame& f) {
   const auto vxwd = cs<3>(27);
   both_trade_directions(
@@ -305,13 +253,9 @@ void s01120(submatrix_frame& f) {
 }
 
 // atm: c00371(k,r) at m1(k).
-const submatrix_info info_s01121{.equation = "EV_DECOMPOSITION", .eqno = 170, .statement = 895, .variable = "atm",
-                                 .vcno = 120, .ceq = 142, .cvc = 90};
 void s01121(submatrix_frame& f) { margins_at_atm(f, 371); }
 
 // pt: W VTMD(k,r) at k.
-const submatrix_info info_s01125{.equation = "EV_DECOMPOSITION", .eqno = 170, .statement = 895, .variable = "pt",
-                                 .vcno = 127, .ceq = 142, .cvc = 95};
 void s01125(submatrix_frame& f) {
   const auto vtmd = cs<2>(169);
   const auto evscalfact = cs<1>(168);
@@ -331,21 +275,39 @@ const std::array<equation_blocks::block_row, 85> m00040_table{{
     equation("GOVCONSEXPEV"), library(), library(), library(), library(),
     equation("SAVINGEV"), library(), library(), library(), library(),
     equation("SAVEUEV"), library(), library(),
-    equation("INCOME_EQUIV"), compiled(info_s01074, s01074), compiled(info_s01075, s01075),
-    compiled(info_s01076, s01076), compiled(info_s01077, s01077), library(), library(),
-    compiled(info_s01080, s01080),
-    equation("EVREG"), compiled(info_s01081, s01081), library(),
+    equation("INCOME_EQUIV"),
+    compiled({"INCOME_EQUIV", 167, 885, "pop", 32, 139, 19, false, idx_r}, s01074),
+    compiled({"INCOME_EQUIV", 167, 885, "dppriv", 129, 139, 97, false, idx_r}, s01075),
+    compiled({"INCOME_EQUIV", 167, 885, "dpgov", 130, 139, 98, false, idx_r}, s01076),
+    compiled({"INCOME_EQUIV", 167, 885, "dpsave", 131, 139, 99, false, idx_r}, s01077), library(), library(),
+    compiled({"INCOME_EQUIV", 167, 885, "yev", 200, 139, 166, false, idx_r}, s01080),
+    equation("EVREG"),
+    compiled({"EVREG", 168, 887, "yev", 200, 140, 166}, s01081), library(),
     equation("EVWLD"), library(), library(),
-    equation("EV_DECOMPOSITION"), compiled(info_s01085, s01085), compiled(info_s01086, s01086),
-    compiled(info_s01087, s01087), library(), compiled(info_s01089, s01089), compiled(info_s01090, s01090),
-    compiled(info_s01091, s01091), library(), compiled(info_s01093, s01093), compiled(info_s01094, s01094),
-    compiled(info_s01095, s01095), compiled(info_s01096, s01096), library(), library(),
-    compiled(info_s01099, s01099), compiled(info_s01100, s01100), compiled(info_s01101, s01101),
-    compiled(info_s01102, s01102), compiled(info_s01103, s01103), library(), library(), library(), library(),
-    library(), library(), library(), library(), compiled(info_s01112, s01112), library(), library(), library(),
-    library(), compiled(info_s01117, s01117), compiled(info_s01118, s01118), compiled(info_s01119, s01119),
-    compiled(info_s01120, s01120), compiled(info_s01121, s01121), library(), library(), library(),
-    compiled(info_s01125, s01125), library(),
+    equation("EV_DECOMPOSITION"),
+    compiled({"EV_DECOMPOSITION", 170, 895, "psave", 1, 142, 1}, s01085),
+    compiled({"EV_DECOMPOSITION", 170, 895, "qgd", 4, 142, 3}, s01086),
+    compiled({"EV_DECOMPOSITION", 170, 895, "pm", 5, 142, 4, true}, s01087), library(),
+    compiled({"EV_DECOMPOSITION", 170, 895, "qpd", 10, 142, 6}, s01089),
+    compiled({"EV_DECOMPOSITION", 170, 895, "ps", 13, 142, 7}, s01090),
+    compiled({"EV_DECOMPOSITION", 170, 895, "qo", 14, 142, 8, true}, s01091), library(),
+    compiled({"EV_DECOMPOSITION", 170, 895, "qfd", 18, 142, 10}, s01093),
+    compiled({"EV_DECOMPOSITION", 170, 895, "kb", 24, 142, 14}, s01094),
+    compiled({"EV_DECOMPOSITION", 170, 895, "pcgds", 25, 142, 15}, s01095),
+    compiled({"EV_DECOMPOSITION", 170, 895, "qxs", 27, 142, 16, true}, s01096), library(), library(),
+    compiled({"EV_DECOMPOSITION", 170, 895, "pp", 58, 142, 40}, s01099),
+    compiled({"EV_DECOMPOSITION", 170, 895, "qp", 59, 142, 41}, s01100),
+    compiled({"EV_DECOMPOSITION", 170, 895, "atpm", 64, 142, 44}, s01101),
+    compiled({"EV_DECOMPOSITION", 170, 895, "qf", 68, 142, 45}, s01102),
+    compiled({"EV_DECOMPOSITION", 170, 895, "ams", 72, 142, 46}, s01103), library(), library(), library(), library(),
+    library(), library(), library(), library(),
+    compiled({"EV_DECOMPOSITION", 170, 895, "afall", 91, 142, 63}, s01112), library(), library(), library(), library(),
+    compiled({"EV_DECOMPOSITION", 170, 895, "tfd", 99, 142, 71}, s01117),
+    compiled({"EV_DECOMPOSITION", 170, 895, "tfm", 100, 142, 72}, s01118),
+    compiled({"EV_DECOMPOSITION", 170, 895, "tx", 113, 142, 85, true}, s01119),
+    compiled({"EV_DECOMPOSITION", 170, 895, "txs", 114, 142, 86, true}, s01120),
+    compiled({"EV_DECOMPOSITION", 170, 895, "atm", 120, 142, 90}, s01121), library(), library(), library(),
+    compiled({"EV_DECOMPOSITION", 170, 895, "pt", 127, 142, 95}, s01125), library(),
 }};
 
 }  // namespace

@@ -23,8 +23,6 @@ using model_arrays::cs;
 // CONT_EV_qor(r): the output tax of every product m of set 9,
 // (EVSCALFACT(r) 0.01) PTAX(m,r): negated at qo(m, r), and summed in double
 // precision from 0 at pop(r), rounded once (a zero sum is -0.0).
-const submatrix_info info_s01131{.equation = "CONT_EV_qor", .eqno = 173, .statement = 901, .variable = "qo",
-                                 .vcno = 14, .ceq = 145, .cvc = 8};
 void s01131(submatrix_frame& f) {
   const auto ptax = cs<2>(50);
   const auto evscalfact = cs<1>(168);
@@ -34,8 +32,6 @@ void s01131(submatrix_frame& f) {
   });
 }
 
-const submatrix_info info_s01132{.equation = "CONT_EV_qor", .eqno = 173, .statement = 901, .variable = "pop",
-                                 .vcno = 32, .ceq = 145, .cvc = 19};
 void s01132(submatrix_frame& f) {
   const auto ptax = cs<2>(50);
   const auto evscalfact = cs<1>(168);
@@ -48,8 +44,6 @@ void s01132(submatrix_frame& f) {
 
 // CONT_EV_qoir(m,r): (PTAX(m,r) 0.01) EVSCALFACT(r), negated at qo(m, r) (the
 // row's own component) and as it is at pop(r).
-const submatrix_info info_s01134{.equation = "CONT_EV_qoir", .eqno = 174, .statement = 903, .variable = "qo",
-                                 .vcno = 14, .ceq = 146, .cvc = 8};
 void s01134(submatrix_frame& f) {
   const auto ptax = cs<2>(50);
   const auto evscalfact = cs<1>(168);
@@ -59,8 +53,6 @@ void s01134(submatrix_frame& f) {
   });
 }
 
-const submatrix_info info_s01135{.equation = "CONT_EV_qoir", .eqno = 174, .statement = 903, .variable = "pop",
-                                 .vcno = 32, .ceq = 146, .cvc = 19};
 void s01135(submatrix_frame& f) {
   const auto ptax = cs<2>(50);
   const auto evscalfact = cs<1>(168);
@@ -80,42 +72,24 @@ void per_sector(submatrix_frame& f, std::int32_t coef) {
   }
 }
 
-const submatrix_info info_s01137{.equation = "CONT_EV_qfer", .eqno = 175, .statement = 905, .variable = "ps",
-                                 .vcno = 13, .ceq = 147, .cvc = 7};
 void s01137(submatrix_frame& f) { per_sector(f, 319); }
 
-const submatrix_info info_s01138{.equation = "CONT_EV_qfer", .eqno = 175, .statement = 905, .variable = "qo",
-                                 .vcno = 14, .ceq = 147, .cvc = 8};
 void s01138(submatrix_frame& f) { per_sector(f, 320); }
 
 // CONT_EV_qfeir(e,r).
-const submatrix_info info_s01151{.equation = "CONT_EV_qfeir", .eqno = 176, .statement = 907, .variable = "ps",
-                                 .vcno = 13, .ceq = 148, .cvc = 7};
 void s01151(submatrix_frame& f) { factor_use_sector_price(f, grain::pair, true); }
 
-const submatrix_info info_s01152{.equation = "CONT_EV_qfeir", .eqno = 176, .statement = 907, .variable = "qo",
-                                 .vcno = 14, .ceq = 148, .cvc = 8};
 void s01152(submatrix_frame& f) { factor_use_sector_price(f, grain::pair, false); }
 
-const submatrix_info info_s01153{.equation = "CONT_EV_qfeir", .eqno = 176, .statement = 907, .variable = "pfe",
-                                 .vcno = 15, .ceq = 148, .cvc = 9, .merging = true};
 void s01153(submatrix_frame& f) { factor_use_pfe(f, grain::pair); }
 
-const submatrix_info info_s01155{.equation = "CONT_EV_qfeir", .eqno = 176, .statement = 907, .variable = "aosec",
-                                 .vcno = 78, .ceq = 148, .cvc = 52};
 void s01155(submatrix_frame& f) { factor_use_output_shift(f, grain::pair, shifter::sec); }
 
-const submatrix_info info_s01157{.equation = "CONT_EV_qfeir", .eqno = 176, .statement = 907, .variable = "aoall",
-                                 .vcno = 80, .ceq = 148, .cvc = 54};
 void s01157(submatrix_frame& f) { factor_use_output_shift(f, grain::pair, shifter::all); }
 
-const submatrix_info info_s01158{.equation = "CONT_EV_qfeir", .eqno = 176, .statement = 907, .variable = "avasec",
-                                 .vcno = 81, .ceq = 148, .cvc = 55};
 void s01158(submatrix_frame& f) { factor_use_output_shift(f, grain::pair, shifter::sec); }
 
 // afecom (merging): c00331(e,e',r) at e' for every e', then c00332(e,r) at e.
-const submatrix_info info_s01160{.equation = "CONT_EV_qfeir", .eqno = 176, .statement = 907, .variable = "afecom",
-                                 .vcno = 95, .ceq = 148, .cvc = 67, .merging = true};
 void s01160(submatrix_frame& f) {
   const auto c331 = cs<3>(331);
   const auto c332 = cs<2>(332);
@@ -126,25 +100,33 @@ void s01160(submatrix_frame& f) {
   });
 }
 
-const submatrix_info info_s01161{.equation = "CONT_EV_qfeir", .eqno = 176, .statement = 907, .variable = "afesec",
-                                 .vcno = 96, .ceq = 148, .cvc = 68};
 void s01161(submatrix_frame& f) { factor_use_factor_shift(f, grain::pair, shifter::sec); }
 
-const submatrix_info info_s01163{.equation = "CONT_EV_qfeir", .eqno = 176, .statement = 907, .variable = "afeall",
-                                 .vcno = 98, .ceq = 148, .cvc = 70, .merging = true};
 void s01163(submatrix_frame& f) { factor_use_afeall(f, grain::pair); }
 
 const std::array<equation_blocks::block_row, 44> m00041_table{{
     equation("WORLDEV"), library(), library(),
     equation("CONT_EV_pop"), library(), library(),
-    equation("CONT_EV_qor"), compiled(info_s01131, s01131), compiled(info_s01132, s01132), library(),
-    equation("CONT_EV_qoir"), compiled(info_s01134, s01134), compiled(info_s01135, s01135), library(),
-    equation("CONT_EV_qfer"), compiled(info_s01137, s01137), compiled(info_s01138, s01138), library(), library(),
-    library(), library(), library(), library(), library(), library(), library(), library(), library(), library(),
-    equation("CONT_EV_qfeir"), compiled(info_s01151, s01151), compiled(info_s01152, s01152),
-    compiled(info_s01153, s01153), library(), compiled(info_s01155, s01155), library(),
-    compiled(info_s01157, s01157), compiled(info_s01158, s01158), library(), compiled(info_s01160, s01160),
-    compiled(info_s01161, s01161), library(), compiled(info_s01163, s01163), library(),
+    equation("CONT_EV_qor"),
+    compiled({"CONT_EV_qor", 173, 901, "qo", 14, 145, 8}, s01131),
+    compiled({"CONT_EV_qor", 173, 901, "pop", 32, 145, 19}, s01132), library(),
+    equation("CONT_EV_qoir"),
+    compiled({"CONT_EV_qoir", 174, 903, "qo", 14, 146, 8}, s01134),
+    compiled({"CONT_EV_qoir", 174, 903, "pop", 32, 146, 19}, s01135), library(),
+    equation("CONT_EV_qfer"),
+    compiled({"CONT_EV_qfer", 175, 905, "ps", 13, 147, 7}, s01137),
+    compiled({"CONT_EV_qfer", 175, 905, "qo", 14, 147, 8}, s01138), library(), library(), library(), library(),
+    library(), library(), library(), library(), library(), library(), library(), library(),
+    equation("CONT_EV_qfeir"),
+    compiled({"CONT_EV_qfeir", 176, 907, "ps", 13, 148, 7}, s01151),
+    compiled({"CONT_EV_qfeir", 176, 907, "qo", 14, 148, 8}, s01152),
+    compiled({"CONT_EV_qfeir", 176, 907, "pfe", 15, 148, 9, true}, s01153), library(),
+    compiled({"CONT_EV_qfeir", 176, 907, "aosec", 78, 148, 52}, s01155), library(),
+    compiled({"CONT_EV_qfeir", 176, 907, "aoall", 80, 148, 54}, s01157),
+    compiled({"CONT_EV_qfeir", 176, 907, "avasec", 81, 148, 55}, s01158), library(),
+    compiled({"CONT_EV_qfeir", 176, 907, "afecom", 95, 148, 67, true}, s01160),
+    compiled({"CONT_EV_qfeir", 176, 907, "afesec", 96, 148, 68}, s01161), library(),
+    compiled({"CONT_EV_qfeir", 176, 907, "afeall", 98, 148, 70, true}, s01163), library(),
 }};
 
 }  // namespace

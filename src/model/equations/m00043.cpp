@@ -65,28 +65,16 @@ void domestic_use_pop(submatrix_frame& f, grain g) {
   summed_pop(f, 2, 7, g, [&](std::int32_t i, std::int32_t j, std::int32_t r) { return u.p(i, j, r); });
 }
 
-const submatrix_info info_s01200{.equation = "CONT_EV_qfdr", .eqno = 181, .statement = 917, .variable = "qfd",
-                                 .vcno = 18, .ceq = 153, .cvc = 10};
 void s01200(submatrix_frame& f) { domestic_use_qfd(f, grain::region); }
 
-const submatrix_info info_s01201{.equation = "CONT_EV_qfdr", .eqno = 181, .statement = 917, .variable = "pop",
-                                 .vcno = 32, .ceq = 153, .cvc = 19};
 void s01201(submatrix_frame& f) { domestic_use_pop(f, grain::region); }
 
-const submatrix_info info_s01203{.equation = "CONT_EV_qfdir", .eqno = 182, .statement = 919, .variable = "qfd",
-                                 .vcno = 18, .ceq = 154, .cvc = 10};
 void s01203(submatrix_frame& f) { domestic_use_qfd(f, grain::pair); }
 
-const submatrix_info info_s01204{.equation = "CONT_EV_qfdir", .eqno = 182, .statement = 919, .variable = "pop",
-                                 .vcno = 32, .ceq = 154, .cvc = 19};
 void s01204(submatrix_frame& f) { domestic_use_pop(f, grain::pair); }
 
-const submatrix_info info_s01206{.equation = "CONT_EV_qfdijr", .eqno = 183, .statement = 921, .variable = "qfd",
-                                 .vcno = 18, .ceq = 155, .cvc = 10};
 void s01206(submatrix_frame& f) { domestic_use_qfd(f, grain::component); }
 
-const submatrix_info info_s01207{.equation = "CONT_EV_qfdijr", .eqno = 183, .statement = 921, .variable = "pop",
-                                 .vcno = 32, .ceq = 155, .cvc = 19};
 void s01207(submatrix_frame& f) { domestic_use_pop(f, grain::component); }
 
 // ---- CONT_EV_qpmr(r), CONT_EV_qpmir(i,r): Q = (IPTAX(i,r) 0.01)
@@ -108,43 +96,25 @@ void private_imports_at(submatrix_frame& f, grain g, float sign, bool times_c56)
   });
 }
 
-const submatrix_info info_s01209{.equation = "CONT_EV_qpmr", .eqno = 184, .statement = 923, .variable = "pim",
-                                 .vcno = 8, .ceq = 156, .cvc = 5};
 void s01209(submatrix_frame& f) { private_imports_at(f, grain::region, 1.0F, true); }
 
-const submatrix_info info_s01211{.equation = "CONT_EV_qpmr", .eqno = 184, .statement = 923, .variable = "pp",
-                                 .vcno = 58, .ceq = 156, .cvc = 40};
 void s01211(submatrix_frame& f) { private_imports_at(f, grain::region, -1.0F, true); }
 
-const submatrix_info info_s01212{.equation = "CONT_EV_qpmr", .eqno = 184, .statement = 923, .variable = "qp",
-                                 .vcno = 59, .ceq = 156, .cvc = 41};
 void s01212(submatrix_frame& f) { private_imports_at(f, grain::region, -1.0F, false); }
 
-const submatrix_info info_s01213{.equation = "CONT_EV_qpmr", .eqno = 184, .statement = 923, .variable = "atpm",
-                                 .vcno = 64, .ceq = 156, .cvc = 44};
 void s01213(submatrix_frame& f) { private_imports_at(f, grain::region, 1.0F, true); }
 
-const submatrix_info info_s01215{.equation = "CONT_EV_qpmir", .eqno = 185, .statement = 925, .variable = "pim",
-                                 .vcno = 8, .ceq = 157, .cvc = 5};
 void s01215(submatrix_frame& f) { private_imports_at(f, grain::pair, 1.0F, true); }
 
-const submatrix_info info_s01216{.equation = "CONT_EV_qpmir", .eqno = 185, .statement = 925, .variable = "pop",
-                                 .vcno = 32, .ceq = 157, .cvc = 19};
 void s01216(submatrix_frame& f) {
   const private_imports u;
   summed_pop(f, 2, 0, grain::pair, [&](std::int32_t i, std::int32_t, std::int32_t r) { return u.q(i, r); });
 }
 
-const submatrix_info info_s01217{.equation = "CONT_EV_qpmir", .eqno = 185, .statement = 925, .variable = "pp",
-                                 .vcno = 58, .ceq = 157, .cvc = 40};
 void s01217(submatrix_frame& f) { private_imports_at(f, grain::pair, -1.0F, true); }
 
-const submatrix_info info_s01218{.equation = "CONT_EV_qpmir", .eqno = 185, .statement = 925, .variable = "qp",
-                                 .vcno = 59, .ceq = 157, .cvc = 41};
 void s01218(submatrix_frame& f) { private_imports_at(f, grain::pair, -1.0F, false); }
 
-const submatrix_info info_s01219{.equation = "CONT_EV_qpmir", .eqno = 185, .statement = 925, .variable = "atpm",
-                                 .vcno = 64, .ceq = 157, .cvc = 44};
 void s01219(submatrix_frame& f) { private_imports_at(f, grain::pair, 1.0F, true); }
 
 // ---- CONT_EV_qpdr(r), CONT_EV_qpdir(i,r): (DPTAX(i,r) 0.01) EVSCALFACT(r),
@@ -172,38 +142,46 @@ void private_domestic_pop(submatrix_frame& f, grain g) {
   });
 }
 
-const submatrix_info info_s01221{.equation = "CONT_EV_qpdr", .eqno = 186, .statement = 927, .variable = "qpd",
-                                 .vcno = 10, .ceq = 158, .cvc = 6};
 void s01221(submatrix_frame& f) { private_domestic_qpd(f, grain::region); }
 
-const submatrix_info info_s01222{.equation = "CONT_EV_qpdr", .eqno = 186, .statement = 927, .variable = "pop",
-                                 .vcno = 32, .ceq = 158, .cvc = 19};
 void s01222(submatrix_frame& f) { private_domestic_pop(f, grain::region); }
 
-const submatrix_info info_s01224{.equation = "CONT_EV_qpdir", .eqno = 187, .statement = 929, .variable = "qpd",
-                                 .vcno = 10, .ceq = 159, .cvc = 6};
 void s01224(submatrix_frame& f) { private_domestic_qpd(f, grain::pair); }
 
-const submatrix_info info_s01225{.equation = "CONT_EV_qpdir", .eqno = 187, .statement = 929, .variable = "pop",
-                                 .vcno = 32, .ceq = 159, .cvc = 19};
 void s01225(submatrix_frame& f) { private_domestic_pop(f, grain::pair); }
 
 // CONT_EV_qgmr(r): c00226(i,r) at (m13(i), r).
-const submatrix_info info_s01227{.equation = "CONT_EV_qgmr", .eqno = 188, .statement = 931, .variable = "pm",
-                                 .vcno = 5, .ceq = 160, .cvc = 4};
 void s01227(submatrix_frame& f) { pm_per_region(f, 226, 1.0F); }
 
 const std::array<equation_blocks::block_row, 40> m00043_table{{
-    equation("CONT_EV_qfdr"), compiled(info_s01200, s01200), compiled(info_s01201, s01201), library(),
-    equation("CONT_EV_qfdir"), compiled(info_s01203, s01203), compiled(info_s01204, s01204), library(),
-    equation("CONT_EV_qfdijr"), compiled(info_s01206, s01206), compiled(info_s01207, s01207), library(),
-    equation("CONT_EV_qpmr"), compiled(info_s01209, s01209), library(), compiled(info_s01211, s01211),
-    compiled(info_s01212, s01212), compiled(info_s01213, s01213), library(),
-    equation("CONT_EV_qpmir"), compiled(info_s01215, s01215), compiled(info_s01216, s01216),
-    compiled(info_s01217, s01217), compiled(info_s01218, s01218), compiled(info_s01219, s01219), library(),
-    equation("CONT_EV_qpdr"), compiled(info_s01221, s01221), compiled(info_s01222, s01222), library(),
-    equation("CONT_EV_qpdir"), compiled(info_s01224, s01224), compiled(info_s01225, s01225), library(),
-    equation("CONT_EV_qgmr"), compiled(info_s01227, s01227), library(), library(), library(), library(),
+    equation("CONT_EV_qfdr"),
+    compiled({"CONT_EV_qfdr", 181, 917, "qfd", 18, 153, 10}, s01200),
+    compiled({"CONT_EV_qfdr", 181, 917, "pop", 32, 153, 19}, s01201), library(),
+    equation("CONT_EV_qfdir"),
+    compiled({"CONT_EV_qfdir", 182, 919, "qfd", 18, 154, 10}, s01203),
+    compiled({"CONT_EV_qfdir", 182, 919, "pop", 32, 154, 19}, s01204), library(),
+    equation("CONT_EV_qfdijr"),
+    compiled({"CONT_EV_qfdijr", 183, 921, "qfd", 18, 155, 10}, s01206),
+    compiled({"CONT_EV_qfdijr", 183, 921, "pop", 32, 155, 19}, s01207), library(),
+    equation("CONT_EV_qpmr"),
+    compiled({"CONT_EV_qpmr", 184, 923, "pim", 8, 156, 5}, s01209), library(),
+    compiled({"CONT_EV_qpmr", 184, 923, "pp", 58, 156, 40}, s01211),
+    compiled({"CONT_EV_qpmr", 184, 923, "qp", 59, 156, 41}, s01212),
+    compiled({"CONT_EV_qpmr", 184, 923, "atpm", 64, 156, 44}, s01213), library(),
+    equation("CONT_EV_qpmir"),
+    compiled({"CONT_EV_qpmir", 185, 925, "pim", 8, 157, 5}, s01215),
+    compiled({"CONT_EV_qpmir", 185, 925, "pop", 32, 157, 19}, s01216),
+    compiled({"CONT_EV_qpmir", 185, 925, "pp", 58, 157, 40}, s01217),
+    compiled({"CONT_EV_qpmir", 185, 925, "qp", 59, 157, 41}, s01218),
+    compiled({"CONT_EV_qpmir", 185, 925, "atpm", 64, 157, 44}, s01219), library(),
+    equation("CONT_EV_qpdr"),
+    compiled({"CONT_EV_qpdr", 186, 927, "qpd", 10, 158, 6}, s01221),
+    compiled({"CONT_EV_qpdr", 186, 927, "pop", 32, 158, 19}, s01222), library(),
+    equation("CONT_EV_qpdir"),
+    compiled({"CONT_EV_qpdir", 187, 929, "qpd", 10, 159, 6}, s01224),
+    compiled({"CONT_EV_qpdir", 187, 929, "pop", 32, 159, 19}, s01225), library(),
+    equation("CONT_EV_qgmr"),
+    compiled({"CONT_EV_qgmr", 188, 931, "pm", 5, 160, 4}, s01227), library(), library(), library(), library(),
 }};
 
 }  // namespace

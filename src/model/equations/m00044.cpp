@@ -33,7 +33,6 @@ class import_tax_weight {
   arrays::array_view<float, 1> ev_ = cs<1>(168);
 };
 
-const submatrix_info info_s01232 = submatrix(qgmir, "pm", 5, 4, true, idx_qgmir);
 void s01232(submatrix_frame& f) {
   const import_tax_weight w;
   const auto vga = cs<2>(34), gmshr = cs<2>(63);
@@ -43,7 +42,6 @@ void s01232(submatrix_frame& f) {
       [&](auto i, auto k, auto r) { return -(vga(k, r) * w(i, r)); }, [&](auto k, auto r) { return 1.0F - gmshr(k, r); });
 }
 
-const submatrix_info info_s01233 = submatrix(qgmir, "pim", 8, 5, true, idx_qgmir);
 void s01233(submatrix_frame& f) {
   const import_tax_weight w;
   const auto vga = cs<2>(34), gmshr = cs<2>(63);
@@ -54,13 +52,11 @@ void s01233(submatrix_frame& f) {
 }
 
 // pop: W times the constant 0, a zero kept only with zeros kept.
-const submatrix_info info_s01234 = submatrix(qgmir, "pop", 32, 19);
 void s01234(submatrix_frame& f) {
   const import_tax_weight w;
   rows_ar(f, 2, [&](std::int32_t i, std::int32_t r) { f.add(r, -(w(i, r) * 0.0F)); });
 }
 
-const submatrix_info info_s01235 = submatrix(qgmir, "ug", 37, 23);
 void s01235(submatrix_frame& f) {
   const import_tax_weight w;
   rows_ar(f, 2, [&](std::int32_t i, std::int32_t r) { f.add(r, -w(i, r)); });
@@ -82,7 +78,6 @@ class domestic_tax_weight {
   arrays::array_view<float, 1> ev_ = cs<1>(168);
 };
 
-const submatrix_info info_s01237 = submatrix(qgdr, "qgd", 4, 3);
 void s01237(submatrix_frame& f) {
   const domestic_tax_weight p;
   rows_r(f, [&](std::int32_t r) { each(2, [&](std::int32_t i) { f.add(col(2, i, r), -p(i, r)); }); });
@@ -90,7 +85,6 @@ void s01237(submatrix_frame& f) {
 
 // pop: 0 less each p(i, r) in double precision, rounded once and negated (an
 // empty set of goods gives -0.0).
-const submatrix_info info_s01238 = submatrix(qgdr, "pop", 32, 19);
 void s01238(submatrix_frame& f) {
   const domestic_tax_weight p;
   rows_r(f, [&](std::int32_t r) {
@@ -100,13 +94,11 @@ void s01238(submatrix_frame& f) {
   });
 }
 
-const submatrix_info info_s01240 = submatrix(qgdir, "qgd", 4, 3);
 void s01240(submatrix_frame& f) {
   const domestic_tax_weight p;
   rows_ar(f, 2, [&](std::int32_t i, std::int32_t r) { f.add(col(2, i, r), -p(i, r)); });
 }
 
-const submatrix_info info_s01241 = submatrix(qgdir, "pop", 32, 19);
 void s01241(submatrix_frame& f) {
   const domestic_tax_weight p;
   rows_ar(f, 2, [&](std::int32_t i, std::int32_t r) { f.add(r, p(i, r)); });
@@ -180,21 +172,13 @@ void trade_per_flow(submatrix_frame& f, bool imports, bool at_pop) {
   });
 }
 
-const submatrix_info info_s01243 = submatrix(qxsr, "qxs", 27, 16);
 void s01243(submatrix_frame& f) { trade_per_region(f, false); }
-const submatrix_info info_s01244 = submatrix(qxsr, "pop", 32, 19);
 void s01244(submatrix_frame& f) { trade_pop_per_region(f, false); }
-const submatrix_info info_s01246 = submatrix(qxsirs, "qxs", 27, 16);
 void s01246(submatrix_frame& f) { trade_per_flow(f, false, false); }
-const submatrix_info info_s01247 = submatrix(qxsirs, "pop", 32, 19);
 void s01247(submatrix_frame& f) { trade_per_flow(f, false, true); }
-const submatrix_info info_s01249 = submatrix(qimr, "qxs", 27, 16);
 void s01249(submatrix_frame& f) { trade_per_region(f, true); }
-const submatrix_info info_s01250 = submatrix(qimr, "pop", 32, 19);
 void s01250(submatrix_frame& f) { trade_pop_per_region(f, true); }
-const submatrix_info info_s01252 = submatrix(qimisr, "qxs", 27, 16);
 void s01252(submatrix_frame& f) { trade_per_flow(f, true, false); }
-const submatrix_info info_s01253 = submatrix(qimisr, "pop", 32, 19);
 void s01253(submatrix_frame& f) { trade_per_flow(f, true, true); }
 
 // ---- CONT_EV_alleffr(r): all allocative effects of region r, a row per
@@ -217,27 +201,23 @@ void uses_of_region(submatrix_frame& f, V&& v) {
   });
 }
 
-const submatrix_info info_s01255 = submatrix(alleffr, "qgd", 4, 3);
 void s01255(submatrix_frame& f) {
   const ev_scale t;
   const auto dgtax = cs<2>(39);
   goods_of_region(f, [&](auto i, auto r) { return -(t(r) * dgtax(i, r)); });
 }
 
-const submatrix_info info_s01256 = submatrix(alleffr, "pm", 5, 4);
 void s01256(submatrix_frame& f) {
   const auto c259 = cs<2>(259);
   rows_r(f, [&](std::int32_t r) { each(2, [&](std::int32_t i) { f.add(col(9, f.ss(13, i), r), c259(i, r)); }); });
 }
 
-const submatrix_info info_s01258 = submatrix(alleffr, "qpd", 10, 6);
 void s01258(submatrix_frame& f) {
   const ev_scale t;
   const auto dptax = cs<2>(42);
   goods_of_region(f, [&](auto i, auto r) { return -(t(r) * dptax(i, r)); });
 }
 
-const submatrix_info info_s01259 = submatrix(alleffr, "ps", 13, 7);
 void s01259(submatrix_frame& f) {
   const auto c308 = cs<2>(308);
   rows_r(f, [&](std::int32_t r) { each(7, [&](std::int32_t j) { f.add(col(9, f.ss(17, j), r), c308(j, r)); }); });
@@ -245,7 +225,6 @@ void s01259(submatrix_frame& f) {
 
 // qo: -(t PTAX(n, r)) for every n of set 9, then C00309(j, r) at the
 // sector's column, merged.
-const submatrix_info info_s01260 = submatrix(alleffr, "qo", 14, 8, true);
 void s01260(submatrix_frame& f) {
   const ev_scale t;
   const auto ptax = cs<2>(50), c309 = cs<2>(309);
@@ -255,7 +234,6 @@ void s01260(submatrix_frame& f) {
   });
 }
 
-const submatrix_info info_s01262 = submatrix(alleffr, "qfd", 18, 10);
 void s01262(submatrix_frame& f) {
   const ev_scale t;
   const auto dftax = cs<3>(45);
@@ -263,7 +241,6 @@ void s01262(submatrix_frame& f) {
 }
 
 // qxs: the exports (i, r, s), then the imports (i, s, r), meeting at s = r.
-const submatrix_info info_s01263 = submatrix(alleffr, "qxs", 27, 16, true);
 void s01263(submatrix_frame& f) {
   const ev_scale t;
   const auto xtaxd = cs<3>(52), mtax = cs<3>(54);
@@ -273,7 +250,6 @@ void s01263(submatrix_frame& f) {
   });
 }
 
-const submatrix_info info_s01266 = submatrix(alleffr, "pp", 58, 40);
 void s01266(submatrix_frame& f) {
   const ev_scale t;
   const auto iptax = cs<2>(43);
@@ -281,14 +257,12 @@ void s01266(submatrix_frame& f) {
   goods_of_region(f, [&](auto i, auto r) { return -((t(r) * iptax(i, r)) * c56(i)); });
 }
 
-const submatrix_info info_s01267 = submatrix(alleffr, "qp", 59, 41);
 void s01267(submatrix_frame& f) {
   const ev_scale t;
   const auto iptax = cs<2>(43);
   goods_of_region(f, [&](auto i, auto r) { return -(t(r) * iptax(i, r)); });
 }
 
-const submatrix_info info_s01268 = submatrix(alleffr, "atpm", 64, 44);
 void s01268(submatrix_frame& f) {
   const ev_scale t;
   const auto iptax = cs<2>(43);
@@ -296,14 +270,12 @@ void s01268(submatrix_frame& f) {
   goods_of_region(f, [&](auto i, auto r) { return (t(r) * iptax(i, r)) * c56(i); });
 }
 
-const submatrix_info info_s01269 = submatrix(alleffr, "qf", 68, 45);
 void s01269(submatrix_frame& f) {
   const ev_scale t;
   const auto iftax = cs<3>(46);
   uses_of_region(f, [&](auto i, auto j, auto r) { return -(t(r) * iftax(i, j, r)); });
 }
 
-const submatrix_info info_s01279 = submatrix(alleffr, "tfd", 99, 71);
 void s01279(submatrix_frame& f) {
   const ev_scale t;
   const auto iftax = cs<3>(46), fmshr = cs<3>(81);
@@ -313,7 +285,6 @@ void s01279(submatrix_frame& f) {
   });
 }
 
-const submatrix_info info_s01280 = submatrix(alleffr, "tfm", 100, 72);
 void s01280(submatrix_frame& f) {
   const ev_scale t;
   const auto iftax = cs<3>(46), fmshr = cs<3>(81);
@@ -324,20 +295,44 @@ void s01280(submatrix_frame& f) {
 }
 
 const std::array<equation_blocks::block_row, 58> m00044_table{{
-    equation("CONT_EV_qgmir"), compiled(info_s01232, s01232), compiled(info_s01233, s01233),
-    compiled(info_s01234, s01234), compiled(info_s01235, s01235), library(),
-    equation("CONT_EV_qgdr"), compiled(info_s01237, s01237), compiled(info_s01238, s01238), library(),
-    equation("CONT_EV_qgdir"), compiled(info_s01240, s01240), compiled(info_s01241, s01241), library(),
-    equation("CONT_EV_qxsr"), compiled(info_s01243, s01243), compiled(info_s01244, s01244), library(),
-    equation("CONT_EV_qxsirs"), compiled(info_s01246, s01246), compiled(info_s01247, s01247), library(),
-    equation("CONT_EV_qimr"), compiled(info_s01249, s01249), compiled(info_s01250, s01250), library(),
-    equation("CONT_EV_qimisr"), compiled(info_s01252, s01252), compiled(info_s01253, s01253), library(),
-    equation("CONT_EV_alleffr"), compiled(info_s01255, s01255), compiled(info_s01256, s01256), library(),
-    compiled(info_s01258, s01258), compiled(info_s01259, s01259), compiled(info_s01260, s01260), library(),
-    compiled(info_s01262, s01262), compiled(info_s01263, s01263), library(), library(),
-    compiled(info_s01266, s01266), compiled(info_s01267, s01267), compiled(info_s01268, s01268),
-    compiled(info_s01269, s01269), library(), library(), library(), library(), library(), library(), library(),
-    library(), library(), compiled(info_s01279, s01279), compiled(info_s01280, s01280), library(),
+    equation("CONT_EV_qgmir"),
+    compiled(submatrix(qgmir, "pm", 5, 4, true, idx_qgmir), s01232),
+    compiled(submatrix(qgmir, "pim", 8, 5, true, idx_qgmir), s01233),
+    compiled(submatrix(qgmir, "pop", 32, 19), s01234),
+    compiled(submatrix(qgmir, "ug", 37, 23), s01235), library(),
+    equation("CONT_EV_qgdr"),
+    compiled(submatrix(qgdr, "qgd", 4, 3), s01237),
+    compiled(submatrix(qgdr, "pop", 32, 19), s01238), library(),
+    equation("CONT_EV_qgdir"),
+    compiled(submatrix(qgdir, "qgd", 4, 3), s01240),
+    compiled(submatrix(qgdir, "pop", 32, 19), s01241), library(),
+    equation("CONT_EV_qxsr"),
+    compiled(submatrix(qxsr, "qxs", 27, 16), s01243),
+    compiled(submatrix(qxsr, "pop", 32, 19), s01244), library(),
+    equation("CONT_EV_qxsirs"),
+    compiled(submatrix(qxsirs, "qxs", 27, 16), s01246),
+    compiled(submatrix(qxsirs, "pop", 32, 19), s01247), library(),
+    equation("CONT_EV_qimr"),
+    compiled(submatrix(qimr, "qxs", 27, 16), s01249),
+    compiled(submatrix(qimr, "pop", 32, 19), s01250), library(),
+    equation("CONT_EV_qimisr"),
+    compiled(submatrix(qimisr, "qxs", 27, 16), s01252),
+    compiled(submatrix(qimisr, "pop", 32, 19), s01253), library(),
+    equation("CONT_EV_alleffr"),
+    compiled(submatrix(alleffr, "qgd", 4, 3), s01255),
+    compiled(submatrix(alleffr, "pm", 5, 4), s01256), library(),
+    compiled(submatrix(alleffr, "qpd", 10, 6), s01258),
+    compiled(submatrix(alleffr, "ps", 13, 7), s01259),
+    compiled(submatrix(alleffr, "qo", 14, 8, true), s01260), library(),
+    compiled(submatrix(alleffr, "qfd", 18, 10), s01262),
+    compiled(submatrix(alleffr, "qxs", 27, 16, true), s01263), library(), library(),
+    compiled(submatrix(alleffr, "pp", 58, 40), s01266),
+    compiled(submatrix(alleffr, "qp", 59, 41), s01267),
+    compiled(submatrix(alleffr, "atpm", 64, 44), s01268),
+    compiled(submatrix(alleffr, "qf", 68, 45), s01269), library(), library(), library(), library(), library(),
+    library(), library(), library(), library(),
+    compiled(submatrix(alleffr, "tfd", 99, 71), s01279),
+    compiled(submatrix(alleffr, "tfm", 100, 72), s01280), library(),
 }};
 
 }  // namespace

@@ -29,7 +29,6 @@ void rows_of_factors(submatrix_frame& f, In&& in) {
   rows_ar(f, 6, [&](std::int32_t i, std::int32_t r) { in(i, r, t(r)); });
 }
 
-const submatrix_info info_s01282 = submatrix(alleffir_e, "ps", 13, 7);
 void s01282(submatrix_frame& f) {
   const auto etax = cs<3>(48);
   const auto c71 = cs<2>(71);
@@ -39,7 +38,6 @@ void s01282(submatrix_frame& f) {
 }
 
 // qo: the factor's own column, then each sector's, merged.
-const submatrix_info info_s01283 = submatrix(alleffir_e, "qo", 14, 8, true);
 void s01283(submatrix_frame& f) {
   const auto etax = cs<3>(48);
   const auto ptax = cs<2>(50);
@@ -51,7 +49,6 @@ void s01283(submatrix_frame& f) {
 
 // pfe: the factor i in every sector, then every factor k in every sector,
 // merged where k = i.
-const submatrix_info info_s01284 = submatrix(alleffir_e, "pfe", 15, 9, true);
 void s01284(submatrix_frame& f) {
   const auto etax = cs<3>(48), sva = cs<3>(79);
   const auto c71 = cs<2>(71), c80 = cs<2>(80);
@@ -73,16 +70,12 @@ void output_of_sectors(submatrix_frame& f, bool per_region) {
   });
 }
 
-const submatrix_info info_s01286 = submatrix(alleffir_e, "aosec", 78, 52);
 void s01286(submatrix_frame& f) { output_of_sectors(f, false); }
-const submatrix_info info_s01288 = submatrix(alleffir_e, "aoall", 80, 54);
 void s01288(submatrix_frame& f) { output_of_sectors(f, true); }
-const submatrix_info info_s01289 = submatrix(alleffir_e, "avasec", 81, 55);
 void s01289(submatrix_frame& f) { output_of_sectors(f, false); }
 
 // afecom: C00342(i, k, r) for every factor k, then C00343(i, r) at the
 // factor's own column, merged.
-const submatrix_info info_s01291 = submatrix(alleffir_e, "afecom", 95, 67, true);
 void s01291(submatrix_frame& f) {
   const auto c342 = cs<3>(342);
   const auto c343 = cs<2>(343);
@@ -92,7 +85,6 @@ void s01291(submatrix_frame& f) {
   });
 }
 
-const submatrix_info info_s01292 = submatrix(alleffir_e, "afesec", 96, 68);
 void s01292(submatrix_frame& f) {
   const auto etax = cs<3>(48);
   const auto c71 = cs<2>(71), c80 = cs<2>(80), c267 = cs<2>(267);
@@ -105,7 +97,6 @@ void s01292(submatrix_frame& f) {
 
 // afeall: every factor k in every sector, then the factor i in every sector,
 // merged where k = i.
-const submatrix_info info_s01294 = submatrix(alleffir_e, "afeall", 98, 70, true);
 void s01294(submatrix_frame& f) {
   const auto etax = cs<3>(48), sva = cs<3>(79);
   const auto c71 = cs<2>(71), c80 = cs<2>(80);
@@ -124,7 +115,6 @@ void contribution_unit(submatrix_frame& f, std::int32_t set, std::int32_t subset
   rows_ar(f, set, [&](std::int32_t i, std::int32_t r) { f.add_constant(col(8, f.ss(subset, i), r), 1.0F); });
 }
 
-const submatrix_info info_s01295 = submatrix(alleffir_e, "CNTalleffir", 235, 201);
 void s01295(submatrix_frame& f) { contribution_unit(f, 6, 7); }
 
 // ---- CONT_EV_alleffir_T(i, r): rows over (set 2, set 1), t =
@@ -150,7 +140,6 @@ void good_use_rows(submatrix_frame& f, V&& v) {
   });
 }
 
-const submatrix_info info_s01296 = submatrix(alleffir_t, "qgd", 4, 3);
 void s01296(submatrix_frame& f) {
   const auto dgtax = cs<2>(39);
   good_rows(f, [&](auto i, auto r, float t) { return -(t * dgtax(i, r)); });
@@ -158,7 +147,6 @@ void s01296(submatrix_frame& f) {
 
 // pm and pim: C00265 or C00266 at the good's column, then for every good k
 // -((t IGTAX(i, r)) VGA(k, r)) / GOVEXP(r) times the share, merged.
-const submatrix_info info_s01297 = submatrix(alleffir_t, "pm", 5, 4, true, idx_alleffir_t);
 void s01297(submatrix_frame& f) {
   const ev_scale t;
   const auto vga = cs<2>(34), igtax = cs<2>(40), gmshr = cs<2>(63), c265 = cs<2>(265);
@@ -168,7 +156,6 @@ void s01297(submatrix_frame& f) {
       [&](auto k, auto r) { return 1.0F - gmshr(k, r); });
 }
 
-const submatrix_info info_s01298 = submatrix(alleffir_t, "pim", 8, 5, true, idx_alleffir_t);
 void s01298(submatrix_frame& f) {
   const ev_scale t;
   const auto vga = cs<2>(34), igtax = cs<2>(40), gmshr = cs<2>(63), c266 = cs<2>(266);
@@ -178,13 +165,11 @@ void s01298(submatrix_frame& f) {
       [&](auto k, auto r) { return gmshr(k, r); });
 }
 
-const submatrix_info info_s01299 = submatrix(alleffir_t, "qpd", 10, 6);
 void s01299(submatrix_frame& f) {
   const auto dptax = cs<2>(42);
   good_rows(f, [&](auto i, auto r, float t) { return -(t * dptax(i, r)); });
 }
 
-const submatrix_info info_s01300 = submatrix(alleffir_t, "qo", 14, 8);
 void s01300(submatrix_frame& f) {
   const ev_scale t;
   const auto ptax = cs<2>(50);
@@ -194,7 +179,6 @@ void s01300(submatrix_frame& f) {
   });
 }
 
-const submatrix_info info_s01301 = submatrix(alleffir_t, "qfd", 18, 10);
 void s01301(submatrix_frame& f) {
   const auto dftax = cs<3>(45);
   good_use_rows(f, [&](auto i, auto j, auto r, float t) { return -(t * dftax(i, j, r)); });
@@ -202,7 +186,6 @@ void s01301(submatrix_frame& f) {
 
 // qxs: the good's exports (i, r, s), then its imports (i, s, r); the two
 // meet at s = r.
-const submatrix_info info_s01302 = submatrix(alleffir_t, "qxs", 27, 16, true);
 void s01302(submatrix_frame& f) {
   const ev_scale t;
   const auto xtaxd = cs<3>(52), mtax = cs<3>(54);
@@ -212,40 +195,34 @@ void s01302(submatrix_frame& f) {
   });
 }
 
-const submatrix_info info_s01304 = submatrix(alleffir_t, "ug", 37, 23);
 void s01304(submatrix_frame& f) {
   const ev_scale t;
   const auto igtax = cs<2>(40);
   rows_ar(f, 2, [&](std::int32_t i, std::int32_t r) { f.add(r, -(t(r) * igtax(i, r))); });
 }
 
-const submatrix_info info_s01305 = submatrix(alleffir_t, "pp", 58, 40);
 void s01305(submatrix_frame& f) {
   const auto iptax = cs<2>(43);
   const auto c56 = cs<1>(56);
   good_rows(f, [&](auto i, auto r, float t) { return -((t * iptax(i, r)) * c56(i)); });
 }
 
-const submatrix_info info_s01306 = submatrix(alleffir_t, "qp", 59, 41);
 void s01306(submatrix_frame& f) {
   const auto iptax = cs<2>(43);
   good_rows(f, [&](auto i, auto r, float t) { return -(t * iptax(i, r)); });
 }
 
-const submatrix_info info_s01307 = submatrix(alleffir_t, "atpm", 64, 44);
 void s01307(submatrix_frame& f) {
   const auto iptax = cs<2>(43);
   const auto c56 = cs<1>(56);
   good_rows(f, [&](auto i, auto r, float t) { return (t * iptax(i, r)) * c56(i); });
 }
 
-const submatrix_info info_s01308 = submatrix(alleffir_t, "qf", 68, 45);
 void s01308(submatrix_frame& f) {
   const auto iftax = cs<3>(46);
   good_use_rows(f, [&](auto i, auto j, auto r, float t) { return -(t * iftax(i, j, r)); });
 }
 
-const submatrix_info info_s01309 = submatrix(alleffir_t, "tfd", 99, 71);
 void s01309(submatrix_frame& f) {
   const auto iftax = cs<3>(46), fmshr = cs<3>(81);
   const auto c56 = cs<1>(56);
@@ -254,7 +231,6 @@ void s01309(submatrix_frame& f) {
   });
 }
 
-const submatrix_info info_s01310 = submatrix(alleffir_t, "tfm", 100, 72);
 void s01310(submatrix_frame& f) {
   const auto iftax = cs<3>(46), fmshr = cs<3>(81);
   const auto c56 = cs<1>(56);
@@ -263,20 +239,36 @@ void s01310(submatrix_frame& f) {
   });
 }
 
-const submatrix_info info_s01311 = submatrix(alleffir_t, "CNTalleffir", 235, 201);
 void s01311(submatrix_frame& f) { contribution_unit(f, 2, 8); }
 
 const std::array<equation_blocks::block_row, 32> m00045_table{{
-    equation("CONT_EV_alleffir_E"), compiled(info_s01282, s01282), compiled(info_s01283, s01283),
-    compiled(info_s01284, s01284), library(), compiled(info_s01286, s01286), library(),
-    compiled(info_s01288, s01288), compiled(info_s01289, s01289), library(), compiled(info_s01291, s01291),
-    compiled(info_s01292, s01292), library(), compiled(info_s01294, s01294), compiled(info_s01295, s01295),
-    equation("CONT_EV_alleffir_T"), compiled(info_s01296, s01296), compiled(info_s01297, s01297),
-    compiled(info_s01298, s01298), compiled(info_s01299, s01299), compiled(info_s01300, s01300),
-    compiled(info_s01301, s01301), compiled(info_s01302, s01302), library(), compiled(info_s01304, s01304),
-    compiled(info_s01305, s01305), compiled(info_s01306, s01306), compiled(info_s01307, s01307),
-    compiled(info_s01308, s01308), compiled(info_s01309, s01309), compiled(info_s01310, s01310),
-    compiled(info_s01311, s01311),
+    equation("CONT_EV_alleffir_E"),
+    compiled(submatrix(alleffir_e, "ps", 13, 7), s01282),
+    compiled(submatrix(alleffir_e, "qo", 14, 8, true), s01283),
+    compiled(submatrix(alleffir_e, "pfe", 15, 9, true), s01284), library(),
+    compiled(submatrix(alleffir_e, "aosec", 78, 52), s01286), library(),
+    compiled(submatrix(alleffir_e, "aoall", 80, 54), s01288),
+    compiled(submatrix(alleffir_e, "avasec", 81, 55), s01289), library(),
+    compiled(submatrix(alleffir_e, "afecom", 95, 67, true), s01291),
+    compiled(submatrix(alleffir_e, "afesec", 96, 68), s01292), library(),
+    compiled(submatrix(alleffir_e, "afeall", 98, 70, true), s01294),
+    compiled(submatrix(alleffir_e, "CNTalleffir", 235, 201), s01295),
+    equation("CONT_EV_alleffir_T"),
+    compiled(submatrix(alleffir_t, "qgd", 4, 3), s01296),
+    compiled(submatrix(alleffir_t, "pm", 5, 4, true, idx_alleffir_t), s01297),
+    compiled(submatrix(alleffir_t, "pim", 8, 5, true, idx_alleffir_t), s01298),
+    compiled(submatrix(alleffir_t, "qpd", 10, 6), s01299),
+    compiled(submatrix(alleffir_t, "qo", 14, 8), s01300),
+    compiled(submatrix(alleffir_t, "qfd", 18, 10), s01301),
+    compiled(submatrix(alleffir_t, "qxs", 27, 16, true), s01302), library(),
+    compiled(submatrix(alleffir_t, "ug", 37, 23), s01304),
+    compiled(submatrix(alleffir_t, "pp", 58, 40), s01305),
+    compiled(submatrix(alleffir_t, "qp", 59, 41), s01306),
+    compiled(submatrix(alleffir_t, "atpm", 64, 44), s01307),
+    compiled(submatrix(alleffir_t, "qf", 68, 45), s01308),
+    compiled(submatrix(alleffir_t, "tfd", 99, 71), s01309),
+    compiled(submatrix(alleffir_t, "tfm", 100, 72), s01310),
+    compiled(submatrix(alleffir_t, "CNTalleffir", 235, 201), s01311),
 }};
 
 }  // namespace

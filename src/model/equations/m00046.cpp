@@ -25,7 +25,6 @@ constexpr equation_id totr{"CONT_EV_totr", 199, 952, 171};
 
 // pm: C00358(i, r) at the goods of region r, -(VST(m, r) t) at the margins,
 // then +(VXWD(i, s, r) t) at the goods of every region s, merged.
-const submatrix_info info_s01312 = submatrix(totr, "pm", 5, 4, true);
 void s01312(submatrix_frame& f) {
   const ev_scale t;
   const auto vxwd = cs<3>(27);
@@ -40,7 +39,6 @@ void s01312(submatrix_frame& f) {
 }
 
 // tx: C00359(i, r), then -(VXWD(i, s, r) t) at tx(i, s), merged at s = r.
-const submatrix_info info_s01313 = submatrix(totr, "tx", 113, 85, true);
 void s01313(submatrix_frame& f) {
   const ev_scale t;
   const auto vxwd = cs<3>(27);
@@ -53,7 +51,6 @@ void s01313(submatrix_frame& f) {
 
 // txs: +(VXWD(i, r, s) t) at txs(i, r, s), then -(VXWD(i, s, r) t) at
 // txs(i, s, r); at s = r the two cancel to a zero that stays in the row.
-const submatrix_info info_s01314 = submatrix(totr, "txs", 114, 86, true);
 void s01314(submatrix_frame& f) {
   const ev_scale t;
   const auto vxwd = cs<3>(27);
@@ -63,7 +60,6 @@ void s01314(submatrix_frame& f) {
   });
 }
 
-const submatrix_info info_s01315 = submatrix(totr, "pt", 127, 95);
 void s01315(submatrix_frame& f) {
   const ev_scale t;
   const auto vtmd = cs<2>(169);
@@ -74,21 +70,18 @@ void s01315(submatrix_frame& f) {
 
 constexpr equation_id cgdsr{"CNT_EV_cgdsr", 200, 954, 172};
 
-const submatrix_info info_s01318 = submatrix(cgdsr, "psave", 1, 1);
 void s01318(submatrix_frame& f) {
   const ev_scale t;
   const auto save = cs<1>(8);
   rows_r(f, [&](std::int32_t r) { f.add(r, t(r) * save(r)); });
 }
 
-const submatrix_info info_s01319 = submatrix(cgdsr, "pcgds", 25, 15);
 void s01319(submatrix_frame& f) {
   const ev_scale t;
   const auto netinv = cs<1>(58);
   rows_r(f, [&](std::int32_t r) { f.add(r, -(t(r) * netinv(r))); });
 }
 
-const submatrix_info info_s01320 = submatrix(cgdsr, "pxwwld", 177, 143);
 void s01320(submatrix_frame& f) {
   const ev_scale t;
   const auto save = cs<1>(8), netinv = cs<1>(58);
@@ -101,7 +94,6 @@ void s01320(submatrix_frame& f) {
 constexpr equation_id endwr{"CONT_EV_endwr", 201, 956, 173};
 constexpr equation_id endwir{"CONT_EV_endwir", 202, 958, 174};
 
-const submatrix_info info_s01322 = submatrix(endwr, "qo", 14, 8);
 void s01322(submatrix_frame& f) {
   const ev_scale t;
   const auto voa = cs<2>(31);
@@ -113,7 +105,6 @@ void s01322(submatrix_frame& f) {
   });
 }
 
-const submatrix_info info_s01323 = submatrix(endwr, "kb", 24, 14);
 void s01323(submatrix_frame& f) {
   const ev_scale t;
   const auto vdep = cs<1>(24);
@@ -122,7 +113,6 @@ void s01323(submatrix_frame& f) {
 
 // pop: S = 0 less each VOA(m16(i), r), plus VDEP(r), times t, all in double
 // precision, rounded once and negated.
-const submatrix_info info_s01324 = submatrix(endwr, "pop", 32, 19);
 void s01324(submatrix_frame& f) {
   const ev_scale t;
   const auto voa = cs<2>(31);
@@ -134,7 +124,6 @@ void s01324(submatrix_frame& f) {
   });
 }
 
-const submatrix_info info_s01326 = submatrix(endwir, "qo", 14, 8);
 void s01326(submatrix_frame& f) {
   const ev_scale t;
   const auto voa = cs<2>(31);
@@ -144,7 +133,6 @@ void s01326(submatrix_frame& f) {
   });
 }
 
-const submatrix_info info_s01327 = submatrix(endwir, "pop", 32, 19);
 void s01327(submatrix_frame& f) {
   const ev_scale t;
   const auto voa = cs<2>(31);
@@ -155,7 +143,6 @@ void s01327(submatrix_frame& f) {
 
 constexpr equation_id techr{"CONT_EV_techr", 203, 960, 175};
 
-const submatrix_info info_s01329 = submatrix(techr, "ams", 72, 46);
 void s01329(submatrix_frame& f) {
   const ev_scale t;
   const auto vims = cs<3>(25);
@@ -164,36 +151,43 @@ void s01329(submatrix_frame& f) {
   });
 }
 
-const submatrix_info info_s01330 = submatrix(techr, "aosec", 78, 52);
 void s01330(submatrix_frame& f) { output_shift(f, false); }
-const submatrix_info info_s01332 = submatrix(techr, "aoall", 80, 54);
 void s01332(submatrix_frame& f) { output_shift(f, true); }
-const submatrix_info info_s01333 = submatrix(techr, "avasec", 81, 55);
 void s01333(submatrix_frame& f) { value_added_shift(f); }
-const submatrix_info info_s01338 = submatrix(techr, "afall", 91, 63);
 void s01338(submatrix_frame& f) { input_shift(f); }
-const submatrix_info info_s01342 = submatrix(techr, "afeall", 98, 70);
 void s01342(submatrix_frame& f) { factor_shift(f); }
 
 // atm: C00371(m, r) at atm(m1(m)), unchanged.
-const submatrix_info info_s01343 = submatrix(techr, "atm", 120, 90);
 void s01343(submatrix_frame& f) {
   const auto c371 = cs<2>(371);
   rows_r(f, [&](std::int32_t r) { each(3, [&](std::int32_t m) { f.add(f.ss(1, m), c371(m, r)); }); });
 }
 
 const std::array<equation_blocks::block_row, 41> m00046_table{{
-    equation("CONT_EV_totr"), compiled(info_s01312, s01312), compiled(info_s01313, s01313),
-    compiled(info_s01314, s01314), compiled(info_s01315, s01315), library(), library(),
-    equation("CNT_EV_cgdsr"), compiled(info_s01318, s01318), compiled(info_s01319, s01319),
-    compiled(info_s01320, s01320), library(),
-    equation("CONT_EV_endwr"), compiled(info_s01322, s01322), compiled(info_s01323, s01323),
-    compiled(info_s01324, s01324), library(),
-    equation("CONT_EV_endwir"), compiled(info_s01326, s01326), compiled(info_s01327, s01327), library(),
-    equation("CONT_EV_techr"), compiled(info_s01329, s01329), compiled(info_s01330, s01330), library(),
-    compiled(info_s01332, s01332), compiled(info_s01333, s01333), library(), library(), library(), library(),
-    compiled(info_s01338, s01338), library(), library(), library(), compiled(info_s01342, s01342),
-    compiled(info_s01343, s01343), library(), library(), library(), library(),
+    equation("CONT_EV_totr"),
+    compiled(submatrix(totr, "pm", 5, 4, true), s01312),
+    compiled(submatrix(totr, "tx", 113, 85, true), s01313),
+    compiled(submatrix(totr, "txs", 114, 86, true), s01314),
+    compiled(submatrix(totr, "pt", 127, 95), s01315), library(), library(),
+    equation("CNT_EV_cgdsr"),
+    compiled(submatrix(cgdsr, "psave", 1, 1), s01318),
+    compiled(submatrix(cgdsr, "pcgds", 25, 15), s01319),
+    compiled(submatrix(cgdsr, "pxwwld", 177, 143), s01320), library(),
+    equation("CONT_EV_endwr"),
+    compiled(submatrix(endwr, "qo", 14, 8), s01322),
+    compiled(submatrix(endwr, "kb", 24, 14), s01323),
+    compiled(submatrix(endwr, "pop", 32, 19), s01324), library(),
+    equation("CONT_EV_endwir"),
+    compiled(submatrix(endwir, "qo", 14, 8), s01326),
+    compiled(submatrix(endwir, "pop", 32, 19), s01327), library(),
+    equation("CONT_EV_techr"),
+    compiled(submatrix(techr, "ams", 72, 46), s01329),
+    compiled(submatrix(techr, "aosec", 78, 52), s01330), library(),
+    compiled(submatrix(techr, "aoall", 80, 54), s01332),
+    compiled(submatrix(techr, "avasec", 81, 55), s01333), library(), library(), library(), library(),
+    compiled(submatrix(techr, "afall", 91, 63), s01338), library(), library(), library(),
+    compiled(submatrix(techr, "afeall", 98, 70), s01342),
+    compiled(submatrix(techr, "atm", 120, 90), s01343), library(), library(), library(), library(),
 }};
 
 }  // namespace

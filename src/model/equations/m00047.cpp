@@ -50,9 +50,7 @@ void use_rows(submatrix_frame& f, std::int32_t sa, at c, V&& v) {
 constexpr equation_id tech_aor{"CONT_EV_tech_aor", 204, 962, 176};
 constexpr equation_id tech_aoir{"CONT_EV_tech_aoir", 205, 964, 177};
 
-const submatrix_info info_s01348 = submatrix(tech_aor, "aosec", 78, 52);
 void s01348(submatrix_frame& f) { output_shift(f, false); }
-const submatrix_info info_s01350 = submatrix(tech_aor, "aoall", 80, 54);
 void s01350(submatrix_frame& f) { output_shift(f, true); }
 
 void output_rows(submatrix_frame& f, at c) {
@@ -61,11 +59,8 @@ void output_rows(submatrix_frame& f, at c) {
   sector_rows(f, c, [&](std::int32_t j, std::int32_t r) { return -(t(r) * voa(f.ss(17, j), r)); });
 }
 
-const submatrix_info info_s01352 = submatrix(tech_aoir, "aosec", 78, 52);
 void s01352(submatrix_frame& f) { output_rows(f, at::sector); }
-const submatrix_info info_s01353 = submatrix(tech_aoir, "aoreg", 79, 53);
 void s01353(submatrix_frame& f) { output_rows(f, at::region); }
-const submatrix_info info_s01354 = submatrix(tech_aoir, "aoall", 80, 54);
 void s01354(submatrix_frame& f) { output_rows(f, at::all); }
 
 // ---- CONT_EV_tech_afer(r) and CONT_EV_tech_afeijr(i, j, r): factor-
@@ -74,7 +69,6 @@ void s01354(submatrix_frame& f) { output_rows(f, at::all); }
 constexpr equation_id tech_afer{"CONT_EV_tech_afer", 206, 966, 178};
 constexpr equation_id tech_afeijr{"CONT_EV_tech_afeijr", 207, 968, 179};
 
-const submatrix_info info_s01359 = submatrix(tech_afer, "afeall", 98, 70);
 void s01359(submatrix_frame& f) { factor_shift(f); }
 
 void factor_rows(submatrix_frame& f, at c) {
@@ -83,13 +77,9 @@ void factor_rows(submatrix_frame& f, at c) {
   use_rows(f, 6, c, [&](std::int32_t i, std::int32_t j, std::int32_t r) { return -(t(r) * vfa(f.ss(7, i), j, r)); });
 }
 
-const submatrix_info info_s01361 = submatrix(tech_afeijr, "afecom", 95, 67);
 void s01361(submatrix_frame& f) { factor_rows(f, at::first); }
-const submatrix_info info_s01362 = submatrix(tech_afeijr, "afesec", 96, 68);
 void s01362(submatrix_frame& f) { factor_rows(f, at::sector); }
-const submatrix_info info_s01363 = submatrix(tech_afeijr, "afereg", 97, 69);
 void s01363(submatrix_frame& f) { factor_rows(f, at::region); }
-const submatrix_info info_s01364 = submatrix(tech_afeijr, "afeall", 98, 70);
 void s01364(submatrix_frame& f) { factor_rows(f, at::all); }
 
 // ---- CONT_EV_tech_avar(r) and CONT_EV_tech_avajr(j, r): value-added
@@ -98,7 +88,6 @@ void s01364(submatrix_frame& f) { factor_rows(f, at::all); }
 constexpr equation_id tech_avar{"CONT_EV_tech_avar", 208, 970, 180};
 constexpr equation_id tech_avajr{"CONT_EV_tech_avajr", 209, 972, 181};
 
-const submatrix_info info_s01366 = submatrix(tech_avar, "avasec", 81, 55);
 void s01366(submatrix_frame& f) { value_added_shift(f); }
 
 void value_added_rows(submatrix_frame& f, at c) {
@@ -107,9 +96,7 @@ void value_added_rows(submatrix_frame& f, at c) {
   sector_rows(f, c, [&](std::int32_t j, std::int32_t r) { return -(t(r) * vva(j, r)); });
 }
 
-const submatrix_info info_s01369 = submatrix(tech_avajr, "avasec", 81, 55);
 void s01369(submatrix_frame& f) { value_added_rows(f, at::sector); }
-const submatrix_info info_s01370 = submatrix(tech_avajr, "avareg", 82, 56);
 void s01370(submatrix_frame& f) { value_added_rows(f, at::region); }
 
 // ---- CONT_EV_tech_afr(r) and CONT_EV_tech_afijr(i, j, r): input-augmenting
@@ -118,7 +105,6 @@ void s01370(submatrix_frame& f) { value_added_rows(f, at::region); }
 constexpr equation_id tech_afr{"CONT_EV_tech_afr", 210, 974, 182};
 constexpr equation_id tech_afijr{"CONT_EV_tech_afijr", 211, 976, 183};
 
-const submatrix_info info_s01375 = submatrix(tech_afr, "afall", 91, 63);
 void s01375(submatrix_frame& f) { input_shift(f); }
 
 void input_rows(submatrix_frame& f, at c) {
@@ -129,27 +115,38 @@ void input_rows(submatrix_frame& f, at c) {
   });
 }
 
-const submatrix_info info_s01377 = submatrix(tech_afijr, "afcom", 88, 60);
 void s01377(submatrix_frame& f) { input_rows(f, at::first); }
-const submatrix_info info_s01378 = submatrix(tech_afijr, "afsec", 89, 61);
 void s01378(submatrix_frame& f) { input_rows(f, at::sector); }
-const submatrix_info info_s01379 = submatrix(tech_afijr, "afreg", 90, 62);
 void s01379(submatrix_frame& f) { input_rows(f, at::region); }
-const submatrix_info info_s01380 = submatrix(tech_afijr, "afall", 91, 63);
 void s01380(submatrix_frame& f) { input_rows(f, at::all); }
 
 const std::array<equation_blocks::block_row, 42> m00047_table{{
-    equation("CONT_EV_tech_aor"), compiled(info_s01348, s01348), library(), compiled(info_s01350, s01350), library(),
-    equation("CONT_EV_tech_aoir"), compiled(info_s01352, s01352), compiled(info_s01353, s01353),
-    compiled(info_s01354, s01354), library(),
-    equation("CONT_EV_tech_afer"), library(), library(), library(), compiled(info_s01359, s01359), library(),
-    equation("CONT_EV_tech_afeijr"), compiled(info_s01361, s01361), compiled(info_s01362, s01362),
-    compiled(info_s01363, s01363), compiled(info_s01364, s01364), library(),
-    equation("CONT_EV_tech_avar"), compiled(info_s01366, s01366), library(), library(),
-    equation("CONT_EV_tech_avajr"), compiled(info_s01369, s01369), compiled(info_s01370, s01370), library(),
-    equation("CONT_EV_tech_afr"), library(), library(), library(), compiled(info_s01375, s01375), library(),
-    equation("CONT_EV_tech_afijr"), compiled(info_s01377, s01377), compiled(info_s01378, s01378),
-    compiled(info_s01379, s01379), compiled(info_s01380, s01380), library(),
+    equation("CONT_EV_tech_aor"),
+    compiled(submatrix(tech_aor, "aosec", 78, 52), s01348), library(),
+    compiled(submatrix(tech_aor, "aoall", 80, 54), s01350), library(),
+    equation("CONT_EV_tech_aoir"),
+    compiled(submatrix(tech_aoir, "aosec", 78, 52), s01352),
+    compiled(submatrix(tech_aoir, "aoreg", 79, 53), s01353),
+    compiled(submatrix(tech_aoir, "aoall", 80, 54), s01354), library(),
+    equation("CONT_EV_tech_afer"), library(), library(), library(),
+    compiled(submatrix(tech_afer, "afeall", 98, 70), s01359), library(),
+    equation("CONT_EV_tech_afeijr"),
+    compiled(submatrix(tech_afeijr, "afecom", 95, 67), s01361),
+    compiled(submatrix(tech_afeijr, "afesec", 96, 68), s01362),
+    compiled(submatrix(tech_afeijr, "afereg", 97, 69), s01363),
+    compiled(submatrix(tech_afeijr, "afeall", 98, 70), s01364), library(),
+    equation("CONT_EV_tech_avar"),
+    compiled(submatrix(tech_avar, "avasec", 81, 55), s01366), library(), library(),
+    equation("CONT_EV_tech_avajr"),
+    compiled(submatrix(tech_avajr, "avasec", 81, 55), s01369),
+    compiled(submatrix(tech_avajr, "avareg", 82, 56), s01370), library(),
+    equation("CONT_EV_tech_afr"), library(), library(), library(),
+    compiled(submatrix(tech_afr, "afall", 91, 63), s01375), library(),
+    equation("CONT_EV_tech_afijr"),
+    compiled(submatrix(tech_afijr, "afcom", 88, 60), s01377),
+    compiled(submatrix(tech_afijr, "afsec", 89, 61), s01378),
+    compiled(submatrix(tech_afijr, "afreg", 90, 62), s01379),
+    compiled(submatrix(tech_afijr, "afall", 91, 63), s01380), library(),
 }};
 
 }  // namespace

@@ -23,25 +23,15 @@ using equation_blocks::submatrix_info;
 using model_arrays::cs;
 
 // IMPPRICE1_NMRG(j,i) over the non-margin goods.
-const submatrix_info info_s01412{.equation = "IMPPRICE1_NMRG", .eqno = 220, .statement = 1015, .variable = "pm",
-                                 .vcno = 5, .ceq = 192, .cvc = 4};
 void s01412(submatrix_frame& f) { goods_by_source(f, nonmargin_goods, source_at::pm); }
 
-const submatrix_info info_s01413{.equation = "IMPPRICE1_NMRG", .eqno = 220, .statement = 1015, .variable = "tx",
-                                 .vcno = 113, .ceq = 192, .cvc = 85};
 void s01413(submatrix_frame& f) { goods_by_source(f, nonmargin_goods, source_at::tx); }
 
-const submatrix_info info_s01414{.equation = "IMPPRICE1_NMRG", .eqno = 220, .statement = 1015, .variable = "txs",
-                                 .vcno = 114, .ceq = 192, .cvc = 86};
 void s01414(submatrix_frame& f) { goods_by_source(f, nonmargin_goods, source_at::txs); }
 
-const submatrix_info info_s01415{.equation = "IMPPRICE1_NMRG", .eqno = 220, .statement = 1015, .variable = "pm_ir",
-                                 .vcno = 255, .ceq = 192, .cvc = 221};
 void s01415(submatrix_frame& f) { goods_constant(f, nonmargin_goods, false, 1.0F); }
 
 // c1_rEQ(d): -(SX_IR(b,d) - SM_IR(b,d)) at px_i(b) for every good b.
-const submatrix_info info_s01420{.equation = "c1_rEQ", .eqno = 226, .statement = 1033, .variable = "px_i",
-                                 .vcno = 256, .ceq = 195, .cvc = 222};
 void s01420(submatrix_frame& f) {
   const auto sx = cs<2>(170), sm = cs<2>(174);
   const std::int32_t n2 = f.size(2);
@@ -60,8 +50,6 @@ constexpr std::array<routine_frames::loop_index, 4> idx_preference{{{"r", 34}, {
 // e = exp(c189(v,r)), the entry (((c186 - c185)(i,r') / (S - (e+1)^2/e)^2)
 // / (Q - C)(v,i,r)) Q(v,i,r), in double precision, rounded once. S and the
 // quotients are formed again for every i, checks included.
-const submatrix_info info_s01433{.equation = "E_aEPSINUP", .eqno = 231, .statement = 1077, .variable = "p_aQPUP",
-                                 .vcno = 266, .ceq = 199, .cvc = 229, .indices = idx_preference};
 void s01433(submatrix_frame& f) {
   const auto a = cs<2>(185), b = cs<2>(186), c = cs<2>(187), h = cs<2>(189);
   const auto q = cs<3>(190);
@@ -90,8 +78,6 @@ void s01433(submatrix_frame& f) {
 
 // aPRIVATEUUP(v,r): (aPHIUP(v,i,r) / (Q - C)) Q(v,i,r), the quotient in
 // double precision times Q widened, rounded once.
-const submatrix_info info_s01435{.equation = "aPRIVATEUUP", .eqno = 232, .statement = 1091, .variable = "p_aQPUP",
-                                 .vcno = 266, .ceq = 200, .cvc = 229, .indices = idx_preference};
 void s01435(submatrix_frame& f) {
   const auto c = cs<2>(187);
   const auto q = cs<3>(190), phi = cs<3>(191);
@@ -108,8 +94,6 @@ void s01435(submatrix_frame& f) {
 
 // PRODCOMPP(j,d): -VPA(b,d) at dppp(j,b,d) where the codes c00183(b) and
 // c00182(j) agree, else 0 (an entry only when zeros are kept).
-const submatrix_info info_s01438{.equation = "PRODCOMPP", .eqno = 234, .statement = 1098, .variable = "dppp",
-                                 .vcno = 270, .ceq = 202, .cvc = 232};
 void s01438(submatrix_frame& f) {
   const auto vpa = cs<2>(36);
   const auto code_j = model_arrays::cs_int<1>(182), code_b = model_arrays::cs_int<1>(183);
@@ -121,8 +105,6 @@ void s01438(submatrix_frame& f) {
 }
 
 // PRIVDMNDS2UP(v,i,r): -aEPUP(v,i,k,r) at p_aPP(k, M(91,r)) for every k.
-const submatrix_info info_s01442{.equation = "PRIVDMNDS2UP", .eqno = 236, .statement = 1100, .variable = "p_aPP",
-                                 .vcno = 265, .ceq = 204, .cvc = 228};
 void s01442(submatrix_frame& f) {
   const auto aepup = cs<4>(198);
   const std::int32_t n35 = f.size(35);
@@ -135,34 +117,40 @@ void s01442(submatrix_frame& f) {
 
 // E_ahpovsec_unsk(i,c,j,k): the unskilled share, sUS over the three
 // unskilled elements of AHSEC.
-const submatrix_info info_s01450{.equation = "E_ahpovsec_unsk", .eqno = 239, .statement = 1145, .variable = "AHSEC",
-                                 .vcno = 150, .ceq = 207, .cvc = 118, .merging = true};
 void s01450(submatrix_frame& f) {
   poverty::share_terms(f, 203, std::array<poverty::share_term, 3>{{{1, 99}, {2, 100}, {3, 101}}});
 }
 
-const submatrix_info info_s01451{.equation = "E_ahpovsec_unsk", .eqno = 239, .statement = 1145,
-                                 .variable = "ahpovsec", .vcno = 284, .ceq = 207, .cvc = 246};
 void s01451(submatrix_frame& f) { poverty::sector_share(f, 98); }
 
 const std::array<equation_blocks::block_row, 56> m00049_table{{
-    equation("IMPPRICE1_NMRG"), compiled(info_s01412, s01412), compiled(info_s01413, s01413),
-    compiled(info_s01414, s01414), compiled(info_s01415, s01415),
+    equation("IMPPRICE1_NMRG"),
+    compiled({"IMPPRICE1_NMRG", 220, 1015, "pm", 5, 192, 4}, s01412),
+    compiled({"IMPPRICE1_NMRG", 220, 1015, "tx", 113, 192, 85}, s01413),
+    compiled({"IMPPRICE1_NMRG", 220, 1015, "txs", 114, 192, 86}, s01414),
+    compiled({"IMPPRICE1_NMRG", 220, 1015, "pm_ir", 255, 192, 221}, s01415),
     equation("WRLDPRICEi"), library(), library(),
     equation("WRLDPRICE"), library(), library(),
-    equation("c1_rEQ"), compiled(info_s01420, s01420), library(), library(),
+    equation("c1_rEQ"),
+    compiled({"c1_rEQ", 226, 1033, "px_i", 256, 195, 222}, s01420), library(), library(),
     equation("c2_rEQ"), library(), library(), library(),
     equation("c3_rEQ"), library(), library(), library(),
     equation("TOT2eq"), library(), library(), library(), library(),
-    equation("E_aEPSINUP"), compiled(info_s01433, s01433), library(),
-    equation("aPRIVATEUUP"), compiled(info_s01435, s01435),
+    equation("E_aEPSINUP"),
+    compiled({"E_aEPSINUP", 231, 1077, "p_aQPUP", 266, 199, 229, false, idx_preference}, s01433), library(),
+    equation("aPRIVATEUUP"),
+    compiled({"aPRIVATEUUP", 232, 1091, "p_aQPUP", 266, 200, 229, false, idx_preference}, s01435),
     equation("PRICELINK1"), library(), library(),
-    equation("PRODCOMPP"), compiled(info_s01438, s01438), library(),
+    equation("PRODCOMPP"),
+    compiled({"PRODCOMPP", 234, 1098, "dppp", 270, 202, 232}, s01438), library(),
     equation("CONSPRICESB"), library(), library(),
-    equation("PRIVDMNDS2UP"), compiled(info_s01442, s01442), library(), library(),
+    equation("PRIVDMNDS2UP"),
+    compiled({"PRIVDMNDS2UP", 236, 1100, "p_aPP", 265, 204, 228}, s01442), library(), library(),
     equation("E_numshr"), library(), library(), library(),
     equation("E_denomshr"), library(), library(),
-    equation("E_ahpovsec_unsk"), compiled(info_s01450, s01450), compiled(info_s01451, s01451),
+    equation("E_ahpovsec_unsk"),
+    compiled({"E_ahpovsec_unsk", 239, 1145, "AHSEC", 150, 207, 118, true}, s01450),
+    compiled({"E_ahpovsec_unsk", 239, 1145, "ahpovsec", 284, 207, 246}, s01451),
 }};
 
 }  // namespace

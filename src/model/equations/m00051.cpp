@@ -51,126 +51,102 @@ void sector_terms(submatrix_frame& f, std::int32_t weight, std::int32_t sector, 
 }
 
 // E_pm2_unsklab(r), E_pm2_sklab(r), E_pm2_cap(r).
-const submatrix_info info_s01486{.equation = "E_pm2_unsklab", .eqno = 251, .statement = 1198, .variable = "pm",
-                                 .vcno = 5, .ceq = 219, .cvc = 4, .merging = true};
 void s01486(submatrix_frame& f) {
   const auto sut = cs<2>(207);
   index_terms(f, 9, std::array{105, 108, 111}, [&](std::int32_t t, std::int32_t r) { return sut(t, r); });
 }
 
-const submatrix_info info_s01487{.equation = "E_pm2_unsklab", .eqno = 251, .statement = 1198, .variable = "pm2",
-                                 .vcno = 289, .ceq = 219, .cvc = 251};
 void s01487(submatrix_frame& f) { fixed_constant(f, 32, unskilled, 1.0F); }
 
-const submatrix_info info_s01488{.equation = "E_pm2_sklab", .eqno = 252, .statement = 1199, .variable = "pm",
-                                 .vcno = 5, .ceq = 220, .cvc = 4, .merging = true};
 void s01488(submatrix_frame& f) {
   const auto sst = cs<2>(208);
   index_terms(f, 9, std::array{121, 118}, [&](std::int32_t t, std::int32_t r) { return sst(t, r); });
 }
 
-const submatrix_info info_s01489{.equation = "E_pm2_sklab", .eqno = 252, .statement = 1199, .variable = "pm2",
-                                 .vcno = 289, .ceq = 220, .cvc = 251};
 void s01489(submatrix_frame& f) { fixed_constant(f, 32, skilled, 1.0F); }
 
-const submatrix_info info_s01490{.equation = "E_pm2_cap", .eqno = 253, .statement = 1200, .variable = "pm",
-                                 .vcno = 5, .ceq = 221, .cvc = 4};
 void s01490(submatrix_frame& f) { fixed_constant(f, 9, 87, -1.0F); }
 
-const submatrix_info info_s01491{.equation = "E_pm2_cap", .eqno = 253, .statement = 1200, .variable = "pm2",
-                                 .vcno = 289, .ceq = 221, .cvc = 251};
 void s01491(submatrix_frame& f) { fixed_constant(f, 32, capital, 1.0F); }
 
 // E_pmagr2_unsklab(r), E_pmagr2_sklab(r), E_pmagr2_cap(r).
-const submatrix_info info_s01492{.equation = "E_pmagr2_unsklab", .eqno = 254, .statement = 1202,
-                                 .variable = "pmagr", .vcno = 21, .ceq = 222, .cvc = 11, .merging = true};
 void s01492(submatrix_frame& f) { sector_terms(f, 203, poverty::agr, std::array{99, 100, 101}); }
 
-const submatrix_info info_s01493{.equation = "E_pmagr2_unsklab", .eqno = 254, .statement = 1202,
-                                 .variable = "pmagr2", .vcno = 290, .ceq = 222, .cvc = 252};
 void s01493(submatrix_frame& f) { fixed_constant(f, 32, unskilled, 1.0F); }
 
-const submatrix_info info_s01494{.equation = "E_pmagr2_sklab", .eqno = 255, .statement = 1203, .variable = "pmagr",
-                                 .vcno = 21, .ceq = 223, .cvc = 11, .merging = true};
 void s01494(submatrix_frame& f) { sector_terms(f, 204, poverty::agr, std::array{114, 113}); }
 
-const submatrix_info info_s01495{.equation = "E_pmagr2_sklab", .eqno = 255, .statement = 1203, .variable = "pmagr2",
-                                 .vcno = 290, .ceq = 223, .cvc = 252};
 void s01495(submatrix_frame& f) { fixed_constant(f, 32, skilled, 1.0F); }
 
-const submatrix_info info_s01496{.equation = "E_pmagr2_cap", .eqno = 256, .statement = 1204, .variable = "pmagr",
-                                 .vcno = 21, .ceq = 224, .cvc = 11};
 void s01496(submatrix_frame& f) { fixed_constant(f, 25, 123, -1.0F); }
 
-const submatrix_info info_s01497{.equation = "E_pmagr2_cap", .eqno = 256, .statement = 1204, .variable = "pmagr2",
-                                 .vcno = 290, .ceq = 224, .cvc = 252};
 void s01497(submatrix_frame& f) { fixed_constant(f, 32, capital, 1.0F); }
 
 // E_pmnagr2_unsklab(r), E_pmnagr2_sklab(r), E_pmnagr2_cap(r).
-const submatrix_info info_s01498{.equation = "E_pmnagr2_unsklab", .eqno = 257, .statement = 1206,
-                                 .variable = "pmnagr", .vcno = 22, .ceq = 225, .cvc = 12, .merging = true};
 void s01498(submatrix_frame& f) { sector_terms(f, 203, poverty::nagr, std::array{99, 100, 101}); }
 
-const submatrix_info info_s01499{.equation = "E_pmnagr2_unsklab", .eqno = 257, .statement = 1206,
-                                 .variable = "pmnagr2", .vcno = 291, .ceq = 225, .cvc = 253};
 void s01499(submatrix_frame& f) { fixed_constant(f, 32, unskilled, 1.0F); }
 
-const submatrix_info info_s01500{.equation = "E_pmnagr2_sklab", .eqno = 258, .statement = 1207,
-                                 .variable = "pmnagr", .vcno = 22, .ceq = 226, .cvc = 12, .merging = true};
 void s01500(submatrix_frame& f) { sector_terms(f, 204, poverty::nagr, std::array{114, 113}); }
 
-const submatrix_info info_s01501{.equation = "E_pmnagr2_sklab", .eqno = 258, .statement = 1207,
-                                 .variable = "pmnagr2", .vcno = 291, .ceq = 226, .cvc = 253};
 void s01501(submatrix_frame& f) { fixed_constant(f, 32, skilled, 1.0F); }
 
-const submatrix_info info_s01502{.equation = "E_pmnagr2_cap", .eqno = 259, .statement = 1208, .variable = "pmnagr",
-                                 .vcno = 22, .ceq = 227, .cvc = 12};
 void s01502(submatrix_frame& f) { fixed_constant(f, 25, 123, -1.0F); }
 
-const submatrix_info info_s01503{.equation = "E_pmnagr2_cap", .eqno = 259, .statement = 1208,
-                                 .variable = "pmnagr2", .vcno = 291, .ceq = 227, .cvc = 253};
 void s01503(submatrix_frame& f) { fixed_constant(f, 32, capital, 1.0F); }
 
 // E_wpovLand(i,j,k), E_wpovWgUnskl(i,j,k), E_wpovWgSkl(i,j,k): +1 at the
 // earnings of wpov, -1 at the factor's price at M(91, k).
-const submatrix_info info_s01504{.equation = "E_wpovLand", .eqno = 260, .statement = 1212, .variable = "pm",
-                                 .vcno = 5, .ceq = 228, .cvc = 4};
 void s01504(submatrix_frame& f) { poverty::price_at_region(f, poverty::stratum_sets, 9, 126); }
 
-const submatrix_info info_s01505{.equation = "E_wpovLand", .eqno = 260, .statement = 1212, .variable = "wpov",
-                                 .vcno = 272, .ceq = 228, .cvc = 234};
 void s01505(submatrix_frame& f) { poverty::stratum_earnings(f, 125); }
 
-const submatrix_info info_s01506{.equation = "E_wpovWgUnskl", .eqno = 261, .statement = 1215, .variable = "wpov",
-                                 .vcno = 272, .ceq = 229, .cvc = 234};
 void s01506(submatrix_frame& f) { poverty::stratum_earnings(f, 127); }
 
-const submatrix_info info_s01507{.equation = "E_wpovWgUnskl", .eqno = 261, .statement = 1215, .variable = "pm2",
-                                 .vcno = 289, .ceq = 229, .cvc = 251};
 void s01507(submatrix_frame& f) { poverty::price_at_region(f, poverty::stratum_sets, 32, unskilled); }
 
-const submatrix_info info_s01508{.equation = "E_wpovWgSkl", .eqno = 262, .statement = 1218, .variable = "wpov",
-                                 .vcno = 272, .ceq = 230, .cvc = 234};
 void s01508(submatrix_frame& f) { poverty::stratum_earnings(f, 128); }
 
-const submatrix_info info_s01509{.equation = "E_wpovWgSkl", .eqno = 262, .statement = 1218, .variable = "pm2",
-                                 .vcno = 289, .ceq = 230, .cvc = 251};
 void s01509(submatrix_frame& f) { poverty::price_at_region(f, poverty::stratum_sets, 32, skilled); }
 
 const std::array<equation_blocks::block_row, 40> m00051_table{{
     equation("E_ypovreal"), library(), library(), library(),
-    equation("E_pm2_unsklab"), compiled(info_s01486, s01486), compiled(info_s01487, s01487),
-    equation("E_pm2_sklab"), compiled(info_s01488, s01488), compiled(info_s01489, s01489),
-    equation("E_pm2_cap"), compiled(info_s01490, s01490), compiled(info_s01491, s01491),
-    equation("E_pmagr2_unsklab"), compiled(info_s01492, s01492), compiled(info_s01493, s01493),
-    equation("E_pmagr2_sklab"), compiled(info_s01494, s01494), compiled(info_s01495, s01495),
-    equation("E_pmagr2_cap"), compiled(info_s01496, s01496), compiled(info_s01497, s01497),
-    equation("E_pmnagr2_unsklab"), compiled(info_s01498, s01498), compiled(info_s01499, s01499),
-    equation("E_pmnagr2_sklab"), compiled(info_s01500, s01500), compiled(info_s01501, s01501),
-    equation("E_pmnagr2_cap"), compiled(info_s01502, s01502), compiled(info_s01503, s01503),
-    equation("E_wpovLand"), compiled(info_s01504, s01504), compiled(info_s01505, s01505),
-    equation("E_wpovWgUnskl"), compiled(info_s01506, s01506), compiled(info_s01507, s01507),
-    equation("E_wpovWgSkl"), compiled(info_s01508, s01508), compiled(info_s01509, s01509),
+    equation("E_pm2_unsklab"),
+    compiled({"E_pm2_unsklab", 251, 1198, "pm", 5, 219, 4, true}, s01486),
+    compiled({"E_pm2_unsklab", 251, 1198, "pm2", 289, 219, 251}, s01487),
+    equation("E_pm2_sklab"),
+    compiled({"E_pm2_sklab", 252, 1199, "pm", 5, 220, 4, true}, s01488),
+    compiled({"E_pm2_sklab", 252, 1199, "pm2", 289, 220, 251}, s01489),
+    equation("E_pm2_cap"),
+    compiled({"E_pm2_cap", 253, 1200, "pm", 5, 221, 4}, s01490),
+    compiled({"E_pm2_cap", 253, 1200, "pm2", 289, 221, 251}, s01491),
+    equation("E_pmagr2_unsklab"),
+    compiled({"E_pmagr2_unsklab", 254, 1202, "pmagr", 21, 222, 11, true}, s01492),
+    compiled({"E_pmagr2_unsklab", 254, 1202, "pmagr2", 290, 222, 252}, s01493),
+    equation("E_pmagr2_sklab"),
+    compiled({"E_pmagr2_sklab", 255, 1203, "pmagr", 21, 223, 11, true}, s01494),
+    compiled({"E_pmagr2_sklab", 255, 1203, "pmagr2", 290, 223, 252}, s01495),
+    equation("E_pmagr2_cap"),
+    compiled({"E_pmagr2_cap", 256, 1204, "pmagr", 21, 224, 11}, s01496),
+    compiled({"E_pmagr2_cap", 256, 1204, "pmagr2", 290, 224, 252}, s01497),
+    equation("E_pmnagr2_unsklab"),
+    compiled({"E_pmnagr2_unsklab", 257, 1206, "pmnagr", 22, 225, 12, true}, s01498),
+    compiled({"E_pmnagr2_unsklab", 257, 1206, "pmnagr2", 291, 225, 253}, s01499),
+    equation("E_pmnagr2_sklab"),
+    compiled({"E_pmnagr2_sklab", 258, 1207, "pmnagr", 22, 226, 12, true}, s01500),
+    compiled({"E_pmnagr2_sklab", 258, 1207, "pmnagr2", 291, 226, 253}, s01501),
+    equation("E_pmnagr2_cap"),
+    compiled({"E_pmnagr2_cap", 259, 1208, "pmnagr", 22, 227, 12}, s01502),
+    compiled({"E_pmnagr2_cap", 259, 1208, "pmnagr2", 291, 227, 253}, s01503),
+    equation("E_wpovLand"),
+    compiled({"E_wpovLand", 260, 1212, "pm", 5, 228, 4}, s01504),
+    compiled({"E_wpovLand", 260, 1212, "wpov", 272, 228, 234}, s01505),
+    equation("E_wpovWgUnskl"),
+    compiled({"E_wpovWgUnskl", 261, 1215, "wpov", 272, 229, 234}, s01506),
+    compiled({"E_wpovWgUnskl", 261, 1215, "pm2", 289, 229, 251}, s01507),
+    equation("E_wpovWgSkl"),
+    compiled({"E_wpovWgSkl", 262, 1218, "wpov", 272, 230, 234}, s01508),
+    compiled({"E_wpovWgSkl", 262, 1218, "pm2", 289, 230, 251}, s01509),
 }};
 
 }  // namespace

@@ -41,131 +41,101 @@ void ownership(submatrix_frame& f, std::int32_t s, std::int32_t e) {
 }
 
 // E_wpovTransfer(i,j,k).
-const submatrix_info info_s01510{.equation = "E_wpovTransfer", .eqno = 263, .statement = 1221, .variable = "y",
-                                 .vcno = 31, .ceq = 231, .cvc = 18};
 void s01510(submatrix_frame& f) { poverty::income_at_region(f, stratum_sets); }
 
-const submatrix_info info_s01511{.equation = "E_wpovTransfer", .eqno = 263, .statement = 1221, .variable = "wpov",
-                                 .vcno = 272, .ceq = 231, .cvc = 234};
 void s01511(submatrix_frame& f) { poverty::stratum_earnings(f, 129); }
 
 // The ownership earnings: labour at pmagr2 and pmnagr2, capital at pmagr and
 // pmnagr.
-const submatrix_info info_s01512{.equation = "E_wpovOwnUnsklAgr", .eqno = 264, .statement = 1222,
-                                 .variable = "wpovsec", .vcno = 281, .ceq = 232, .cvc = 243};
 void s01512(submatrix_frame& f) { ownership(f, agr, unskilled); }
 
-const submatrix_info info_s01513{.equation = "E_wpovOwnUnsklAgr", .eqno = 264, .statement = 1222,
-                                 .variable = "pmagr2", .vcno = 290, .ceq = 232, .cvc = 252};
 void s01513(submatrix_frame& f) { price_at_region(f, stratum_sets, 32, unskilled); }
 
-const submatrix_info info_s01514{.equation = "E_wpovOwnUnsklNagr", .eqno = 265, .statement = 1223,
-                                 .variable = "wpovsec", .vcno = 281, .ceq = 233, .cvc = 243};
 void s01514(submatrix_frame& f) { ownership(f, nagr, unskilled); }
 
-const submatrix_info info_s01515{.equation = "E_wpovOwnUnsklNagr", .eqno = 265, .statement = 1223,
-                                 .variable = "pmnagr2", .vcno = 291, .ceq = 233, .cvc = 253};
 void s01515(submatrix_frame& f) { price_at_region(f, stratum_sets, 32, unskilled); }
 
-const submatrix_info info_s01516{.equation = "E_wpovOwnSklAgr", .eqno = 266, .statement = 1224,
-                                 .variable = "wpovsec", .vcno = 281, .ceq = 234, .cvc = 243};
 void s01516(submatrix_frame& f) { ownership(f, agr, skilled); }
 
-const submatrix_info info_s01517{.equation = "E_wpovOwnSklAgr", .eqno = 266, .statement = 1224, .variable = "pmagr2",
-                                 .vcno = 290, .ceq = 234, .cvc = 252};
 void s01517(submatrix_frame& f) { price_at_region(f, stratum_sets, 32, skilled); }
 
-const submatrix_info info_s01518{.equation = "E_wpovOwnSklNagr", .eqno = 267, .statement = 1225,
-                                 .variable = "wpovsec", .vcno = 281, .ceq = 235, .cvc = 243};
 void s01518(submatrix_frame& f) { ownership(f, nagr, skilled); }
 
-const submatrix_info info_s01519{.equation = "E_wpovOwnSklNagr", .eqno = 267, .statement = 1225,
-                                 .variable = "pmnagr2", .vcno = 291, .ceq = 235, .cvc = 253};
 void s01519(submatrix_frame& f) { price_at_region(f, stratum_sets, 32, skilled); }
 
-const submatrix_info info_s01520{.equation = "E_wpovOwnCapAgr", .eqno = 268, .statement = 1226, .variable = "pmagr",
-                                 .vcno = 21, .ceq = 236, .cvc = 11};
 void s01520(submatrix_frame& f) { price_at_region(f, stratum_sets, 25, 123); }
 
-const submatrix_info info_s01521{.equation = "E_wpovOwnCapAgr", .eqno = 268, .statement = 1226,
-                                 .variable = "wpovsec", .vcno = 281, .ceq = 236, .cvc = 243};
 void s01521(submatrix_frame& f) { ownership(f, agr, capital); }
 
-const submatrix_info info_s01522{.equation = "E_wpovOwnCapNagr", .eqno = 269, .statement = 1227,
-                                 .variable = "pmnagr", .vcno = 22, .ceq = 237, .cvc = 12};
 void s01522(submatrix_frame& f) { price_at_region(f, stratum_sets, 25, 123); }
 
-const submatrix_info info_s01523{.equation = "E_wpovOwnCapNagr", .eqno = 269, .statement = 1227,
-                                 .variable = "wpovsec", .vcno = 281, .ceq = 237, .cvc = 243};
 void s01523(submatrix_frame& f) { ownership(f, nagr, capital); }
 
 // POVREALLAND(i,k): land at pm and ato, element P(126) of set 9.
-const submatrix_info info_s01524{.equation = "POVREALLAND", .eqno = 270, .statement = 1236, .variable = "pm",
-                                 .vcno = 5, .ceq = 238, .cvc = 4};
 void s01524(submatrix_frame& f) { price_at_region(f, income_sets, 9, 126); }
 
-const submatrix_info info_s01525{.equation = "POVREALLAND", .eqno = 270, .statement = 1236, .variable = "ato",
-                                 .vcno = 101, .ceq = 238, .cvc = 73};
 void s01525(submatrix_frame& f) { technology_at_region(f, 9, 126); }
 
-const submatrix_info info_s01527{.equation = "POVREALLAND", .eqno = 270, .statement = 1236, .variable = "povinc",
-                                 .vcno = 292, .ceq = 238, .cvc = 254};
 void s01527(submatrix_frame& f) { real_income(f, 130); }
 
 // POVREALAGUNSK(i,k), POVREALAGSK(i,k), POVREALNAGUNSK(i,k): labour at
 // pmagr2 or pmnagr2 and ato2.
-const submatrix_info info_s01529{.equation = "POVREALAGUNSK", .eqno = 271, .statement = 1239, .variable = "pmagr2",
-                                 .vcno = 290, .ceq = 239, .cvc = 252};
 void s01529(submatrix_frame& f) { price_at_region(f, income_sets, 32, unskilled); }
 
-const submatrix_info info_s01530{.equation = "POVREALAGUNSK", .eqno = 271, .statement = 1239, .variable = "povinc",
-                                 .vcno = 292, .ceq = 239, .cvc = 254};
 void s01530(submatrix_frame& f) { real_income(f, 131); }
 
-const submatrix_info info_s01531{.equation = "POVREALAGUNSK", .eqno = 271, .statement = 1239, .variable = "ato2",
-                                 .vcno = 293, .ceq = 239, .cvc = 255};
 void s01531(submatrix_frame& f) { technology_at_region(f, 32, unskilled); }
 
-const submatrix_info info_s01533{.equation = "POVREALAGSK", .eqno = 272, .statement = 1242, .variable = "pmagr2",
-                                 .vcno = 290, .ceq = 240, .cvc = 252};
 void s01533(submatrix_frame& f) { price_at_region(f, income_sets, 32, skilled); }
 
-const submatrix_info info_s01534{.equation = "POVREALAGSK", .eqno = 272, .statement = 1242, .variable = "povinc",
-                                 .vcno = 292, .ceq = 240, .cvc = 254};
 void s01534(submatrix_frame& f) { real_income(f, 132); }
 
-const submatrix_info info_s01535{.equation = "POVREALAGSK", .eqno = 272, .statement = 1242, .variable = "ato2",
-                                 .vcno = 293, .ceq = 240, .cvc = 255};
 void s01535(submatrix_frame& f) { technology_at_region(f, 32, skilled); }
 
-const submatrix_info info_s01537{.equation = "POVREALNAGUNSK", .eqno = 273, .statement = 1245,
-                                 .variable = "pmnagr2", .vcno = 291, .ceq = 241, .cvc = 253};
 void s01537(submatrix_frame& f) { price_at_region(f, income_sets, 32, unskilled); }
 
-const submatrix_info info_s01538{.equation = "POVREALNAGUNSK", .eqno = 273, .statement = 1245, .variable = "povinc",
-                                 .vcno = 292, .ceq = 241, .cvc = 254};
 void s01538(submatrix_frame& f) { real_income(f, 133); }
 
-const submatrix_info info_s01539{.equation = "POVREALNAGUNSK", .eqno = 273, .statement = 1245, .variable = "ato2",
-                                 .vcno = 293, .ceq = 241, .cvc = 255};
 void s01539(submatrix_frame& f) { technology_at_region(f, 32, unskilled); }
 
 const std::array<equation_blocks::block_row, 41> m00052_table{{
-    equation("E_wpovTransfer"), compiled(info_s01510, s01510), compiled(info_s01511, s01511),
-    equation("E_wpovOwnUnsklAgr"), compiled(info_s01512, s01512), compiled(info_s01513, s01513),
-    equation("E_wpovOwnUnsklNagr"), compiled(info_s01514, s01514), compiled(info_s01515, s01515),
-    equation("E_wpovOwnSklAgr"), compiled(info_s01516, s01516), compiled(info_s01517, s01517),
-    equation("E_wpovOwnSklNagr"), compiled(info_s01518, s01518), compiled(info_s01519, s01519),
-    equation("E_wpovOwnCapAgr"), compiled(info_s01520, s01520), compiled(info_s01521, s01521),
-    equation("E_wpovOwnCapNagr"), compiled(info_s01522, s01522), compiled(info_s01523, s01523),
-    equation("POVREALLAND"), compiled(info_s01524, s01524), compiled(info_s01525, s01525), library(),
-    compiled(info_s01527, s01527),
-    equation("POVREALAGUNSK"), library(), compiled(info_s01529, s01529), compiled(info_s01530, s01530),
-    compiled(info_s01531, s01531),
-    equation("POVREALAGSK"), library(), compiled(info_s01533, s01533), compiled(info_s01534, s01534),
-    compiled(info_s01535, s01535),
-    equation("POVREALNAGUNSK"), library(), compiled(info_s01537, s01537), compiled(info_s01538, s01538),
-    compiled(info_s01539, s01539),
+    equation("E_wpovTransfer"),
+    compiled({"E_wpovTransfer", 263, 1221, "y", 31, 231, 18}, s01510),
+    compiled({"E_wpovTransfer", 263, 1221, "wpov", 272, 231, 234}, s01511),
+    equation("E_wpovOwnUnsklAgr"),
+    compiled({"E_wpovOwnUnsklAgr", 264, 1222, "wpovsec", 281, 232, 243}, s01512),
+    compiled({"E_wpovOwnUnsklAgr", 264, 1222, "pmagr2", 290, 232, 252}, s01513),
+    equation("E_wpovOwnUnsklNagr"),
+    compiled({"E_wpovOwnUnsklNagr", 265, 1223, "wpovsec", 281, 233, 243}, s01514),
+    compiled({"E_wpovOwnUnsklNagr", 265, 1223, "pmnagr2", 291, 233, 253}, s01515),
+    equation("E_wpovOwnSklAgr"),
+    compiled({"E_wpovOwnSklAgr", 266, 1224, "wpovsec", 281, 234, 243}, s01516),
+    compiled({"E_wpovOwnSklAgr", 266, 1224, "pmagr2", 290, 234, 252}, s01517),
+    equation("E_wpovOwnSklNagr"),
+    compiled({"E_wpovOwnSklNagr", 267, 1225, "wpovsec", 281, 235, 243}, s01518),
+    compiled({"E_wpovOwnSklNagr", 267, 1225, "pmnagr2", 291, 235, 253}, s01519),
+    equation("E_wpovOwnCapAgr"),
+    compiled({"E_wpovOwnCapAgr", 268, 1226, "pmagr", 21, 236, 11}, s01520),
+    compiled({"E_wpovOwnCapAgr", 268, 1226, "wpovsec", 281, 236, 243}, s01521),
+    equation("E_wpovOwnCapNagr"),
+    compiled({"E_wpovOwnCapNagr", 269, 1227, "pmnagr", 22, 237, 12}, s01522),
+    compiled({"E_wpovOwnCapNagr", 269, 1227, "wpovsec", 281, 237, 243}, s01523),
+    equation("POVREALLAND"),
+    compiled({"POVREALLAND", 270, 1236, "pm", 5, 238, 4}, s01524),
+    compiled({"POVREALLAND", 270, 1236, "ato", 101, 238, 73}, s01525), library(),
+    compiled({"POVREALLAND", 270, 1236, "povinc", 292, 238, 254}, s01527),
+    equation("POVREALAGUNSK"), library(),
+    compiled({"POVREALAGUNSK", 271, 1239, "pmagr2", 290, 239, 252}, s01529),
+    compiled({"POVREALAGUNSK", 271, 1239, "povinc", 292, 239, 254}, s01530),
+    compiled({"POVREALAGUNSK", 271, 1239, "ato2", 293, 239, 255}, s01531),
+    equation("POVREALAGSK"), library(),
+    compiled({"POVREALAGSK", 272, 1242, "pmagr2", 290, 240, 252}, s01533),
+    compiled({"POVREALAGSK", 272, 1242, "povinc", 292, 240, 254}, s01534),
+    compiled({"POVREALAGSK", 272, 1242, "ato2", 293, 240, 255}, s01535),
+    equation("POVREALNAGUNSK"), library(),
+    compiled({"POVREALNAGUNSK", 273, 1245, "pmnagr2", 291, 241, 253}, s01537),
+    compiled({"POVREALNAGUNSK", 273, 1245, "povinc", 292, 241, 254}, s01538),
+    compiled({"POVREALNAGUNSK", 273, 1245, "ato2", 293, 241, 255}, s01539),
 }};
 
 }  // namespace

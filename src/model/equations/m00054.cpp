@@ -56,37 +56,21 @@ constexpr variable_id pmnagr{"pmnagr", 22, 12};
 // The capital element of set 25 in pmagr and pmnagr.
 constexpr std::int32_t capital25 = 123;
 
-const submatrix_info info_s01571 = submatrix(pfdsag, pmagr2);
 void s01571(submatrix_frame& f) { price_at_region(f, region_sets, 32, skilled); }
-const submatrix_info info_s01572 = submatrix(pfdsag, pfact);
 void s01572(submatrix_frame& f) { factor_price(f, 132); }
-const submatrix_info info_s01573 = submatrix(pfdunag, pmnagr2);
 void s01573(submatrix_frame& f) { price_at_region(f, region_sets, 32, unskilled); }
-const submatrix_info info_s01574 = submatrix(pfdunag, pfact);
 void s01574(submatrix_frame& f) { factor_price(f, 133); }
-const submatrix_info info_s01575 = submatrix(pfdsnag, pmnagr2);
 void s01575(submatrix_frame& f) { price_at_region(f, region_sets, 32, skilled); }
-const submatrix_info info_s01576 = submatrix(pfdsnag, pfact);
 void s01576(submatrix_frame& f) { factor_price(f, 134); }
-const submatrix_info info_s01577 = submatrix(pfdswg, pm2);
 void s01577(submatrix_frame& f) { price_at_region(f, region_sets, 32, unskilled); }
-const submatrix_info info_s01578 = submatrix(pfdswg, pfact);
 void s01578(submatrix_frame& f) { factor_price(f, 135); }
-const submatrix_info info_s01579 = submatrix(pfdswg2, pm2);
 void s01579(submatrix_frame& f) { price_at_region(f, region_sets, 32, skilled); }
-const submatrix_info info_s01580 = submatrix(pfdswg2, pfact);
 void s01580(submatrix_frame& f) { factor_price(f, 136); }
-const submatrix_info info_s01581 = submatrix(pfdagcap, pmagr);
 void s01581(submatrix_frame& f) { price_at_region(f, region_sets, 25, capital25); }
-const submatrix_info info_s01582 = submatrix(pfdagcap, pfact);
 void s01582(submatrix_frame& f) { factor_price(f, 137); }
-const submatrix_info info_s01583 = submatrix(pfdagcap2, pmnagr);
 void s01583(submatrix_frame& f) { price_at_region(f, region_sets, 25, capital25); }
-const submatrix_info info_s01584 = submatrix(pfdagcap2, pfact);
 void s01584(submatrix_frame& f) { factor_price(f, 138); }
-const submatrix_info info_s01585 = submatrix(pftrans, y);
 void s01585(submatrix_frame& f) { poverty::income_at_region(f, region_sets); }
-const submatrix_info info_s01586 = submatrix(pftrans, pfact);
 void s01586(submatrix_frame& f) { factor_price(f, 139); }
 
 // ---- The strata and the counts: rows (i, j, k) over (set 33, set 30,
@@ -145,51 +129,66 @@ void strata_factors(submatrix_frame& f) {
 
 // C_STRATA, y: minus (the sum over e of c00210 g, less g TOTPOVELAST), the
 // single product widened and subtracted from the double sum, rounded once.
-const submatrix_info info_s01587 = submatrix(c_strata, y);
 void s01587(submatrix_frame& f) {
   strata_rows(f, y_column, [](const strata_terms& t, std::int32_t i, std::int32_t j, std::int32_t k, float g) {
     return -static_cast<float>(t.earnings(i, j, k, g) - static_cast<double>(g * t.c212(i, j, k)));
   });
 }
-const submatrix_info info_s01588 = submatrix(c_strata, toreplace);
 void s01588(submatrix_frame& f) { strata_scaled(f, 213); }
-const submatrix_info info_s01589 = submatrix(c_strata, truecost);
 void s01589(submatrix_frame& f) { strata_truecost(f); }
-const submatrix_info info_s01590 = submatrix(c_strata, pfact);
 void s01590(submatrix_frame& f) { strata_factors(f); }
 
 // CNTEarn, y: minus the sum over e of c00210 g, rounded once.
-const submatrix_info info_s01592 = submatrix(cntearn, y);
 void s01592(submatrix_frame& f) {
   strata_rows(f, y_column, [](const strata_terms& t, std::int32_t i, std::int32_t j, std::int32_t k, float g) {
     return -static_cast<float>(t.earnings(i, j, k, g));
   });
 }
-const submatrix_info info_s01593 = submatrix(cntearn, pfact);
 void s01593(submatrix_frame& f) { strata_factors(f); }
 
-const submatrix_info info_s01595 = submatrix(cnttax, toreplace);
 void s01595(submatrix_frame& f) { strata_scaled(f, 213); }
 
-const submatrix_info info_s01597 = submatrix(cntcol, y);
 void s01597(submatrix_frame& f) { strata_scaled(f, 212); }
-const submatrix_info info_s01598 = submatrix(cntcol, truecost);
 void s01598(submatrix_frame& f) { strata_truecost(f); }
 
 const std::array<equation_blocks::block_row, 41> m00054_table{{
-    equation("pfdsag"), compiled(info_s01571, s01571), compiled(info_s01572, s01572),
-    equation("pfdunag"), compiled(info_s01573, s01573), compiled(info_s01574, s01574),
-    equation("pfdsnag"), compiled(info_s01575, s01575), compiled(info_s01576, s01576),
-    equation("pfdswg"), compiled(info_s01577, s01577), compiled(info_s01578, s01578),
-    equation("pfdswg2"), compiled(info_s01579, s01579), compiled(info_s01580, s01580),
-    equation("pfdagcap"), compiled(info_s01581, s01581), compiled(info_s01582, s01582),
-    equation("pfdagcap2"), compiled(info_s01583, s01583), compiled(info_s01584, s01584),
-    equation("pftrans"), compiled(info_s01585, s01585), compiled(info_s01586, s01586),
-    equation("C_STRATA"), compiled(info_s01587, s01587), compiled(info_s01588, s01588),
-    compiled(info_s01589, s01589), compiled(info_s01590, s01590), library(),
-    equation("CNTEarn"), compiled(info_s01592, s01592), compiled(info_s01593, s01593), library(),
-    equation("CNTTax"), compiled(info_s01595, s01595), library(),
-    equation("CNTCOL"), compiled(info_s01597, s01597), compiled(info_s01598, s01598), library(),
+    equation("pfdsag"),
+    compiled(submatrix(pfdsag, pmagr2), s01571),
+    compiled(submatrix(pfdsag, pfact), s01572),
+    equation("pfdunag"),
+    compiled(submatrix(pfdunag, pmnagr2), s01573),
+    compiled(submatrix(pfdunag, pfact), s01574),
+    equation("pfdsnag"),
+    compiled(submatrix(pfdsnag, pmnagr2), s01575),
+    compiled(submatrix(pfdsnag, pfact), s01576),
+    equation("pfdswg"),
+    compiled(submatrix(pfdswg, pm2), s01577),
+    compiled(submatrix(pfdswg, pfact), s01578),
+    equation("pfdswg2"),
+    compiled(submatrix(pfdswg2, pm2), s01579),
+    compiled(submatrix(pfdswg2, pfact), s01580),
+    equation("pfdagcap"),
+    compiled(submatrix(pfdagcap, pmagr), s01581),
+    compiled(submatrix(pfdagcap, pfact), s01582),
+    equation("pfdagcap2"),
+    compiled(submatrix(pfdagcap2, pmnagr), s01583),
+    compiled(submatrix(pfdagcap2, pfact), s01584),
+    equation("pftrans"),
+    compiled(submatrix(pftrans, y), s01585),
+    compiled(submatrix(pftrans, pfact), s01586),
+    equation("C_STRATA"),
+    compiled(submatrix(c_strata, y), s01587),
+    compiled(submatrix(c_strata, toreplace), s01588),
+    compiled(submatrix(c_strata, truecost), s01589),
+    compiled(submatrix(c_strata, pfact), s01590), library(),
+    equation("CNTEarn"),
+    compiled(submatrix(cntearn, y), s01592),
+    compiled(submatrix(cntearn, pfact), s01593), library(),
+    equation("CNTTax"),
+    compiled(submatrix(cnttax, toreplace), s01595), library(),
+    equation("CNTCOL"),
+    compiled(submatrix(cntcol, y), s01597),
+    compiled(submatrix(cntcol, truecost), s01598), library(),
 }};
 
 }  // namespace

@@ -102,41 +102,31 @@ void household_factors(submatrix_frame& f) {
 
 // c_HCREG(i, k), y: minus (the share sum less h NATLPOVELAST), the single
 // product widened and subtracted in double precision, rounded once.
-const submatrix_info info_s01600 = submatrix(c_hcreg, y);
 void s01600(submatrix_frame& f) {
   const auto c214 = cs<2>(214);
   household_rows(f, y_column, [&](const household_terms& t, std::int32_t i, std::int32_t k, float h) {
     return -static_cast<float>(t.shares(i, k, h) - static_cast<double>(h * c214(i, k)));
   });
 }
-const submatrix_info info_s01601 = submatrix(c_hcreg, toreplace);
 void s01601(submatrix_frame& f) { household_at_region(f, 215); }
-const submatrix_info info_s01602 = submatrix(c_hcreg, truecost);
 void s01602(submatrix_frame& f) { household_truecost(f); }
-const submatrix_info info_s01603 = submatrix(c_hcreg, pfact);
 void s01603(submatrix_frame& f) { household_factors(f); }
 
 // RHCEarn(i, k), y: minus the share sum, rounded once.
-const submatrix_info info_s01605 = submatrix(rhcearn, y);
 void s01605(submatrix_frame& f) {
   household_rows(f, y_column, [](const household_terms& t, std::int32_t i, std::int32_t k, float h) {
     return -static_cast<float>(t.shares(i, k, h));
   });
 }
-const submatrix_info info_s01606 = submatrix(rhcearn, pfact);
 void s01606(submatrix_frame& f) { household_factors(f); }
 
-const submatrix_info info_s01608 = submatrix(rhctax, toreplace);
 void s01608(submatrix_frame& f) { household_at_region(f, 215); }
 
-const submatrix_info info_s01610 = submatrix(rhccol, y);
 void s01610(submatrix_frame& f) { household_at_region(f, 214); }
-const submatrix_info info_s01611 = submatrix(rhccol, truecost);
 void s01611(submatrix_frame& f) { household_truecost(f); }
 
 // BYSTRAT(i, j, k), y: the sum over e of c00210 times ((-h) POVSHR), the
 // product in double precision, rounded once.
-const submatrix_info info_s01613 = submatrix(bystrat, y);
 void s01613(submatrix_frame& f) {
   const household_terms t;
   each_component(f, stratum_sets, [&](std::int32_t, std::int32_t i, std::int32_t j, std::int32_t k) {
@@ -145,7 +135,6 @@ void s01613(submatrix_frame& f) {
   });
 }
 // For every e: c00210(i,e,j,k) (h POVSHR(i,j,k)) at pfact(e, k).
-const submatrix_info info_s01614 = submatrix(bystrat, pfact);
 void s01614(submatrix_frame& f) {
   const household_terms t;
   each_component(f, stratum_sets, [&](std::int32_t, std::int32_t i, std::int32_t j, std::int32_t k) {
@@ -156,14 +145,12 @@ void s01614(submatrix_frame& f) {
 
 // BYEINGS(i, e, k): minus the sum over j of (POVSHR s) c00210(i,e,j,k), s =
 // h at y(M(91, k)), s = -h at pfact(e, k).
-const submatrix_info info_s01616 = submatrix(byeings, y);
 void s01616(submatrix_frame& f) {
   const household_terms t;
   each_component(f, earnings_rows, [&](std::int32_t, std::int32_t i, std::int32_t e, std::int32_t k) {
     f.add(y_column(i, k), -static_cast<float>(t.stratum(i, e, k, t.h(i, k))));
   });
 }
-const submatrix_info info_s01617 = submatrix(byeings, pfact);
 void s01617(submatrix_frame& f) {
   const household_terms t;
   const layout<2> factors({49, 34});
@@ -173,13 +160,25 @@ void s01617(submatrix_frame& f) {
 }
 
 const std::array<equation_blocks::block_row, 25> m00055_table{{
-    equation("c_HCREG"), compiled(info_s01600, s01600), compiled(info_s01601, s01601),
-    compiled(info_s01602, s01602), compiled(info_s01603, s01603), library(),
-    equation("RHCEarn"), compiled(info_s01605, s01605), compiled(info_s01606, s01606), library(),
-    equation("RHCTax"), compiled(info_s01608, s01608), library(),
-    equation("RHCCOL"), compiled(info_s01610, s01610), compiled(info_s01611, s01611), library(),
-    equation("BYSTRAT"), compiled(info_s01613, s01613), compiled(info_s01614, s01614), library(),
-    equation("BYEINGS"), compiled(info_s01616, s01616), compiled(info_s01617, s01617), library(),
+    equation("c_HCREG"),
+    compiled(submatrix(c_hcreg, y), s01600),
+    compiled(submatrix(c_hcreg, toreplace), s01601),
+    compiled(submatrix(c_hcreg, truecost), s01602),
+    compiled(submatrix(c_hcreg, pfact), s01603), library(),
+    equation("RHCEarn"),
+    compiled(submatrix(rhcearn, y), s01605),
+    compiled(submatrix(rhcearn, pfact), s01606), library(),
+    equation("RHCTax"),
+    compiled(submatrix(rhctax, toreplace), s01608), library(),
+    equation("RHCCOL"),
+    compiled(submatrix(rhccol, y), s01610),
+    compiled(submatrix(rhccol, truecost), s01611), library(),
+    equation("BYSTRAT"),
+    compiled(submatrix(bystrat, y), s01613),
+    compiled(submatrix(bystrat, pfact), s01614), library(),
+    equation("BYEINGS"),
+    compiled(submatrix(byeings, y), s01616),
+    compiled(submatrix(byeings, pfact), s01617), library(),
 }};
 
 }  // namespace

@@ -93,7 +93,7 @@ class CapitalTradeBlocksTest : public test_support::reset_around_each {
     step_data::step_columns step;
     const trov::equation_block_context ctx{.axtun = 61, .kstep = 1, .pgdoeq = true, .strhnz = strhnz,
                                            .errmes = st_, .step = step};
-    const auto r = test_support::run_captured([&] { equation_blocks::run_submatrix(*row->info, row->body, ctx); });
+    const auto r = test_support::run_captured([&] { equation_blocks::run_submatrix(row->info, row->body, ctx); });
     EXPECT_FALSE(r.stopped) << r.out;
     return seen;
   }

@@ -282,7 +282,7 @@ class TradePrecisionTest : public test_support::reset_around_each, public testin
     step_data::step_columns step;
     const trov::equation_block_context ctx{.axtun = 61, .kstep = 1, .pgdoeq = true, .strhnz = strhnz,
                                            .errmes = st_, .step = step};
-    const auto out = test_support::run_captured([&] { equation_blocks::run_submatrix(*r->info, r->body, ctx); });
+    const auto out = test_support::run_captured([&] { equation_blocks::run_submatrix(r->info, r->body, ctx); });
     EXPECT_FALSE(out.stopped) << out.out;
     return seen;
   }
@@ -296,7 +296,7 @@ TEST_P(TradePrecisionTest, EntriesEqualTheReplayBitForBit) {
     SCOPED_TRACE(t.number);
     const auto* row = trov_equations::routine(t.number);
     ASSERT_NE(row, nullptr);
-    replay p{.kzc = GetParam(), .merging = row->info->merging, .out = {}};
+    replay p{.kzc = GetParam(), .merging = row->info.merging, .out = {}};
     t.rule(p);
     const rows got = run(t.number);
     ASSERT_EQ(got.size(), p.out.size());

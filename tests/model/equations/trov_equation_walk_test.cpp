@@ -42,7 +42,7 @@ std::int32_t placeholder_variable() {
     std::set<std::int32_t> built;
     for (const auto& b : trov_equations::written_blocks()) {
       for (const auto& row : b.rows()) {
-        if (row.kind == equation_blocks::row_kind::compiled) built.insert(row.info->vcno);
+        if (row.kind == equation_blocks::row_kind::compiled) built.insert(row.info.vcno);
       }
     }
     std::int32_t n = 1;
@@ -147,8 +147,8 @@ TEST_F(TrovEquationWalkTest, EveryCallOnEveryPass) {
     for (const auto& row : b.rows()) {
       if (row.kind == equation_blocks::row_kind::equation) lines.push_back(" Equation '" + std::string(row.name) + "'");
       if (row.kind != equation_blocks::row_kind::compiled) continue;
-      lines.push_back("    Submatrix for variable '" + std::string(row.info->variable) + "'");
-      cells.push_back({row.info->ceq, row.info->cvc, 0.0F});
+      lines.push_back("    Submatrix for variable '" + std::string(row.info.variable) + "'");
+      cells.push_back({row.info.ceq, row.info.cvc, 0.0F});
     }
   }
   ASSERT_FALSE(cells.empty());

@@ -110,11 +110,11 @@ class WelfareContributionPrecisionTest : public test_support::reset_around_each 
     const auto* row = trov_equations::routine(k);
     EXPECT_NE(row, nullptr) << k;
     if (row == nullptr) return {};
-    info_ = row->info;
+    info_ = &row->info;
     std::int32_t strhnz = 0;
     step_data::step_columns step;
     const trov::equation_block_context ctx{.axtun = 61, .pgdoeq = true, .strhnz = strhnz, .errmes = st_, .step = step};
-    equation_blocks::run_submatrix(*row->info, row->body, ctx);
+    equation_blocks::run_submatrix(row->info, row->body, ctx);
     EXPECT_EQ(st_, std::string(70, ' '));
     return seen;
   }

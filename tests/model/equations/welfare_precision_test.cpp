@@ -340,7 +340,7 @@ class WelfarePrecisionTest : public test_support::reset_around_each {
     std::int32_t strhnz = 0;
     step_data::step_columns step;
     const trov::equation_block_context ctx{.axtun = 61, .pgdoeq = true, .strhnz = strhnz, .errmes = st_, .step = step};
-    equation_blocks::run_submatrix(*row->info, row->body, ctx);
+    equation_blocks::run_submatrix(row->info, row->body, ctx);
     if (krbas1::vars().arithmeticproblemfatal) {
       EXPECT_EQ(st_, std::string(70, ' '));
     }

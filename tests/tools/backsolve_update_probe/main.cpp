@@ -72,7 +72,7 @@ json list_blocks() {
   for (const auto& b : trov_backsolve_update::listed_backsolve_blocks()) {
     json rows = json::array();
     for (const auto& row : b.rows()) {
-      const auto& i = *row.info;
+      const auto& i = row.info;
       rows.push_back({{"variable", i.variable},
                       {"vcno", i.vcno},
                       {"equation", i.equation},
@@ -87,11 +87,11 @@ json list_blocks() {
     json rows = json::array();
     if (b.rows) {
       for (const auto& row : b.rows()) {
-        if (row.info == nullptr) {
+        if (row.body == nullptr) {
           rows.push_back({{"range_test", row.range_test}});
           continue;
         }
-        const auto& i = *row.info;
+        const auto& i = row.info;
         json st = json::array();
         for (const auto& s : i.statements) st.push_back(json::array({s.statement, s.update, s.line}));
         rows.push_back({{"coefficient", i.coefficient},
@@ -131,13 +131,13 @@ json run_backsolves() {
     for (const auto& row : b.rows()) {
       seen_ier = 0;
       try {
-        backsolve_blocks::run_backsolve(*row.info, row.body, ctx);
+        backsolve_blocks::run_backsolve(row.info, row.body, ctx);
       } catch (const termination::run_stop&) {
-        out.push_back({{"vcno", row.info->vcno}, {"stopped", st}});
+        out.push_back({{"vcno", row.info.vcno}, {"stopped", st}});
         continue;
       }
-      out.push_back({{"vcno", row.info->vcno},
-                     {"values", values_of(model_storage::variable_slot(row.info->vcno)->real_values)},
+      out.push_back({{"vcno", row.info.vcno},
+                     {"values", values_of(model_storage::variable_slot(row.info.vcno)->real_values)},
                      {"error", trov_probe::error_record(seen_ier)}});
     }
   }
@@ -152,19 +152,19 @@ json run_updates() {
   for (const auto& b : trov_backsolve_update::listed_update_blocks()) {
     if (!b.rows) continue;
     for (const auto& row : b.rows()) {
-      if (row.info == nullptr) continue;
-      auto& u = trov_test::update_values(row.info->csno);
+      if (row.body == nullptr) continue;
+      auto& u = trov_test::update_values(row.info.csno);
       u.assign(u.size(), marker);
       try {
         // The frame and the statements, without the completion that turns
         // the change into the values after the step.
-        update_blocks::update_frame f(*row.info, ctx);
+        update_blocks::update_frame f(row.info, ctx);
         row.body(f);
       } catch (const termination::run_stop&) {
-        out.push_back({{"csno", row.info->csno}, {"stopped", st}});
+        out.push_back({{"csno", row.info.csno}, {"stopped", st}});
         continue;
       }
-      out.push_back({{"csno", row.info->csno}, {"change", values_of(u)}});
+      out.push_back({{"csno", row.info.csno}, {"change", values_of(u)}});
     }
   }
   return out;

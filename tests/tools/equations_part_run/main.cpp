@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
     for (const auto& block : trov::trov_model().equation_blocks) {
       for (const auto& row : block) {
         if (row.kind == equation_blocks::row_kind::library) ++library;
-        if (row.kind == equation_blocks::row_kind::compiled) compiled.insert({row.info->ceq, row.info->cvc});
+        if (row.kind == equation_blocks::row_kind::compiled) compiled.insert({row.info.ceq, row.info.cvc});
       }
     }
     std::cout << "blocks " << trov::trov_model().equation_blocks.size() << "\n";

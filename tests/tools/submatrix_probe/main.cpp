@@ -68,7 +68,7 @@ json list_blocks() {
           rows.push_back({{"slot", slot++}, {"library", true}});
           break;
         case equation_blocks::row_kind::compiled: {
-          const auto& i = *row.info;
+          const auto& i = row.info;
           json idx = json::array();
           for (const auto& x : i.indices) idx.push_back(json::array({x.name, x.set}));
           rows.push_back({{"slot", slot++},
@@ -119,7 +119,7 @@ json run_one(std::int32_t n, std::string& st) {
   const trov::equation_block_context ctx{.axtun = 61, .kstep = 1, .pgdoeq = true, .strhnz = strhnz,
                                          .errmes = st, .step = step};
   try {
-    equation_blocks::run_submatrix(*row->info, row->body, ctx);
+    equation_blocks::run_submatrix(row->info, row->body, ctx);
   } catch (const termination::run_stop&) {
     return {{"routine", n}, {"stopped", st}};
   }
