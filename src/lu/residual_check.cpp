@@ -31,8 +31,15 @@ namespace lu_residual {
 namespace {
 lnwens_state g_lnwens;
 // Work arrays of the checks of MA48's copy of the matrix, kept from one
-// check to the next at the largest order met (they hold nothing between
-// checks).
+// check to the next at the largest order met (what the kept sums and the
+// terms by row hold is recorded beside them).
+// One term of a permuted row: its coefficient (copied from MA48's copy of
+// the matrix when the terms are gathered, so that a check reads the row's
+// terms in one stream) and its permuted column.
+struct row_term {
+  float c;
+  std::int32_t j;
+};
 // The three sums of a permuted row lie together, so that bringing them back
 // to equation order reads one cache line per equation.
 struct row_sums {
@@ -41,13 +48,6 @@ struct row_sums {
 };
 // Two such arrays: the slots of kept sums (slot 0 is also where a check
 // that keeps nothing forms its sums, and forgets what slot 0 held).
-// One term of a permuted row: its coefficient (copied from MA48's copy of
-// the matrix when the terms are gathered, so that a check reads the row's
-// terms in one stream) and its permuted column.
-struct row_term {
-  float c;
-  std::int32_t j;
-};
 struct residual_scratch {
   std::vector<row_sums> rows[2];
   std::vector<std::int32_t> invrow, invcol;
@@ -538,6 +538,35 @@ void lnrsid(std::int32_t neq, lhs_source& src, bool warn, std::string_view cldes
   }
 }
 
+namespace {
+
+// The statistics of the refinement's check, equation by equation in
+// equation order: the equation's residual (stored at its permuted row) from
+// its right-hand side b and its sums of terms, then its ratio.
+struct check_totals {
+  double sr = 0.0, mr = 0.0, sumrat = 0.0, maxrat = 0.0;
+  [[gnu::always_inline]] void add(float b, const row_sums& v, float* resid_at) {
+    const float ri = static_cast<float>(static_cast<double>(b) - v.val);
+    *resid_at = ri;
+    const double absres = std::fabs(static_cast<double>(ri));
+    sr += absres;
+    mr = std::max(mr, absres);
+    if (b == 0.0f && v.mx <= 1e-5f) return;
+    const float entry = std::fabs(b) + v.abv;
+    const double ratio = entry >= 1e-5f ? absres / static_cast<double>(entry) : 0.0;
+    sumrat += ratio;
+    maxrat = std::max(maxrat, ratio);
+  }
+  void give(double& sumresidrat, double& maxresidrat, double& sumres, double& maxres) const {
+    sumresidrat = sumrat;
+    maxresidrat = maxrat;
+    sumres = sr;
+    maxres = mr;
+  }
+};
+
+}  // namespace
+
 void lnrsid_permuted(std::int32_t n, const lhs_source& src, std::span<const float> rhs, const float* soln_p,
                      float* resid_p, std::int32_t keep_in, double& sumresidrat, double& maxresidrat, double& sumres,
                      double& maxres) {
@@ -554,7 +583,7 @@ void lnrsid_permuted(std::int32_t n, const lhs_source& src, std::span<const floa
     const std::int32_t* const end = sc.row_end.data();
     const row_term* const terms = sc.terms.data();
     const float* const rhsv = rhs.data();
-    double sr = 0.0, mr = 0.0, sumrat = 0.0, maxrat = 0.0;
+    check_totals tot;
     for (std::int32_t q = 1; q <= n; ++q) {
       const std::int32_t p = keep[q - 1];
       double val = 0.0;
@@ -570,23 +599,11 @@ void lnrsid_permuted(std::int32_t n, const lhs_source& src, std::span<const floa
         // left out.
         if (c != 0.0f && x > mx) mx = x;
       }
-      rs[p - 1] = {val, abv, mx};
-      const float b = rhsv[q - 1];
-      const float ri = static_cast<float>(static_cast<double>(b) - val);
-      resid_p[p - 1] = ri;
-      const double absres = std::fabs(static_cast<double>(ri));
-      sr += absres;
-      mr = std::max(mr, absres);
-      if (b == 0.0f && mx <= 1e-5f) continue;
-      const float entry = std::fabs(b) + abv;
-      const double ratio = entry >= 1e-5f ? absres / static_cast<double>(entry) : 0.0;
-      sumrat += ratio;
-      maxrat = std::max(maxrat, ratio);
+      const row_sums v{val, abv, mx};
+      rs[p - 1] = v;
+      tot.add(rhsv[q - 1], v, resid_p + (p - 1));
     }
-    sumresidrat = sumrat;
-    maxresidrat = maxrat;
-    sumres = sr;
-    maxres = mr;
+    tot.give(sumresidrat, maxresidrat, sumres, maxres);
     if (keep_in != no_slot) sc.slot[k] = {n, src.keep.data(), src.coefor.data()};
     return;
   }
@@ -615,26 +632,12 @@ void lnrsid_permuted(std::int32_t n, const lhs_source& src, std::span<const floa
   // Equation by equation, as lnrsid: the residual (stored at its permuted
   // row), then the ratio; the sums in equation order.
   const float* const rhsv = rhs.data();
-  double sr = 0.0, mr = 0.0, sumrat = 0.0, maxrat = 0.0;
+  check_totals tot;
   for (std::int32_t q = 1; q <= n; ++q) {
     const std::int32_t p = keep[q - 1];
-    const row_sums& v = rs[p - 1];
-    const float b = rhsv[q - 1];
-    const float ri = static_cast<float>(static_cast<double>(b) - v.val);
-    resid_p[p - 1] = ri;
-    const double absres = std::fabs(static_cast<double>(ri));
-    sr += absres;
-    mr = std::max(mr, absres);
-    if (b == 0.0f && v.mx <= 1e-5f) continue;
-    const float entry = std::fabs(b) + v.abv;
-    const double ratio = entry >= 1e-5f ? absres / static_cast<double>(entry) : 0.0;
-    sumrat += ratio;
-    maxrat = std::max(maxrat, ratio);
+    tot.add(rhsv[q - 1], rs[p - 1], resid_p + (p - 1));
   }
-  sumresidrat = sumrat;
-  maxresidrat = maxrat;
-  sumres = sr;
-  maxres = mr;
+  tot.give(sumresidrat, maxresidrat, sumres, maxres);
   if (keep_in != no_slot) sc.slot[k] = {n, src.keep.data(), src.coefor.data()};
 }
 
