@@ -58,9 +58,15 @@ void ma48c(std::int32_t m, std::int32_t n, bool trans, std::int32_t job, std::in
 // With add_zero false, xp gets the block solution itself, without the zero
 // that ma48c's first iterate adds to it (a caller that reads the solution
 // once adds it there).
-void ma48c_permuted(std::int32_t n, std::int32_t la, const float* a, const std::int32_t* irn,
-                    const std::int32_t* keep, const std::int32_t* icntl, float* bp, float* xp, float* w,
-                    std::int32_t* info, bool add_zero = true);
+struct permuted_factors {
+  std::int32_t la;            // length of a and irn
+  const float* a;             // the factors, a / irn / keep as ma48b left them
+  const std::int32_t* irn;
+  const std::int32_t* keep;
+  const std::int32_t* icntl;  // the package's controls
+  std::int32_t* info;         // the solve's flags
+};
+void ma48c_permuted(std::int32_t n, const permuted_factors& f, float* bp, float* xp, float* w, bool add_zero = true);
 
 void ma48d(std::int32_t n, std::int32_t ne, std::int32_t la, const float* a, const float* aa,
            const std::int32_t* irn, const std::int32_t* irna, const std::int32_t* iptrd, const std::int32_t* iptro,

@@ -595,8 +595,13 @@ void ma48c(i32 m, i32 n, bool trans, i32 job, i32 la, const float* a_, const i32
   ma48_listings::ma48c_exit(u, nvar, job, info_, want_errors ? error_ : nullptr, x_);
 }
 
-void ma48c_permuted(i32 n, i32 la, const float* a_, const i32* irn_, const i32* keep_, const i32* icntl_, float* bp,
-                    float* xp, float* w, i32* info_, bool add_zero) {
+void ma48c_permuted(i32 n, const permuted_factors& f, float* bp, float* xp, float* w, bool add_zero) {
+  const i32 la = f.la;
+  const float* const a_ = f.a;
+  const i32* const irn_ = f.irn;
+  const i32* const keep_ = f.keep;
+  const i32* const icntl_ = f.icntl;
+  i32* const info_ = f.info;
   v1<const float> a(a_);
   v1<const i32> irn(irn_), keep(keep_), icntl(icntl_);
   v1<i32> info(info_);

@@ -147,16 +147,23 @@ struct pass_sums {
 // each figure that did not improve counts in nbad, unless the other one
 // improved while this one stayed; then the comparison's debug lines and the
 // condition estimate.
-void judge_pass(std::int32_t iterat, const pass_sums& now, const pass_sums& before, bool by_abs, bool dbg7,
-                bool dbg10, float errmax, float normx, float normrh, std::int32_t& nbad) {
-  const double s = by_abs ? now.sumres : now.sumresidrat, s0 = by_abs ? before.sumres : before.sumresidrat;
-  const double m = by_abs ? now.maxres : now.maxresidrat, m0 = by_abs ? before.maxres : before.maxresidrat;
+// The debug switches the judgement reads: the figures compared are those of
+// the absolute residuals (else of their ratios); the condition estimate
+// (dbg7) and the comparison's lines (dbg10) are shown.
+struct judge_switches {
+  bool by_abs, dbg7, dbg10;
+};
+
+void judge_pass(std::int32_t iterat, const pass_sums& now, const pass_sums& before, const judge_switches& sw,
+                float errmax, float normx, float normrh, std::int32_t& nbad) {
+  const double s = sw.by_abs ? now.sumres : now.sumresidrat, s0 = sw.by_abs ? before.sumres : before.sumresidrat;
+  const double m = sw.by_abs ? now.maxres : now.maxresidrat, m0 = sw.by_abs ? before.maxres : before.maxresidrat;
   if (!((s < s0 && m == m0) || (s == s0 && m < m0))) {
     if (s >= s0) ++nbad;
     if (m >= m0) ++nbad;
   }
-  if (dbg10) {
-    if (by_abs) {
+  if (sw.dbg10) {
+    if (sw.by_abs) {
       out("ITERATION number " + std::to_string(iterat - 1) + ". NBAD = " + std::to_string(nbad) +
           ". SUMRES=" + real_text(now.sumres) + ", SUMRS0=" + real_text(before.sumres) + ".");
       out("MAXRES=" + real_text(now.maxres) + ", MAXRS0=" + real_text(before.maxres) +
@@ -170,7 +177,7 @@ void judge_pass(std::int32_t iterat, const pass_sums& now, const pass_sums& befo
   }
   if (now.maxres != 0.0 && normx != 0.0f && normrh != 0.0f) {
     const float cond = (errmax / normx) / (static_cast<float>(now.maxres) / normrh);
-    if (dbg7) out("(\"Condition\" estimate=" + real_text(cond) + ", Iteration number=" + std::to_string(iterat - 1) + ")");
+    if (sw.dbg7) out("(\"Condition\" estimate=" + real_text(cond) + ", Iteration number=" + std::to_string(iterat - 1) + ")");
   }
 }
 
@@ -248,8 +255,9 @@ std::int32_t refine_permuted(std::int32_t n, const factors& f, const lu_residual
   float* spare = blockw + un;
   // The block solves leave the solution itself; the zero that MA48C's
   // first iterate adds to it is added where each solution is first read.
+  const permuted_factors pf{f.mmnz48, f.a, f.irn, f.keep, f.icntl, f.info};
   auto solve = [&](float* b, float* out) {
-    ma48c_permuted(n, f.mmnz48, f.a, f.irn, f.keep, f.icntl, b, out, blockw, f.info, false);
+    ma48c_permuted(n, pf, b, out, blockw, false);
     if (f.info[0] != 0) {
       lu_failures::lniflg("qg", "ma48c", 0, std::span<const std::int32_t>(f.info, 12), "1", 0, "", 0, "", 0, 0, errmes);
     }
@@ -266,9 +274,8 @@ std::int32_t refine_permuted(std::int32_t n, const factors& f, const lu_residual
   double sumresidrat0 = 0.0, maxresidrat0 = 0.0, sumrs0 = 0.0, maxrs0 = 0.0;
   std::int32_t nbad = 0, x_slot = lu_residual::no_slot;
   for (std::int32_t iterat = 1; iterat <= h.maxit + 1; ++iterat) {
-    double sumresidrat = 0.0, maxresidrat = 0.0, sumres = 0.0, maxres = 0.0;
     const std::int32_t slot = (iterat - 1) % 2;
-    lu_residual::lnrsid_permuted(n, lhs, rhs, cur, rp, slot, sumresidrat, maxresidrat, sumres, maxres);
+    const auto [sumresidrat, maxresidrat, sumres, maxres] = lu_residual::lnrsid_permuted(n, lhs, rhs, cur, rp, slot);
     if (iterat == 1) {
       x_slot = slot;
       if (maxres == 0.0) break;
@@ -276,7 +283,7 @@ std::int32_t refine_permuted(std::int32_t n, const factors& f, const lu_residual
       maxresidrat0 = maxresidrat;
     } else {
       judge_pass(iterat, {sumresidrat, maxresidrat, sumres, maxres}, {sumresidrat0, maxresidrat0, sumrs0, maxrs0},
-                 by_abs, dbg7, dbg10, h.errmax, normx, normrh, nbad);
+                 {by_abs, dbg7, dbg10}, h.errmax, normx, normrh, nbad);
       if (!domaxit && nbad > 1) break;
       sumresidrat0 = sumresidrat;
       maxresidrat0 = maxresidrat;
@@ -387,7 +394,7 @@ void m4828i(std::string_view caller, std::int32_t n, const factors& f, lu_residu
           maxresidrat0 = maxresidrat;
         } else {
           judge_pass(iterat, {sumresidrat, maxresidrat, sumres, maxres}, {sumresidrat0, maxresidrat0, sumrs0, maxrs0},
-                     by_abs, dbg7, dbg10, h.errmax, normx, normrh, nbad);
+                     {by_abs, dbg7, dbg10}, h.errmax, normx, normrh, nbad);
           if (!domaxit && nbad > 1) break;
           sumresidrat0 = sumresidrat;
           maxresidrat0 = maxresidrat;

@@ -567,10 +567,10 @@ struct check_totals {
 
 }  // namespace
 
-void lnrsid_permuted(std::int32_t n, const lhs_source& src, std::span<const float> rhs, const float* soln_p,
-                     float* resid_p, std::int32_t keep_in, double& sumresidrat, double& maxresidrat, double& sumres,
-                     double& maxres) {
+residual_figures lnrsid_permuted(std::int32_t n, const lhs_source& src, std::span<const float> rhs,
+                                 const float* soln_p, float* resid_p, std::int32_t keep_in) {
   kr_callinfo::guard g(tag_lnrsid);
+  residual_figures fig;
   auto& sc = g_scratch;
   const std::int32_t k = keep_in == 1 ? 1 : 0;
   row_sums* rs = sc.slot_rows(k, n);
@@ -603,9 +603,9 @@ void lnrsid_permuted(std::int32_t n, const lhs_source& src, std::span<const floa
       rs[p - 1] = v;
       tot.add(rhsv[q - 1], v, resid_p + (p - 1));
     }
-    tot.give(sumresidrat, maxresidrat, sumres, maxres);
+    tot.give(fig.sumresidrat, fig.maxresidrat, fig.sumres, fig.maxres);
     if (keep_in != no_slot) sc.slot[k] = {n, src.keep.data(), src.coefor.data()};
-    return;
+    return fig;
   }
   std::fill(rs, rs + std::max(n, 0), row_sums{0.0, 0.0f, 0.0f});
   const std::int32_t* keep = src.keep.data();
@@ -637,8 +637,9 @@ void lnrsid_permuted(std::int32_t n, const lhs_source& src, std::span<const floa
     const std::int32_t p = keep[q - 1];
     tot.add(rhsv[q - 1], rs[p - 1], resid_p + (p - 1));
   }
-  tot.give(sumresidrat, maxresidrat, sumres, maxres);
+  tot.give(fig.sumresidrat, fig.maxresidrat, fig.sumres, fig.maxres);
   if (keep_in != no_slot) sc.slot[k] = {n, src.keep.data(), src.coefor.data()};
+  return fig;
 }
 
 void lnrsos(std::int32_t neq, lhs_source& src, std::string_view cldesc, std::span<float> rhs,

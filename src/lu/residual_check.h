@@ -104,9 +104,12 @@ bool rows_gathered(std::int32_t n);
 // in slot keep_in, unless no_slot), the same ratios and absolute residuals
 // summed in equation order; the per-equation arrays of lnrsid are not
 // written.
-void lnrsid_permuted(std::int32_t n, const lhs_source& src, std::span<const float> rhs, const float* soln_p,
-                     float* resid_p, std::int32_t keep_in, double& sumresidrat, double& maxresidrat, double& sumres,
-                     double& maxres);
+struct residual_figures {
+  double sumresidrat = 0.0, maxresidrat = 0.0;  // of the ratios of the residuals
+  double sumres = 0.0, maxres = 0.0;            // of the absolute residuals
+};
+residual_figures lnrsid_permuted(std::int32_t n, const lhs_source& src, std::span<const float> rhs,
+                                 const float* soln_p, float* resid_p, std::int32_t keep_in);
 
 // The check of the system before scaling: divides the coefficients by their
 // row and column factors and the right-hand side by its row factors, runs

@@ -1152,8 +1152,7 @@ TEST_F(ResidualSolveTest, RefinementChecksByRowMatchTheCheckByColumnAsMatricesCh
     }
     lu_residual::forget_kept_sums();
     lu_residual::gather_rows_permuted(n, lhs);
-    double sr = 0.0, mr = 0.0, sa = 0.0, ma = 0.0;
-    lu_residual::lnrsid_permuted(n, lhs, rhs, soln_p.data(), resid_p.data(), 1, sr, mr, sa, ma);
+    const auto [sr, mr, sa, ma] = lu_residual::lnrsid_permuted(n, lhs, rhs, soln_p.data(), resid_p.data(), 1);
     double sr2 = 0.0, mr2 = 0.0, sa2 = 0.0, ma2 = 0.0;
     lu_residual::lnrsid(n, lhs, false, "check", rhs, soln, rw, 0, sr2, mr2, st_, {lu_residual::no_slot, lu_residual::no_slot, &sa2, &ma2});
     EXPECT_GT(ma, 0.0);
@@ -1221,8 +1220,8 @@ TEST_F(ResidualSolveTest, RefinementGathersRowsOnlyForAPatternMetAgain) {
       lu_residual::forget_kept_sums();
       lu_residual::gather_rows_if_met_again(n, lhs);
       EXPECT_EQ(lu_residual::rows_gathered(n), st.by_row) << "right-hand side " << rhs_no + 1;
-      double sr = 0.0, mr = 0.0, sa = 0.0, ma = 0.0, sr2 = 0.0, mr2 = 0.0, sa2 = 0.0, ma2 = 0.0;
-      lu_residual::lnrsid_permuted(n, lhs, rhs, soln_p.data(), resid_p.data(), 1, sr, mr, sa, ma);
+      double sr2 = 0.0, mr2 = 0.0, sa2 = 0.0, ma2 = 0.0;
+      const auto [sr, mr, sa, ma] = lu_residual::lnrsid_permuted(n, lhs, rhs, soln_p.data(), resid_p.data(), 1);
       lu_residual::lnrsid(n, lhs, false, "check", rhs, soln, rw, 0, sr2, mr2, st_,
                           {lu_residual::no_slot, lu_residual::no_slot, &sa2, &ma2});
       EXPECT_GT(ma, 0.0);
