@@ -54,6 +54,21 @@ class step_columns {
   // Multi-step calculations in use and the steps of each.
   std::int32_t nmstsl() const { return m5_->nmstsl; }
   const std::array<std::int32_t, 3>& mstsl() const { return m5_->mstsl; }
+  // Calculations the multi-step solutions are allocated for.
+  std::int32_t dmstsl() const { return m5_->dmstsl; }
+
+  // ---- Setting the sizes ----
+  // Where the set-up of the simulation, of a pass or of its subtotals fixes
+  // them (the arrays sized by them are allocated from these values).
+  void set_nsubto(std::int32_t n) { m5_->nsubto = n; }
+  void set_nmstsl(std::int32_t n) { m5_->nmstsl = n; }
+  void set_mstsl(const std::array<std::int32_t, 3>& steps) { m5_->mstsl = steps; }
+  void set_dmstsl(std::int32_t n) { m5_->dmstsl = n; }
+  // The calculations and their steps for a routine that fixes them in place
+  // (the step lengths of a complementarity run's approximate and accurate
+  // runs).
+  std::int32_t& nmstsl() { return m5_->nmstsl; }
+  std::array<std::int32_t, 3>& mstsl() { return m5_->mstsl; }
 
   // ---- The shocks of the pass ----
   // shock(1..tshock), capacity mmshk: the totals as read from the shock work

@@ -116,7 +116,7 @@ void equations_file(const qgeqb_args& a, termination::status_ref errmes) {
     step_file_hooks::call(h.equations_headers, "equations_headers", eqsun, wt, errmes);
     if (errmes.is_error()) return;
   }
-  std::vector<std::int32_t> rowptr(static_cast<std::size_t>(std::max(mv.mmnrow, sim.totrow)) + 1, 0);
+  std::vector<std::int32_t> rowptr(static_cast<std::size_t>(std::max(a.sim.step.mmnrow(), sim.totrow)) + 1, 0);
   equations_write::file_info f;
   f.eqsun = eqsun;
   f.writetype = wt;
