@@ -91,6 +91,7 @@ class step_columns {
   std::span<const char> shenv_letters() const { return table_store::whole(m5_->shenv); }  // all of shenv
   // lhsmap(col): the column of the left-hand side of every endogenous column.
   std::span<std::int32_t> lhsmap() { return table_store::whole(m5_->lhsmap); }
+  std::span<const std::int32_t> lhsmap() const { return table_store::whole(m5_->lhsmap); }
 
   // ---- Right-hand-side and solution columns ----
   // cumcol(mmnrow, nsubto + 1): the right-hand sides of the first
@@ -126,6 +127,7 @@ class step_columns {
   // newterr(row): the Newton error of every row, from the entries of the
   // Newton variable's submatrix on a pass that computes it.
   std::span<float> newterr() { return table_store::whole(m5_->newterr); }
+  std::span<const float> newterr() const { return table_store::whole(m5_->newterr); }
 
  private:
   template <typename T>
