@@ -54,6 +54,21 @@ class step_columns {
   // Multi-step calculations in use and the steps of each.
   std::int32_t nmstsl() const { return m5_->nmstsl; }
   const std::array<std::int32_t, 3>& mstsl() const { return m5_->mstsl; }
+  // Calculations the multi-step solutions are allocated for.
+  std::int32_t dmstsl() const { return m5_->dmstsl; }
+
+  // ---- Setting the sizes ----
+  // Where the set-up of the simulation, of a pass or of its subtotals fixes
+  // them (the arrays sized by them are allocated from these values).
+  void set_nsubto(std::int32_t n) { m5_->nsubto = n; }
+  void set_nmstsl(std::int32_t n) { m5_->nmstsl = n; }
+  void set_mstsl(const std::array<std::int32_t, 3>& steps) { m5_->mstsl = steps; }
+  void set_dmstsl(std::int32_t n) { m5_->dmstsl = n; }
+  // The calculations and their steps for a routine that fixes them in place
+  // (the step lengths of a complementarity run's approximate and accurate
+  // runs).
+  std::int32_t& nmstsl() { return m5_->nmstsl; }
+  std::array<std::int32_t, 3>& mstsl() { return m5_->mstsl; }
 
   // ---- The shocks of the pass ----
   // shock(1..tshock), capacity mmshk: the totals as read from the shock work
@@ -76,6 +91,7 @@ class step_columns {
   std::span<const char> shenv_letters() const { return table_store::whole(m5_->shenv); }  // all of shenv
   // lhsmap(col): the column of the left-hand side of every endogenous column.
   std::span<std::int32_t> lhsmap() { return table_store::whole(m5_->lhsmap); }
+  std::span<const std::int32_t> lhsmap() const { return table_store::whole(m5_->lhsmap); }
 
   // ---- Right-hand-side and solution columns ----
   // cumcol(mmnrow, nsubto + 1): the right-hand sides of the first
@@ -111,6 +127,7 @@ class step_columns {
   // newterr(row): the Newton error of every row, from the entries of the
   // Newton variable's submatrix on a pass that computes it.
   std::span<float> newterr() { return table_store::whole(m5_->newterr); }
+  std::span<const float> newterr() const { return table_store::whole(m5_->newterr); }
 
  private:
   template <typename T>

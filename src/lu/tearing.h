@@ -81,12 +81,18 @@ bool tear(std::string_view tearcase, const tear_inputs& in, tear_result& out, te
 
 }  // namespace lu_tear
 
+namespace step_data {
+class step_columns;
+}
+
 namespace lu_tear {
 
 // The tearing of the run's left-hand side (debug option 259 on the first
 // pass): the case from "tear-case = <case> ;" of the run's Command file, the
-// model tables, the nonzero store, then the output files. Rows and columns
+// model tables, the nonzero store and the step's record (the left-hand-side
+// column of every endogenous column, the first right-hand side), then the
+// output files. Rows and columns
 // of a misplaced entry are named by number. Tag "QGTearCVE".
-void qgtearcve(termination::status_ref errmes);
+void qgtearcve(const step_data::step_columns& step, termination::status_ref errmes);
 
 }  // namespace lu_tear

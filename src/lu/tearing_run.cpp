@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/kr_callinfo.h"
+#include "closure/step_data.h"
 #include "cmdfile/statement_access.h"
 #include "lu/qgmnz.h"
 #include "lu/report_labels.h"
@@ -38,7 +39,7 @@ std::span<const T> all(const std::optional<std::vector<T>>& v) {
 
 }  // namespace
 
-void qgtearcve(termination::status_ref errmes) {
+void qgtearcve(const step_data::step_columns& step, termination::status_ref errmes) {
   kr_callinfo::guard guard(tag);
   bool found = false;
   std::string tearcase(512, ' ');
@@ -79,7 +80,7 @@ void qgtearcve(termination::status_ref errmes) {
   in.cvcncp = first(s.cvcncp, s.numcvc);
   in.totrow = s.totrow;
   in.totcol = s.totcol;
-  in.lhsmap = all(w.lhsmap);
+  in.lhsmap = step.lhsmap();
   in.eqrow = std::span<const std::int32_t>(g.eqrow).first(static_cast<std::size_t>(std::min<std::int64_t>(eqnz, g.eqrow.size())));
   in.eqcol = std::span<const std::int32_t>(g.eqcol).first(static_cast<std::size_t>(std::min<std::int64_t>(eqnz, g.eqcol.size())));
   in.eqcoef = std::span<const float>(g.eqcoef).first(static_cast<std::size_t>(std::min<std::int64_t>(eqnz, g.eqcoef.size())));
@@ -109,8 +110,10 @@ void qgtearcve(termination::status_ref errmes) {
   out.slnfil = qgbas1::vars().slnfil.view();
   out.cndwkfil = qgmemwf::vars().cndwkfil;
   out.totrow = s.totrow;
-  const std::int64_t rows = std::max<std::int64_t>(w.mmnrow, 0);
-  out.rhs = first(w.cumcol, std::min<std::int64_t>(rows, s.totrow));
+  const std::int64_t rows = std::max<std::int64_t>(step.mmnrow(), 0);
+  const std::span<const float> cumcol = step.cumcol_all();
+  out.rhs = cumcol.first(
+      static_cast<std::size_t>(std::clamp<std::int64_t>(std::min<std::int64_t>(rows, s.totrow), 0, cumcol.size())));
   if (static_cast<std::int32_t>(out.rhs.size()) < s.totrow) {
     termination::status_stop(tag, "E-Right-hand side shorter than TOTROW", termination::prog_err_id, errmes);
     return;

@@ -221,6 +221,7 @@ void after_calculations(run_context& c, termination::status_ref st) {
       a.minsil = set.minsil;
       a.minsfl = set.minsfl;
       a.nsint = r1.nsint;
+      a.step = c.step;
       data_extrapolation::qgextdat(a, accuracy_reports::mmres, m.accuracy.dsum, accuracy_reports::mmfig, m.accuracy.dnpfig, s.rtsiok,
                                    s.contsi, st);
       if (st.is_error()) return;
@@ -228,7 +229,7 @@ void after_calculations(run_context& c, termination::status_ref st) {
       if (st.is_error()) return;
       if (r1.ksint == r1.nsint) {
         updated_data_files::qgwfudf(r.informative, r.counts.extuf, r.sw.suvfi, r.setup.suvfiaskedbyuser,
-                                    fixed_text::trim_right(r.setup.suifil), st);
+                                    fixed_text::trim_right(r.setup.suifil), c.step, st);
         if (st.is_error()) return;
       }
     }

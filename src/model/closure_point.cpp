@@ -89,7 +89,7 @@ part_result closure_block(run_context& c, termination::status_ref st) {
   loop_state& s = c.loops;
   pass_state& m = c.pass;
   auto& r1 = qgrun1::vars();
-  condensed_layout::qgpreq(st);
+  condensed_layout::qgpreq(c.step, st);
   if (st.is_error()) return part_result::go_on;
   s.szendn = true;
   if (r1.wrcdi) condensation_info::qgcnsi(r1.cdifil.view(), st);
@@ -169,7 +169,7 @@ void shock_processing(run_context& c, termination::status_ref st) {
     termination::status_stop(tag, "E-Expect NSUBTO=0 here", termination::prog_err_id, st);
     return;
   }
-  pass_subtotals::define_subtotals(r, st);
+  pass_subtotals::define_subtotals(r, c.step, st);
 }
 
 }  // namespace

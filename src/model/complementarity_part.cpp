@@ -39,8 +39,7 @@ using run_control::pass_subtotals::hold_subtotal_files;
 void out(const std::string& s) { kr_output::out(s); }
 
 complementarity::run_settings settings(run_context& c) {
-  auto& m5 = mvinc5::vars();
-  return {mvinc1::sim().method, m5.nmstsl, std::span<std::int32_t>(m5.mstsl), c.loops.nmstps, c.loops.extrap,
+  return {mvinc1::sim().method, c.step.nmstsl(), std::span<std::int32_t>(c.step.mstsl()), c.loops.nmstps, c.loops.extrap,
           c.loops.autacc, c.loops.svef, qgrun1::vars().dowr, c.run.counts.pgdods};
 }
 
@@ -88,10 +87,10 @@ void switch_runs(run_context& c, termination::status_ref st) {
     // that ended early (its subinterval redone) did not get to give them back
     // in its closing calculation.
     if (!cmf_settings::vars().cpsubtotonapprox && !cmf_settings::vars().cpskac) {
-      mvinc5::vars().nsubto = 0;
+      c.step.set_nsubto(0);
       hold_subtotal_files(s);
     } else if (cmf_settings::vars().cpsubtotonapprox && s.subtotal_files.held) {
-      mvinc5::vars().nsubto = c.run.setup.nsubtoac;
+      c.step.set_nsubto(c.run.setup.nsubtoac);
       give_back_subtotal_files(s);
     }
     auto& c2 = cplog2::vars();
@@ -107,12 +106,11 @@ void switch_runs(run_context& c, termination::status_ref st) {
   cp.cpdoac = true;
   // The subtotals of the accurate run: its own, or none (those of the
   // approximate run come back in its closing calculation).
-  auto& m5 = mvinc5::vars();
   if (!cmf_settings::vars().cpsubtotonapprox) {
-    m5.nsubto = c.run.setup.nsubtoac;
+    c.step.set_nsubto(c.run.setup.nsubtoac);
     if (c.step.nsubto() > 0) give_back_subtotal_files(s);
   } else {
-    m5.nsubto = 0;
+    c.step.set_nsubto(0);
     hold_subtotal_files(s);
   }
 }
@@ -120,7 +118,6 @@ void switch_runs(run_context& c, termination::status_ref st) {
 void end_approximate_run(run_context& c, termination::status_ref st) {
   auto& s = c.loops;
   auto& r1 = qgrun1::vars();
-  auto& m5 = mvinc5::vars();
   auto& s1 = mvinc1::sim();
   const auto& u = qgun1::vars();
   // (The check of the shocked results of the approximate run's one
@@ -146,7 +143,7 @@ void end_approximate_run(run_context& c, termination::status_ref st) {
     if (st.is_error()) return;
   }
   if (!on_approx) {
-    m5.nsubto = c.run.setup.nsubtoac;
+    c.step.set_nsubto(c.run.setup.nsubtoac);
     if (c.step.nsubto() > 0) {
       run_control::pass_subtotals::define_subtotals_again(c, st);
       if (st.is_error()) return;

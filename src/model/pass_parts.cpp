@@ -139,15 +139,16 @@ void list_subset_mappings() {
 
 }  // namespace
 
-loop_state initial_loop_state(const model_run& r) {
+loop_state initial_loop_state(const model_run& r, step_data::step_columns& step) {
   // The run's settings where the loops and the statement blocks read them.
   const auto& set = r.ondf.s;
   auto& r1 = qgrun1::vars();
   r1.nsint = set.nsint;
   r1.usoebc = r.ondf.usoebc;
-  auto& m5 = mvinc5::vars();
-  m5.nmstsl = set.nmstsl;
-  for (std::size_t k = 0; k < m5.mstsl.size(); ++k) m5.mstsl[k] = set.mstsl[k];
+  step.set_nmstsl(set.nmstsl);
+  std::array<std::int32_t, 3> steps{};
+  for (std::size_t k = 0; k < steps.size(); ++k) steps[k] = set.mstsl[k];
+  step.set_mstsl(steps);
   mvinc1::sim().method = set.method;
   mvinc1::sim().pgdsim = r.counts.pgdsim;
   loop_state s;
@@ -740,21 +741,21 @@ void end_of_run(model_run& r, const loop_state& s, step_data::step_columns& step
 // ---- The run ------------------------------------------------------------------------
 
 void run_passes(model_run& r) {
-  loop_state s = initial_loop_state(r);
+  step_data::step_columns step;  // the run's tables
+  loop_state s = initial_loop_state(r, step);
   // A model whose statement blocks are not in the program cannot do a pass:
   // the run ends after its set-up, its new files closed and the simulation
   // counted as abandoned (the Solution file is not kept).
   if (r.md.read_formula_blocks.empty()) {
     kr_output::kr_to_out_1("t", 0, R"(\\n (The model's statement blocks are not in this program: the run ends after its set-up.))");
     r.sw.abtsim = true;
-    step_data::step_columns step;
     end_of_run(r, s, step);
   }
   run_context c{r, s, {}};
   program_parts parts(c);
-  servant_part::hand_out_calculations(r, r.status);
+  servant_part::hand_out_calculations(r, c.step, r.status);
   if (termination::is_error(r.status)) return;
-  run_loops(s, parts, r.status);
+  run_loops(s, parts, c.step, r.status);
   if (!termination::is_error(r.status)) {
     end_of_run(r, s, c.step, &c.pass);
   }

@@ -69,7 +69,7 @@ class program_parts : public pass_parts {
 
 // The loop state as the set-up leaves it for the run; the settings of the
 // run put where the loops and the statement blocks read them.
-loop_state initial_loop_state(const model_run& r);
+loop_state initial_loop_state(const model_run& r, step_data::step_columns& step);
 
 // Closes the run: the accuracy summaries, the time summary, the check of
 // the shocked results and the levels results of a simulation, total CPU,

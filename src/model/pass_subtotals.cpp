@@ -34,7 +34,7 @@ using kr_output::out;
 
 }  // namespace
 
-void define_subtotals(model_run& r, termination::status_ref st, bool again) {
+void define_subtotals(model_run& r, step_data::step_columns& step, termination::status_ref st, bool again) {
   auto& m5 = mvinc5::vars();
   auto& c = mvinc1::sim();
   mvinc6::setupssi4(st);
@@ -89,16 +89,16 @@ void define_subtotals(model_run& r, termination::status_ref st, bool again) {
     a.reexamineall = again;
     subtotal::lnuist(a, st);
     if (st.is_error()) return;
-    if (count != m5.nsubto) {
+    if (count != step.nsubto()) {
       termination::status_stop(tag, "E - Inconsistent NSUBTO", termination::prog_err_id, st);
       return;
     }
   }
-  out(" (Number of subtotal columns is " + std::to_string(m5.nsubto) + ".)");
+  out(" (Number of subtotal columns is " + std::to_string(step.nsubto()) + ".)");
   mvinc6::deallssi4(st);
 }
 
-void define_subtotals_again(run_context& c, termination::status_ref st) { define_subtotals(c.run, st, true); }
+void define_subtotals_again(run_context& c, termination::status_ref st) { define_subtotals(c.run, c.step, st, true); }
 
 bool subtotals_from_approximate_run(const run_context& c) {
   return c.loops.pgdocp && cplog::vars().cpdoac && cmf_settings::vars().cpsubtotonapprox;
@@ -107,7 +107,7 @@ bool subtotals_from_approximate_run(const run_context& c) {
 bool approximate_subtotals_back(run_context& c, termination::status_ref st) {
   if (!subtotals_from_approximate_run(c)) return false;
   const std::int32_t n = c.run.setup.nsubtoac;
-  mvinc5::vars().nsubto = n;
+  c.step.set_nsubto(n);
   if (n <= 0) return true;
   give_back_subtotal_files(c.loops);
   if (!qglg1::vars().ensop) {

@@ -17,7 +17,7 @@ namespace trov::run_control::pass_subtotals {
 // file), which the passes read to mark the columns of every subtotal. Their
 // count must be the one the set-up found. Again (every "subtotal" statement
 // read once more, numbered from 1): over the shocks of another closure.
-void define_subtotals(model_run& r, termination::status_ref st, bool again = false);
+void define_subtotals(model_run& r, step_data::step_columns& step, termination::status_ref st, bool again = false);
 // The subtotals defined once more over the closure and shocks in force (the
 // accurate run of a complementarity simulation); their count must be
 // mvinc5::nsubto.

@@ -61,7 +61,7 @@ void finish(run_context& c, termination::status_ref st) {
   --qgrun1::vars().ksint;
   c.loops.autacc = qgrcw1::vars().autacc = m.postsim.postsim_autacc;
   cplog4::vars().autac0 = m.postsim.postsim_autacc;
-  mvinc5::vars().nmstsl = m.postsim.postsim_nmstsl;
+  c.step.set_nmstsl(m.postsim.postsim_nmstsl);
   if (!r.sw.suvfi || r.setup.suvfiaskedbyuser || qgdebg::is_on(qgdebg::keep_initial_values_file)) return;
   const std::string name(fixed_text::trim_right(r.setup.suifil));
   std::int32_t unit = 0;
@@ -98,7 +98,7 @@ part_result start(run_context& c, termination::status_ref st) {
   cplog2::vars().cpvrsl = false;
   s.pgdocp = false;
   m.postsim.postsim_autacc = s.autacc;
-  m.postsim.postsim_nmstsl = mvinc5::vars().nmstsl;
+  m.postsim.postsim_nmstsl = c.step.nmstsl();
   s.autacc = qgrcw1::vars().autacc = false;
   cplog4::vars().autac0 = false;
   return part_result::postsim_job;

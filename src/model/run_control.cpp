@@ -53,11 +53,10 @@ enum class point {
 };
 
 // Before the first subinterval.
-void before_loops(loop_state& s, termination::status_ref st) {
+void before_loops(loop_state& s, const step_data::step_columns& step, termination::status_ref st) {
   auto& r1 = qgrun1::vars();
-  const auto& m5 = mvinc5::vars();
   if (s.pgdoeq && s.pgdsim) {
-    s.nmstps = m5.nmstsl + 1;
+    s.nmstps = step.nmstsl() + 1;
   } else {
     s.nmstps = 1;
     s.extrap = false;
@@ -69,7 +68,7 @@ void before_loops(loop_state& s, termination::status_ref st) {
                              termination::user_err_id, st);
     return;
   }
-  if (m5.nmstsl == 1) s.ssl = s.sup = 'n';
+  if (step.nmstsl() == 1) s.ssl = s.sup = 'n';
   s.lsactp = "1 ";
   s.lsacno = 0;
   s.szendn = false;
@@ -124,10 +123,9 @@ void attempt_start(loop_state& s) {
   s.contsi = true;
 }
 
-void calculation_start(loop_state& s) {
+void calculation_start(loop_state& s, const step_data::step_columns& step) {
   auto& r1 = qgrun1::vars();
   auto& sim = mvinc1::sim();
-  const auto& m5 = mvinc5::vars();
   sim.isextp = false;
   s.closing = false;
   if (s.pgdoeq && s.pgdsim) {
@@ -135,11 +133,11 @@ void calculation_start(loop_state& s) {
       r1.npass = 1;
       sim.isextp = true;
       s.closing = true;
-    } else if (m5.nmstsl == 1 && r1.kmstsl == 2) {
+    } else if (step.nmstsl() == 1 && r1.kmstsl == 2) {
       r1.npass = 1;
       s.closing = true;
     } else {
-      r1.nstep = m5.mstsl[static_cast<std::size_t>(r1.kmstsl - 1)];
+      r1.nstep = step.mstsl()[static_cast<std::size_t>(r1.kmstsl - 1)];
       r1.npass = pass_common::method_is("gragg") ? r1.nstep + 1 : r1.nstep;
     }
   } else {
@@ -313,9 +311,9 @@ void choose_slots() {
   du.wrfsno = (r1.kstepa == 1 && r1.kmstsl == 1 && !r1.usoebc) ? 1 : 0;
 }
 
-void run_loops(loop_state& s, pass_parts& parts, termination::status_ref st) {
+void run_loops(loop_state& s, pass_parts& parts, step_data::step_columns& step, termination::status_ref st) {
   auto& r1 = qgrun1::vars();
-  before_loops(s, st);
+  before_loops(s, step, st);
   if (st.is_error()) return;
   std::int32_t nmstps_loop = 0;  // the calculation count taken when the loop starts
   point p = point::subinterval_start;
@@ -344,14 +342,14 @@ void run_loops(loop_state& s, pass_parts& parts, termination::status_ref st) {
         nmstps_loop = s.nmstps;
         // The post-sim job is one calculation.
         if (s.postsimjob) {
-          mvinc5::vars().nmstsl = 1;
+          step.set_nmstsl(1);
           nmstps_loop = 1;
         }
         r1.kmstsl = 1;
         p = nmstps_loop >= 1 ? point::calculation_start : point::after_calculations;
         break;
       case point::calculation_start:
-        calculation_start(s);
+        calculation_start(s, step);
         parts.calculation_started(s, st);
         p = point::pass_head;
         break;

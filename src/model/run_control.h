@@ -16,6 +16,7 @@
 #include <string>
 
 #include "base/termination.h"
+#include "closure/step_data.h"
 #include "model/model_run.h"
 
 namespace trov::run_control {
@@ -186,7 +187,7 @@ class pass_parts {
 
 // Runs the loops from the end of the set-up to the end of the run (or to
 // the first "E" status). The counters start as the set-up left them.
-void run_loops(loop_state& s, pass_parts& parts, termination::status_ref st);
+void run_loops(loop_state& s, pass_parts& parts, step_data::step_columns& step, termination::status_ref st);
 
 // The read and write slots of a pass (from ksint, kstepa, kmstsl and
 // usoebc): rdfsno and wrfsno of logical_files.

@@ -120,10 +120,10 @@ servant_exchange::master_file file(std::string_view name, bool open, std::int32_
 
 // ---- Set-up -------------------------------------------------------------------------
 
-void hand_out_calculations(model_run& r, termination::status_ref st) {
+void hand_out_calculations(model_run& r, const step_data::step_columns& step, termination::status_ref st) {
   auto& ms = mslave::vars();
   if (!ms.ismaster) return;
-  const std::int32_t nmstsl = mvinc5::vars().nmstsl;
+  const std::int32_t nmstsl = step.nmstsl();
   ms.dokmstslbyslave = {false, false, false};
   // One servant does the last calculation, two do calculations 2 and 3;
   // debug option 145 moves each one calculation down.
@@ -277,7 +277,7 @@ void servant_first_pass(run_context& c, termination::status_ref st) {
   sim.echo1 = s.echall || (r1.ksinta == 1 && r1.kstepa == 1);
   // The condensed system, its variables, and the closure and the shocks
   // the master wrote, in place of the closure and the shocks of a first pass.
-  condensed_layout::qgpreq(st);
+  condensed_layout::qgpreq(c.step, st);
   if (st.is_error()) return;
   s.szendn = true;
   auto& q = qbqgcom1::vars();

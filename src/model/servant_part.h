@@ -18,7 +18,7 @@ namespace trov::run_control::servant_part {
 
 // A master hands out its calculations and makes its servants' work
 // directories (before the first subinterval).
-void hand_out_calculations(model_run& r, termination::status_ref st);
+void hand_out_calculations(model_run& r, const step_data::step_columns& step, termination::status_ref st);
 // A servant takes its master's choice of post-sim pass 1 (set-up).
 void servant_postsim_pass(model_run& r);
 // A servant at the start of each attempt: true when the subinterval is not

@@ -19,6 +19,7 @@
 #include "base/termination.h"
 #include "base/text_scan.h"
 #include "closure/closure_census.h"
+#include "closure/step_data.h"
 #include "complementarity/run_state.h"
 #include "complementarity/tolerances.h"
 #include "diagnostics/warning_summary.h"
@@ -131,7 +132,7 @@ bool settle_run(model_run& r) {
 
 // The closure and shock census, and the subtotal count with the approximate
 // run of a complementarity simulation as an extra subtotal.
-void closure_and_subtotals(model_run& r) {
+void closure_and_subtotals(model_run& r, step_data::step_columns& step) {
   auto& sw = r.sw;
   auto& s = r.setup;
   auto& cm = krcm::vars();
@@ -140,15 +141,17 @@ void closure_and_subtotals(model_run& r) {
     closure_census::qgclos(s.doclos, s.doshck, s.isfnlv, krcm::store(), r.status);
   }
   auto& m5 = mvinc5::vars();
-  closure_census::qgcsbt(sw.iscmdf, r.counts.pgdsim, krcm::store(), m5.nsubto, qgdebg::mmdebg, qgdebg::vars().debg,
+  std::int32_t nsubto = step.nsubto();
+  closure_census::qgcsbt(sw.iscmdf, r.counts.pgdsim, krcm::store(), nsubto, qgdebg::mmdebg, qgdebg::vars().debg,
                          r.status);
-  s.nsubtoac = m5.nsubto;
+  step.set_nsubto(nsubto);
+  s.nsubtoac = step.nsubto();
   char& cpch2 = cpch2::vars().cpapproxassubtot;
   cpch2 = ' ';
   if (r.pgdocp && cmf_settings::vars().cpsubtotonapprox) {
     const char choice = sw.cpapproxassubtotset.empty() ? ' ' : sw.cpapproxassubtotset[0];
     if (choice == ' ') {
-      if (m5.nsubto >= 1 && sw.cpalsc) {
+      if (step.nsubto() >= 1 && sw.cpalsc) {
         cpch2 = 'f';
         out(R"(\\n (Approximate solution will be first subtotal.))");
       }
@@ -157,10 +160,13 @@ void closure_and_subtotals(model_run& r) {
     }
   }
   if (cpch2 != ' ') {
-    ++m5.nsubto;
+    step.set_nsubto(step.nsubto() + 1);
     ++s.nsubtoac;
   }
-  if (mslave::vars().isslave && r.counts.numcp > 0) m5.nsubto = s.nsubtoac = 0;
+  if (mslave::vars().isslave && r.counts.numcp > 0) {
+    s.nsubtoac = 0;
+    step.set_nsubto(0);
+  }
   m5.mmsbt = s.nsubtoac;
 }
 
@@ -187,7 +193,7 @@ void report(model_run& r) {
 
 // ---- The simulation statements and the new files ------------------------------------
 
-void new_files_of_the_run(model_run& r) {
+void new_files_of_the_run(model_run& r, step_data::step_columns& step) {
   auto& a = r.ondf;
   const auto& c = r.counts;
   const auto& cl = r.sw.cl;
@@ -201,7 +207,7 @@ void new_files_of_the_run(model_run& r) {
   a.dsppw = qgdspi::vars().dsppw;
   a.usedoublec = qgbas1::vars().usedoublec;
   a.prognv = r.informative;
-  a.nsubto = mvinc5::vars().nsubto;
+  a.nsubto = step.nsubto();
   a.pgdocp = r.pgdocp;
   a.svef = r.sw.svef;
   a.s.nsint = qgrun1::vars().nsint;
@@ -248,9 +254,8 @@ void new_files_of_the_run(model_run& r) {
   sim.vers = a.vers;
   sim.modid = a.modid;
   qgrun1::vars().usoebc = a.usoebc;
-  auto& m5 = mvinc5::vars();
-  m5.nmstsl = a.s.nmstsl;
-  m5.mstsl = a.s.mstsl;
+  step.set_nmstsl(a.s.nmstsl);
+  step.set_mstsl(a.s.mstsl);
   qgrcw2::vars().udrtst = a.s.udrtst;
   qgrcw2::vars().inrtst = a.s.inrtst;
 }
@@ -332,7 +337,7 @@ bool postsim_decision(model_run& r) {
 }
 
 // The checks a master makes before the first subinterval.
-bool master_checks(model_run& r) {
+bool master_checks(model_run& r, const step_data::step_columns& step) {
   auto& ms = mslave::vars();
   if (!ms.ismaster) return true;
   const auto& c = r.counts;
@@ -364,7 +369,7 @@ bool master_checks(model_run& r) {
                                termination::user_err_id, r.status);
       return false;
     }
-    if (mvinc5::vars().nsubto > 0 && !cmf_settings::vars().cpsubtotonapprox) {
+    if (step.nsubto() > 0 && !cmf_settings::vars().cpsubtotonapprox) {
       out(R"(\\n %% Cannot be a master. There are complementarities and subtotals\\n   but you are not doing subtotals on the approximate run.\\n)");
       termination::status_stop(tag, "E-When a master, complement subtots must be done on approx run",
                                termination::user_err_id, r.status);
@@ -380,14 +385,14 @@ bool master_checks(model_run& r) {
 
 // ---- Levels, Newton and the options that cannot go together -------------------------
 
-bool accuracy_levels_newton(model_run& r) {
+bool accuracy_levels_newton(model_run& r, step_data::step_columns& step) {
   auto& sw = r.sw;
   const auto& c = r.counts;
   auto& s = r.setup;
   auto& ps = psimmod1::vars();
   const auto& set = r.ondf.s;
   if (r.ondf.wrudc) ps.dopostsimpass1 = true;
-  mvinc5::vars().dmstsl = set.nmstsl;
+  step.set_dmstsl(set.nmstsl);
   // The user's calculations and method, kept for the complementarity runs.
   auto& in1 = cpin1::vars();
   in1.nmsts0 = set.nmstsl;
@@ -505,17 +510,19 @@ void prepare(model_run& r) {
     }
   }
   if (!settle_run(r)) return;
-  closure_and_subtotals(r);
+  // The step's sizes the set-up fixes (in the run's tables).
+  step_data::step_columns step;
+  closure_and_subtotals(r, step);
   if (termination::is_error(r.status)) return;
   report(r);
   if (termination::is_error(r.status)) return;
   qgdspi::vars().dspcpn = 1;
   qgdspi::vars().dspcln = 15;
-  new_files_of_the_run(r);
+  new_files_of_the_run(r, step);
   if (termination::is_error(r.status)) return;
   if (!postsim_decision(r)) return;
-  if (!master_checks(r)) return;
-  if (!accuracy_levels_newton(r)) return;
+  if (!master_checks(r, step)) return;
+  if (!accuracy_levels_newton(r, step)) return;
   if (mslave::vars().isslave) {
     run_control::servant_part::servant_postsim_pass(r);
     if (termination::is_error(r.status)) return;

@@ -50,7 +50,6 @@ part_result solve(run_context& c, termination::status_ref st, step_routine step)
   loop_state& s = c.loops;
   pass_state& m = c.pass;
   auto& r1 = qgrun1::vars();
-  auto& m5 = mvinc5::vars();
   const auto& mw = qgmemwf::vars();
   const bool postsim = c.loops.postsimjob;
   m.times.solve.take(st);
@@ -149,7 +148,9 @@ part_result solve(run_context& c, termination::status_ref st, step_routine step)
     r1.npass = 1;
     cplog::vars().cpdoap = cplog::vars().cpdoac = false;
     s.usenwt = false;
-    m5.mstsl[1] = m5.mstsl[2] = 0;
+    auto steps = c.step.mstsl();
+    steps[1] = steps[2] = 0;
+    c.step.set_mstsl(steps);
   }
   if (st.is_error()) {
     if (lu_failures::qgsin1().lhsing && c.loops.autacc && r1.kstep > 1) {

@@ -165,7 +165,7 @@ void set_up(run_context& c, termination::status_ref st) {
   const auto totals = storage_layout::qgapr3(lf, st);
   if (st.is_error()) return;
   q.totucmem = totals.tpucmi8;
-  m5.qbcol = totals.numcbval;
+  c.step.qbcol() = totals.numcbval;
   m.sizes.xbncol = totals.numcbval;
   m.sizes.xsmres = at_least_1(totals.xsmresi8);
   if (s.pgdoeq) {

@@ -190,8 +190,8 @@ void qgextdat(const extdat_args& a, std::int32_t mmres, std::span<std::int32_t> 
   std::fill(dsum.begin(), dsum.end(), 0);
 
   auto& m5 = mvinc5::vars();
-  const std::int32_t nmstsl = m5.nmstsl;
-  const std::span<const std::int32_t> mstsl(m5.mstsl.data(), static_cast<std::size_t>(std::max(nmstsl, 0)));
+  const std::int32_t nmstsl = a.step.nmstsl();
+  const std::span<const std::int32_t> mstsl(a.step.mstsl().data(), static_cast<std::size_t>(std::max(nmstsl, 0)));
   const std::string_view method = mvinc1::sim().method.view();
 
   // The files of the calculations and the one of the extrapolated values.

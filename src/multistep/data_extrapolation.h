@@ -14,6 +14,7 @@
 
 #include "base/fixed_text.h"
 #include "base/termination.h"
+#include "closure/step_data.h"
 #include "multistep/accuracy_reports.h"
 
 namespace data_extrapolation {
@@ -56,6 +57,9 @@ struct extdat_args {
   float minsil = 0.0f;
   char minsfl = 's';
   std::int32_t nsint = 1;
+  // The step's data: the calculations and the steps of each (the run's own
+  // unless the caller hands another record).
+  step_data::step_columns step;
 };
 
 // dsum (18) and dnpfig (0..20) are cleared and filled. Tag "QGEXTDAT".

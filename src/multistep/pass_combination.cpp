@@ -496,8 +496,8 @@ void qgesl(std::int32_t slxun, std::int32_t kstep, std::int32_t npass, std::int3
       }
       done += ncp;
     }
-    if (done != m5.mbncol - 1) {
-      kr_output::kr_to_out("t", 0, "N1=", std::to_string(done), ", MBNCOL=", std::to_string(m5.mbncol));
+    if (done != step.mbncol() - 1) {
+      kr_output::kr_to_out("t", 0, "N1=", std::to_string(done), ", MBNCOL=", std::to_string(step.mbncol()));
       stop(check);
       return false;
     }

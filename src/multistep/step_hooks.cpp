@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <span>
 
+#include "closure/step_data.h"
 #include "cmdfile/cmf_settings.h"
 #include "lu/report_labels.h"
 #include "multistep/newton_steps.h"
@@ -24,9 +25,8 @@ void equation_of_row(std::int32_t row, krrun::field_ref text, std::int32_t& leng
   text.set(label);
 }
 
-void newton_errors_of_step(char newtan, termination::status_ref errmes) {
+void newton_errors_of_step(char newtan, const step_data::step_columns& step, termination::status_ref errmes) {
   const auto& sim = mvinc1::sim();
-  const auto& mv = mvinc5::vars();
   const auto& r = qgrun1::vars();
   newton_steps::rele_args a;
   a.kstep = r.kstep;
@@ -35,10 +35,8 @@ void newton_errors_of_step(char newtan, termination::status_ref errmes) {
   const auto ncvc = static_cast<std::size_t>(sim.numcvc);
   a.cvcnam = std::span<const fixed_text::text<15>>(*sim.cvcnam).first(ncvc);
   a.cvcncp = std::span<const std::int32_t>(*sim.cvcncp).first(ncvc);
-  if (mv.newterr) {
-    a.newterr = std::span<const float>(*mv.newterr)
-                    .first(std::min(mv.newterr->size(), static_cast<std::size_t>(std::max(sim.totrow, 0))));
-  }
+  const std::span<const float> newterr = step.newterr();
+  a.newterr = newterr.first(std::min(newterr.size(), static_cast<std::size_t>(std::max(sim.totrow, 0))));
   a.nwtres = cmf_settings::vars().nwtres;
   a.postsimjob = psimmod1::vars().postsimjob;
   a.equation_label = &equation_of_row;

@@ -58,7 +58,7 @@ struct pass {
 // Opens the file of the pass on fudun with its creation information and
 // history. False when the run stops.
 bool open_pass(pass& p, std::int32_t fudun, std::string_view prognv, std::string_view suifil,
-               termination::status_ref errmes) {
+               const step_data::step_columns& step, termination::status_ref errmes) {
   auto& t = qbqgcom1::vars();
   bool ok = false;
   if (p.kind == pass_kind::sui) {
@@ -106,8 +106,7 @@ bool open_pass(pass& p, std::int32_t fudun, std::string_view prognv, std::string
   const bool har = p.header || p.kind == pass_kind::sui;
   wrcref(fudun, prognv, har ? "header" : "print", errmes);
   if (errmes.is_error()) return false;
-  const auto& w = mvinc5::vars();
-  qgwhs(fudun, har ? "header" : "text", prognv, w.dmstsl, w.nmstsl, std::span<const std::int32_t>(w.mstsl),
+  qgwhs(fudun, har ? "header" : "text", prognv, step.dmstsl(), step.nmstsl(), std::span<const std::int32_t>(step.mstsl()),
         fixed_text::trim_right(mvinc1::sim().method.view()), errmes);
   if (errmes.is_error()) return false;
   if (p.kind == pass_kind::terminal) {
@@ -299,7 +298,7 @@ bool element_headers(std::int32_t f, std::int32_t origun, std::int32_t fudun, te
 }  // namespace
 
 void qgwfudf(std::string_view prognv, bool extuf, bool suvfi, bool suvfiaskedbyuser, std::string_view suifil,
-             termination::status_ref errmes) {
+             const step_data::step_columns& step, termination::status_ref errmes) {
   kr_callinfo::guard g(tag);
   auto& t = qbqgcom1::vars();
   std::int32_t fudun = 0, origun = 0;
@@ -336,7 +335,7 @@ void qgwfudf(std::string_view prognv, bool extuf, bool suvfi, bool suvfiaskedbyu
   }
   for (pass& p : passes) {
     if (p.once_only) p.csdone.assign(static_cast<std::size_t>(std::max(t.numcs, 0)), 'n');
-    if (!open_pass(p, fudun, prognv, suifil, errmes)) return;
+    if (!open_pass(p, fudun, prognv, suifil, step, errmes)) return;
     for (std::int32_t k = 1; k <= t.numig; ++k) {
       if (at(t.igpostsim, k) == 'y') continue;
       const contribution c = contributes(p, k, errmes);

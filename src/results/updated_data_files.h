@@ -16,13 +16,15 @@
 #include <string_view>
 
 #include "base/termination.h"
+#include "closure/step_data.h"
 
 namespace updated_data_files {
 
 // prognv: the program's name-and-version text; extuf: write the terminal's
 // updated data; suvfi and suvfiaskedbyuser (both needed): write the SUI file
-// named suifil. Tag "QGWFUDF".
+// named suifil; step: the step's record, whose calculations and their steps
+// every file's history records. Tag "QGWFUDF".
 void qgwfudf(std::string_view prognv, bool extuf, bool suvfi, bool suvfiaskedbyuser, std::string_view suifil,
-             termination::status_ref errmes);
+             const step_data::step_columns& step, termination::status_ref errmes);
 
 }  // namespace updated_data_files

@@ -104,8 +104,7 @@ void after_the_solve(after_args& a, termination::status_ref errmes) {
       }
     }
   }
-  const auto& mv = mvinc5::vars();
-  if (qgpf1::vars().rupiv && r.kmstsl == mv.nmstsl && a.npassa == a.kstepa && r.ksint == r.nsint) {
+  if (qgpf1::vars().rupiv && r.kmstsl == a.step.nmstsl() && a.npassa == a.kstepa && r.ksint == r.nsint) {
     auto& lg = qglg1::vars();
     if (cplog::vars().cpdoap) {
       fio::rewind(qgun1::vars().pwkun);

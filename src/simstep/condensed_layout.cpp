@@ -8,6 +8,7 @@
 #include "base/io_reports.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
+#include "closure/step_data.h"
 #include "tables/condensed_tables.h"
 #include "tables/qbqgcom1.h"
 #include "tables/sim_work_arrays.h"
@@ -107,10 +108,9 @@ void qgpreq(const layout_tables& t, std::span<std::int32_t> ncp, std::span<std::
   }
 }
 
-void qgpreq(termination::status_ref errmes) {
+void qgpreq(const step_data::step_columns& step, termination::status_ref errmes) {
   auto& q = qbqgcom1::vars();
   auto& tb = table::vars();
-  auto& mv = mvinc5::vars();
   auto& sim = mvinc1::sim();
   layout_tables t;
   t.numvc = q.numvc;
@@ -124,8 +124,8 @@ void qgpreq(termination::status_ref errmes) {
   t.eqpgch = span_of(std::as_const(q.eqpgch));
   t.eqstat = span_of(std::as_const(q.eqstat));
   t.ssz = span_of(std::as_const(q.ssz));
-  t.mmncol = mv.mmncol;
-  t.mmnrow = mv.mmnrow;
+  t.mmncol = step.mmncol();
+  t.mmnrow = step.mmnrow();
   qgpreq(t, span_of(q.ncp), span_of(q.neq), span_of(q.colbf), sim.totcol, span_of(q.rowbf), sim.totrow, errmes);
 }
 

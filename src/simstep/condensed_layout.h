@@ -12,6 +12,10 @@
 
 #include "base/termination.h"
 
+namespace step_data {
+class step_columns;
+}
+
 namespace condensed_layout {
 
 // obsz(i), i = 1 .. numob: the product of the sizes stsz of the obnind(i)
@@ -28,8 +32,8 @@ void qgrcbf(std::int32_t numvc, std::span<const std::int32_t> ncp, std::span<con
 
 // The layout of the condensed system from the model tables: ncp, colbf,
 // neq, rowbf of qbqgcom1 and totrow, totcol of qgbas1's condensed tables,
-// checked against mvinc5's mmnrow and mmncol.
-void qgpreq(termination::status_ref errmes);
+// checked against the rows and columns the step's record allows for.
+void qgpreq(const step_data::step_columns& step, termination::status_ref errmes);
 
 // The same on explicit tables.
 struct layout_tables {

@@ -116,7 +116,7 @@ void equations_file(const qgeqb_args& a, termination::status_ref errmes) {
     step_file_hooks::call(h.equations_headers, "equations_headers", eqsun, wt, errmes);
     if (errmes.is_error()) return;
   }
-  std::vector<std::int32_t> rowptr(static_cast<std::size_t>(std::max(mv.mmnrow, sim.totrow)) + 1, 0);
+  std::vector<std::int32_t> rowptr(static_cast<std::size_t>(std::max(a.sim.step.mmnrow(), sim.totrow)) + 1, 0);
   equations_write::file_info f;
   f.eqsun = eqsun;
   f.writetype = wt;
@@ -219,7 +219,7 @@ void qgeqb(qgeqb_args& a, termination::status_ref errmes) {
     krcpu(t1);
     if (pf.rcpu && !sim.fmrhsc) out("[CPU for organising equations is " + lu::f122(t1 - t0) + " seconds.]");
     if (a.calcnewterr || (a.usenwt && !sim.pgdsim)) {
-      step_file_hooks::call(step_file_hooks::hooks().newton_errors, "newton_errors", a.sim.newtan, errmes);
+      step_file_hooks::call(step_file_hooks::hooks().newton_errors, "newton_errors", a.sim.newtan, a.sim.step, errmes);
       if (errmes.is_error()) return;
     }
     // No solve for a run that only writes an Equations file, nor on the
@@ -239,7 +239,7 @@ void qgeqb(qgeqb_args& a, termination::status_ref errmes) {
       termination::status_stop(tag, "EQCol out of range", termination::prog_err_id, errmes);
       return;
     }
-    lu_tear::qgtearcve(errmes);
+    lu_tear::qgtearcve(a.sim.step, errmes);
     if (errmes.is_error()) return;
   }
   a.sim.lhrhdn = sim.fmrhsc;

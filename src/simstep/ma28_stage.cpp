@@ -360,7 +360,7 @@ next singular_stage(step& s) {
   s.lhsnz = s.lhnzor = lhs.lhsnz;
   // One Euler step in one subinterval with one calculation and one pass.
   s.a.npassa = 1;
-  mv.nmstsl = 1;
+  s.a.step.set_nmstsl(1);
   qgrun1::vars().nsint = 1;
   s.a.autacc = false;
   if (!s.use48) {

@@ -113,7 +113,7 @@ void check_restored(step& s) {
     return;
   }
   s.lhsnz = n1;
-  r1i1bd(unit, 9 * mv.mmnrow, "DIWW", *mv.iww, 1, n3, "    ", fill, s.errmes);
+  r1i1bd(unit, 9 * s.a.step.mmnrow(), "DIWW", *mv.iww, 1, n3, "    ", fill, s.errmes);
   if (n3 != totrow) {
     termination::status_stop(tag, "totrow is not equal n2", termination::prog_err_id, s.errmes);
     return;
@@ -127,7 +127,7 @@ void check_restored(step& s) {
     out("EQROW:");
     krtoai("t", 0, g.mmnz, g.eqrow, lhsnzpivot + 1, n, 1, s.errmes);
     out("COLPTR:");
-    krtoai("t", 0, 9 * mv.mmnrow, *mv.iww, 1, totrow + 1, 1, s.errmes);
+    krtoai("t", 0, 9 * s.a.step.mmnrow(), *mv.iww, 1, totrow + 1, 1, s.errmes);
     out("End of DEBG(32) output from QGSIM");
   }
   clseq(unit, "delete", s.errmes);

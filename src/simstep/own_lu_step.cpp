@@ -173,7 +173,7 @@ bool prepare_lhs(call& c) {
                      std::span<const std::int32_t>(*sim.cvcncp), sim.totrow,
                      std::span<const std::int32_t>(*sim.endcmp), mv.mmlist, mv.tndlst,
                      mv.endlst ? std::span<const std::int32_t>(*mv.endlst) : std::span<const std::int32_t>(), g.eqcoef,
-                     g.eqcol, g.eqrow, *mv.colptr, nz, nendco, mv.mmnrow + 1, c.errmes);
+                     g.eqcol, g.eqrow, *mv.colptr, nz, nendco, a.step.mmnrow() + 1, c.errmes);
     if (c.errmes.is_error()) return false;
     c.lhsnz = nz;
   }
@@ -495,7 +495,7 @@ bool one_try(call& c) {
   }
   // Step 7.
   if (c.firstcalcinsint && r.ksint == 1) {
-    incpar(sim.totrow, mv.mbncol, "MBNCOL", c.errmes);
+    incpar(sim.totrow, a.step.mbncol(), "MBNCOL", c.errmes);
     if (c.errmes.is_error()) return false;
   }
   // Steps 8 and 9: the condensed-variable tables, and the system from the

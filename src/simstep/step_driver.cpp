@@ -131,12 +131,11 @@ next start_of_try(step& s) {
   s.shrdhd = cplog::vars().cpdoac ? "SHCI" : "SHOC";
   s.canupv = !nw.nwalnz;
   nw.nwalnz = false;
-  auto& mv = mvinc5::vars();
   const bool pgdsim = mvinc1::sim().pgdsim, nzshm = qgmemwf::vars().nzshm;
   // Phase 4: the solve's work arrays exist only inside the step (once per
   // call: the simulation arrays are on their work file already in a redo).
   if (pgdsim && nzshm && !s.low_memory_done) {
-    std::int32_t n = mv.mmnrow, n5 = 5 * mv.mmnrow;
+    std::int32_t n = a.step.mmnrow(), n5 = 5 * a.step.mmnrow();
     mvinc5::all_sim1(n, s.errmes);
     mvinc5::allsrw(n5, s.errmes);
     if (a.scaleq) mvinc5::all_scal(n, s.errmes);
@@ -181,7 +180,7 @@ next start_of_try(step& s) {
     } else if (!s.keepadding || mslave::vars().isslave || qgdebg::is_on(qgdebg::restart_lu_always)) {
       restart = true;
     } else if (a.likeserv1) {
-      if (r.kmstsl == mv.nmstsl) {
+      if (r.kmstsl == a.step.nmstsl()) {
         out(" LikeServ1 set so starting this KMSTSL at PIV1, LH1");
         restart = true;
       }
@@ -289,7 +288,7 @@ next final_lhs_check(step& s) {
   lu_check::lnflhm("qg", std::span<const fixed_text::text<15>>(*sim.cvcnam).first(static_cast<std::size_t>(sim.numcvc)),
                    std::span<const std::int32_t>(*sim.cvcncp), sim.totrow, std::span<const std::int32_t>(*sim.endcmp),
                    mv.mmlist, mv.tndlst, mv.endlst ? std::span<const std::int32_t>(*mv.endlst) : std::span<const std::int32_t>(),
-                   g.eqcoef, g.eqcol, g.eqrow, *mv.colptr, nz, nendco, mv.mmnrow + 1, s.errmes);
+                   g.eqcoef, g.eqcol, g.eqrow, *mv.colptr, nz, nendco, s.a.step.mmnrow() + 1, s.errmes);
   if (s.errmes.is_error()) return next::leave;
   s.lhsnz = nz;
   return next::go_on;
@@ -501,7 +500,7 @@ next one_try(step& s) {
     copy_stored_first_pass(a.step);
     return next::go_on;
   }
-  if (first_pass_of_run(a)) incpar(mvinc1::sim().totrow, mv.mbncol, "MBNCOL", s.errmes);
+  if (first_pass_of_run(a)) incpar(mvinc1::sim().totrow, a.step.mbncol(), "MBNCOL", s.errmes);
   // Phase 11: the argument counts and sets of the condensed variables, and the
   // system from an old Equations file.
   if (!condensed_tables_and_equations_file(s.a, std::min(qgmnz::vars().mmnz, qgmnz::vars().mmnz1), s.errmes)) {
@@ -623,7 +622,7 @@ bool condensed_tables_and_equations_file(const qgsim_args& a, std::int64_t room,
   const std::int32_t eqsun = qgun1::vars().eqsun;
   krrew(eqsun, errmes);
   const auto n = static_cast<std::size_t>(room);
-  const auto m = step_file_hooks::call(step_file_hooks::hooks().rdeq4, "rdeq4", eqsun, mv.mmnrow,
+  const auto m = step_file_hooks::call(step_file_hooks::hooks().rdeq4, "rdeq4", eqsun, a.step.mmnrow(),
                                        std::span<float>(g.eqcoef).first(n), std::span<std::int32_t>(g.eqrow).first(n),
                                        std::span<std::int32_t>(*mv.colptr), errmes);
   if (errmes.is_error()) return false;

@@ -17,6 +17,10 @@
 #include "base/fixed_text.h"
 #include "base/termination.h"
 
+namespace step_data {
+class step_columns;
+}
+
 namespace step_file_hooks {
 
 using status_ref = termination::status_ref;
@@ -65,8 +69,9 @@ struct table {
   void (*equations_headers)(std::int32_t eqsun, std::string_view writetype, status_ref errmes) = nullptr;
   void (*equations_variable_types)(std::int32_t eqsun, std::string_view writetype, status_ref errmes) = nullptr;
   // The report of the Newton error terms of the equations (newterr) after
-  // the equations part of a pass whose kind is newtan.
-  void (*newton_errors)(char newtan, status_ref errmes) = nullptr;
+  // the equations part of a pass whose kind is newtan, from the step's
+  // record.
+  void (*newton_errors)(char newtan, const step_data::step_columns& step, status_ref errmes) = nullptr;
   // The complementarity run's state that the step reads (provided by the
   // complementarities): the step is being redone after a state change, the
   // lengths of this and of the previous step of the approximate run, and

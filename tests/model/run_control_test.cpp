@@ -139,7 +139,10 @@ class RunControlTest : public test_support::reset_around_each {
     return s;
   }
   test_support::run_result run(loop_state& s) {
-    return test_support::run_captured([&] { trov::run_control::run_loops(s, rec_, status_); });
+    return test_support::run_captured([&] {
+      step_data::step_columns step;  // the run's tables
+      trov::run_control::run_loops(s, rec_, step, status_);
+    });
   }
   recorder rec_;
   std::string status_ = std::string(70, ' ');
@@ -297,7 +300,10 @@ TEST_F(RunControlTest, SolveThatAsksForARedoAbandonsTheAttempt) {
   loop_state s = simulation(1, {2}, "euler", false, false);
   s.autacc = true;
   parts.accuracy_test = [](loop_state& ls) { ls.accok = qgrun1::vars().ksinta > 1; if (ls.accok) ls.sidone = 1.0; };
-  test_support::run_captured([&] { trov::run_control::run_loops(s, parts, status_); });
+  test_support::run_captured([&] {
+    step_data::step_columns step;  // the run's tables
+    trov::run_control::run_loops(s, parts, step, status_);
+  });
   // The update is closed with contsi cleared and the remaining passes are
   // abandoned; the redo keeps the first step.
   EXPECT_EQ(parts.contsi_at_close, std::vector<bool>{false});
@@ -346,7 +352,10 @@ TEST_F(RunControlTest, UpdateAndItsCloseSendTheLoopOn) {
     parts.after_update = c.after_update;
     parts.after_close = c.after_close;
     loop_state s = simulation(1, {2}, "euler", false, false);
-    test_support::run_captured([&] { trov::run_control::run_loops(s, parts, status_); });
+    test_support::run_captured([&] {
+      step_data::step_columns step;  // the run's tables
+      trov::run_control::run_loops(s, parts, step, status_);
+    });
     EXPECT_EQ(parts.log, expand(c.rows));
   }
 }
@@ -414,7 +423,10 @@ TEST_F(RunControlTest, NewtonErrorReportPassOfThePostsimJob) {
     loop_state s = simulation(1, {1}, "euler", false, false);
     s.dopostsimpass1 = true;
     s.dopostsimpass2 = s.dopostsimpass3 = c.pass3;
-    test_support::run_captured([&] { trov::run_control::run_loops(s, parts, status_); });
+    test_support::run_captured([&] {
+      step_data::step_columns step;  // the run's tables
+      trov::run_control::run_loops(s, parts, step, status_);
+    });
     std::vector<pass_row> rows{{"1.1.1", {"start", "reads", "eq", "solve"}},
                                {"1.1.1", {"servants", "bs", "ud"}},
                                {"x", {"endcalc 1.1"}},
