@@ -52,21 +52,19 @@ struct residual_scratch {
   std::vector<row_sums> rows[2];
   std::vector<std::int32_t> invrow, invcol;
   // The terms by permuted row (gather_rows_permuted): row p's are
-  // terms[row_end[p - 1] .. row_end[p] - 1], row_end[0] = 0; the pattern
-  // they were gathered from (of order pattern_n: the column pointers of the
-  // two parts of keep, then the rows of their entries), kept so that the
-  // same pattern met again (a later step's matrix) is recognised by
-  // comparison and not gathered again; and the matrix whose checks may use
-  // them now (none when n is 0).
+  // terms[row_end[p - 1] .. row_end[p] - 1], row_end[0] = 0, for a matrix
+  // of order terms_n (none when 0). A later matrix of the same pattern takes
+  // its coefficients into them in one pass that also checks the pattern.
+  // Of a matrix checked by column: its order and the fingerprint of its
+  // pattern, by which the same pattern met again is recognised (the terms
+  // themselves are checked entry by entry when a matrix takes them).
   std::vector<std::int32_t> row_end;
   std::vector<row_term> terms;
-  std::vector<std::int32_t> places;  // each term's place in MA48's copy (from 1)
-  std::int32_t pattern_n = 0;
-  std::vector<std::int32_t> pattern;
-  // The matrices counted (new_matrix), the one at which the pattern was
-  // recorded, and whether its terms by row are there.
-  std::uint64_t matrix_no = 0, pattern_matrix = 0;
-  bool pattern_gathered = false;
+  std::int32_t terms_n = 0;
+  std::int32_t seen_n = 0;
+  std::uint64_t seen_print = 0;
+  // The matrices counted (new_matrix) and the one whose pattern was seen.
+  std::uint64_t matrix_no = 0, seen_matrix = 0;
   struct {
     std::int32_t n = 0;
     const void* keep = nullptr;
@@ -289,98 +287,120 @@ void forget_kept_sums() {
 
 namespace {
 
-// The pattern of MA48's copy: the two parts' column pointers (n + 1 each,
-// side by side in keep) and the rows of each part's entries, which follow
-// one another.
-struct copy_pattern {
-  const std::int32_t* ptrs;
-  std::size_t nptrs;
-  const std::int32_t* diag_rows;
-  std::size_t nd;
-  const std::int32_t* off_rows;
-  std::size_t no;
+// A work array of len elements. One that must grow gets room for exactly
+// len, its contents dropped: growing by resize would give it room for twice
+// as many, and a large model's left-hand side, whose pattern gains a few
+// entries at a later step, would pay for that in memory.
+template <typename T>
+void fit(std::vector<T>& v, std::size_t len) {
+  if (v.capacity() < len) {
+    std::vector<T> exact;
+    exact.reserve(len);
+    v.swap(exact);
+  }
+  v.resize(len);
+}
+
+// The parts of MA48's copy: the column pointers of the diagonal blocks'
+// part and of the other part (n + 1 each, side by side in keep) and the
+// rows of their entries.
+struct copy_parts {
+  const std::int32_t* keep;
+  const std::int32_t* rowor;
+  const float* coef;
+  std::int64_t iptrd, iptro;
+  std::int32_t d0, d1, o0, o1;
+  std::int64_t entries() const { return static_cast<std::int64_t>(d1 - d0) + (o1 - o0); }
 };
 
-copy_pattern pattern_of(std::int32_t n, const lhs_source& src) {
-  const std::size_t un = static_cast<std::size_t>(n);
+copy_parts parts_of(std::int32_t n, const lhs_source& src) {
   const std::int32_t* keep = src.keep.data();
   const std::int64_t iptrd = 4 * static_cast<std::int64_t>(n), iptro = 5 * static_cast<std::int64_t>(n) + 1;
-  const std::int32_t* rowor = src.rowor.data();
-  const std::int32_t d0 = keep[iptrd], d1 = keep[iptrd + n], o0 = keep[iptro], o1 = keep[iptro + n];
-  return {keep + iptrd,
-          2 * un + 2,
-          rowor + d0 - 1,
-          static_cast<std::size_t>(std::max(d1 - d0, 0)),
-          rowor + o0 - 1,
-          static_cast<std::size_t>(std::max(o1 - o0, 0))};
+  return {keep,         src.rowor.data(), src.coefor.data(), iptrd, iptro, keep[iptrd], keep[iptrd + n],
+          keep[iptro], keep[iptro + n]};
 }
 
-bool same_pattern(const residual_scratch& sc, std::int32_t n, const copy_pattern& cp) {
-  if (sc.pattern_n != n || sc.pattern.size() != cp.nptrs + cp.nd + cp.no) return false;
-  const std::int32_t* p = sc.pattern.data();
-  return std::equal(cp.ptrs, cp.ptrs + cp.nptrs, p) && std::equal(cp.diag_rows, cp.diag_rows + cp.nd, p + cp.nptrs) &&
-         std::equal(cp.off_rows, cp.off_rows + cp.no, p + cp.nptrs + cp.nd);
+// The fingerprint of a pattern: its order, its column pointers and the rows
+// of its entries. Equal prints only suggest the same pattern (it decides
+// whether to gather, never what a check reads).
+std::uint64_t print_of(std::int32_t n, const copy_parts& cp) {
+  std::uint64_t h = 1469598103934665603ull ^ static_cast<std::uint32_t>(n);
+  auto mix = [&h](const std::int32_t* v, std::int64_t len) {
+    for (std::int64_t i = 0; i < len; ++i) h = (h ^ static_cast<std::uint32_t>(v[i])) * 1099511628211ull;
+  };
+  mix(cp.keep + cp.iptrd, 2 * static_cast<std::int64_t>(n) + 2);
+  mix(cp.rowor + cp.d0 - 1, std::max(cp.d1 - cp.d0, 0));
+  mix(cp.rowor + cp.o0 - 1, std::max(cp.o1 - cp.o0, 0));
+  return h;
 }
 
-void record_pattern(residual_scratch& sc, std::int32_t n, const copy_pattern& cp) {
-  sc.pattern.resize(cp.nptrs + cp.nd + cp.no);
-  std::int32_t* p = sc.pattern.data();
-  std::copy(cp.ptrs, cp.ptrs + cp.nptrs, p);
-  std::copy(cp.diag_rows, cp.diag_rows + cp.nd, p + cp.nptrs);
-  std::copy(cp.off_rows, cp.off_rows + cp.no, p + cp.nptrs + cp.nd);
-  sc.pattern_n = n;
-  sc.pattern_matrix = sc.matrix_no;
-  sc.pattern_gathered = false;
+// Each entry of permuted column j in the order in which lnrsid meets it:
+// the diagonal blocks' part, then the other part.
+template <typename Visit>
+void walk_columns(std::int32_t n, const copy_parts& cp, Visit&& visit) {
+  for (std::int32_t j = 1; j <= n; ++j) {
+    for (std::int32_t jj = cp.keep[cp.iptrd + j - 1]; jj < cp.keep[cp.iptrd + j]; ++jj) visit(jj, j);
+    for (std::int32_t jj = cp.keep[cp.iptro + j - 1]; jj < cp.keep[cp.iptro + j]; ++jj) visit(jj, j);
+  }
 }
 
-// The terms by row of the recorded pattern: their places and columns.
-void gather_terms(residual_scratch& sc, std::int32_t n, const lhs_source& src) {
+// The terms by row of this matrix, with its coefficients.
+void gather_terms(residual_scratch& sc, std::int32_t n, const copy_parts& cp) {
   const std::size_t un = static_cast<std::size_t>(n);
-  const std::int32_t* keep = src.keep.data();
-  const std::int64_t iptrd = 4 * static_cast<std::int64_t>(n), iptro = 5 * static_cast<std::int64_t>(n) + 1;
-  const std::int32_t* rowor = src.rowor.data();
-  const std::int32_t d0 = keep[iptrd], d1 = keep[iptrd + n], o0 = keep[iptro], o1 = keep[iptro + n];
-  if (sc.row_end.size() < un + 1) sc.row_end.resize(un + 1);
+  fit(sc.row_end, un + 1);
   sc.size_for(n);
   std::int32_t* end = sc.row_end.data();
   std::int32_t* next = sc.invrow.data();
   // Counts by row, then each row's first place. The columns' parts follow
   // one another: the count runs over each whole part.
   std::fill(end, end + un + 1, 0);
-  for (std::int32_t jj = d0; jj < d1; ++jj) ++end[rowor[jj - 1]];
-  for (std::int32_t jj = o0; jj < o1; ++jj) ++end[rowor[jj - 1]];
+  for (std::int32_t jj = cp.d0; jj < cp.d1; ++jj) ++end[cp.rowor[jj - 1]];
+  for (std::int32_t jj = cp.o0; jj < cp.o1; ++jj) ++end[cp.rowor[jj - 1]];
   std::int64_t total = 0;
   for (std::size_t p = 1; p <= un; ++p) {
     next[p - 1] = static_cast<std::int32_t>(total);
     total += end[p];
     end[p] = static_cast<std::int32_t>(total);
   }
-  if (sc.terms.size() < static_cast<std::size_t>(total)) sc.terms.resize(static_cast<std::size_t>(total));
-  if (sc.places.size() < static_cast<std::size_t>(total)) sc.places.resize(static_cast<std::size_t>(total));
+  fit(sc.terms, static_cast<std::size_t>(total));
   row_term* terms = sc.terms.data();
-  std::int32_t* places = sc.places.data();
-  // The columns walked as lnrsid walks them: each row gets its terms in
-  // the order of its sums.
-  auto place = [&](std::int32_t jj, std::int32_t j) {
-    const std::int32_t t = next[rowor[jj - 1] - 1]++;
-    places[t] = jj;
-    terms[t].j = j;
-  };
-  for (std::int32_t j = 1; j <= n; ++j) {
-    for (std::int32_t jj = keep[iptrd + j - 1]; jj < keep[iptrd + j]; ++jj) place(jj, j);
-    for (std::int32_t jj = keep[iptro + j - 1]; jj < keep[iptro + j]; ++jj) place(jj, j);
-  }
-  sc.pattern_gathered = true;
+  walk_columns(n, cp, [&](std::int32_t jj, std::int32_t j) {
+    terms[next[cp.rowor[jj - 1] - 1]++] = {cp.coef[jj - 1], j};
+  });
+  sc.terms_n = n;
 }
 
-// This matrix's coefficients into the terms, in the terms' order; the
-// checks of this matrix walk them.
-void take_coefficients(residual_scratch& sc, std::int32_t n, const lhs_source& src) {
-  row_term* const terms = sc.terms.data();
-  const std::int32_t* const places = sc.places.data();
-  const float* const coef = src.coefor.data();
-  const std::size_t nt = static_cast<std::size_t>(sc.row_end[static_cast<std::size_t>(n)]);
-  for (std::size_t t = 0; t < nt; ++t) terms[t].c = coef[places[t] - 1];
+// This matrix's coefficients into the terms, in the terms' order, where its
+// pattern is theirs: every entry of row p lands in row p's terms, on a term
+// of its own column, and there are as many entries as terms. False (the
+// terms released) where it is not.
+bool take_coefficients(residual_scratch& sc, std::int32_t n, const copy_parts& cp) {
+  if (sc.terms_n != n) return false;
+  const std::int32_t* const end = sc.row_end.data();
+  bool same = cp.entries() == end[n];
+  if (same) {
+    std::int32_t* const next = sc.invrow.data();
+    row_term* const terms = sc.terms.data();
+    std::copy(end, end + n, next);
+    walk_columns(n, cp, [&](std::int32_t jj, std::int32_t j) {
+      const std::int32_t p = cp.rowor[jj - 1];
+      const std::int32_t t = next[p - 1];
+      if (!same || t >= end[p] || terms[t].j != j) {
+        same = false;
+        return;
+      }
+      terms[t].c = cp.coef[jj - 1];
+      next[p - 1] = t + 1;
+    });
+  }
+  if (!same) {
+    std::vector<row_term>().swap(sc.terms);
+    sc.terms_n = 0;
+  }
+  return same;
+}
+
+void now_gathered(residual_scratch& sc, std::int32_t n, const lhs_source& src) {
   sc.gathered = {n, src.keep.data(), src.coefor.data()};
 }
 
@@ -392,29 +412,40 @@ void gather_rows_permuted(std::int32_t n, const lhs_source& src) {
   auto& sc = g_scratch;
   sc.gathered = {};
   if (n < 1) return;
-  const copy_pattern cp = pattern_of(n, src);
-  if (!same_pattern(sc, n, cp)) record_pattern(sc, n, cp);
-  if (!sc.pattern_gathered) gather_terms(sc, n, src);
-  take_coefficients(sc, n, src);
+  const copy_parts cp = parts_of(n, src);
+  if (!take_coefficients(sc, n, cp)) gather_terms(sc, n, cp);
+  now_gathered(sc, n, src);
 }
 
 void gather_rows_if_met_again(std::int32_t n, const lhs_source& src) {
   auto& sc = g_scratch;
   sc.gathered = {};
   if (n < 1) return;
-  const copy_pattern cp = pattern_of(n, src);
-  if (!same_pattern(sc, n, cp)) {
-    record_pattern(sc, n, cp);
+  const copy_parts cp = parts_of(n, src);
+  if (take_coefficients(sc, n, cp)) {
+    now_gathered(sc, n, src);
     return;
   }
-  if (!sc.pattern_gathered) {
-    if (sc.pattern_matrix == sc.matrix_no) return;
-    gather_terms(sc, n, src);
+  // Checked by column; gathered when the pattern was seen at an earlier
+  // matrix.
+  const std::uint64_t print = print_of(n, cp);
+  if (sc.seen_n != n || sc.seen_print != print) {
+    sc.seen_n = n;
+    sc.seen_print = print;
+    sc.seen_matrix = sc.matrix_no;
+    return;
   }
-  take_coefficients(sc, n, src);
+  if (sc.seen_matrix == sc.matrix_no) return;
+  gather_terms(sc, n, cp);
+  now_gathered(sc, n, src);
 }
 
 bool rows_gathered(std::int32_t n) { return n > 0 && g_scratch.gathered.n == n; }
+
+std::size_t row_walk_bytes() {
+  const auto& sc = g_scratch;
+  return sc.terms.capacity() * sizeof(row_term) + sc.row_end.capacity() * sizeof(std::int32_t);
+}
 
 bool holds_kept_sums(std::int32_t slot, std::int32_t n) {
   return (slot == 0 || slot == 1) && n > 0 && g_scratch.slot[slot].n == n;

@@ -12,6 +12,7 @@
 // nonzero arrays in memory, or the step work file.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -77,23 +78,29 @@ void lnrsid(std::int32_t neq, lhs_source& src, bool warn, std::string_view cldes
 // The terms of MA48's own copy of the untransposed matrix gathered by
 // permuted row, each row's terms in the order in which a walk of the
 // permuted columns meets them (the order in which lnrsid adds them), with
-// the places of their coefficients: lnrsid_permuted then forms each
-// equation's sums in one pass over its row. Holds for this matrix until
-// forget_kept_sums (the coefficients or the factors changed); the gathering
-// itself is kept for the next matrix of the same pattern (the column
-// pointers and rows compared), which needs no new one.
+// their coefficients: lnrsid_permuted then forms each equation's sums in one
+// pass over its row. Holds for this matrix until forget_kept_sums (the
+// coefficients or the factors changed); the terms themselves are kept for
+// the next matrix, which takes its coefficients into them in one pass where
+// its pattern is theirs (each entry checked against its term) and is
+// gathered afresh where it is not.
 void gather_rows_permuted(std::int32_t n, const lhs_source& src);
 
 // The refinement's choice: the terms are gathered by row only for a pattern
 // met again at a later matrix (new_matrix counts them: the solve of a step
 // calls it once for its factors). A matrix whose pattern is new is checked by
-// column, and its pattern is recorded. Gathering costs a few passes over the
-// entries with scattered writes, which pays only when several matrices share
-// it; a left-hand side that gains entries at every step never gathers.
+// column, and the fingerprint of its pattern is kept. Gathering costs a few
+// passes over the entries with scattered writes, which pays only when
+// several matrices share it; a left-hand side that gains entries at every
+// step never gathers, and terms whose pattern a matrix no longer has are
+// released.
 void new_matrix();
 void gather_rows_if_met_again(std::int32_t n, const lhs_source& src);
 // Whether the checks of an order-n matrix now walk it by row.
 bool rows_gathered(std::int32_t n);
+// The memory (bytes) that the walk by row holds beside the matrix: the
+// terms by row and their rows' ends.
+std::size_t row_walk_bytes();
 
 // The check that the refinement makes of each candidate on MA48's own copy
 // of the untransposed matrix, with its vectors in the permuted matrix's

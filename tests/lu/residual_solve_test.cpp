@@ -1183,7 +1183,10 @@ TEST_F(ResidualSolveTest, RefinementGathersRowsOnlyForAPatternMetAgain) {
   // left-hand side whose pattern changes at every step is checked by column
   // throughout, one that keeps its pattern is gathered at its second matrix,
   // with that matrix's coefficients (the check by row then agrees with the
-  // check by column bit for bit).
+  // check by column bit for bit). What the walk by row holds beside the
+  // matrix is its terms while its pattern is walked by row, and nothing
+  // once a matrix of another pattern comes (but the rows' ends, one per
+  // row, once a matrix was gathered).
   const std::int32_t n = 40;
   std::mt19937 rng(771);
   std::uniform_real_distribution<float> u(0.5f, 1.5f);
@@ -1209,7 +1212,7 @@ TEST_F(ResidualSolveTest, RefinementGathersRowsOnlyForAPatternMetAgain) {
   const struct {
     std::int32_t shift;
     bool by_row;
-  } steps[] = {{1, false}, {1, true}, {1, true}, {2, false}, {3, false}, {3, true}};
+  } steps[] = {{3, false}, {3, true}, {3, true}, {2, false}, {1, false}, {1, true}};
   std::int32_t k = 0;
   for (const auto& st : steps) {
     SCOPED_TRACE("matrix " + std::to_string(++k));
@@ -1229,6 +1232,12 @@ TEST_F(ResidualSolveTest, RefinementGathersRowsOnlyForAPatternMetAgain) {
       EXPECT_EQ(std::bit_cast<std::uint64_t>(sa), std::bit_cast<std::uint64_t>(sa2));
       EXPECT_EQ(std::bit_cast<std::uint64_t>(ma), std::bit_cast<std::uint64_t>(ma2));
     }
+    // Entries: the diagonal and the shifted one; a term holds a
+    // coefficient and a column.
+    const std::size_t nnz = un + (un - static_cast<std::size_t>(st.shift));
+    const std::size_t ends = k >= 2 ? (un + 1) * sizeof(std::int32_t) : 0;
+    const std::size_t terms = st.by_row ? nnz * (sizeof(float) + sizeof(std::int32_t)) : 0;
+    EXPECT_EQ(lu_residual::row_walk_bytes(), ends + terms);
   }
 }
 
