@@ -53,13 +53,16 @@ struct residual_scratch {
   std::vector<std::int32_t> invrow, invcol;
   // The terms by permuted row (gather_rows_permuted): row p's are
   // terms[row_end[p - 1] .. row_end[p] - 1], row_end[0] = 0, for a matrix
-  // of order terms_n (none when 0). A later matrix of the same pattern takes
-  // its coefficients into them in one pass that also checks the pattern.
+  // of order terms_n (none when 0), with each term's place in MA48's copy
+  // (from 1) and the column pointers of the pattern they came from. A later
+  // matrix of that pattern takes its coefficients into them: its column
+  // pointers equal those kept and the entry at each term's place in the
+  // term's row is the same pattern, entry for entry.
   // Of a matrix checked by column: its order and the fingerprint of its
-  // pattern, by which the same pattern met again is recognised (the terms
-  // themselves are checked entry by entry when a matrix takes them).
+  // pattern, by which the same pattern met again is recognised.
   std::vector<std::int32_t> row_end;
   std::vector<row_term> terms;
+  std::vector<std::int32_t> places, ptrs;
   std::int32_t terms_n = 0;
   std::int32_t seen_n = 0;
   std::uint64_t seen_print = 0;
@@ -363,38 +366,44 @@ void gather_terms(residual_scratch& sc, std::int32_t n, const copy_parts& cp) {
     end[p] = static_cast<std::int32_t>(total);
   }
   fit(sc.terms, static_cast<std::size_t>(total));
+  fit(sc.places, static_cast<std::size_t>(total));
   row_term* terms = sc.terms.data();
+  std::int32_t* places = sc.places.data();
   walk_columns(n, cp, [&](std::int32_t jj, std::int32_t j) {
-    terms[next[cp.rowor[jj - 1] - 1]++] = {cp.coef[jj - 1], j};
+    const std::int32_t t = next[cp.rowor[jj - 1] - 1]++;
+    terms[t] = {cp.coef[jj - 1], j};
+    places[t] = jj;
   });
+  sc.ptrs.assign(cp.keep + cp.iptrd, cp.keep + cp.iptrd + 2 * un + 2);
   sc.terms_n = n;
 }
 
 // This matrix's coefficients into the terms, in the terms' order, where its
-// pattern is theirs: every entry of row p lands in row p's terms, on a term
-// of its own column, and there are as many entries as terms. False (the
-// terms released) where it is not.
+// pattern is theirs. Its column pointers equal those kept, so each place
+// lies in the column and part it lay in; the entry there lies in the term's
+// row; and the places, all different, are as many as the entries: the
+// pattern is the same, entry for entry. False (the terms released) where
+// it is not.
 bool take_coefficients(residual_scratch& sc, std::int32_t n, const copy_parts& cp) {
   if (sc.terms_n != n) return false;
   const std::int32_t* const end = sc.row_end.data();
-  bool same = cp.entries() == end[n];
-  if (same) {
-    std::int32_t* const next = sc.invrow.data();
-    row_term* const terms = sc.terms.data();
-    std::copy(end, end + n, next);
-    walk_columns(n, cp, [&](std::int32_t jj, std::int32_t j) {
-      const std::int32_t p = cp.rowor[jj - 1];
-      const std::int32_t t = next[p - 1];
-      if (!same || t >= end[p] || terms[t].j != j) {
+  const std::int32_t* const places = sc.places.data();
+  row_term* const terms = sc.terms.data();
+  bool same = std::equal(sc.ptrs.begin(), sc.ptrs.end(), cp.keep + cp.iptrd);
+  for (std::int32_t p = 1; same && p <= n; ++p) {
+    for (std::int32_t t = end[p - 1]; t < end[p]; ++t) {
+      const std::int32_t jj = places[t];
+      if (cp.rowor[jj - 1] != p) {
         same = false;
-        return;
+        break;
       }
       terms[t].c = cp.coef[jj - 1];
-      next[p - 1] = t + 1;
-    });
+    }
   }
   if (!same) {
     std::vector<row_term>().swap(sc.terms);
+    std::vector<std::int32_t>().swap(sc.places);
+    std::vector<std::int32_t>().swap(sc.ptrs);
     sc.terms_n = 0;
   }
   return same;
@@ -444,7 +453,8 @@ bool rows_gathered(std::int32_t n) { return n > 0 && g_scratch.gathered.n == n; 
 
 std::size_t row_walk_bytes() {
   const auto& sc = g_scratch;
-  return sc.terms.capacity() * sizeof(row_term) + sc.row_end.capacity() * sizeof(std::int32_t);
+  return sc.terms.capacity() * sizeof(row_term) +
+         (sc.places.capacity() + sc.ptrs.capacity() + sc.row_end.capacity()) * sizeof(std::int32_t);
 }
 
 bool holds_kept_sums(std::int32_t slot, std::int32_t n) {

@@ -99,7 +99,8 @@ void gather_rows_if_met_again(std::int32_t n, const lhs_source& src);
 // Whether the checks of an order-n matrix now walk it by row.
 bool rows_gathered(std::int32_t n);
 // The memory (bytes) that the walk by row holds beside the matrix: the
-// terms by row and their rows' ends.
+// terms by row with their places, the column pointers of their pattern, and
+// the rows' ends.
 std::size_t row_walk_bytes();
 
 // The check that the refinement makes of each candidate on MA48's own copy

@@ -1233,10 +1233,12 @@ TEST_F(ResidualSolveTest, RefinementGathersRowsOnlyForAPatternMetAgain) {
       EXPECT_EQ(std::bit_cast<std::uint64_t>(ma), std::bit_cast<std::uint64_t>(ma2));
     }
     // Entries: the diagonal and the shifted one; a term holds a
-    // coefficient and a column.
+    // coefficient, a column and its place, beside the pattern's column
+    // pointers (two parts, n + 1 each).
     const std::size_t nnz = un + (un - static_cast<std::size_t>(st.shift));
     const std::size_t ends = k >= 2 ? (un + 1) * sizeof(std::int32_t) : 0;
-    const std::size_t terms = st.by_row ? nnz * (sizeof(float) + sizeof(std::int32_t)) : 0;
+    const std::size_t terms =
+        st.by_row ? nnz * (sizeof(float) + 2 * sizeof(std::int32_t)) + (2 * un + 2) * sizeof(std::int32_t) : 0;
     EXPECT_EQ(lu_residual::row_walk_bytes(), ends + terms);
   }
 }
