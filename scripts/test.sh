@@ -50,12 +50,11 @@ if [ "$sanitize" -eq 0 ]; then
 fi
 
 # The undefined-behaviour sanitizer without four of its checks, which cost
-# more than a quarter of the sanitized build's compile time: null and
-# object-size (a dereference of a null pointer and an access beyond its
-# object are faults the address sanitizer reports on its own),
-# pointer-overflow (an address that wraps around is caught when it is used)
-# and alignment (unaligned reads are no fault on the processors the program
-# is built for).
+# more than a quarter of the sanitized build's compile time: null,
+# object-size and pointer-overflow (a dereference of a null pointer, an
+# access beyond its object and the use of an address that wrapped around are
+# faults the address sanitizer reports on its own) and alignment (unaligned
+# reads are no fault on the processors the program is built for).
 flags="-fsanitize=address,undefined -fno-sanitize=null,object-size,pointer-overflow,alignment"
 flags="$flags -fno-sanitize-recover=all -fno-omit-frame-pointer"
 # The library at -O1: the sanitizers' checks stay, at far less compile time
