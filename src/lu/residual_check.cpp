@@ -383,13 +383,12 @@ void gather_terms(residual_scratch& sc, std::int32_t n, const copy_parts& cp) {
 // lies in the column and part it lay in; the entry there lies in the term's
 // row; and the places, all different, are as many as the entries: the
 // pattern is the same, entry for entry. False (the terms released) where
-// it is not.
+// it is not, a matrix of another order included.
 bool take_coefficients(residual_scratch& sc, std::int32_t n, const copy_parts& cp) {
-  if (sc.terms_n != n) return false;
   const std::int32_t* const end = sc.row_end.data();
   const std::int32_t* const places = sc.places.data();
   row_term* const terms = sc.terms.data();
-  bool same = std::equal(sc.ptrs.begin(), sc.ptrs.end(), cp.keep + cp.iptrd);
+  bool same = sc.terms_n == n && std::equal(sc.ptrs.begin(), sc.ptrs.end(), cp.keep + cp.iptrd);
   for (std::int32_t p = 1; same && p <= n; ++p) {
     for (std::int32_t t = end[p - 1]; t < end[p]; ++t) {
       const std::int32_t jj = places[t];

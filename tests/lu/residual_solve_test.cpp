@@ -1241,6 +1241,23 @@ TEST_F(ResidualSolveTest, RefinementGathersRowsOnlyForAPatternMetAgain) {
         st.by_row ? nnz * (sizeof(float) + 2 * sizeof(std::int32_t)) + (2 * un + 2) * sizeof(std::int32_t) : 0;
     EXPECT_EQ(lu_residual::row_walk_bytes(), ends + terms);
   }
+  // A matrix of another order after one walked by row: checked by column,
+  // and the terms of the earlier pattern released.
+  const std::int32_t n2 = n - 1;
+  std::vector<permuted_copy::term> t2;
+  std::vector<std::int32_t> order2;
+  for (std::int32_t j = 1; j <= n2; ++j) {
+    t2.push_back({j, 0, j, u(rng)});
+    order2.push_back(j);
+  }
+  permuted_copy m2{n2};
+  m2.lay_out(t2, order2, order2);
+  auto lhs2 = m2.lhs();
+  lu_residual::new_matrix();
+  lu_residual::forget_kept_sums();
+  lu_residual::gather_rows_if_met_again(n2, lhs2);
+  EXPECT_FALSE(lu_residual::rows_gathered(n2));
+  EXPECT_EQ(lu_residual::row_walk_bytes(), (un + 1) * sizeof(std::int32_t));
 }
 
 }  // namespace residual_solve_test
