@@ -43,4 +43,26 @@ rm -f trov.axs trov.axt
 out="$(./trov -cmf sim.cmf -nosim </dev/null)"; rc=$?
 [ "$rc" -eq 1 ] || fail "no files: exit status $rc"
 has "$out" "(E-Unable to open Auxiliary Statement file)" "no files"
+
+# ---- the writer stopped by a failed write ------------------------------------------------
+# A file size limit (its signal ignored, so that the write fails with an
+# error) fails the writer as a full disk does. Its own records: the file cut
+# short fails the writer, at its last write or at the close.
+limited() { (trap '' XFSZ; ulimit -f "$1"; shift; "$writer" "$@" 2>&1); }
+for case in "1 full.axs" "8 full.axt"; do
+  set -- $case
+  out="$(limited "$1" "$tests/models/tiny/tiny.json" full)"; rc=$?
+  [ "$rc" -eq 1 ] || fail "limit of $1 KB: exit status $rc"
+  has "$out" "cannot finish writing" "limit of $1 KB"
+  has "$out" "$2" "limit of $1 KB"
+done
+# A Header Array header that does not fit stops the writer through the
+# library's write error; the end of run measures the writer's own time, not
+# the time since the year 0.
+# (trov's Statement file is about 100 KB, its Table file about 1 MB.)
+out="$(limited 200 "$tests/../models/trov/trov.json" big)"; rc=$?
+[ "$rc" -eq 1 ] || fail "failed header write: exit status $rc"
+has "$out" "(E-WRITE ERROR)" "failed header write"
+grep -qE "^  Total elapsed time is: +(less than one second\.|[ 0-9]+ seconds\.)$" <<<"$out" \
+  || fail "failed header write: elapsed time not the writer's own: $(grep 'elapsed' <<<"$out")"
 exit 0

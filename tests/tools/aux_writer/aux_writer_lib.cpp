@@ -20,6 +20,7 @@
 #include "har_array/char_headers.h"
 #include "har_array/numeric_headers.h"
 #include "model/qgprog.h"
+#include "support/tool_run.h"
 #include "tools/aux_writer/compiled_statements.h"
 #include "tools/aux_writer/staged_description.h"
 
@@ -700,8 +701,13 @@ void write_table_file(const json& model, const axs_counts& c, int unit) {
 
 class axs_writer {
  public:
-  explicit axs_writer(const std::string& path) : out_(path, std::ios::binary | std::ios::trunc) {
+  explicit axs_writer(const std::string& path) : path_(path), out_(path, std::ios::binary | std::ios::trunc) {
     if (!out_) throw std::runtime_error("cannot write " + path);
+  }
+  // Every record on the file, or the writer fails (a full disk, say).
+  void finish() {
+    out_.close();
+    if (!out_) throw std::runtime_error("cannot finish writing " + path_);
   }
   void record(const std::string& payload) {
     const auto n = static_cast<std::int32_t>(payload.size());
@@ -734,6 +740,7 @@ class axs_writer {
     add_int(p, v);
     out_.write(p.data(), 4);
   }
+  std::string path_;
   std::ofstream out_;
 };
 
@@ -848,8 +855,7 @@ void write_equation_terms(const json& model, axs_writer& w) {
   }
 }
 
-void write_statement_file(const json& model, const axs_counts& c, const std::string& path) {
-  axs_writer w(path);
+void write_statement_records(const json& model, const axs_counts& c, axs_writer& w) {
   w.record("XSVN");
   w.ints({c.version});
   w.record("BENF");
@@ -917,6 +923,12 @@ void write_statement_file(const json& model, const axs_counts& c, const std::str
     (void)u;
     w.action("ud", ++k, "y");
   }
+}
+
+void write_statement_file(const json& model, const axs_counts& c, const std::string& path) {
+  axs_writer w(path);
+  write_statement_records(model, c, w);
+  w.finish();
 }
 
 }  // namespace
@@ -1085,7 +1097,7 @@ void write_aux_files(const json& given, const std::string& stem, int unit) {
   t.datexs = str(model, "created", default_created());
   write_table_file(model, t, unit);
   har_files::remove_har_file_index(unit);
-  fio::close(unit);
+  test_support::close_written(unit, spec.name);
 }
 
 void write_data_file(const json& data, const std::string& path, int unit) {
@@ -1116,7 +1128,7 @@ void write_data_file(const json& data, const std::string& path, int unit) {
     putrm(unit, a.at("header").get<std::string>(), v, r, cdim, r, cdim, str(a, "long", ""), st);
   }
   har_files::remove_har_file_index(unit);
-  fio::close(unit);
+  test_support::close_written(unit, spec.name);
 }
 
 }  // namespace aux_writer

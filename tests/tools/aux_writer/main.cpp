@@ -10,24 +10,14 @@
 #include <iostream>
 #include <stdexcept>
 
-#include "base/krbas1.h"
-#include "base/run_state.h"
 #include "base/stop.h"
-#include "startup/clocks.h"
+#include "support/tool_run.h"
 #include "tools/aux_writer/aux_writer_lib.h"
 #include "tools/aux_writer/compiled_statements.h"
 
 int main(int argc, char** argv) {
   try {
-    reset_run_state();
-    // The writer does not go through the program's start-up, so it takes the
-    // start moment itself: a stop then reports the time it ran, not the time
-    // since the year 0.
-    {
-      auto& v = krbas1::vars();
-      std::string status(termination::status_width, ' ');
-      krielaps(v.runstartyear, v.runstartdayno, v.runstartsecondsno, status);
-    }
+    test_support::start_tool_run();
     const bool data = argc == 4 && std::string(argv[1]) == "--data";
     const bool unused = argc == 4 && std::string(argv[1]) == "--unused-files";
     if (argc != 3 && !data && !unused) {

@@ -29,12 +29,12 @@
 #include <vector>
 
 #include "base/krbas1.h"
-#include "base/run_state.h"
 #include "base/stop.h"
 #include "model/backsolve_update/backsolve_update_trov.h"
 #include "model/model_descriptor.h"
 #include "model/storage_registry.h"
 #include "startup/startup_hooks.h"
+#include "support/tool_run.h"
 #include "support/trov_storage_fixture.h"
 #include "tables/condensed_tables.h"
 #include "tools/probe_data.h"
@@ -107,7 +107,7 @@ json list_blocks() {
 }
 
 void set_up(const json& ds) {
-  reset_run_state();
+  test_support::start_tool_run();
   trov_probe::use_request_data(ds);
   trov_test::use_variables_and_updates();
   for (const auto& [k, v] : ds.at("variables").items()) {

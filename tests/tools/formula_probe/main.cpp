@@ -29,12 +29,12 @@
 #include <vector>
 
 #include "base/krbas1.h"
-#include "base/run_state.h"
 #include "base/stop.h"
 #include "model/formulas/formula_blocks.h"
 #include "model/storage_registry.h"
 #include "startup/startup_hooks.h"
 #include "statements/statement_blocks.h"
+#include "support/tool_run.h"
 #include "tables/condensed_tables.h"
 #include "tables/element_names.h"
 #include "tables/qbqgcom1.h"
@@ -54,7 +54,7 @@ observed seen;
 
 // The data of the request in the program's tables and storage.
 void set_up(const json& req) {
-  reset_run_state();
+  test_support::start_tool_run();
   trov_probe::use_request_data(req);
   // Floating-point problems (the logarithm of a negative number the random
   // data may give) are warned of, so that the routine runs to its end as the

@@ -52,7 +52,6 @@
 
 #include "base/krrun.h"
 #include "base/process_args.h"
-#include "base/run_state.h"
 #include "base/stop.h"
 #include "fileio/fio.h"
 #include "har/har_files.h"
@@ -64,6 +63,7 @@
 #include "har_array/partial_access.h"
 #include "startup/file_open.h"
 #include "startup/unit_pool.h"
+#include "support/tool_run.h"
 #include "tools/har_json/har_json.h"
 
 namespace {
@@ -639,7 +639,7 @@ void write_base(const base& b, const json& vocab, const std::string& dir) {
       }
     }
     har_files::remove_har_file_index(unit);
-    fio::close(unit);
+    test_support::close_written(unit, spec.name);
   }
 }
 
@@ -687,7 +687,7 @@ json dump(const json& vocab, const std::string& dir) {
 
 int main(int argc, char** argv) {
   try {
-    reset_run_state();
+    test_support::start_tool_run();
     process_args::set(std::vector<std::string>{});
     std::vector<std::string> args(argv + 1, argv + argc);
     std::uint64_t seed = 1;

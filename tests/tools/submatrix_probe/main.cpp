@@ -27,7 +27,6 @@
 #include <string>
 
 #include "base/krbas1.h"
-#include "base/run_state.h"
 #include "base/stop.h"
 #include "closure/step_data.h"
 #include "lu/qgmnz.h"
@@ -35,6 +34,7 @@
 #include "model/equations/equation_blocks_trov.h"
 #include "model/model_descriptor.h"
 #include "startup/startup_hooks.h"
+#include "support/tool_run.h"
 #include "support/trov_equation_tables.h"
 #include "tables/condensed_tables.h"
 #include "tools/probe_data.h"
@@ -91,7 +91,7 @@ json list_blocks() {
 
 // The data set in trov's storage and the tables of the equations part.
 void set_up(const json& ds, termination::status_ref st) {
-  reset_run_state();
+  test_support::start_tool_run();
   trov_probe::use_request_data(ds);
   krbas1::vars().arithmeticproblemfatal = false;
   auto& sim = mvinc1::sim();
