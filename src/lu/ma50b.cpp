@@ -98,9 +98,10 @@ struct ma50b_factorising {
   float u = 0.0f;
   const float cntl3, cntl4;
   bool permq = false;  // read once the arguments have been checked
-  // The units of the messages, and the duplicated row of an error -4.
+  // The units of the messages, the duplicated row of an error -4 and the
+  // column whose pivot was refused (-(7+K)).
   const ma50_messages::units msg;
-  i32 dup_row = 0;
+  i32 dup_row = 0, refused_col = 0;
 
   // Inlined into each entry point, so that what the steps find set here is
   // known where they are compiled.
@@ -266,6 +267,7 @@ struct ma50b_factorising {
         }
         if (refused) {
           info[1] = -(7 + k);
+          refused_col = k;
           for (i32 i = 1; i <= m; ++i) w[i] = 0.0f;
           return false;
         }
@@ -715,9 +717,9 @@ struct ma50b_factorising {
   }
 
   // The message of an error return of this call (the stops of the adapted
-  // form, -99, have given theirs).
+  // form, which return -99, have given theirs).
   void report_error() const {
-    if (info[1] == -99) return;
+    if (info[1] <= -8 && refused_col == 0) return;
     ma50_messages::ma50b_error(msg, info[1], {.m = m, .n = n, .ne = ne, .job = job, .np = np, .lfact = lfact_in,
                                               .info4 = info[4], .row = dup_row, .col = s.j});
   }

@@ -480,6 +480,33 @@ TEST_F(Ma50Messages, Ma50bErrorsAndListingsByPrintLevel) {
   EXPECT_EQ(tail[9], "   4 -4.5455E-02  9.4444E-01");
 }
 
+// A refused pivot far down the order is named as any other: column 92 of a
+// diagonal matrix of order 100 (INFO(1) = -99).
+TEST_F(Ma50Messages, SmallPivotOfALateColumn) {
+  block_b b;
+  b.m = b.n = b.np = 100;
+  b.aa.assign(100, 2.0f);
+  b.irna.clear();
+  b.iptra.clear();
+  for (i32 j = 1; j <= 100; ++j) {
+    b.irna.push_back(j);
+    b.iptra.push_back(j);
+  }
+  b.ip = b.irna;
+  b.iq = b.irna;
+  b.lfact = 400;
+  b.w.resize(100);
+  b.iw.resize(300);
+  b.iptrl.resize(100);
+  b.iptru.resize(100);
+  b.factorise(controls7(0), 1);
+  ASSERT_EQ(b.info[0], 0);
+  b.aa[91] = 0.0f;
+  const unit_text u = on_units([&] { b.factorise(controls7(1), 2); });
+  ASSERT_EQ(b.info[0], -99);
+  EXPECT_EQ(u.lp, (lines{"", header_b_blank, " Small pivot found in column    92 of the permuted matrix."}));
+}
+
 // The adapted forms write the same messages on the units as the published
 // ones (their own notes go to the terminal and the LOG).
 TEST_F(Ma50Messages, AdaptedFormsWriteThePublishedMessages) {
