@@ -20,6 +20,7 @@
 #include "lu/lu_common.h"
 #include "lu/ma48_listings.h"
 #include "lu/ma50.h"
+#include "lu/ma50_messages.h"
 
 using lu::i32;
 using lu::i64;
@@ -45,9 +46,17 @@ void ma50c(i32 m, i32 n, const i32* icntl_, const i32* iq_, i32 np, bool trans, 
   v1<const float> fact(fact_), b(b_);
   v1<float> x(x_), w(w_);
   v1<i32> info(info_);
+  const ma50_messages::units msg = ma50_messages::units_of(icntl_);
   if (m < 1 || n < 1) {
     info[1] = -1;
+    if (msg.lp > 0) ma50_messages::ma50c_error(msg, m, n);
     return;
+  }
+  if (msg.list > 0) {
+    ma50_messages::ma50c_entry(msg, {.m = m, .n = n, .np = np, .fact = fact_, .irnf = irnf_, .iptrl = iptrl_,
+                                     .iptru = iptru_},
+                               trans);
+    ma50_messages::ma50c_rhs(msg, trans ? n : m, b_);
   }
   const i32 if1 = iptrl[n] + 1;
   const i32 mf = irnf[2];
@@ -79,6 +88,7 @@ void ma50c(i32 m, i32 n, const i32* icntl_, const i32* iq_, i32 np, bool trans, 
       for (i32 ii = ia1 + 1; ii <= iptrl[i]; ++ii) prod += fact[ii] * x[irnf[ii]];
       x[irnf[ia1]] = (w[i] - prod) * fact[ia1];
     }
+    if (msg.list > 0) ma50_messages::ma50c_exit(msg, m, x_);
     return;
   }
   const bool trace = qgdebg::is_on(qgdebg::trace_solve);
@@ -132,6 +142,7 @@ void ma50c(i32 m, i32 n, const i32* icntl_, const i32* iq_, i32 np, bool trans, 
       for (i32 i = 1; i <= n; ++i) w[i] = x[i];
       for (i32 i = 1; i <= n; ++i) x[iq[i]] = w[i];
     }
+    if (msg.list > 0) ma50_messages::ma50c_exit(msg, n, x_);
     return;
   }
   for (i32 i = 1; i <= np; ++i) {
@@ -193,6 +204,7 @@ void ma50c(i32 m, i32 n, const i32* icntl_, const i32* iq_, i32 np, bool trans, 
     for (i32 i = 1; i <= n; ++i) w[i] = x[i];
     for (i32 i = 1; i <= n; ++i) x[iq[i]] = w[i];
   }
+  if (msg.list > 0) ma50_messages::ma50c_exit(msg, n, x_);
   if (trace)
     for (i32 i = 1; i <= n; ++i)
       if (std::fabs(x[i]) > 1000000.0f)

@@ -15,7 +15,10 @@
 //   ma50e/f/g  dense LU of the full part with column rejection (vector,
 //           matrix-vector and blocked BLAS forms); ma50h solves with it.
 // Each pair of forms shares one implementation; the adapted forms only add
-// the resumable storage growth, their messages and debug switches.
+// the resumable storage growth, their notes and debug switches. At the print
+// level ICNTL(3) that a caller asks for, ma50a, ma50b and ma50c (and the
+// adapted forms) write their messages on the units ICNTL(1) and ICNTL(2)
+// (ma50_messages.h).
 #pragma once
 
 #include <cstdint>

@@ -16,6 +16,7 @@
 #include "base/termination.h"
 #include "lu/lu_common.h"
 #include "lu/ma50.h"
+#include "lu/ma50_messages.h"
 #include "startup/answers.h"
 #include "startup/clocks.h"
 #include "startup/krmanref.h"
@@ -139,6 +140,9 @@ struct ma50a_pivoting {
   const bool diag_only;
   const float cntl3;
   const float cntl4;
+  // The units of the messages, and the duplicated entry of an error -4.
+  const ma50_messages::units msg;
+  i32 dup_row = 0, dup_col = 0;
 
   // Count lists (columns by count; rows by count for a full search).
   count_list cols;
@@ -149,7 +153,7 @@ struct ma50a_pivoting {
         lenr(c.lenr), lastr(c.lastr), nextr(c.nextr), iw(c.iw), ifirst(c.ifirst), lenc(c.lenc), lastc(c.lastc),
         nextc(c.nextc), info(c.info), cntl(c.cntl), icntl(c.icntl), np(c.np), rinfo(c.rinfo), ad(ad_),
         full(icntl[4] <= 0), given(icntl[7] == 2), diag_only(icntl[7] == 1), cntl3(cntl[3]), cntl4(cntl[4]),
-        cols{nextc, lastc, lenc, jfirst, m}, rows{nextr, lastr, lenr, ifirst, n} {}
+        msg(ma50_messages::units_of(c.icntl)), cols{nextc, lastc, lenc, jfirst, m}, rows{nextr, lastr, lenr, ifirst, n} {}
 
   // Storage shortage bookkeeping shared by the two kinds of move.
   [[gnu::always_inline]] void stop_for_room(int state, i64 minlanew) {
@@ -337,6 +341,8 @@ struct ma50a_pivoting {
         i32 i = irn[k];
         if (iw[i] == j) {
           info[1] = -4;
+          dup_row = i;
+          dup_col = j;
           return false;
         }
         iw[i] = j;
@@ -938,6 +944,7 @@ struct ma50a_pivoting {
 
   [[gnu::always_inline]] void report_no_pivot() {
     info[1] += 2;
+    if (msg.warn > 0) ma50_messages::ma50a_no_pivot(msg);
     if (ad) {
       out_t(" [Information from MA50AG: no suitable diagonal pivot found,\\\\n   so switched to full matrix processing. INFO(1)=" +
             istr(info[1]) + ".");
@@ -987,15 +994,34 @@ struct ma50a_pivoting {
     }
     for (i32 j = 1; j <= n; ++j) iq[lastc[j]] = j;
     if (info[5] < std::min(m, n)) info[1] += 1;
+    if (msg.list > 0) ma50_messages::ma50a_exit(msg, m, n, np, rinfo, info.p, ip.p, iq.p);
+  }
+
+  // The listing of the arguments, before the set-up changes them.
+  void list_entry() const {
+    ma50_messages::ma50a_entry(msg, {.m = m, .n = n, .ne = ne, .la = la, .cntl = cntl.p, .icntl = icntl.p, .a = a.p,
+                                     .irn = irn.p, .iq = iq.p, .ip = ip.p, .ifirst = ifirst.p});
+  }
+
+  // The message of an error return of this call.
+  void report_error() const {
+    ma50_messages::ma50a_error(msg, info[1], {.m = m, .n = n, .ne = ne, .la = la, .info3 = info[3], .row = dup_row,
+                                              .col = dup_col, .pivot = s.pivot, .icntl4 = icntl[4]});
   }
 
   // The pivot steps, until the rest is dense enough for full processing or
   // has no acceptable pivot; a resumed call enters the step that stopped.
   [[gnu::always_inline]] void run() {
-    int resume = resume_point();
+    const int resume = resume_point();
     if (resume < 0) return;
+    steps(resume);
+    if (info[1] < 0 && msg.lp > 0) report_error();
+  }
+
+  [[gnu::always_inline]] void steps(int resume) {
     if (resume == 0) {
       if (!enter()) return;
+      if (msg.list > 0) list_entry();
       if (!set_up()) return;
       s.pivot = 1;
     }

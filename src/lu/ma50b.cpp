@@ -13,6 +13,7 @@
 #include "base/termination.h"
 #include "lu/lu_common.h"
 #include "lu/ma50.h"
+#include "lu/ma50_messages.h"
 #include "startup/krmanref.h"
 
 using lu::i32;
@@ -97,6 +98,10 @@ struct ma50b_factorising {
   float u = 0.0f;
   const float cntl3, cntl4;
   bool permq = false;  // read once the arguments have been checked
+  // The units of the messages, the duplicated row of an error -4 and the
+  // column whose pivot was refused (-(7+K)).
+  const ma50_messages::units msg;
+  i32 dup_row = 0, refused_col = 0;
 
   // Inlined into each entry point, so that what the steps find set here is
   // known where they are compiled.
@@ -104,7 +109,8 @@ struct ma50b_factorising {
       : m(c.m), n(c.n), ne(c.ne), job(c.job), aa(c.aa), cntl(c.cntl), irna(c.irna), iptra(c.iptra), icntl(c.icntl),
         iq(c.iq), fact(c.fact), w(c.w), ip(c.ip), irnf(c.irnf), iptrl(c.iptrl), iptru(c.iptru), iw(c.iw), info(c.info),
         np(c.np), lfact_in(c.lfact), lfact(std::min<i32>(c.lfact, static_cast<i32>(lu::int4_max - 1))),
-        rinfo(c.rinfo), ad(ad_), cntl3(cntl[3]), cntl4(cntl[4]) {}
+        rinfo(c.rinfo), ad(ad_), cntl3(cntl[3]), cntl4(cntl[4]),
+        msg(ma50_messages::units_of(c.icntl)) {}
 
   i32 colof(i32 k) const { return permq ? iq[k] : k; }
 
@@ -261,6 +267,7 @@ struct ma50b_factorising {
         }
         if (refused) {
           info[1] = -(7 + k);
+          refused_col = k;
           for (i32 i = 1; i <= m; ++i) w[i] = 0.0f;
           return false;
         }
@@ -424,6 +431,7 @@ struct ma50b_factorising {
       i32 r = irna[i];
       if (iw[n + r] == -1) {
         info[1] = -4;
+        dup_row = r;
         for (i32 q = 1; q <= m; ++q) w[q] = 0.0f;
         return false;
       }
@@ -695,15 +703,43 @@ struct ma50b_factorising {
     if (info[5] < std::min(m, n)) info[1] = 1;
   }
 
+  // The listing of the arguments, once they have been checked.
+  void list_entry() const {
+    ma50_messages::ma50b_entry(msg, {.m = m, .n = n, .ne = ne, .job = job, .lfact = lfact_in, .np = np, .cntl = cntl.p,
+                                     .icntl = icntl.p, .aa = aa.p, .irna = irna.p, .iptra = iptra.p, .ip = ip.p,
+                                     .iq = iq.p});
+  }
+
+  void list_exit() const {
+    ma50_messages::ma50b_exit(msg, {.m = m, .n = n, .np = np, .fact = fact.p, .irnf = irnf.p, .iptrl = iptrl.p,
+                                    .iptru = iptru.p},
+                              job, ip.p, info.p, rinfo);
+  }
+
+  // The message of an error return of this call (the stops of the adapted
+  // form, which return -99, have given theirs).
+  void report_error() const {
+    if (info[1] <= -8 && refused_col == 0) return;
+    ma50_messages::ma50b_error(msg, info[1], {.m = m, .n = n, .ne = ne, .job = job, .np = np, .lfact = lfact_in,
+                                              .info4 = info[4], .row = dup_row, .col = s.j});
+  }
+
   void run() {
+    steps();
+    if (info[1] < 0 && msg.lp > 0) report_error();
+  }
+
+  void steps() {
     int resume = resume_point();
     if (resume < 0) return;
     if (resume == 0) {
       if (!enter()) return;
+      if (msg.list > 0) list_entry();
       set_up();
       if (job == 2) {
         if (!refactorise_on_pattern()) return;
         full_part();
+        if (msg.list > 0) list_exit();
         return;
       }
       if (job == 3) keep_first_columns();
@@ -721,6 +757,7 @@ struct ma50b_factorising {
     }
     if (!complete_sparse_part()) return;
     full_part();
+    if (msg.list > 0) list_exit();
   }
 };
 
