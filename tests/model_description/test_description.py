@@ -536,6 +536,12 @@ class LabelsSayWhatEquationsMake(unittest.TestCase):
                 self.assertIn("SUM(k,%s," % group, text)
                 self.assertIn("share of a mobile endowment's revenue from the %s sectors"
                               % ("farm" if number == 131 else "other"), c["label"])
+        # sUS, sSS: a labour kind's earnings over all kinds', within one group's sectors
+        for number, kinds in ((203, "unskilled"), (204, "skilled")):
+            with self.subTest(coefficient=number):
+                self.assertIn("share of a%s %s labour kind in a sector group's" % ("n" if kinds[0] == "u" else "", kinds),
+                              by_number(DESC, "coefficients", number)["label"])
+        self.assertIn("Σ_{c in set 36} EVFA(c^92", st[1132]["text"])
         vpap = by_number(DESC, "coefficients", 199)
         self.assertTrue(st[vpap["formulas"][0]["statement"]].get("initial"))
         self.assertIn("at the run's start", vpap["label"])
