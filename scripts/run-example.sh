@@ -6,7 +6,8 @@
 # Auxiliary files (trov.axs, trov.axt beside it). After the run the script
 # says where the Solution file, the updated data, the Extrapolation Accuracy
 # file, the LOG and the table of the main results are, and prints the first
-# lines of the table.
+# lines of the table. It builds build/tests/har_values too, the reader of
+# Header Array files with which README.md reads the Solution file.
 #
 #   bash scripts/run-example.sh                  set up, build and run in build/example/trov
 #   bash scripts/run-example.sh --built BUILD --in DIR
@@ -27,14 +28,15 @@ if [ -z "$build" ]; then
   cd "$root"
   bash scripts/setup.sh
   cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-  cmake --build build -j "$(nproc)" --target trov trov_aux_files trov_example_base
+  cmake --build build -j "$(nproc)" --target trov trov_aux_files trov_example_base har_values
   build="$root/build"
 fi
 base="$build/example/trov"
 where="${where:-$base}"
-for f in "$build/trov" "$build/trov.axs" "$build/trov.axt" "$base/sets.har" "$base/data.har" "$base/parm.har" \
-         "$base/povd.har"; do
-  [ -s "$f" ] || { echo "$0: no $f (build the targets trov, trov_aux_files and trov_example_base)" >&2; exit 1; }
+for f in "$build/trov" "$build/trov.axs" "$build/trov.axt" "$build/tests/har_values" "$base/sets.har" \
+         "$base/data.har" "$base/parm.har" "$base/povd.har"; do
+  [ -s "$f" ] || { echo "$0: no $f (build the targets trov, trov_aux_files, trov_example_base and har_values)" >&2
+                   exit 1; }
 done
 mkdir -p "$where"
 where="$(cd "$where" && pwd)"
@@ -52,7 +54,9 @@ The example's files:
   Extrapolation Accuracy file    $where/gragg.xac
   LOG                            $where/gragg.log
   table of the main results      $where/gragg-results.csv
-How to read them: README.md, "Reading the result files".
+How to read them: README.md, "Reading the result files"; the Solution
+file's results, one value a line:
+  $build/tests/har_values $where/gragg.sl4 CUMS
 
 The first lines of the table (eqvar and tradebal are changes in the units
 of the data, the rest percentage changes):

@@ -3,7 +3,8 @@
 # the example's base of this build, in a scratch directory): trov's Gragg
 # 2-4-6 simulation of examples/trov/gragg.cmf ends with exit status 0, the
 # script names its Solution file, updated data, Extrapolation Accuracy file
-# and LOG, and they are there; the LOG holds the extrapolation and its
+# and LOG, and they are there, and the command of har_values (built with the
+# example) that prints the Solution file's results; the LOG holds the extrapolation and its
 # accuracy summaries; the Solution file is trov's, written by the program
 # trov itself: every condensed and backsolved variable of the model with the
 # closure and the shocks of the Command file (trov_solution_check.py, from
@@ -30,6 +31,11 @@ for f in gragg.sl4 gragg.upd gragg-parm.upd gragg-povd.upd gragg.xac gragg.log g
   has "$out" "$dir/$f" "the script's closing lines"
 done
 has "$out" "  (The program has completed without error.)" "terminal"
+# The reader of the Solution file that README uses is built with the example
+# (the script checks it is there) and the command the script prints works.
+has "$out" "  $build/tests/har_values $dir/gragg.sl4 CUMS" "the script's closing lines"
+[ "$("$build/tests/har_values" "$dir/gragg.sl4" CUMS | wc -l)" -gt 1000 ] ||
+  fail "the script's har_values command prints no results"
 has "$out" "     REGIONS  , eqvar,  gdpreal,  termstrade,  tradebal," "the script's lines of the table"
 log="$(cat gragg.log)"
 has "$log" "  (Extrapolating from 2, 4 and 6-step solutions.)" "LOG"

@@ -11,6 +11,7 @@ import re
 import unittest
 
 import description_checks as checks
+import model_doc
 import open_items
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -489,6 +490,112 @@ class HandFacts(unittest.TestCase):
             with self.subTest(subset=n):
                 s = by_number(DESC, "subsets", n)
                 self.assertEqual((s["small"], s["big"]), (small, big))
+
+
+class LabelsSayWhatEquationsMake(unittest.TestCase):
+    """Names and labels held to the equations that define the items: a
+    variable its equation makes minus the change of a total is the total's
+    reciprocal, shares within one sector group say so, a power whose rise
+    lowers the price paid on the market is a subsidy's."""
+
+    def test_reciprocals_of_totals(self):
+        terms = {t["slot"]: t for t in model_doc._beside(PATH, model_doc.TERMS, "terms")}
+        cases = [
+            # equation, variable, its name, the parts that make up the total (by slot)
+            ("E_denomshr", 278, "recipearntot", [1448]),
+            ("E_denomrevshr", 286, "recipsrcrev", [1459, 1460]),
+            ("E_denomqshr", 288, "recipsrcqty", [1464]),
+        ]
+        for name, number, vname, parts in cases:
+            with self.subTest(equation=name):
+                e, v = eq_named(DESC, name), by_number(DESC, "variables", number)
+                self.assertEqual(v["name"], vname)
+                own = next(sm for sm in e["submatrices"] if sm.get("variable") == number)
+                # the variable at +1 beside the parts at + their weights: it is minus their change
+                self.assertEqual((own["entry"]["sign"], own["entry"]["constant"]), ("+", "1.0"))
+                for slot in parts:
+                    sm = next(sm for sm in e["submatrices"] if sm["slot"] == slot)
+                    if sm.get("library"):
+                        self.assertEqual((sm["entry"]["sign"], sm["entry"]["type"]), ("+", "cf"))
+                    else:
+                        self.assertTrue(terms[slot]["term"].startswith("(1.0) * "), terms[slot])
+                for label in (v["label"], e["label"]):
+                    self.assertTrue(label.startswith("reciprocal of a "), label)
+                    self.assertIn("minus", label)
+                self.assertIn("reciprocal", DESC["rules"]["name-" + vname])
+        for old in ("vhhearntot", "vsrcrev", "qsrcqty"):
+            self.assertFalse(any(v["name"] == old for v in DESC["variables"]), old)
+
+    def test_shares_within_a_group(self):
+        st = {s["number"]: s for s in DESC["statements"]}
+        for number, group in ((131, "S12"), (132, "S13")):
+            with self.subTest(coefficient=number):
+                c = by_number(DESC, "coefficients", number)
+                text = st[c["formulas"][0]["statement"]]["text"]
+                # the denominator sums over the group's sectors alone
+                self.assertIn("SUM(k,%s," % group, text)
+                self.assertIn("share of a mobile endowment's revenue from the %s sectors"
+                              % ("farm" if number == 131 else "other"), c["label"])
+        # sUS, sSS: a labour kind's earnings over all kinds', within one group's sectors
+        for number, kinds in ((203, "unskilled"), (204, "skilled")):
+            with self.subTest(coefficient=number):
+                self.assertIn("share of a%s %s labour kind in a sector group's" % ("n" if kinds[0] == "u" else "", kinds),
+                              by_number(DESC, "coefficients", number)["label"])
+        self.assertIn("Σ_{c in set 36} EVFA(c^92", st[1132]["text"])
+        vpap = by_number(DESC, "coefficients", 199)
+        self.assertTrue(st[vpap["formulas"][0]["statement"]].get("initial"))
+        self.assertIn("at the run's start", vpap["label"])
+
+    def test_subsidy_powers(self):
+        st = {s["number"]: s for s in DESC["statements"]}
+        pfob = st[eq_named(DESC, "EXPRICES")["statement"]]["text"]
+        self.assertEqual(pfob, "pfob(i,r,s) = (pm(map13(i),r) - tx(i,r)) - txs(i,r,s)")
+        for number in (113, 114):          # tx, txs: a rise lowers pfob
+            with self.subTest(variable=number):
+                label = by_number(DESC, "variables", number)["label"]
+                self.assertIn("export subsidy power", label)
+                self.assertNotIn("tax", label)
+        # ps = pm + ato (OUTPUTPRICES, FACTORINCPRICES): a rise of to raises the supply price
+        for number in (42, 101, 293):
+            with self.subTest(variable=number):
+                self.assertIn("subsidy power", by_number(DESC, "variables", number)["label"])
+
+
+class ModelDocTexts(unittest.TestCase):
+    """docs/model.md's equation texts, written from the description and the
+    two files beside it, against texts read by hand from the equations'
+    entries, and its list of the variables outside the condensed system."""
+
+    def test_equation_texts(self):
+        d, terms, texts = model_doc.load(PATH)
+        doc = model_doc.render(d, terms, texts)
+        cases = [
+            # a library-built sum over an extra index and a library term
+            "- 238 E_denomshr (HHKINDS,STRATA,HHREGIONS): "
+            "``SUM(x in EARNSOURCES: EARNSHR(i,x,j,k) * vhhearn(i,x,j,k)) + recipearntot(i,j,k) = 0``",
+            # compiled terms from the submatrix-terms file, storage names as names
+            "- 243 E_denomrevshr (HHKINDS,PAIDSOURCES,STRATA,HHREGIONS): "
+            "``((1.0) * wpov(i, SS90(f), j, k)) + ((1.0) * lpov(i, SS90(f), j, k)) + recipsrcrev(i,f,j,k) = 0``",
+            # a backsolve's statement text, a storage name replaced by the variable's name
+            "- 114 REALRETURN (ENDOWMENTS,REGIONS): ``pfactreal(e,r) = pm(map16(e),r) - pprivcons(r)``",
+            "- 68 EXPRICES (TRADED,REGIONS,REGIONS): ``pfob(i,r,s) = (pm(map13(i),r) - tx(i,r)) - txs(i,r,s)``",
+        ]
+        for line in cases:
+            with self.subTest(line=line[:30]):
+                self.assertIn(line + "\n", doc)
+        listed = doc.split("## Equations' texts")[1].split("## Names of ours")[0]
+        self.assertEqual(listed.count("\n- "), len(d["equations"]))
+        self.assertEqual(listed.count("(no text"), 1)           # E_idlepov substitutes and has none
+        self.assertNotRegex(listed, r"\b[cv]\d{5}\b")
+
+    def test_backsolved_variables_listed(self):
+        d, terms, texts = model_doc.load(PATH)
+        doc = model_doc.render(d, terms, texts)
+        part = doc.split("## Variables outside the condensed system")[1].split("\n## ")[0]
+        rows = [r for r in part.split("\n") if re.match(r"\| \d+ \|", r)]
+        self.assertEqual(len(rows), sum(1 for v in d["variables"] if v["status"] != "c"))
+        self.assertEqual(sum(1 for r in rows if "| backsolved |" in r), 31)
+        self.assertIn("| 159 | pfactreal | (ENDOWMENTS,REGIONS) | backsolved | REALRETURN |", rows)
 
 
 if __name__ == "__main__":

@@ -110,8 +110,8 @@ equation E_numshr 237
 
 equation E_denomshr 238
   rows (all,k,S33) (all,m,S30) (all,n,S34)
-  term L vhhearntot(k,m,n) + SUM(l, S31, EARNSHR(k,l,m,n) * vhhearn(k,l,m,n))
-    why  EARNSHR's second update variable (vhhearntot) is minus the change of the stratum's earnings, their
+  term L recipearntot(k,m,n) + SUM(l, S31, EARNSHR(k,l,m,n) * vhhearn(k,l,m,n))
+    why  EARNSHR's second update variable (recipearntot) is minus the change of the stratum's earnings, their
     why  sources' at the shares EARNSHR: the shares' update keeps their sum; two slots
 
 equation E_ahpovsec_unsk 239
@@ -153,10 +153,10 @@ variable dppp L type p vpq p
   why  the private price of a good within the strata's good (CONSPRICESB)
 variable vhhearn L type p vpq v
   why  earnings from a source (E_numshr), a value
-variable vhhearntot L type p vpq u
+variable recipearntot L type p vpq u
   why  minus the change of a stratum's earnings (E_denomshr), the change of their reciprocal: it falls by
   why  1 per cent where a value rises by 1 per cent, which no class of the homogeneity tests describes
-  why  (as vsrcrev), so its class is unspecified and the tests leave its rows out
+  why  (as recipsrcrev), so its class is unspecified and the tests leave its rows out
   alt  vpq v
 variable wpov L type p vpq p
   why  the price of an earnings source

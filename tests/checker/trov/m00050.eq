@@ -6,8 +6,8 @@
 # Sets: 27 sectors of the strata, 30 strata, 31 earnings sources, 32
 # earnings sources paid by sectors (subset 90 of set 31), 33 household
 # kinds, 34 the strata's regions (subset 91 of set 1). Tags as in m00022.eq.
-# The shares' updates (EREVSHR by numrevshr and vsrcrev, EQSHR by numqshr and
-# qsrcqty, EARNSHR by vhhearn and vhhearntot) add a numerator's change and a
+# The shares' updates (EREVSHR by numrevshr and recipsrcrev, EQSHR by numqshr and
+# recipsrcqty, EARNSHR by vhhearn and recipearntot) add a numerator's change and a
 # denominator's: the second is minus the total's change, so that the shares
 # keep their sum.
 model trov
@@ -32,8 +32,8 @@ equation E_denomrevshr 243
   rows (all,i,S33) (all,f,S32) (all,j,S30) (all,k,S34)
   term C wpov(i,SS90(f),j,k) + lpov(i,SS90(f),j,k)
     why  routines 1459 and 1460
-  term L vsrcrev(i,f,j,k)
-    why  EREVSHR's second update variable (vsrcrev, the slot of the window (273, end)), minus the change of
+  term L recipsrcrev(i,f,j,k)
+    why  EREVSHR's second update variable (recipsrcrev, the slot of the window (273, end)), minus the change of
     why  the source's revenue, wpov + lpov: coefficient 1 (the update pair gives the sign)
 
 equation E_numqshr 244
@@ -45,8 +45,8 @@ equation E_denomqshr 245
   rows (all,i,S33) (all,f,S32) (all,j,S30) (all,k,S34)
   term C lpov(i,SS90(f),j,k)
     why  routine 1464
-  term L qsrcqty(i,f,j,k)
-    why  EQSHR's second update variable (qsrcqty), minus the change of the source's quantity, as
+  term L recipsrcqty(i,f,j,k)
+    why  EQSHR's second update variable (recipsrcqty), minus the change of the source's quantity, as
     why  E_denomrevshr's
 
 equation E_lpovsec 246
@@ -81,16 +81,16 @@ equation E_ypov 249
 
 variable numrevshr L type p vpq v
   why  a source's revenue from a sector (EREVSHR's first update variable), a value
-variable vsrcrev L type p vpq u
+variable recipsrcrev L type p vpq u
   why  minus the change of a source's revenue (E_denomrevshr), the change of its reciprocal: it falls by
   why  1 per cent where a value rises by 1 per cent, which no class of the homogeneity tests (value, price,
   why  quantity, none) describes, so its class is unspecified and the tests leave its rows out
   alt  vpq v
 variable numqshr L type p vpq q
   why  a source's quantity in a sector (EQSHR's first update variable)
-variable qsrcqty L type p vpq u
+variable recipsrcqty L type p vpq u
   why  minus the change of a source's quantity (E_denomqshr), the change of its reciprocal: it falls by
-  why  1 per cent in the real test and stays in the nominal one, which no class describes (as vsrcrev)
+  why  1 per cent in the real test and stays in the nominal one, which no class describes (as recipsrcrev)
   alt  vpq q
 variable wpovsec L type p vpq p
   why  the price of a source in a sector

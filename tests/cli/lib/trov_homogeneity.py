@@ -37,11 +37,11 @@ MOVES = {"r": "qv", "n": "pv"}
 # total by 1 per cent (the value of a source's revenue in both tests, its
 # quantity in the real one) and stays where the total stays. A stratum's
 # earnings hold its transfers, which the real test moves with the region's
-# income (vhhearn, SIM_INHERENT): there vhhearntot is no -1 and is not checked.
+# income (vhhearn, SIM_INHERENT): there recipearntot is no -1 and is not checked.
 UNSPECIFIED = {
-    "vhhearntot": ("a stratum's earnings (E_denomshr)", {"n": -1.0}),
-    "vsrcrev": ("a source's revenue (E_denomrevshr)", {"r": -1.0, "n": -1.0}),
-    "qsrcqty": ("a source's quantity (E_denomqshr)", {"r": -1.0, "n": 0.0}),
+    "recipearntot": ("a stratum's earnings (E_denomshr)", {"n": -1.0}),
+    "recipsrcrev": ("a source's revenue (E_denomrevshr)", {"r": -1.0, "n": -1.0}),
+    "recipsrcqty": ("a source's quantity (E_denomqshr)", {"r": -1.0, "n": 0.0}),
 }
 
 # Blocks whose rows are not homogeneous by the model's own algebra, per test,
