@@ -53,7 +53,12 @@ links="$(for l in link_upd.har link.sl4 link.log link_x.har here; do echo "$l $(
 listed="$(ls -A)"
 
 # Each case: the second run's updated data file, Solution file, table and
-# LOG option, and the file its refusal names.
+# LOG option, and the file its refusal names. The second run is made in
+# the folder itself, with b.cmf, but in the last case in a folder of its
+# own with the first run's Command file: its Solution file, updated data
+# file and table are then its own, the work files named after the Command
+# file the first run's.
+mkdir ../other
 cases=(
   "link_upd.har|b|b_x.har||the file 'link_upd.har'"
   "./sub/../a_upd.har|b|b_x.har||the file './sub/../a_upd.har'"
@@ -64,12 +69,20 @@ cases=(
   "b_upd.har|b|a_x.har||the file 'a_x.har'"
   "b_upd.har|b|b_x.har|-log link.log|the LOG file 'link.log'"
   "b_upd.har|b|b_x.har|-log here/one.log|the LOG file 'here/one.log'"
+  "||||the work files named after the Command file '../run/a'"
 )
 for c in "${cases[@]}"; do
   IFS='|' read -r upd sol table log file <<<"$c"
-  cmf b "$upd" "$sol" "$table"
+  second=(./tiny -cmf b.cmf)
+  report=krxx1.log
+  if [ -n "$upd" ]; then
+    cmf b "$upd" "$sol" "$table"
+  else
+    second=(bash -c 'cd ../other && exec ../run/tiny -cmf ../run/a.cmf')
+    report=../other/krxx1.log
+  fi
   # shellcheck disable=SC2086 # the LOG option is two words or none
-  other="$(python3 "$midway" then 8192 "$work/first.txt" ./tiny -cmf a.cmf -log one.log -- ./tiny -cmf b.cmf $log)"
+  other="$(python3 "$midway" then 8192 "$work/first.txt" ./tiny -cmf a.cmf -log one.log -- "${second[@]}" $log)"
   rc=$?
   [ "$rc" -eq 0 ] || fail "$file: first run: exit status $rc"$'\n'"$(cat "$work/first.txt")"
   out="$(cat "$work/first.txt.other")"
@@ -79,6 +92,7 @@ for c in "${cases[@]}"; do
   # The other run's own name of the file, where it differs.
   case "$file" in
     *"'a_x.har'") ;;
+    *work*) has "$out" "  That run names the file 'a'." "$file: second run" ;;
     *LOG*) has "$out" "  That run names the file 'one.log'." "$file: second run" ;;
     *Solution*) has "$out" "  That run names the file 'a.sl4'." "$file: second run" ;;
     *) has "$out" "  That run names the file 'a_" "$file: second run" ;;
@@ -89,8 +103,9 @@ for c in "${cases[@]}"; do
   [ "$(md5sum tiny tiny.axs tiny.axt tiny.har a.cmf)" = "$inputs" ] || fail "$file: an input changed"
   now="$(for l in link_upd.har link.sl4 link.log link_x.har here; do echo "$l $(readlink "$l")"; done)"
   [ "$now" = "$links" ] || fail "$file: the links changed:"$'\n'"$now"
-  has "$(cat krxx1.log)" " (E-Another run is writing these files)" "$file: second run's temporary LOG"
-  rm -f krxx1.log b.cmf
+  has "$(cat "$report")" " (E-Another run is writing these files)" "$file: second run's temporary LOG"
+  rm -f "$report" b.cmf
   [ "$(ls -A)" = "$listed" ] || fail "$file: files left: $(ls -A | tr '\n' ' ')"
+  [ -z "$(ls -A ../other)" ] || fail "$file: files left in the other folder: $(ls -A ../other | tr '\n' ' ')"
 done
 exit 0
