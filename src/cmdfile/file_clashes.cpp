@@ -72,6 +72,27 @@ bool begins(const std::vector<std::string>& w, std::initializer_list<std::string
   return true;
 }
 
+// The qualifiers of an extra statement: the text between its first "(" and
+// the ")" after it, when the "(" comes before any other word.
+std::string_view qualifiers_of(std::string_view text) {
+  std::size_t i = text.find_first_of(" (");
+  while (i < text.size() && text[i] == ' ') ++i;
+  if (i >= text.size() || text[i] != '(') return {};
+  const std::size_t end = text.find(')', i);
+  return end == std::string_view::npos ? std::string_view() : text.substr(i + 1, end - i - 1);
+}
+
+// The list (words parted by commas or blanks) holds the word (case ignored).
+bool has_word(std::string_view list, std::string_view word) {
+  std::size_t i = 0;
+  while (i < list.size()) {
+    const std::size_t end = std::min(list.find_first_of(", ", i), list.size());
+    if (lower(std::string(list.substr(i, end - i))) == word) return true;
+    i = end + 1;
+  }
+  return false;
+}
+
 struct reader {
   bool cmrtok;
   std::string root;
@@ -192,6 +213,16 @@ std::vector<named_file> named_files(const krcm::cmf_store& cm, bool cmrtok, std:
       r.add(at(4), "", text, use::writes);
     } else if (begins(w, {"file"}) && at(2) == "=") {
       r.add(at(3), "", text, use::either);
+    } else if (begins(w, {"xfile"})) {
+      // An extra FILE statement names the file it makes (qualifier NEW) or
+      // reads by its first text in double quotes.
+      const std::string_view qualifiers = qualifiers_of(text);
+      const std::size_t open = text.find('"');
+      const std::size_t close = open == std::string::npos ? open : text.find('"', open + 1);
+      if (close != std::string::npos && close > open + 1) {
+        r.add(text.substr(open + 1, close - open - 1), "", text,
+              has_word(qualifiers, "new") ? use::writes : use::reads);
+      }
     } else {
       // Shocks and the like: the word after "file" names a file read.
       for (std::size_t k = 1; k + 1 < w.size(); ++k) {
@@ -261,6 +292,12 @@ void check_file_clashes(const krcm::cmf_store& cm, termination::status_ref errme
       break;
     }
   }
+  // The work files named after the Command file (its extra statements'
+  // files, say).
+  if (cmrtok) {
+    lock_work_files(root, errmes);
+    if (errmes.is_error()) return;
+  }
   for (const named_file& f : files) {
     if (f.how != use::writes || f.solution) continue;
     lock_written_file(f.name, errmes);
@@ -288,24 +325,23 @@ void check_file_clashes(const krcm::cmf_store& cm, termination::status_ref errme
 }
 
 void lock_written_file(std::string_view file, termination::status_ref errmes) {
-  if (run_lock::take_file(file) != run_lock::outcome::held_by_another) return;
-  const std::string name(file);
-  kr_output::kr_to_out("t", 0, "\\\\n %% Another run is writing the file '", kr_output::literal_text(name), "'");
-  kr_output::kr_to_out("t", 0, "  at this moment: it holds the lock file '", kr_output::literal_text(name), ".lock'.");
-  kr_output::kr_to_out_1("t", 0, "  This run stops before it writes anything, so that neither run writes");
-  kr_output::kr_to_out_1("t", 0, "  over the other's files. (Nothing has been written.)");
-  termination::status_stop(tag, "E-Another run is writing these files", termination::user_err_id, errmes);
+  const run_lock::outcome o = run_lock::take_file(file);
+  if (o == run_lock::outcome::taken) return;
+  termination::status_stop(tag, run_lock::explain("the file", file, o), termination::user_err_id, errmes);
 }
 
 void lock_run_files(std::string_view solution_file, termination::status_ref errmes) {
-  if (run_lock::take(solution_file) != run_lock::outcome::held_by_another) return;
-  const std::string name(solution_file);
-  kr_output::kr_to_out("t", 0, "\\\\n %% Another run is writing the files named after the Solution file '",
-                       kr_output::literal_text(name), "'");
-  kr_output::kr_to_out("t", 0, "  at this moment: it holds the lock file '", kr_output::literal_text(name), ".lock'.");
-  kr_output::kr_to_out_1("t", 0, "  This run stops before it writes anything, so that neither run writes");
-  kr_output::kr_to_out_1("t", 0, "  over the other's files. (Nothing has been written.)");
-  termination::status_stop(tag, "E-Another run is writing these files", termination::user_err_id, errmes);
+  const run_lock::outcome o = run_lock::take(solution_file);
+  if (o == run_lock::outcome::taken) return;
+  termination::status_stop(tag, run_lock::explain("the files named after the Solution file", solution_file, o),
+                           termination::user_err_id, errmes);
+}
+
+void lock_work_files(std::string_view root, termination::status_ref errmes) {
+  const run_lock::outcome o = run_lock::take_stem(root);
+  if (o == run_lock::outcome::taken) return;
+  termination::status_stop(tag, run_lock::explain("the work files named after the Command file", root, o),
+                           termination::user_err_id, errmes);
 }
 
 }  // namespace file_clashes

@@ -47,7 +47,16 @@ void check_file_clashes(const krcm::cmf_store& cm, termination::status_ref errme
 void lock_run_files(std::string_view solution_file, termination::status_ref errmes);
 
 // Takes the lock of one other file the run writes (an updated data file, a
-// LOG file), or stops the run at once when another run holds it.
+// LOG file, a new data file of the model or of an extra FILE statement), or
+// stops the run at once when another run holds it.
 void lock_written_file(std::string_view file, termination::status_ref errmes);
+
+// Takes the lock of the work files named after the Command file (root: its
+// name without ".cmf"), or stops the run at once when another run holds it.
+void lock_work_files(std::string_view root, termination::status_ref errmes);
+
+// Each of these stops the run (exit status 1, nothing written) also when no
+// lock can be had: a folder the run may not write, or a file system that
+// does not lock files.
 
 }  // namespace file_clashes

@@ -20,6 +20,7 @@
 #include "base/qgdebg.h"
 #include "base/run_state.h"
 #include "cmdfile/cmf_root.h"
+#include "cmdfile/file_clashes.h"
 #include "cmdfile/statement_access.h"
 #include "har_array/creation_info.h"
 #include "har_array/header_queries.h"
@@ -820,6 +821,12 @@ void qgoadf(qgoadf_args& a, termination::status_ref errmes) {
       bool ok = false;
       bool terminal = false;  // a name asked again was answered with the terminal
       for (;;) {
+        // One run at a time makes a new data file (a table of an extra FILE
+        // statement among them), under any spelling of its name.
+        if (!old) {
+          file_clashes::lock_written_file(afn(i, 1), errmes);
+          if (errmes.is_error()) return;
+        }
         opflpn(unit, afn(i, 1), old ? "old" : "new", flfm(i) == 'h' ? "header" : "formatted", ok, errmes);
         if (ok) break;
         // A name typed at the terminal may be typed again; a name from the

@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <optional>
 #include <span>
@@ -37,6 +38,10 @@ const bool g_reg = run_state::add_reset([] { g = file_open_state{}; });
 }  // namespace
 
 file_open_state& vars() { return g; }
+
+bool is_permanent_open_error(int ios) {
+  return ios == EROFS || ios == EACCES || ios == EPERM || ios == ENOENT || ios == ENOTDIR;
+}
 
 }  // namespace file_open
 
@@ -162,9 +167,12 @@ void wait_before_next_try() {
 // (a file it reads, or one open on another unit): no further try.
 enum class pass_end { passed, kept, next_try, open_failed, refused };
 
-// The refusals of a new file that no retry can change.
+// The refusals of a new file that no retry can change: besides the file
+// layer's own, a folder that may not be written (read-only, or no write
+// permission) or is not there, and a file that may not be written over.
 bool is_refusal(int ios) {
-  return ios == fio::err_run_input || ios == fio::err_already_open || ios == fio::err_dangling_link;
+  return ios == fio::err_run_input || ios == fio::err_already_open || ios == fio::err_dangling_link ||
+         file_open::is_permanent_open_error(ios);
 }
 
 // One pass for "old" and "wro".

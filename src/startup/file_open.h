@@ -51,6 +51,12 @@ struct file_open_state {
 
 file_open_state& vars();
 
+// An error of the operating system's open of a new file that no retry can
+// change: a read-only file system (EROFS), no permission to write (EACCES,
+// EPERM), a folder that is not there (ENOENT, ENOTDIR). opseq gives up at
+// its first such failure.
+bool is_permanent_open_error(int ios);
+
 }  // namespace file_open
 
 // Opens the file fname on unit with status and form. dsrecl is the record

@@ -3,7 +3,10 @@
 // open unit.
 #include "startup/log_files.h"
 
+#include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "base/fixed_text.h"
 #include "base/io_reports.h"
@@ -64,6 +67,21 @@ std::string servant_folder() {
   return {};
 }
 
+// Says that the temporary LOG file could not be made in its folder (the
+// current one, or a servant's work folder) for a reason no retry changes.
+void unwritable_folder(const std::string& folder, const std::string& name, int error) {
+  std::error_code ec;
+  std::filesystem::path where = std::filesystem::absolute(folder.empty() ? std::string(".") : folder, ec);
+  where = std::filesystem::weakly_canonical(where, ec);
+  if (!where.has_filename()) where = where.parent_path();
+  kr_output::kr_to_out("t", 0, "\\\\n %% This run cannot write in the folder '", kr_output::literal_text(where.string()),
+                       "':");
+  kr_output::kr_to_out("t", 0, "  its temporary LOG file '", kr_output::literal_text(name), "' cannot be made there (",
+                       kr_output::literal_text(std::strerror(error)), ").");
+  kr_output::kr_to_out_1("t", 0, "  The run writes there before anything else: run the program in a folder");
+  kr_output::kr_to_out_1("t", 0, "  that it may write. (Nothing has been written.)");
+}
+
 }  // namespace
 
 // ---- Temporary LOG file ------------------------------------------------------------
@@ -90,6 +108,16 @@ void krtlog(std::string_view banner, termination::status_ref errmes) {
     std::int32_t acrecl = 0;
     std::string openst = blank_status();
     opseq(unit, fname, "nwk", "formatted", 0, acrecl, openok, openst);
+    // A folder that may not be written (or is not there) stays so: another
+    // name there fails alike, so the first such failure ends the run.
+    const auto& oseq = file_open::vars().oseq;
+    if (!openok && oseq.openiostatset && file_open::is_permanent_open_error(oseq.openiostat)) {
+      krsefo(true, st);
+      unwritable_folder(folder, trimmed(fname), oseq.openiostat);
+      errmes.set("E-Unable to open temporary log file");
+      termination::error_stop(tag_krtlog, "E-Unable to open temporary log file", termination::user_err_id);
+      return;
+    }
   }
   krsefo(true, st);
   if (!openok) {

@@ -240,13 +240,13 @@ void select_log(option_refs s, krrun::field_ref message, std::string_view banner
     // One run at a time writes a LOG file: another run's LOG is not
     // written over.
     const std::string logname(fixed_text::trim(cl.logfil.view()));
-    if (run_lock::take_file(logname) == run_lock::outcome::held_by_another) {
-      out("\\\\n %% Another run is writing the LOG file '" + kr_output::literal_text(logname) + "'");
-      out("  at this moment: it holds the lock file '" + kr_output::literal_text(logname) + ".lock'.");
-      out("  This run stops before it writes anything, so that neither run writes");
-      out("  over the other's files. (Nothing has been written.)");
+    // A LOG that cannot be locked (a folder the run may not write, or one
+    // whose file system does not lock files) stops the run as well.
+    const run_lock::outcome locked = run_lock::take_file(logname);
+    if (locked != run_lock::outcome::taken) {
+      const std::string why = run_lock::explain("the LOG file", logname, locked);
       free_unit(unit, errmes);
-      termination::error_stop(tag_krpbop, "E-Another run is writing these files", termination::user_err_id);
+      termination::error_stop(tag_krpbop, why, termination::user_err_id);
       return;
     }
     out("\\\\n (Opening log file '" + kr_output::literal_text(fixed_text::trim_right(cl.logfil.view())) + "')");

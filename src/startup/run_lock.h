@@ -1,11 +1,25 @@
 // The locks of a run's files: one run at a time writes a file. The run holds
-// an operating-system lock (flock) on a lock file beside each file it writes,
-// "<file>.lock", from before it opens its first file to the end of the run,
-// when the lock files go. The first is the Solution file's, which covers
-// the set of files named after it (its companions, work files and servants'
-// work directories); the others cover the files named apart from it (an
-// updated data file, a LOG file). The locks die with the process, so a lock
-// file left by a run that was killed blocks no later run.
+// an operating-system lock (flock) on a lock file beside each file it writes
+// from before it opens its first file to the end of the run, when the lock
+// files go. A lock belongs to the file itself, not to one spelling of its
+// name: its lock file is "<file>.lock" beside the file the name comes to when
+// every symbolic link in it is resolved, the last one included ("./r.sl4",
+// "../run/r.sl4" and a link to r.sl4 all lock "/abs/run/r.sl4.lock"), which is
+// where the file layer writes a replaced file's new contents. The lock file
+// holds the name as the run holding it wrote it, so that another run can say
+// which spelling it met.
+//
+// The first lock is the Solution file's, which covers the set of files named
+// after it (its companions, work files and servants' work directories); the
+// others cover the files named apart from it (an updated data file, a LOG
+// file, a table of an extra FILE statement, the work files named after the
+// Command file). The locks die with the process, so a lock file left by a
+// run that was killed blocks no later run.
+//
+// Where no lock can be had (the folder may not be written, or its file
+// system refuses flock, as a network folder without a lock service does)
+// the outcome says so (not_possible) and problem() why; the callers stop the
+// run then, before it writes anything.
 #pragma once
 
 #include <string>
@@ -17,16 +31,47 @@ enum class outcome { taken, held_by_another, not_possible };
 
 // Takes the lock of the files named after solution_file (the Solution
 // file's name with its suffix). A run holds one such lock: once taken, a
-// later call does nothing and gives taken. not_possible: no lock file can be
-// made there (a folder the run may not write), so no run can write there
-// either.
+// later call does nothing and gives taken. When the Solution file's name is
+// a symbolic link, the files named after it stand beside the link while the
+// Solution file is its target: both are locked.
 outcome take(std::string_view solution_file);
 
 // Takes the lock of one more file the run writes, as take does; taken at
-// once for a file whose lock the run holds already, and for a name that
-// stands for something other than a regular file (a device such as
-// /dev/null), which no lock file is made beside.
+// once for a file whose lock the run holds already (under any spelling),
+// and for a name that stands for something other than a regular file (a
+// device such as /dev/null), which no lock file is made beside.
 outcome take_file(std::string_view file);
+
+// Takes the lock of the work files named after stem (the Command file's
+// name without its suffix): "<stem>.work.lock", beside the name with its
+// folder's links resolved (the work files are made beside the name as
+// written, not beside a link's target).
+outcome take_stem(std::string_view stem);
+
+// Why the last take, take_file or take_stem did not give taken: the lock
+// file, the folder it is in, the name under which the run holding it writes
+// the file (held_by_another; empty when the lock file does not say) and the
+// system's reason (not_possible; no_locks when the folder's file system does
+// not lock files).
+struct problem_report {
+  std::string lock_file;
+  std::string folder;
+  std::string other_name;
+  int error = 0;
+  bool no_locks = false;
+};
+const problem_report& problem();
+
+// Says on the terminal and in the LOG why the lock of file (what: "the
+// file", "the LOG file", ...) was not taken (o is held_by_another or
+// not_possible, as the last take gave it) and returns the status text of
+// the stop that follows: "E-Another run is writing these files" or
+// "E-Unable to lock a file of the run".
+std::string explain(std::string_view what, std::string_view file, outcome o);
+
+// The file's name with every symbolic link resolved (the last one too) and
+// made absolute: the identity of the file its lock belongs to.
+std::string resolved(std::string_view file);
 
 // The Solution file's lock file held (empty when none).
 std::string held();

@@ -1,0 +1,58 @@
+#!/bin/bash
+# A folder the run may not write ends the run at once (within 5 seconds:
+# a permission that is refused is not tried again), exit status 1, with the
+# program's own error naming the folder and the reason: the current folder,
+# where the temporary LOG is made before anything else, and the Solution
+# file's folder, where its lock file is made. Nothing in either folder
+# changes.
+# The superuser may write anywhere: run as the superuser, the check runs the
+# program as the user nobody (setpriv); where it cannot, it says so and is
+# skipped (status 77).
+source "$(dirname "$0")/lib/common.bash"
+as_user=()
+if [ "$(id -u)" -eq 0 ]; then
+  command -v setpriv >/dev/null && id -u nobody >/dev/null 2>&1 ||
+    { echo "SKIPPED: run as the superuser, with no setpriv or no user nobody to run as"; exit 77; }
+  as_user=(setpriv --reuid="$(id -u nobody)" --regid="$(id -g nobody)" --clear-groups)
+  "${as_user[@]}" true 2>/dev/null || { echo "SKIPPED: cannot run as the user nobody here"; exit 77; }
+fi
+# The other user reaches the scratch folder (made private by mktemp).
+chmod 755 "$work"
+mkdir "$work/w" && cd "$work/w" || exit 1
+here="$(pwd -P)"
+tiny_as_written
+tiny_cmf r "method = euler ;
+steps = 2 ;"
+tiny_cmf ro_sol "method = euler ;
+steps = 2 ;"
+sed -i 's/^solution file = ro_sol ;/solution file = ro\/r ;/' ro_sol.cmf
+mkdir ro
+# A folder the run may not write, and the folder it runs in, which it may.
+chmod 555 ro
+chmod 777 .
+# Each case: the folder the run is in, its Command file, the line said.
+cases=(
+  "ro|../r.cmf|  %% This run cannot write in the folder '$here/ro':"
+  ".|ro_sol.cmf|  %% This run cannot lock the files named after the Solution file 'ro/r.sl4' in the folder '$here/ro':"
+)
+for c in "${cases[@]}"; do
+  IFS='|' read -r folder cmf said <<<"$c"
+  before="$(snapshot)"
+  start=$(date +%s%N)
+  out="$(cd "$folder" && timeout 60 "${as_user[@]}" "$here/tiny" -cmf "$cmf" </dev/null 2>&1)"; rc=$?
+  took=$((($(date +%s%N) - start) / 1000000))
+  [ "$took" -lt 5000 ] || fail "$folder $cmf: the run took $took ms"
+  [ "$rc" -eq 1 ] || fail "$folder $cmf: exit status $rc"$'\n'"$out"
+  has "$out" "$said" "$folder $cmf"
+  has "$out" "(Permission denied)" "$folder $cmf"
+  has "$out" "(Nothing has been written.)" "$folder $cmf"
+  # The temporary LOG, when the current folder could take it, reports the stop.
+  if [ "$folder" = . ]; then
+    has "$(cat krxx1.log)" "$said" "$folder $cmf: the temporary LOG"
+    rm krxx1.log
+  fi
+  unchanged "$before" "$folder $cmf"
+done
+
+chmod 755 ro
+exit 0
