@@ -20,6 +20,7 @@
 #include "base/krrun.h"
 #include "base/text_scan.h"
 #include "closure/list_forms.h"
+#include "closure/outside_system.h"
 #include "cmdfile/argument_lists.h"
 #include "cmdfile/cmf_root.h"
 #include "cmdfile/component_choice.h"
@@ -266,6 +267,11 @@ void enincf(const closure_model& m, bool hvclos, const closure_arrays& c, std::i
   auto read_side = [&](std::int32_t cmdnum, const std::string& w, std::int32_t start, std::int32_t& after,
                        std::string& vname, std::span<std::int32_t> out, std::int32_t& ncmp) -> bool {
     const auto paren = w.find('(');
+    // A variable of the model that the condensed system does not hold.
+    const std::string word = w.substr(0, paren);
+    if (find_variable(word, m) == 0 && outside_system::refused(word, m.levok, cmdnum, start, tag_enincf, errmes)) {
+      return false;
+    }
     if (paren == std::string::npos) {
       std::string name(80, ' ');
       char which = 'a';
@@ -358,6 +364,7 @@ void enincf(const closure_model& m, bool hvclos, const closure_arrays& c, std::i
     std::int32_t v = 0;
     std::string lookup(termination::status_width, ' ');
     gicfd(vword, m.nvar, *m.vcnam, 1, m.nvar, found, v, lookup);
+    if (!found && outside_system::refused(vword, false, cmdnum, vstart, tag_enincf, errmes)) return;
     if (!found) return refuse(vstart, " \\\\n %% Unknown variable '" + lit(vword) + "'.", "E-Unknown variable");
     std::string w, cond;
     std::int32_t wstart = 0, next = 0;
