@@ -239,6 +239,25 @@ void encksw(std::int32_t /*mmcomp*/, std::string_view vname1, std::span<const st
   say(" (Swapped " + num(ncv1) + " component(s) of '" + lit((*m.vcnam)(v1)) + "' and '" + lit((*m.vcnam)(v2)) + "'.)");
 }
 
+void lists_from_letters(const closure_model& m, const closure_arrays& c, termination::status_ref errmes) {
+  termination::inner_status st(errmes);
+  for (std::int32_t v = 1; v <= m.nvar; ++v) {
+    std::int32_t nx = 0, nn = 0;
+    for (std::int32_t k = 1; k <= m.ncomp[at(v)]; ++k) {
+      const char l = c.subset[at(m.colbf[at(v)] + k)];
+      nx += l == 'x' ? 1 : 0;
+      nn += l == 'n' ? 1 : 0;
+    }
+    c.exog[at(v)] = nx;
+    c.endog[at(v)] = nn;
+  }
+  closure_lists::ssctl('x', static_cast<std::int32_t>(c.subset.size()), 1, c.subset, m.nvar, m.ncomp, m.nvar, 0, c.exog,
+                       c.mmlist, c.mmnam1, 0, c.exlst, *c.texlst, st.text);
+  if (st.is_error()) return;
+  closure_lists::ssctl('n', static_cast<std::int32_t>(c.subset.size()), 1, c.subset, m.nvar, m.ncomp, m.nvar, 0,
+                       c.endog, c.mmlist, c.mmnam1, 0, c.endlst, *c.tndlst, st.text);
+}
+
 void enincf(const closure_model& m, bool hvclos, const closure_arrays& c, std::int32_t mmcomp, std::string_view dname,
             std::span<std::int32_t> comps, std::span<std::int32_t> comp2, std::int32_t llinew,
             const krcm::cmf_store& cm, termination::status_ref errmes) {

@@ -1163,7 +1163,10 @@ void reader::finish() {
         }
         if (a_.exocom[at(v)] < a_.cvcncp[at(v)]) skip += a_.exocom[at(v)];
       }
-      termination::status_stop(tag, "E-Did not find exogenous component", termination::prog_err_id, errmes_);
+      // A closure with no exogenous component is a closure problem like any
+      // other: the analysis describes it without a shock.
+      *a_.tshlis = 0;
+      say(" [No shock statements, and no exogenous component to put a shock of zero on.]");
       return;
     }
     kr_output::kr_to_out("t", 0, R"(\\n %% There are no )", "\"shock\"",
