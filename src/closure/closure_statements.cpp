@@ -654,11 +654,7 @@ void enincf(const closure_model& m, bool hvclos, const closure_arrays& c, std::i
                              termination::user_err_id, errmes);
     return;
   }
-  closure_lists::ssctl('x', static_cast<std::int32_t>(c.subset.size()), 1, c.subset, m.nvar, m.ncomp, m.nvar, 0, c.exog,
-                       c.mmlist, c.mmnam1, 0, c.exlst, *c.texlst, st.text);
-  if (st.is_error()) return;
-  closure_lists::ssctl('n', static_cast<std::int32_t>(c.subset.size()), 1, c.subset, m.nvar, m.ncomp, m.nvar, 0,
-                       c.endog, c.mmlist, c.mmnam1, 0, c.endlst, *c.tndlst, st.text);
+  lists_from_letters(m, c, st.text);
   if (st.is_error()) return;
   say("(Finished specifying closure.)");
 }

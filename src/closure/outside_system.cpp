@@ -60,11 +60,6 @@ std::string backsolving_equation(std::int32_t v) {
 
 }  // namespace
 
-char status_of(std::string_view name, bool levok) {
-  const std::int32_t v = model_number(name, levok);
-  return v > 0 ? (*qbqgcom1::vars().vcstat)[at(v)] : ' ';
-}
-
 bool refused(std::string_view name, bool levok, std::int32_t cmdnum, std::int32_t start, std::string_view tag,
              termination::status_ref errmes) {
   const std::int32_t v = model_number(name, levok);

@@ -15,20 +15,14 @@
 
 namespace outside_system {
 
-// The status letter of the model's variable named name ("b" backsolved,
-// "s" or "B" substituted out, "o" omitted, "c" in the condensed system), or
-// with levok the variable whose levels value the coefficient name holds when
-// that variable has results; blank when no variable of the model has that
-// name.
-char status_of(std::string_view name, bool levok);
-
 // When name (the word of statement cmdnum at relative position start) names
-// a variable of the model outside the condensed system: the statement shown
-// with the name marked, what the variable is and what to do, and the run
-// stopped as a user error under the caller's tag ("E-Variable is backsolved
-// for", "E-Variable is substituted out", "E-Variable is omitted from the
-// model"). True then (also when the stop returns); false for any other name,
-// which the caller looks up as before.
+// a variable of the model outside the condensed system (with levok also by
+// the coefficient that holds the levels value of a variable with results):
+// the statement shown with the name marked, what the variable is and what
+// to do, and the run stopped as a user error under the caller's tag
+// ("E-Variable is backsolved for", "E-Variable is substituted out",
+// "E-Variable is omitted from the model"). True then (also when the stop
+// returns); false for any other name, which the caller looks up as before.
 bool refused(std::string_view name, bool levok, std::int32_t cmdnum, std::int32_t start, std::string_view tag,
              termination::status_ref errmes);
 
