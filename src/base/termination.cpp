@@ -25,8 +25,10 @@ namespace {
 termination_state g;
 const bool g_reg = run_state::add_reset([] { g = termination_state{}; });
 
+// The message names the statement that the user wrote (the one that
+// activates the context), not an older name of it.
 constexpr std::string_view closure_only_message =
-    "\\\\n %% Since you have \"simulation = closure-only ;\" in your Command file,\\\\n"
+    "\\\\n %% Since you have \"simulation = analyse-closure ;\" in your Command file,\\\\n"
     "   will ignore the above errors and continue to write\\\\n"
     " out SLC and Solution files you can load into Quelvanto..";
 

@@ -728,7 +728,13 @@ void qgen(std::string_view caller, bool usoebc, std::string_view prognv, std::in
   a.ssz = std::span<const std::int32_t>(*q.ssz);
   enini_result r;
   enini(a, r, cm, st.text);
-  if (st.is_error()) return;
+  if (st.is_error()) {
+    // Only a stop that returns (a closure analysis) comes back here: the
+    // closure it goes on with is the one made so far.
+    std::string lists(termination::status_width, ' ');
+    closure_statements::lists_from_letters(a.m, a.c, lists);
+    return;
+  }
   out.luop = r.luopen;
   if (r.giveup) {
     out.abtsim = true;

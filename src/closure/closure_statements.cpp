@@ -20,6 +20,7 @@
 #include "base/krrun.h"
 #include "base/text_scan.h"
 #include "closure/list_forms.h"
+#include "closure/outside_system.h"
 #include "cmdfile/argument_lists.h"
 #include "cmdfile/cmf_root.h"
 #include "cmdfile/component_choice.h"
@@ -238,6 +239,25 @@ void encksw(std::int32_t /*mmcomp*/, std::string_view vname1, std::span<const st
   say(" (Swapped " + num(ncv1) + " component(s) of '" + lit((*m.vcnam)(v1)) + "' and '" + lit((*m.vcnam)(v2)) + "'.)");
 }
 
+void lists_from_letters(const closure_model& m, const closure_arrays& c, termination::status_ref errmes) {
+  termination::inner_status st(errmes);
+  for (std::int32_t v = 1; v <= m.nvar; ++v) {
+    std::int32_t nx = 0, nn = 0;
+    for (std::int32_t k = 1; k <= m.ncomp[at(v)]; ++k) {
+      const char l = c.subset[at(m.colbf[at(v)] + k)];
+      nx += l == 'x' ? 1 : 0;
+      nn += l == 'n' ? 1 : 0;
+    }
+    c.exog[at(v)] = nx;
+    c.endog[at(v)] = nn;
+  }
+  closure_lists::ssctl('x', static_cast<std::int32_t>(c.subset.size()), 1, c.subset, m.nvar, m.ncomp, m.nvar, 0, c.exog,
+                       c.mmlist, c.mmnam1, 0, c.exlst, *c.texlst, st.text);
+  if (st.is_error()) return;
+  closure_lists::ssctl('n', static_cast<std::int32_t>(c.subset.size()), 1, c.subset, m.nvar, m.ncomp, m.nvar, 0,
+                       c.endog, c.mmlist, c.mmnam1, 0, c.endlst, *c.tndlst, st.text);
+}
+
 void enincf(const closure_model& m, bool hvclos, const closure_arrays& c, std::int32_t mmcomp, std::string_view dname,
             std::span<std::int32_t> comps, std::span<std::int32_t> comp2, std::int32_t llinew,
             const krcm::cmf_store& cm, termination::status_ref errmes) {
@@ -266,6 +286,11 @@ void enincf(const closure_model& m, bool hvclos, const closure_arrays& c, std::i
   auto read_side = [&](std::int32_t cmdnum, const std::string& w, std::int32_t start, std::int32_t& after,
                        std::string& vname, std::span<std::int32_t> out, std::int32_t& ncmp) -> bool {
     const auto paren = w.find('(');
+    // A variable of the model that the condensed system does not hold.
+    const std::string word = w.substr(0, paren);
+    if (find_variable(word, m) == 0 && outside_system::refused(word, m.levok, cmdnum, start, tag_enincf, errmes)) {
+      return false;
+    }
     if (paren == std::string::npos) {
       std::string name(80, ' ');
       char which = 'a';
@@ -358,6 +383,7 @@ void enincf(const closure_model& m, bool hvclos, const closure_arrays& c, std::i
     std::int32_t v = 0;
     std::string lookup(termination::status_width, ' ');
     gicfd(vword, m.nvar, *m.vcnam, 1, m.nvar, found, v, lookup);
+    if (!found && outside_system::refused(vword, false, cmdnum, vstart, tag_enincf, errmes)) return;
     if (!found) return refuse(vstart, " \\\\n %% Unknown variable '" + lit(vword) + "'.", "E-Unknown variable");
     std::string w, cond;
     std::int32_t wstart = 0, next = 0;
@@ -628,11 +654,7 @@ void enincf(const closure_model& m, bool hvclos, const closure_arrays& c, std::i
                              termination::user_err_id, errmes);
     return;
   }
-  closure_lists::ssctl('x', static_cast<std::int32_t>(c.subset.size()), 1, c.subset, m.nvar, m.ncomp, m.nvar, 0, c.exog,
-                       c.mmlist, c.mmnam1, 0, c.exlst, *c.texlst, st.text);
-  if (st.is_error()) return;
-  closure_lists::ssctl('n', static_cast<std::int32_t>(c.subset.size()), 1, c.subset, m.nvar, m.ncomp, m.nvar, 0,
-                       c.endog, c.mmlist, c.mmnam1, 0, c.endlst, *c.tndlst, st.text);
+  lists_from_letters(m, c, st.text);
   if (st.is_error()) return;
   say("(Finished specifying closure.)");
 }

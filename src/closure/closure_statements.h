@@ -58,6 +58,13 @@ struct closure_arrays {
 // caller stops the run).
 void cmusck(bool& found, std::string_view inkey, const krcm::cmf_store& cm, termination::status_ref errmes);
 
+// The counts and the lists of the closure as its letters stand: the
+// components given the status "x" (exogenous) and "n" (endogenous), the
+// others in neither. For a closure analysis that goes on after a closure
+// statement failed, or left components unspecified, so that what it writes
+// is the closure as far as it was made.
+void lists_from_letters(const closure_model& m, const closure_arrays& c, termination::status_ref errmes);
+
 // Applies the closure statements. hvclos: a closure loaded from a file is
 // being modified (its exog, endog and exlst given; "rest" statements are
 // passed over and naming a component twice is allowed); otherwise every

@@ -28,6 +28,7 @@
 #include "base/work_arrays.h"
 #include "closure/closure_hooks.h"
 #include "closure/list_forms.h"
+#include "closure/outside_system.h"
 #include "closure/shock_conversion.h"
 #include "cmdfile/argument_lists.h"
 #include "cmdfile/cmf_root.h"
@@ -217,6 +218,9 @@ bool reader::choose(const keyword_row& row, std::int32_t& positn) {
   isinc_ = true;
   std::string name = w;
   narg_ = 0;
+  // Only exogenous components can be shocked: a variable of the model that
+  // the condensed system does not hold has none.
+  if (outside_system::refused(w.substr(0, paren), a_.levok, cmd_, start, tag, errmes_)) return false;
   if (paren != std::string::npos) {
     if (!a_.ssinav || a_.tables == nullptr) {
       mark(start);
@@ -1159,7 +1163,10 @@ void reader::finish() {
         }
         if (a_.exocom[at(v)] < a_.cvcncp[at(v)]) skip += a_.exocom[at(v)];
       }
-      termination::status_stop(tag, "E-Did not find exogenous component", termination::prog_err_id, errmes_);
+      // A closure with no exogenous component is a closure problem like any
+      // other: the analysis describes it without a shock.
+      *a_.tshlis = 0;
+      say(" [No shock statements, and no exogenous component to put a shock of zero on.]");
       return;
     }
     kr_output::kr_to_out("t", 0, R"(\\n %% There are no )", "\"shock\"",

@@ -119,6 +119,14 @@ part_result closure_block(run_context& c, termination::status_ref st) {
   closure_setup::qgen("qg", r1.usoebc, r.informative, qgun1::vars().envun, r.sw.cl.ludecomposetranspose,
                       std::span<char>(*mvinc5::vars().env), true, m.points.closure, krcm::store(), st);
   if (context) termination_types::deactivate_error_handling("qgmven1clos");
+  // A closure analysis is for a closure that does not solve: its errors have
+  // been reported, and the run goes on to write the Solution file of the
+  // closure as it stands (with the SLC file) and ends with the error that
+  // says so.
+  if (context && st.is_error()) {
+    st.set("");
+    m.points.closure = {};
+  }
   if (st.is_error()) return part_result::go_on;
   // What the closure settled for the step: the pivot threshold, an old LU
   // file open to be used and an LU file to be saved.

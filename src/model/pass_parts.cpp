@@ -270,8 +270,13 @@ void program_parts::pass_start(loop_state& s, termination::status_ref st) {
                   (s.svef || qgbas1::vars().homotypetocheck != ' ')));
   if (step.nsubto() > 0) {
     if (r1.usoebc) {
+      // A combination of statements, not a fault of the program: the user's
+      // error.
+      kr_output::kr_to_out("t", 0,
+                           "\\\\n %% Subtotals cannot be computed in a run that uses an Equations file\\\\n"
+                           "   (\"use equations file\"): leave out that statement or the subtotal statements.");
       termination::status_stop(qgprog_errors, "E-Subtotals and reusing old Eq file not compatible",
-                               termination::prog_err_id, st);
+                               termination::user_err_id, st);
       return;
     }
     if (s.usenwt) {

@@ -360,16 +360,31 @@ bool equations_files(qgondf_args& a, bool iscmdf, bool cmrtok, const std::string
       return false;
     }
     std::string slcname = eqname;
-    if (word("use slc file", 4, v)) {
+    const bool slc_named = word("use slc file", 4, v);
+    if (slc_named) {
       krreps("cmf", cmrtok, root, v, errmes);
       kromsf(v, ".slc", errmes);
       slcname = trim(v);
     }
     {
+      // Opened by its whole name, so that a missing file comes back here
+      // (not as an unexpected input) and the run says which statement finds it.
       const termination::reading_run_file slc("an SLC file", u.bcvun);
-      opflps(u.bcvun, "old", "unformatted", slcname, ".slc", full, ok, errmes);
+      full = fixed_text::pad(slcname + ".slc", 512);
+      opflpn(u.bcvun, trim(full), "old", "unformatted", ok, errmes);
     }
     if (!ok) {
+      // The run that saved the Equations file wrote its SLC file beside its
+      // Solution file, under the Solution file's name.
+      kr_output::kr_to_out(
+          "t", 0,
+          slc_named ? "\\\\n %% The SLC file that \"use SLC file\" names is not there."
+                    : "\\\\n %% A run that uses an Equations file takes the values of the coefficients\\\\n"
+                      "   from an SLC file too; without a statement \"use SLC file\" it looks for\\\\n"
+                      "   one named after the Equations file.",
+          "\\\\n   The SLC file of the run that saved the Equations file is named after\\\\n"
+          "   that run's Solution file: add \"use SLC file <its Solution file> ;\"\\\\n"
+          "   to the Command file (\"use SLC file r ;\" for the SLC file r.slc).");
       termination::status_stop(tag, "E-Could not open existing SLC file", termination::user_err_id, errmes);
       return false;
     }

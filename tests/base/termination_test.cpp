@@ -185,7 +185,7 @@ TEST_F(ErrorStopTest, ClosureOnlyContextReturnsWhateverTheClass) {
     termination::error_stop("QGEN  ", "E-Closure problem", termination::prog_err_id);
   });
   EXPECT_FALSE(r.stopped);
-  EXPECT_NE(r.out.find(" %% Since you have \"simulation = closure-only ;\" in your Command file,"),
+  EXPECT_NE(r.out.find(" %% Since you have \"simulation = analyse-closure ;\" in your Command file,"),
             std::string::npos)
       << r.out;
   EXPECT_NE(r.out.find(" out SLC and Solution files you can load into Quelvanto.."), std::string::npos);
@@ -201,7 +201,7 @@ TEST_F(ErrorStopTest, ContextNamesAreComparedWithTheirCase) {
   const auto r = run_captured(
       [] { termination::error_stop("QGEN  ", "E-Closure problem", termination::user_err_id); });
   EXPECT_TRUE(r.stopped);
-  EXPECT_EQ(r.out.find("closure-only"), std::string::npos);
+  EXPECT_EQ(r.out.find("Since you have"), std::string::npos);
 }
 
 TEST_F(ErrorStopTest, SingularContextReturnsOnlyForLHS) {

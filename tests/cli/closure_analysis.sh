@@ -7,7 +7,13 @@
 # its other files (work files, data files, summary) undone.
 # The policy analysis recodes the shocks against the base file (333: shocked
 # in both). A shock statement is taken as it is, and an ordinary run without
-# one still stops.
+# one still stops. A closure that does not solve is what the analysis is
+# for: one exogenous component short, components left unspecified (no "rest"
+# statement), an unknown variable in a closure statement, or no exogenous
+# component at all (then no shock is put in). Its errors are reported, the
+# message names the statement of the Command file, and the run goes on to
+# the same end with the same two files kept, the closure as far as it was
+# made on the Solution file (OREX and ORND by variable: p, x, t).
 source "$(dirname "$0")/lib/common.bash"
 cd "$work" || exit 1
 tiny_as_written
@@ -16,31 +22,47 @@ values() { "$bin/har_values" "$1" "$2" 2>/dev/null | grep -v '^ ' | paste -sd' '
 
 zero=" [No shock statements so put in one shock of zero.]"
 ends="E-Solution contains closure and zero endogenous values"
-# The cases: name, statements, the status text of the stop, whether the zero
-# shock is put in, and for a closure-analysis file its SHCK, SHCL and SHOC.
+going_on=" %% Since you have \"simulation = analyse-closure ;\" in your Command file,"
+eight="0 0 0 0 0 0 0 0"
+unspecified="  ? Maybe put \"rest endogenous ;\" in Command file?"
+# The cases: name | statements | the status text of the stop | whether the
+# zero shock is put in | the line that reports the closure's problem (blank
+# for a valid closure) | for a closure-analysis file its OREX, ORND, SHCK,
+# SHCL, SHOC and CUMS (one zero per endogenous component).
 cases=(
-  "whole|simulation = analyse-closure ; exogenous p ; rest endogenous ;|$ends|y|1 0 0|1|0"
-  "parts|simulation = analyse-closure ; exogenous p(\"mfg\") p(\"svc\") x(\"food\",\"north\") ; rest endogenous ;|$ends|y|1 0 0|2|0"
-  "shocked|simulation = analyse-closure ; exogenous p ; rest endogenous ; shock p(\"svc\") = 5 ;|$ends|n|1 0 0|3|5"
-  "policy|simulation = policy-closure-analyse ; base analyse-closure file = whole ; exogenous p ; rest endogenous ;|$ends|y|1 0 0|1|333"
-  "ordinary|exogenous p ; rest endogenous ;|E-No shock statements|n|||"
+  "whole|simulation = analyse-closure ; exogenous p ; rest endogenous ;|$ends|y||3 0 0|0 6 2|1 0 0|1|0|$eight"
+  "parts|simulation = analyse-closure ; exogenous p(\"mfg\") p(\"svc\") x(\"food\",\"north\") ; rest endogenous ;|$ends|y||2 1 0|1 5 2|1 0 0|2|0|$eight"
+  "shocked|simulation = analyse-closure ; exogenous p ; rest endogenous ; shock p(\"svc\") = 5 ;|$ends|n||3 0 0|0 6 2|1 0 0|3|5|$eight"
+  "short|simulation = analyse-closure ; exogenous p(\"mfg\") p(\"svc\") ; rest endogenous ;|$ends|y|    (You require 1 more exogenous.)|2 0 0|1 6 2|1 0 0|2|0|$eight 0"
+  "unspecified|simulation = analyse-closure ; exogenous p(\"mfg\") ;|$ends|y|$unspecified|1 0 0|0 0 0|1 0 0|2|0|"
+  "unknown|simulation = analyse-closure ; exogenous p(\"mfg\") nosuch ;|$ends|y| 'nosuch' is not one of the variables (linear or levels).|1 0 0|0 0 0|1 0 0|2|0|"
+  "noexogenous|simulation = analyse-closure ; rest endogenous ;|$ends|n|    (You require 3 more exogenous.)|0 0 0|3 6 2|0 0 0|||$eight 0 0 0"
+  "policy|simulation = policy-closure-analyse ; base analyse-closure file = whole ; exogenous p ; rest endogenous ;|$ends|y||3 0 0|0 6 2|1 0 0|1|333|$eight"
+  "ordinary|exogenous p ; rest endogenous ;|E-No shock statements|n|||||||"
 )
 for case in "${cases[@]}"; do
-  IFS='|' read -r name statements status put shck shcl shoc <<<"$case"
+  IFS='|' read -r name statements status put problem orex ornd shck shcl shoc cums <<<"$case"
   tiny_cmf "$name" "method = johansen ;" "$statements"
   out="$(./tiny -cmf "$name.cmf" </dev/null 2>&1)"; rc=$?
   [ "$rc" -eq 1 ] || fail "$name: exit status $rc"$'\n'"$out"
   has "$out" " ($status)" "$name"
   if [ "$put" = y ]; then has "$out" "$zero" "$name"; else lacks "$out" "$zero" "$name"; fi
-  [ -n "$shoc" ] || continue
+  if [ -n "$problem" ]; then
+    has "$out" "$problem" "$name"
+    has "$out" "$going_on" "$name"
+  else
+    lacks "$out" "$going_on" "$name"
+  fi
+  lacks "$out" "closure-only" "$name"
+  [ -n "$orex" ] || continue
   [ -s "$name.slc" ] || fail "$name: no SLC file"
   # Only those two: the run's other files are undone as after any error.
   for f in "$name.pwk" "$name.swk" "${name}_upd.har" "${name}_summary.har"; do
     [ ! -e "$f" ] || fail "$name: $f left behind"
   done
   [ "$(values "$name.sl4" ANCL)" = y ] || fail "$name: no ANCL on the Solution file"
-  [ "$(values "$name.sl4" CUMS)" = "0 0 0 0 0 0 0 0" ] || fail "$name: CUMS $(values "$name.sl4" CUMS)"
-  for h in SHCK:"$shck" SHCL:"$shcl" SHOC:"$shoc"; do
+  [ "$(values "$name.sl4" CUMS)" = "$cums" ] || fail "$name: CUMS $(values "$name.sl4" CUMS)"
+  for h in OREX:"$orex" ORND:"$ornd" SHCK:"$shck" SHCL:"$shcl" SHOC:"$shoc"; do
     [ "$(values "$name.sl4" "${h%%:*}")" = "${h#*:}" ] ||
       fail "$name: ${h%%:*} is '$(values "$name.sl4" "${h%%:*}")', expected '${h#*:}'"
   done

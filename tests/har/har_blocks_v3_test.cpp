@@ -758,7 +758,7 @@ TEST_F(HarBlocksV3Test, EndChecksGoOnWhenTheStopReturns) {
   EXPECT_FALSE(r.stopped);
   // Each of the two stops gives the context's message and returns.
   std::size_t returns = 0;
-  for (std::size_t at = r.out.find("closure-only"); at != std::string::npos; at = r.out.find("closure-only", at + 1))
+  for (std::size_t at = r.out.find("analyse-closure"); at != std::string::npos; at = r.out.find("analyse-closure", at + 1))
     ++returns;
   EXPECT_EQ(returns, 2u) << r.out;
   EXPECT_FALSE(*index->at_end);
@@ -769,7 +769,7 @@ TEST_F(HarBlocksV3Test, EndChecksGoOnWhenTheStopReturns) {
   std::vector<float> target(3, 7.0f);
   r = run_captured([&] { har_data_write_r_r::read_header_r_r(unit, view_of(target), index, false); });
   EXPECT_FALSE(r.stopped);
-  EXPECT_TRUE(reports_record_failure(r.out, "read_header_r_r_full", "closure-only")) << r.out;
+  EXPECT_TRUE(reports_record_failure(r.out, "read_header_r_r_full", "analyse-closure")) << r.out;
   EXPECT_EQ(target, (std::vector<float>(3, 7.0f)));
   EXPECT_FALSE(*index->at_end);
 }
