@@ -1,8 +1,9 @@
 """Integrability audit of trov's equations, row by row, on the end states
 of a two-part path.
 
-For each data base (mkdb's seeds) and each pair of shocks (A, B), trov
-runs Gragg 2-4-6 extrapolated under the standard closure: AB applies both
+For each data base (mkdb's seeds) and each pair of shocks (A, B; CASES,
+run WORKERS at a time), trov runs Gragg 2-4-6 extrapolated under the
+standard closure: AB applies both
 from the base; A applies A from the base and B applies B from A's updated
 data. The two end states then differ by d, per condensed variable component
 the log gap of the two paths' results (100 ln((1 + ab/100) / ((1 + a/100)
@@ -46,6 +47,7 @@ check's left-out variables (implied_gaps) against PATH_BOUND.
 
 import argparse
 import math
+import multiprocessing
 import os
 import re
 import shutil
@@ -72,14 +74,41 @@ TROV = os.environ.get("TROV_PROG")
 TROV_AUX = os.environ.get("TROV_AUX")
 
 SEEDS = ("1", "2")
-# The pairs of shocks: the example's (a tariff cut, then technology and
-# land), and taxes then people and capital.
+
+
+def spread(n, low, high, stride=7):
+    """n values from low to high in a shuffled order (k stride mod n, a
+    permutation when n and stride are coprime), each component of a shock
+    its own size: a uniform shock moves every share alike and leaves a
+    Divisia index's weights where they were."""
+    values = ["%.2f" % (low + (high - low) * ((k * stride) % n) / (n - 1)) for k in range(n)]
+    # twenty to a line: a Command file's line holds at most 500 characters
+    return "\n  ".join(" ".join(values[k:k + 20]) for k in range(0, n, 20))
+
+
+# The pairs of shocks (A, B), each set run on every seed: the example's (a
+# tariff cut, then technology and land); taxes and the private share of
+# spending by region, then people and capital by region;
+# export taxes by good and source, then technology by sector; endowments by
+# endowment and region, then technology by sector and region and export taxes
+# by route. The sizes are mkdb's (5 regions, 6 traded goods, 7 produced
+# goods, 8 endowments).
 SHOCK_SETS = {
     "example": (["shock tm_i = uniform -5 ;"],
                 ["shock avareg = uniform 1 ;", 'shock qo("land",REGIONS) = uniform 2 ;']),
-    "taxes": (["shock to(TRADED,REGIONS) = uniform -2 ;", "shock tfd = uniform 1 ;"],
-              ["shock pop = uniform 1 ;", 'shock qo("capital",REGIONS) = uniform -1 ;']),
+    "taxes": (["shock to(TRADED,REGIONS) = uniform -2 ;", "shock tfd = uniform 1 ;",
+               "shock dppriv = %s ;" % spread(5, -2, 2, 2)],
+              ["shock pop = %s ;" % spread(5, -1, 3, 2), 'shock qo("capital",REGIONS) = %s ;' % spread(5, -2, 2, 3)]),
+    "exports": (["shock tx(TRADED,REGIONS) = %s ;" % spread(6 * 5, -3, 3)],
+                ["shock aosec = %s ;" % spread(7, -0.5, 2, 3)]),
+    "endowments": (["shock qo(ENDOWMENTS,REGIONS) = %s ;" % spread(8 * 5, -1, 3, 11)],
+                   ["shock aoall = %s ;" % spread(7 * 5, -1, 2, 8),
+                    "shock txs = %s ;" % spread(6 * 5 * 5, -2, 2, 31)]),
 }
+CASES = [(seed, shocks) for seed in SEEDS for shocks in SHOCK_SETS]
+# The cases run this many at a time (CTest gives the check as many cores).
+WORKERS = 2
+STEPS = "2 4 6"
 FLAG = 1e-2
 MARGIN = 3.0
 NOISE = 1e-5
@@ -105,7 +134,41 @@ WELFARE = ("the equivalent variation and its parts: valued at the prices and inc
            "(initial formulas) and summed along the path")
 POVERTY = ("a part of a poverty count's change: the count's change split at each step's data, an integral "
            "along the path")
+# Output-augmenting technology: ZEROPROFITS' library term takes ao at 1, as
+# the value-added demand (qva's backsolve, (ELAS - 1) ao) and the farm
+# sectors' purchased inputs (PURCHDEMAND) do; the other sectors' intermediate
+# demand (INTDEMANDNAGR, compiled) takes none. In those sectors the inputs'
+# cost SUM VFA (pf + qf) then moves by VOA (1 - ELAS)(1 - SVA) ao more than
+# the output's value VOA (ps + qo), in a single linear solve (SVA the
+# value-added share, ELAS c00071): under ao no levels system has these rows
+# as its derivative, whatever the path.
+AO = ("output-augmenting technology ao (these rows fail only where ao moves): the zero-profit condition "
+      "takes ao at 1 (ZEROPROFITS' library term, a derived completion) as the value-added demand (qva's "
+      "backsolve) and the farm sectors' purchased inputs (PURCHDEMAND) do, but the other sectors' "
+      "intermediate demand (INTDEMANDNAGR, compiled) takes none, so there the inputs' cost moves by "
+      "VOA (1 - ELAS)(1 - SVA) ao more than the output's value VOA (ps + qo) in one linear solve; %s")
+ROUTES = " (over the destinations at the routes' shares, which part once export taxes differ by route or by good)"
 REASONS = {
+    "ZEROPROFITS": AO % "the supply price against the inputs' cost shares",
+    "TOUTRATIO": AO % "the output tax revenue PTAX = VOM - VOA, its ratio to income",
+    "REGIONALINCOME": AO % "income, through the output taxes",
+    "VGDP_r": AO % "the value of GDP",
+    "WALRAS_D": AO % "the world's net investment, the capital goods' output",
+    "KEND": AO % "the end-of-period capital, the capital goods' output",
+    "RORGLOBAL": AO % "the rates of return, through the capital goods' price",
+    "VWLDOUT": "the world's output at world prices: VOW is a formula (exports at world prices and domestic "
+               "sales at PW_PM, the ratio of world to market export prices summed over destinations), whose "
+               "change in the data is not pxw + qo, the change this row gives it (3 per cent on tx's first "
+               "three components moves good 1's VOW in region 1 by -57.9 through the updates, by 48.9 "
+               "through pxw + qo, one linear solve): the row is no derivative of VWOW = SUM(r, VOW)",
+    "PRICEINDEXREG": DIVISIA_CORE % ("the price index of income p, at the step's income shares XSHRPRIV, "
+                                     "XSHRGOV, XSHRSAVE, deflates regional utility (UTILITY)"),
+    "DPARAV": "the average shift of the distribution parameters at the step's income shares XSHRPRIV, "
+              "XSHRGOV, XSHRSAVE: " + DIVISIA,
+    "DPARAVEV": "the EV twin of DPARAV, at the EV income shares XSHRPRIVEV, XSHRGOVEV, XSHRSAVEEV: " + DIVISIA,
+    "UTILITELASTIC": "the change of the utility elasticity UTILELAS at the step's private share of income "
+                     "XSHRPRIV and the distribution parameters' average shift (DPARAV, itself at the step's "
+                     "shares): an integral along the path",
     "E_PMMOBILE": "the mobile endowments' block: the value of an endowment (pm + qo) is the groups' values at "
                   "their quantity shares QSHRMAGR, QSHRMNAGR (the model's own weights, which its compiled "
                   "E_PMCOMPM reads too; no coefficient of the model is a group's revenue share), so the "
@@ -135,12 +198,23 @@ for _name in ("PRIMFACTPR", "REGSUPRICE", "REGDEMPRICE", "PGDP_r", "QGDP_r", "PR
               "PREGIM_s", "PWLDIM_i", "PWLDOUT", "PWLDUSE", "QREGEX_r", "QREGIM_s", "QWLDIM_i", "QWLDEX_i",
               "QWLDEX", "QWLDOUT", "QWLDOUTU", "IMPPRICE1_MARG", "IMPPRICE1_NMRG", "WRLDPRICEi", "WRLDPRICE"):
     REASONS[_name] = DIVISIA
+for _name in ("PREGEX_ir_MARG", "PREGEX_ir_NMRG", "QREGEX_ir_MARG", "QREGEX_ir_NMRG", "EXPPRICE_MARG",
+              "EXPPRICE_NMRG"):
+    REASONS[_name] = DIVISIA + ROUTES
 for _name in ("E_pm2_unsklab", "E_pm2_sklab", "E_pmagr2_unsklab", "E_pmagr2_sklab", "E_pmnagr2_unsklab",
               "E_pmnagr2_sklab"):
     REASONS[_name] = DIVISIA + " (the price of a stratum's earnings source at the shares sUT, sUS, sSS of EVFA)"
 for _name in ("PRIVDMNDSEV", "PRIVATEUEV", "UTILELASPRIVEV", "UTILITELASTICEV", "INCOME_EQUIV", "EVREG",
               "EV_DECOMPOSITION", "CNT_EV_cgdsr"):
     REASONS[_name] = WELFARE
+# The decomposition's own path property (the model's form, docs/model.md's
+# note on EV_DECOMPOSITION): it parts from eqvar within one run too.
+REASONS["EV_DECOMPOSITION"] = WELFARE + (
+    "; besides, each step's parts are scaled by EVSCALFACT, which the model's formula sets to 1 at every "
+    "step, and its population term is valued at INCOME: a step's eqvarsum is the change of real income per "
+    "head at the step's INCOME, where eqvar (EVREG) values it at INCOMEEV UTILELASEV / UTILELAS, so the two "
+    "agree on the base (Johansen) and part along a path (the example, Gragg 2-4-6: eqvarsum 1.1 to 1.4 per "
+    "cent below eqvar)")
 for _name in ("CNTEarn", "CNTCOL", "RHCEarn", "RHCCOL", "BYSTRAT", "BYEINGS"):
     REASONS[_name] = POVERTY
 
@@ -157,7 +231,7 @@ def run(folder, name, start, shocks):
     lines = ["verbal description = trov integrability audit: run %s ;" % name, "file SETS = sets.har ;"]
     lines += ["file %s = %s/%s.har ;" % (f.upper(), start, f) for f in ("data", "parm", "povd")]
     lines += ["updated file %s = upd/%s.har ;" % (f.upper(), f) for f in ("data", "parm", "povd")]
-    lines += ["solution file = run ;", "log file = run.log ;", "method = gragg ;", "steps = 2 4 6 ;", closure]
+    lines += ["solution file = run ;", "log file = run.log ;", "method = gragg ;", "steps = %s ;" % STEPS, closure]
     lines += shocks
     with open(os.path.join(d, "run.cmf"), "w") as f:
         f.write("\n".join(lines) + "\n")
@@ -285,44 +359,74 @@ def left_out(ck, total, each, ab, bound=PATH_BOUND):
     return out
 
 
-def audit(work):
-    ck = checked(source.merge([source.read(p) for p in CORE + EXTENSION]))
+def case(ck, work, seed, shocks):
+    """One case: its column's name, each equation's ratio (the larger of the
+    two end states'), and on the path check's case its left-out variables
+    at the bound and at the bound shifted by MARGIN either way."""
+    sa, sb = SHOCK_SETS[shocks]
+    col = "seed %s, %s" % (seed, shocks)
+    folder = os.path.join(work, "s%s-%s" % (seed, shocks))
+    base = os.path.join(folder, "base")
+    os.makedirs(base)
+    subprocess.run([TOOLS["MKDB"], "--seed", seed, checker.VOCABULARY, base], check=True, capture_output=True)
+    for name in ("AB", "A"):
+        os.makedirs(os.path.join(folder, name, "start"))
+        for f in ("data", "parm", "povd"):
+            shutil.copy(os.path.join(base, f + ".har"), os.path.join(folder, name, "start"))
+    ab = run(folder, "AB", "start", sa + sb)
+    a = run(folder, "A", "start", sa)
+    shutil.copytree(os.path.join(folder, "A", "end"), os.path.join(folder, "B", "start"))
+    b = run(folder, "B", "start", sb)
+    per_state = []
+    for end in ("AB", "B"):
+        s = system.System(ck, end_data(ck, os.path.join(folder, end, "end")))
+        d, scale = gaps(ck, s.layout, ab, a, b)
+        per_state.append(ratios(s, d, scale))
+        if end == "AB":
+            at_ab = (s, d)
+    column = {}
+    for e in per_state[0]:
+        vals = [st[e][0] for st in per_state if st[e][0] is not None]
+        column[e] = max(vals) if vals else None
+    path = None
+    if (seed, shocks) == PATH_CASE:
+        s, d = at_ab
+        flagged = [e for e in column if (column[e] or 0) > FLAG]
+        cmf = os.path.join(folder, "AB", "run.cmf")
+        total, each = implied_gaps(ck, s, d, flagged, closure.CommandClosure(cmf).exogenous(s))
+        path = {bound: left_out(ck, total, each, ab, bound)
+                for bound in (PATH_BOUND, PATH_BOUND / MARGIN, PATH_BOUND * MARGIN)}
+    above = sum(1 for e in column if (column[e] or 0) > FLAG)
+    print("%s: %d equations above %g" % (col, above, FLAG), file=sys.stderr, flush=True)
+    return col, column, path
+
+
+_CHECKER = None
+
+
+def _case(args):
+    return case(_CHECKER, *args)
+
+
+def audit(work, workers=WORKERS):
+    """Every case, WORKERS at a time (forked processes that share the
+    checked sources): the columns in CASES' order, the table {equation:
+    {column: ratio}} and the path check's left-out variables."""
+    global _CHECKER
+    _CHECKER = ck = checked(source.merge([source.read(p) for p in CORE + EXTENSION]))
+    jobs = [(work, seed, shocks) for seed, shocks in CASES]
+    if workers > 1:
+        with multiprocessing.get_context("fork").Pool(workers) as pool:
+            results = pool.map(_case, jobs, chunksize=1)
+    else:
+        results = [_case(j) for j in jobs]
     columns, table, path = [], {}, {}
-    for seed in SEEDS:
-        for shocks, (sa, sb) in SHOCK_SETS.items():
-            col = "seed %s, %s" % (seed, shocks)
-            columns.append(col)
-            folder = os.path.join(work, "s%s-%s" % (seed, shocks))
-            base = os.path.join(folder, "base")
-            os.makedirs(base)
-            subprocess.run([TOOLS["MKDB"], "--seed", seed, checker.VOCABULARY, base], check=True, capture_output=True)
-            for name in ("AB", "A"):
-                os.makedirs(os.path.join(folder, name, "start"))
-                for f in ("data", "parm", "povd"):
-                    shutil.copy(os.path.join(base, f + ".har"), os.path.join(folder, name, "start"))
-            ab = run(folder, "AB", "start", sa + sb)
-            a = run(folder, "A", "start", sa)
-            shutil.copytree(os.path.join(folder, "A", "end"), os.path.join(folder, "B", "start"))
-            b = run(folder, "B", "start", sb)
-            per_state = []
-            for end in ("AB", "B"):
-                s = system.System(ck, end_data(ck, os.path.join(folder, end, "end")))
-                d, scale = gaps(ck, s.layout, ab, a, b)
-                per_state.append(ratios(s, d, scale))
-                if end == "AB":
-                    at_ab = (s, d)
-            for e in per_state[0]:
-                vals = [st[e][0] for st in per_state if st[e][0] is not None]
-                table.setdefault(e, {})[col] = max(vals) if vals else None
-            if (seed, shocks) == PATH_CASE:
-                s, d = at_ab
-                flagged = [e for e in table if (table[e][col] or 0) > FLAG]
-                cmf = os.path.join(folder, "AB", "run.cmf")
-                total, each = implied_gaps(ck, s, d, flagged, closure.CommandClosure(cmf).exogenous(s))
-                path = {b: left_out(ck, total, each, ab, b)
-                        for b in (PATH_BOUND, PATH_BOUND / MARGIN, PATH_BOUND * MARGIN)}
-            above = sum(1 for e in table if (table[e][col] or 0) > FLAG)
-            print("%s: %d equations above %g" % (col, above, FLAG), file=sys.stderr)
+    for col, column, p in results:
+        columns.append(col)
+        for e, x in column.items():
+            table.setdefault(e, {})[col] = x
+        if p is not None:
+            path = p
     return ck, columns, table, path
 
 
@@ -396,13 +500,14 @@ def main(argv):
     p.add_argument("--table")
     p.add_argument("--check")
     p.add_argument("--keep", action="store_true")
+    p.add_argument("--workers", type=int, default=WORKERS)
     args = p.parse_args(argv)
     if not (TOOLS["MKDB"] and TOOLS["HAR_VALUES"] and TROV and TROV_AUX):
         print("needs MKDB, HAR_VALUES, TROV_PROG and TROV_AUX", file=sys.stderr)
         return 2
     work = tempfile.mkdtemp()
     try:
-        ck, columns, table, left = audit(work)
+        ck, columns, table, left = audit(work, args.workers)
         out = args.table or os.path.join(work, "integrability.md")
         flagged = write_table(out, columns, table, ck, left[PATH_BOUND])
         with open(out) as f:

@@ -15,9 +15,11 @@ owe nothing to the program:
 
 And, with the driver alone, the source of the path dependence through the
 endowments' composite prices (RunStartTest): each run forms the quantities
-QFE_L anew from the values VFM.
+QFE_L anew from the values VFM. And, with the driver alone, why the welfare
+decomposition eqvarsum parts from eqvar in a multi-step run
+(EquivalentVariationTest): the model's scale EVSCALFACT = 1.
 
-CTest (checker.trov_multistep) runs the first two and RunStartTest. The last does not hold
+CTest (checker.trov_multistep) runs the first two, RunStartTest and EquivalentVariationTest. The last does not hold
 yet and is run by hand (MKDB, HAR_VALUES, TROV_PROG and TROV_AUX set as for
 checker.trov_runs): the world's saving and net investment part by about
 3e-5 of the flows, the drift of Walras' law that the model's own equations
@@ -207,6 +209,73 @@ class RunStartTest(unittest.TestCase):
                 self.assertGreater(hi["anew"][name], self.RATIO * lo["anew"][name], (lo["anew"], hi["anew"]))
                 self.assertLess(hi["carried"][name], self.RATIO * lo["carried"][name], (lo["carried"], hi["carried"]))
                 self.assertLess(hi["carried"][name], hi["anew"][name])
+
+
+@unittest.skipUnless(TOOLS["MKDB"], "needs the built mkdb (MKDB)")
+class EquivalentVariationTest(unittest.TestCase):
+    """Why eqvarsum (EV_DECOMPOSITION) parts from eqvar (EVREG) in a
+    multi-step run and not in a Johansen run (docs/model.md, Notes), with the
+    driver alone on the synthetic data base: the example's shocks and 2 per
+    cent more people, Euler in two steps. A step's eqvar is 0.01 INCOMEEV
+    yev, yev - pop = UTILELASEV / UTILELAS (y - pop - p); a step's eqvarsum
+    is 0.01 (EVSCALFACT times its parts, INCOME (y - pop - p) at the step's
+    data, plus INCOME pop). With the model's EVSCALFACT = 1 and its
+    population term at INCOME the second step's eqvarsum values the step's
+    change at INCOME where eqvar values it at base prices; with the scale
+    INCOMEEV UTILELASEV / (INCOME UTILELAS) and the population term at
+    INCOMEEV every step's two agree, up to the accounting identities that a
+    step's linear update keeps only to first order: GAP of eqvar, the square
+    of a step's largest shock (5 per cent in two steps). The model's form
+    falls short by more than three times that in every region (about 0.6
+    per cent here, 1.1 to 1.4 per cent in the example's Gragg run)."""
+
+    STEPS = 2
+    GAP = 0.025 ** 2
+
+    @classmethod
+    def setUpClass(cls):
+        cls.ck = checked(source.merge([source.read(p) for p in CORE + EXTENSION]))
+        cls.data = synthetic_base(cls.ck, SEED)
+        cls.sys = system.System(cls.ck, cls.data)
+        with open(os.path.join(HERE, "..", "..", "examples", "trov", "closure.cmf")) as f:
+            text = f.read()
+        shocks = ("tm_i = uniform -5", "avareg = uniform 1", 'qo("land",REGIONS) = uniform 2', "pop = uniform 2")
+        with tempfile.TemporaryDirectory() as d:
+            path = os.path.join(d, "ev.cmf")
+            with open(path, "w") as f:
+                f.write(text + "".join("shock %s ;\n" % x for x in shocks))
+            cls.closure = closure.CommandClosure(path)
+        cls.results = {how: cls.calculation(how) for how in ("model", "base prices")}
+
+    @classmethod
+    def calculation(cls, how):
+        ck, tm = cls.ck, cls.ck.m.tm
+        make = checker.make_data_for(ck, cls.data)
+
+        def make_data(base):
+            d = make(base)
+            if how == "base prices":
+                ev, inc = (np.asarray(d.array(tm, n), dtype=float) for n in ("INCOMEEV", "INCOME"))
+                elas_ev, elas = (np.asarray(d.array(tm, n), dtype=float) for n in ("UTILELASEV", "UTILELAS"))
+                d.pending.pop("EVSCALFACT", None)
+                d.values["EVSCALFACT"] = ev * elas_ev / (inc * elas)
+                d.values["C00224"] = np.asarray(d.array(tm, "C00224"), dtype=float) - 0.01 * (ev - inc)
+            return d
+        drv = system.Driver(ck, make_data, cls.closure.exogenous(cls.sys), cls.closure.shock_list(cls.sys))
+        v0 = system.read_values(ck.m, cls.data)
+        out = {}
+        for n in (1, cls.STEPS):
+            totals, _ = drv.calculation(v0, "euler", n)
+            out[n] = tuple(np.asarray(totals[v], dtype=float).ravel() for v in ("eqvar", "eqvarsum"))
+        return out
+
+    def test_johansen_agrees_and_the_scale_of_base_prices_keeps_the_steps_together(self):
+        ev, evs = self.results["model"][1]
+        np.testing.assert_allclose(evs, ev, rtol=1e-9)
+        ev, evs = self.results["model"][self.STEPS]
+        self.assertTrue(np.all(evs < ev * (1 - 3 * self.GAP)), (ev, evs))
+        ev, evs = self.results["base prices"][self.STEPS]
+        np.testing.assert_allclose(evs, ev, rtol=self.GAP)
 
 
 if __name__ == "__main__":

@@ -281,6 +281,14 @@ def render(d, terms=(), texts=()):
               "| name | reason |", "|---|---|"]
     for k in named:
         lines.append("| %s | %s |" % (cell(k[len("name-"):]), cell(rules[k])))
+    notes = d.get("notes") or {}
+    if notes:
+        lines += ["", "## Notes", "",
+                  "What a run shows that the tables above do not explain, with its evidence",
+                  "(the description's `notes`).", ""]
+        for item, text in notes.items():
+            lines += ["### %s" % item, "", text, ""]
+        lines.pop()
     return "\n".join(lines) + "\n"
 
 
