@@ -22,10 +22,16 @@ cmake -S . -B build-coverage -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTROV_COVERAGE=O
   -DTROV_MODEL_OPTIMIZE=-O1
 cmake --build build-coverage -j "$jobs"
 find build-coverage -name '*.gcda' -delete
-# The whole-program checks alone, then the rest of the suite on top.
-ctest --test-dir build-coverage -L cli -j "$((2 * jobs))" --output-on-failure || true
+# The whole-program checks alone, then the rest of the suite on top. A failing
+# test does not stop the count, but it is said at the end.
+failed=0
+ctest --test-dir build-coverage -L cli -j "$((2 * jobs))" --output-on-failure || failed=1
 python3 scripts/coverage_report.py --build build-coverage --save build-coverage/coverage-cli.json
-ctest --test-dir build-coverage -LE cli -j "$((2 * jobs))" --output-on-failure || true
+ctest --test-dir build-coverage -LE cli -j "$((2 * jobs))" --output-on-failure || failed=1
 python3 scripts/coverage_report.py --build build-coverage --save build-coverage/coverage-all.json
 python3 scripts/coverage_report.py --table build-coverage/coverage-cli.json build-coverage/coverage-all.json \
   | tee build-coverage/coverage.md
+if [ "$failed" -ne 0 ]; then
+  echo "coverage.sh: some tests failed (above); the table counts what ran"
+  exit 1
+fi
