@@ -17,6 +17,12 @@ Three kinds of name are mapped:
   names its own function otherwise), with the function the comment belongs to:
   the one it is written in, or the one declared or defined just below it, or
   the file as a whole for a file's opening paragraph.
+Each routine is marked by where its name is used as a word of the code (comments,
+literals and preprocessor lines left out), past the places that define or declare a
+function of that name: "program" when the sources under src/ use it, "tests" when
+only the tests, fuzz targets or benchmarks do, "nowhere" when nothing does. A
+name that is also a member's or a local function's counts their uses too, so a
+mark errs toward "program", never toward "nowhere".
 The map holds no line numbers, so it changes only when names or files do.
 """
 import collections
@@ -276,7 +282,41 @@ def class_member(name, classes):
     return owner in classes or leaf.startswith("~") or owner == leaf
 
 
-def render(modules, routines, tables, comment_names):
+WORD = re.compile(r"[A-Za-z_]\w*")
+USERS = ("tests", "fuzz", "bench")
+
+
+def word_counts(paths):
+    """How often each word stands in the code of the files."""
+    counts = collections.Counter()
+    for path in paths:
+        clean, _ = blank_comments_and_strings(path.read_text(errors="replace"))
+        counts.update(WORD.findall(re.sub(r"^\s*#.*$", "", clean, flags=re.M)))
+    return counts
+
+
+def uses(src, routines, users=None):
+    """For each routine's own name: "program", "tests" or "nowhere" (see above)."""
+    if users is None:
+        users = [src.parent / u for u in USERS]
+    files = read_sources(src)
+    in_src = word_counts(files)
+    in_users = word_counts([p for u in users if u.is_dir() for p in read_sources(u)])
+    sites = collections.Counter()  # definitions and declarations of any function of the name
+    for path in files:
+        clean, _ = blank_comments_and_strings(path.read_text(errors="replace"))
+        blocks = scan(clean)
+        sites.update(name.split("::")[-1] for kind, name, *_ in blocks if kind == "function" and name)
+        sites.update(name for qual, name in declared_names(clean, blocks))
+    marks = {}
+    for qual in routines:
+        name = qual.split("::")[-1]
+        marks[name] = ("program" if in_src[name] > sites[name] else
+                       "tests" if in_users[name] > 0 else "nowhere")
+    return marks
+
+
+def render(modules, routines, tables, comment_names, used):
     by_name = collections.defaultdict(list)
     for qual, v in routines.items():
         by_name[qual.split("::")[-1]].append((qual, v))
@@ -299,12 +339,18 @@ def render(modules, routines, tables, comment_names):
     for m in sorted(modules):
         v = modules[m]
         lines.append(f"| `{m}` | {', '.join(sorted(v['headers'])) or '-'} | {', '.join(sorted(v['sources'])) or '-'} |")
+    tally = collections.Counter(used[name] for name in by_name)
     lines += ["", f"## Routines ({len(by_name)})", "",
-              "| name | function | defined in | declared in |", "|---|---|---|---|"]
+              "\"used\": where the routine's name is used in the code: by the program",
+              "(the sources under src/), by the tests, fuzz targets or benchmarks only, or",
+              f"nowhere. Of the {len(by_name)} names, {tally['program']} are used by the program,",
+              f"{tally['tests']} by the tests only and {tally['nowhere']} nowhere.", "",
+              "| name | function | defined in | declared in | used |", "|---|---|---|---|---|"]
     for name in sorted(by_name):
         for qual, v in sorted(by_name[name]):
             decl = sorted(v["declared"] - v["defined"])
-            lines.append(f"| `{name}` | `{qual}` | {', '.join(sorted(v['defined']))} | {', '.join(decl) or '-'} |")
+            lines.append(f"| `{name}` | `{qual}` | {', '.join(sorted(v['defined']))} | {', '.join(decl) or '-'} "
+                         f"| {used[name]} |")
     lines += ["", f"## Module tables ({len(tables)})", "",
               "The struct that holds each module's data, reached through its `vars()`.", "",
               "| table | accessor | header |", "|---|---|---|"]
@@ -327,7 +373,8 @@ def render(modules, routines, tables, comment_names):
 
 
 def main():
-    text = render(*build_map())
+    modules, routines, tables, comment_names = build_map()
+    text = render(modules, routines, tables, comment_names, uses(SRC, routines))
     if "--check" in sys.argv[1:]:
         old = OUT.read_text() if OUT.exists() else ""
         if old != text:

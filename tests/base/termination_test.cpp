@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "base/kr_callinfo.h"
@@ -15,6 +16,7 @@
 #include "base/run_state.h"
 #include "base/termination_types.h"
 #include "fileio/fio.h"
+#include "support/file_fixtures.h"
 #include "support/stop_capture.h"
 
 namespace {
@@ -28,15 +30,12 @@ class ErrorStopTest : public ::testing::Test {
  protected:
   void SetUp() override {
     reset_run_state();
-    dir_ = fs::temp_directory_path() /
-           ("error_stop_test_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = tmp_.emplace().path();
   }
   void TearDown() override {
     fio::close_all();
     reset_run_state();
-    fs::remove_all(dir_);
+    tmp_.reset();
   }
 
   std::string path(const std::string& name) const { return (dir_ / name).string(); }
@@ -55,6 +54,8 @@ class ErrorStopTest : public ::testing::Test {
     std::string st(70, ' ');
     return kristp(st);
   }
+
+  std::optional<test_support::temp_dir> tmp_;
 
   fs::path dir_;
 };

@@ -4,6 +4,7 @@ were written into it."""
 import importlib.util
 import os
 import pathlib
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -57,6 +58,7 @@ void pass_shocks(int n, const char* text) {
   // the order of the columns (krcolx) decides the walk
   if (n > 0) {
     helper(n);
+    inner::write_all();
   }
   (void)text;
 }
@@ -67,6 +69,14 @@ namespace inner {
 void write_all() {}
 }  // namespace inner
 }  // namespace qgabc
+"""
+
+
+# A test of the small tree: it uses one routine the tree's sources do not.
+TEST = """\
+#include "grp/qgabc.h"
+// pass_shocks is named here only in a comment, and "pass_shocks" in a literal.
+int main() { return qgabc::twice(1) == 2 ? 0 : 1; }
 """
 
 
@@ -84,9 +94,14 @@ class GeneratorOnSmallTree(unittest.TestCase):
         (src / "grp").mkdir()
         (src / "grp/qgabc.h").write_text(HEADER)
         (src / "grp/pass_shocks.cpp").write_text(SOURCE)
+        tests = pathlib.Path(cls.tmp.name + "-tests")
+        tests.mkdir()
+        (tests / "qgabc_test.cpp").write_text(TEST)
         cls.modules, cls.routines, cls.tables, comments = gen.build_map(src)
         cls.comments = {(n, f, o) for n, f, o in comments}
-        cls.text = gen.render(cls.modules, cls.routines, cls.tables, comments)
+        cls.used = gen.uses(src, cls.routines, [tests])
+        cls.text = gen.render(cls.modules, cls.routines, cls.tables, comments, cls.used)
+        shutil.rmtree(tests)
 
     @classmethod
     def tearDownClass(cls):
@@ -102,6 +117,11 @@ class GeneratorOnSmallTree(unittest.TestCase):
         self.assertEqual(self.routines["qgabc::pass_shocks"]["defined"], {"grp/pass_shocks.cpp"})
         self.assertEqual(self.routines["qgabc::pass_shocks"]["declared"], {"grp/qgabc.h"})
 
+    def test_routines_marked_by_their_users(self):
+        # write_all is called by pass_shocks; twice only by the test; pass_shocks,
+        # declared and defined, is named elsewhere only in a comment and a literal
+        self.assertEqual(self.used, {"write_all": "program", "twice": "tests", "pass_shocks": "nowhere"})
+
     def test_module_table_and_its_accessor(self):
         self.assertEqual(dict(self.tables), {"qgabc_state": {("qgabc", "grp/qgabc.h")}})
 
@@ -116,7 +136,9 @@ class GeneratorOnSmallTree(unittest.TestCase):
         })
 
     def test_rendered_rows(self):
-        self.assertIn("| `pass_shocks` | `qgabc::pass_shocks` | grp/pass_shocks.cpp | grp/qgabc.h |", self.text)
+        self.assertIn("| `pass_shocks` | `qgabc::pass_shocks` | grp/pass_shocks.cpp | grp/qgabc.h | nowhere |",
+                      self.text)
+        self.assertIn("1 are used by the program,\n1 by the tests only and 1 nowhere.", self.text)
         self.assertIn("| `qgpshk` | grp/qgabc.h | `pass_shocks` |", self.text)
         self.assertIn("| `qgabc_state` | `qgabc::vars()` | grp/qgabc.h |", self.text)
         # a name that is a module is not repeated among the names in comments

@@ -46,7 +46,8 @@ TEST_F(InfoFilesTest, ListsTheVariablesWithResults) {
   std::int32_t unit = 0;
   auto res = test_support::run_captured([&] { info_files::qgwcli("cli", path, unit, false, errmes); });
   ASSERT_FALSE(res.stopped) << res.out;
-  EXPECT_NE(res.out.find(" (Closure Information file is '" + path + "'.)"), std::string::npos) << res.out;
+  EXPECT_NE(test_support::unfolded(res.out).find(" (Closure Information file is '" + path + "'.)"), std::string::npos)
+      << res.out;
   clseq(unit, "keep", errmes);
   const auto lines = test_support::file_lines(path);
   const auto from = std::find(lines.begin(), lines.end(), "#VARIABLES");

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "startup/file_close.h"
 #include "startup/file_open.h"
 #include "startup/unit_pool.h"
+#include "support/file_fixtures.h"
 #include "support/stop_capture.h"
 
 namespace {
@@ -34,15 +36,12 @@ class KrstopTest : public ::testing::Test {
     file_close::vars().retry_wait_ms = 0;
     std::int32_t unit = 0;
     krunit("begin", unit, st_);
-    dir_ = fs::temp_directory_path() /
-           ("krstop_test_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = tmp_.emplace().path();
   }
   void TearDown() override {
     fio::close_all();
     reset_run_state();
-    fs::remove_all(dir_);
+    tmp_.reset();
   }
 
   std::string path(const std::string& name) const { return (dir_ / name).string(); }
@@ -65,6 +64,7 @@ class KrstopTest : public ::testing::Test {
   }
 
   std::string st_ = std::string(70, ' ');
+  std::optional<test_support::temp_dir> tmp_;
   fs::path dir_;
 };
 

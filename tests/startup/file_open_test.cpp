@@ -316,7 +316,7 @@ TEST_F(FileOpenTest, KindsFormsMarksAndEcho) {
     EXPECT_EQ(spec->access, r.access) << what;
     EXPECT_EQ(spec->form, r.form) << what;
     EXPECT_EQ(is_header_array(unit), r.header_array) << what;
-    EXPECT_NE(o.run.out.find(r.echo), std::string::npos) << what << o.run.out;
+    EXPECT_NE(test_support::unfolded(o.run.out).find(r.echo), std::string::npos) << what << o.run.out;
     EXPECT_EQ(fio::position(unit), 1) << what;
     EXPECT_EQ(file_open::vars().krcvnm.convch, 'n');
     EXPECT_EQ(file_open::vars().krcvnm.convor.trimmed(), r.file);

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <regex>
 #include <string>
 #include <thread>
@@ -31,6 +32,7 @@
 #include "startup/krjobs.h"
 #include "startup/log_files.h"
 #include "startup/program_options.h"
+#include "support/file_fixtures.h"
 #include "support/stop_capture.h"
 
 namespace {
@@ -60,10 +62,7 @@ class ProgramStartTest : public ::testing::Test {
     reset_run_state();
     file_open::vars().retry_wait_ms = 0;
     file_close::vars().retry_wait_ms = 0;
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() / (std::string("program_start_test_") + info->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = tmp_.emplace().path();
     saved_dir_ = fs::current_path();
     fs::current_path(dir_);
   }
@@ -72,7 +71,7 @@ class ProgramStartTest : public ::testing::Test {
     process_args::set(std::vector<std::string>{});
     reset_run_state();
     fs::current_path(saved_dir_);
-    fs::remove_all(dir_);
+    tmp_.reset();
   }
 
   // krstrt as the main program calls it, with the process's words.
@@ -92,6 +91,7 @@ class ProgramStartTest : public ::testing::Test {
   }
 
   std::string st_ = std::string(70, ' ');
+  std::optional<test_support::temp_dir> tmp_;
   fs::path dir_;
   fs::path saved_dir_;
 };

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "base/kr_callinfo.h"
@@ -15,6 +16,7 @@
 #include "fileio/fio.h"
 #include "startup/file_open.h"
 #include "startup/unit_pool.h"
+#include "support/file_fixtures.h"
 #include "support/stop_capture.h"
 
 namespace {
@@ -29,21 +31,19 @@ class MasterStopFileTest : public ::testing::Test {
     std::string st(70, ' ');
     std::int32_t unit = 0;
     krunit("begin", unit, st);
-    dir_ = fs::temp_directory_path() /
-           ("mslave_test_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = tmp_.emplace().path();
     mslave::vars().thisslave_masterstopfile = fixed_text::pad((dir_ / "ms.stop").string(), 512);
   }
   void TearDown() override {
     fio::close_all();
     reset_run_state();
-    fs::remove_all(dir_);
+    tmp_.reset();
   }
   std::string stop_file() const {
     std::ifstream in(dir_ / "ms.stop");
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   }
+  std::optional<test_support::temp_dir> tmp_;
   fs::path dir_;
 };
 

@@ -54,6 +54,23 @@ inline std::string message_text(const run_result& r) {
   return text;
 }
 
+// The terminal text with the lines the program folded joined again: a line
+// end followed by the blanks of a continuation line becomes one blank. A
+// message naming a file is folded or not by the length of the file's path,
+// which depends on the folder the tests run in.
+inline std::string unfolded(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' && i + 1 < text.size() && text[i + 1] == ' ') {
+      while (i + 1 < text.size() && text[i + 1] == ' ') ++i;
+      out += ' ';
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
 // Position of the first line equal to `line` at or after `from`, or -1.
 inline int find_line(const std::vector<std::string>& lines, const std::string& line, int from = 0) {
   for (int i = from; i < static_cast<int>(lines.size()); ++i) {
