@@ -246,7 +246,7 @@ void chsome(std::string_view olddes, std::string_view newdes, std::int32_t nvar,
 //   nnewls  out  scalar               new list: entries used in newlis
 //   newlis  out  array of mmlist      new list: component numbers
 //   totalc  out  scalar               number of components chosen
-//   llinew  in   scalar               unused here: lines of the Command file are reported 80 wide (max_line)
+//   llinew  in   scalar               unused here: Command-file lines are reported max_line wide
 //   dbset   in   scalar               capacity of bset
 //   bset    out  dbset letters        work: "y" where the component is in the list to choose from
 //   dsset   in   scalar               capacity of sset

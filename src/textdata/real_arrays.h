@@ -40,7 +40,7 @@
 //   solnfl  in      flag               the data are solution data
 //   mcprow  in      scalar             most characters of a spreadsheet line (0 or less: no limit)
 //   neltx   in      flag               no element labels in listings
-//   usesei  in      flag               label with the sets' elements (stn, eln)
+//   usesei  in      flag               label with the sets' elements, by stn and eln
 //   csname  in      text               name of the coefficient the data belong to
 //   stn     in      7 set numbers      set of each argument (usesei)
 //   eln     in      7 element numbers  element of each argument fixed at one element (usesei)
