@@ -42,10 +42,10 @@
 //   ifirst  out     array of nn    work: start of the chain of rows and columns of each count
 //   lastr   out     array of nn    work: backward row chains; at the end the step of each pivot row
 //   nextr   out     array of nn    work: forward row chains
-//   lastc   out     array of nn    work: backward column chains; never the storage of ipc
+//   lastc   out     array of nn    work: backward column chains
 //   nextc   out     array of nn    work: forward column chains
 //   iptr    out     array of nn    work: first position of each active row
-//   ipc     out     array of nn    work: first position of each column; at the end minus the step
+//   ipc     out     array of nn    work: first position of each column; at the end its step (< 0: nonzero pivot)
 //   u       in-out  scalar         pivot threshold, clamped to 0..0.9999 in place
 //   iflag   out     scalar         0 success, otherwise the failure or warning code
 //   errmes  in      status text    unused here: the engine reports through iflag alone; kept for ma28ax's sake
