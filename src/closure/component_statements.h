@@ -77,6 +77,35 @@ void clcmpa(std::string_view vname, std::int32_t mmarg, std::int32_t narg, std::
 // argument sets are exactly arg(1..narg) (narg 0: every such macro variable)
 // through chai1v; nfound counts them. With remord their numbers are recorded
 // in vord(1..nvch), capacity dvord.
+// Arguments (in, out or in-out; size; meaning):
+//   olddes  in      text            description of the components to choose from (messages)
+//   newdes  in      text            description of the new status (messages)
+//   nvar    in      scalar          number of variables
+//   var     in      nvar names      variable names
+//   vectle  in      array of nvar   components of each variable
+//   colbf   in      array of nvar   column offset of each variable in the letter arrays
+//   stnam   in      names of sets   set names, for the no-match message
+//   oldcom  in      array of nvar   components of each variable that may be chosen
+//   newcom  in-out  array of nvar   components of each variable chosen so far
+//   llinew  in      scalar          width of report lines
+//   dbset   in      scalar          unused here: capacity of bset, passed on to chai1v (the span bounds it)
+//   skbset  in      scalar          positions of bset before the first letter
+//   bset    in      dbset letters   "y": the component may be chosen
+//   dsset   in      scalar          unused here: capacity of sset, passed on to chai1v (the span bounds it)
+//   sksset  in      scalar          positions of sset before the first letter
+//   sset    in-out  dsset letters   status letters of the new status (newval when chosen)
+//   vcnind  in      array of nvar   number of arguments of each variable
+//   vcstn   in      sum of vcnind   argument sets, variable after variable
+//   narg    in      scalar          number of sets in the pattern (0: macro variables)
+//   arg     in      array of narg   set numbers of the pattern, in order
+//   nfound  out     scalar          number of variables matched
+//   remord  in      flag            record the chosen variables' numbers in vord
+//   dvord   in      scalar          capacity of vord
+//   vord    in-out  array of dvord  numbers of the chosen variables, in order
+//   nvch    in-out  scalar          entries used in vord
+//   chkbig  in      flag            only components marked "y" in bset may be chosen
+//   newval  in      letter          status letter given to chosen components
+//   errmes  out     status text     blank, or "E-..." on failure
 void chsvs(std::string_view olddes, std::string_view newdes, std::int32_t nvar, const krdup1::name_list& var,
            std::span<const std::int32_t> vectle, std::span<const std::int32_t> colbf, const krdup1::name_list& stnam,
            std::span<const std::int32_t> oldcom, std::span<std::int32_t> newcom, std::int32_t llinew,
@@ -128,6 +157,27 @@ void chasl(std::string_view line, std::int32_t startp, const component_statement
 // The user names numcho (0: asks how many) whole vector variables, one per
 // line; all components of each with oldcom > 0 take the new status ("y" in
 // sset, checked against "y" in bset); newcom counts them.
+// Arguments (in, out or in-out; size; meaning):
+//   nvar    in      scalar          number of variables
+//   var     in      nvar names      variable names (at most 80 characters each)
+//   vectle  in      array of nvar   components of each variable
+//   colbf   in      array of nvar   column offset of each variable in the letter arrays
+//   oldcom  in      array of nvar   components of each variable with the old status
+//   newcom  in-out  array of nvar   components of each variable given the new status
+//   dbset   in      scalar          unused here: capacity of bset, passed on to chai1v (the span bounds it)
+//   bset    in      dbset letters   "y": the component has the old status
+//   dsset   in      scalar          unused here: capacity of sset, passed on to chai1v (the span bounds it)
+//   sset    in-out  dsset letters   "y": the component has the new status
+//   olddes  in      text            description of the old status (messages)
+//   newdes  in      text            description of the new status (messages)
+//   numcho  in      scalar          how many vectors to choose (0: ask the user)
+//   remord  in      flag            record the chosen variables' numbers in vord
+//   dvord   in      scalar          capacity of vord
+//   vord    out     array of dvord  numbers of the chosen variables, in order
+//   nvch    out     scalar          entries filled in vord (set to 0 first when remord)
+//   llinew  in      scalar          width of report lines
+//   doneok  out     flag            the choice succeeded
+//   errmes  out     status text     blank, or "E-..." on failure
 void chfew(std::int32_t nvar, const krdup1::name_list& var, std::span<const std::int32_t> vectle,
            std::span<const std::int32_t> colbf, std::span<const std::int32_t> oldcom, std::span<std::int32_t> newcom,
            std::int32_t dbset, std::span<const char> bset, std::int32_t dsset, std::span<char> sset,
@@ -137,6 +187,29 @@ void chfew(std::int32_t nvar, const krdup1::name_list& var, std::span<const std:
 
 // Goes through every variable with components of the old status and asks all,
 // some, none or which (a/s/n/w).
+// Arguments (in, out or in-out; size; meaning):
+//   olddes  in      text             description of the old status (messages)
+//   newdes  in      text             description of the new status (messages)
+//   nvar    in      scalar           number of variables
+//   var     in      nvar names       variable names
+//   vectle  in      array of nvar    components of each variable
+//   colbf   in      array of nvar    column offset of each variable in the letter arrays
+//   orignu  in      array of nvar    components of each variable with the old status
+//   mmlist  in      scalar           capacity of origli (for the "w" answer)
+//   totino  in      scalar           entries used in origli
+//   origli  in      array of mmlist  component list of the old status (for the "w" answer)
+//   dbset   in      scalar           unused here: capacity of bset, passed on to chai1v (the span bounds it)
+//   bset    in      dbset letters    "y": the component has the old status
+//   dsset   in      scalar           unused here: capacity of sset, passed on to chai1v (the span bounds it)
+//   sset    in-out  dsset letters    "y": the component has the new status
+//   llinew  in      scalar           width of input and report lines
+//   finaln  out     array of nvar    components of each variable given the new status
+//   mmcomp  in      scalar           capacity of comps
+//   dname   in      text             name of that capacity, for messages
+//   skcomp  in      scalar           positions of comps before the list
+//   comps   out     array of mmcomp  work list: the component numbers typed
+//   doneok  out     flag             the choice succeeded
+//   errmes  out     status text      blank, or "E-..." on failure
 void chsome(std::string_view olddes, std::string_view newdes, std::int32_t nvar, const krdup1::name_list& var,
             std::span<const std::int32_t> vectle, std::span<const std::int32_t> colbf,
             std::span<const std::int32_t> orignu, std::int32_t mmlist, std::int32_t totino,
@@ -154,6 +227,41 @@ void chsome(std::string_view olddes, std::string_view newdes, std::int32_t nvar,
 // number of arguments of each variable and their sets (for "%macro"). tables
 // is null when the set and variable-argument tables are not available
 // (stvaav false).
+// Arguments (in, out or in-out; size; meaning):
+//   olddes  in   text                 description of the list to choose from
+//   newdes  in   text                 description of the new list, also the statement's keyword
+//   deflt   in   letter               'a', 'n', 'd' or '?': the answer when there is no statement
+//   nvar    in   scalar               number of variables
+//   var     in   nvar names           variable names
+//   vectle  in   array of nvar        components of each variable
+//   mmlist  in   scalar               capacity of the component lists
+//   name1   in   text                 name of that capacity, for messages
+//   oldcom  in   array of nvar        list to choose from: count per variable
+//   noldls  in   scalar               list to choose from: entries used in oldlis
+//   oldlis  in   array of mmlist      list to choose from: component numbers
+//   defcom  in   array of nvar        default list: count per variable
+//   ndefls  in   scalar               default list: entries used in deflis
+//   deflis  in   array of mmlist      default list: component numbers
+//   newcom  out  array of nvar        new list: count per variable
+//   nnewls  out  scalar               new list: entries used in newlis
+//   newlis  out  array of mmlist      new list: component numbers
+//   totalc  out  scalar               number of components chosen
+//   llinew  in   scalar               unused here: Command-file lines are reported max_line wide
+//   dbset   in   scalar               capacity of bset
+//   bset    out  dbset letters        work: "y" where the component is in the list to choose from
+//   dsset   in   scalar               capacity of sset
+//   sset    out  dsset letters        work: "y" where the component is chosen
+//   mmcomp  in   scalar               capacity of comps
+//   dname   in   text                 name of that capacity, for messages
+//   comps   out  array of mmcomp      work list of component numbers
+//   vcnind  in   array of nvar        number of arguments of each variable (for "%macro")
+//   vcstn   in   sum of vcnind        argument sets, variable after variable (for "%macro")
+//   tables  in   pointer              set, subset and variable tables, or null when not available
+//   sbtdes  out  text field           the description the statement gives (subtotals)
+//   ssinav  in   flag                 the subset tables are available (argument lists need them)
+//   levok   in   flag                 levels names of variables are accepted
+//   cvclvn  in   pointer, nvar names  levels names of the variables, or null
+//   errmes  out  status text          blank, or "E-..." on failure
 void cmchss(std::string_view olddes, std::string_view newdes, char deflt, std::int32_t nvar,
             const krdup1::name_list& var, std::span<const std::int32_t> vectle, std::int32_t mmlist,
             std::string_view name1, std::span<const std::int32_t> oldcom, std::int32_t noldls,

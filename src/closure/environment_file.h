@@ -62,6 +62,27 @@ void rden4(std::int32_t unit, krrun::field_ref model, std::int32_t& versn, krrun
 // components of the condensed variables, and both lists (the endogenous one
 // the complement of the exogenous one); the arrays hold rqnumcvcfile
 // variables, a variable at most mmcomp components.
+// Arguments (in, out or in-out; size; meaning):
+//   rdunit          in   scalar                 unit of the Solution file, open for reading
+//   justnumcvcfile  in   flag                   only count the condensed variables of the file
+//   numcvcfile      out  scalar                 number of condensed variables on the file
+//   rqnumcvcfile    in   scalar                 the caller's number of condensed variables (size of the arrays)
+//   mmcomp          in   scalar                 most components of one variable
+//   model           out  text field             model name of the file
+//   versn           out  scalar                 model version number
+//   modid           out  text field             model identifier
+//   cvcnamfile      out  array of rqnumcvcfile  names of the condensed variables (15 characters)
+//   cvcncpfile      out  array of rqnumcvcfile  components of each condensed variable
+//   excmp           out  array of rqnumcvcfile  exogenous components of each condensed variable
+//   endcmp          out  array of rqnumcvcfile  endogenous components of each condensed variable
+//   mmlist          in   scalar                 capacity of exlst and endlst
+//   name3           in   text                   name of that capacity, for messages
+//   texlst          out  scalar                 entries used in exlst
+//   exlst           out  array of mmlist        exogenous list: component numbers
+//   tndlst          out  scalar                 entries used in endlst
+//   endlst          out  array of mmlist        endogenous list: component numbers
+//   echmod          in   flag                   report the file's model identity
+//   errmes          out  status text            blank, or "E-..." on failure
 void rdensl(std::int32_t rdunit, bool justnumcvcfile, std::int32_t& numcvcfile, std::int32_t rqnumcvcfile,
             std::int32_t mmcomp, krrun::field_ref model, std::int32_t& versn, krrun::field_ref modid,
             std::span<text15> cvcnamfile, std::span<std::int32_t> cvcncpfile, std::span<std::int32_t> excmp,

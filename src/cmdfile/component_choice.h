@@ -58,6 +58,41 @@ inline constexpr std::size_t max_description = 80;
 // element labels in reports; pos (or null) marks the statement. A failure
 // changes nothing; it returns doneok false in recovery mode and otherwise
 // stops the run (class inp_non_recov_err_id).
+// Arguments (in, out or in-out; size; meaning):
+//   nvar    in      scalar               number of variables
+//   ncomp   in      array of nvar        components of each variable
+//   vnam    in      nvar names           variable names
+//   colbf   in      array of nvar        column offset of each variable in the letter arrays
+//   bsdesc  in      text                 description of the big set (messages)
+//   ssdesc  in      text                 the purpose, at most 80 characters ("shocked": shock form)
+//   dbset   in      scalar               unused here: capacity of bigset; callers dimension by it, the span holds it
+//   skbset  in      scalar               positions of bigset before the first letter
+//   bigset  in      dbset letters        bigval: the component may be chosen
+//   dsset   in      scalar               unused here: capacity of subset; callers dimension by it, the span holds it
+//   sksset  in      scalar               positions of subset before the first letter
+//   subset  in-out  dsset letters        status letters of the purpose
+//   vname   in      text                 name of the variable chosen
+//   which   in      letter               'a' all components, 's' those listed in comps
+//   newval  in      letter               letter given to chosen components
+//   tmpval  in      letter               letter marking them until the report is written
+//   vnum    out     scalar               number of the variable (0 when not found)
+//   mmcomp  in      scalar               unused here: capacity of comps; only the number listed are read
+//   skcomp  in      scalar               positions of comps before the list
+//   number  in      scalar               entries of the list (which 's')
+//   comps   in      array of mmcomp      component numbers chosen (which 's')
+//   chkbig  in      flag                 only components carrying bigval may be chosen
+//   bigval  in      letter               the letter of the big set
+//   bgcomp  in      array of nvar        components of each variable carrying bigval
+//   sscomp  in-out  array of nvar        components of each variable chosen (grows by the new ones)
+//   llinew  in      scalar               width of report lines (at most 80)
+//   nadd    out     scalar               components newly chosen
+//   notnew  out     scalar               components chosen already
+//   levok   in      flag                 the name may be a levels name (looked up in cvclvn)
+//   cvclvn  in      pointer, nvar names  levels names of the variables, or null
+//   labels  in      pointer              tables for element labels in messages, or null
+//   pos     in      pointer              the statement position to mark in messages, or null
+//   doneok  out     flag                 the choice was made
+//   errmes  out     status text          blank, or "E-..." on failure
 void cai1v2(std::int32_t nvar, std::span<const std::int32_t> ncomp, const krdup1::name_list& vnam,
             std::span<const std::int32_t> colbf, std::string_view bsdesc, std::string_view ssdesc,
             std::int32_t dbset, std::int32_t skbset, std::span<const char> bigset, std::int32_t dsset,
@@ -69,6 +104,37 @@ void cai1v2(std::int32_t nvar, std::span<const std::int32_t> ncomp, const krdup1
             const component_choice::statement_position* pos, bool& doneok, termination::status_ref errmes);
 
 // cai1v2 without levels names, element labels and statement position.
+// Arguments (in, out or in-out; size; meaning):
+//   nvar    in      scalar           number of variables
+//   ncomp   in      array of nvar    components of each variable
+//   vnam    in      nvar names       variable names
+//   colbf   in      array of nvar    column offset of each variable in the letter arrays
+//   bsdesc  in      text             description of the big set (messages)
+//   ssdesc  in      text             the purpose (messages; "shocked" selects the shock form)
+//   dbset   in      scalar           unused here: passed on to cai1v2, which does not use it
+//   skbset  in      scalar           positions of bigset before the first letter
+//   bigset  in      dbset letters    bigval: the component may be chosen
+//   dsset   in      scalar           unused here: passed on to cai1v2, which does not use it
+//   sksset  in      scalar           positions of subset before the first letter
+//   subset  in-out  dsset letters    status letters of the purpose
+//   vname   in      text             name of the variable chosen
+//   which   in      letter           'a' all components, 's' those listed in comps
+//   newval  in      letter           letter given to chosen components
+//   tmpval  in      letter           letter marking them until the report is written
+//   vnum    out     scalar           number of the variable (0 when not found)
+//   mmcomp  in      scalar           unused here: passed on to cai1v2, which does not use it
+//   skcomp  in      scalar           positions of comps before the list
+//   number  in      scalar           entries of the list (which 's')
+//   comps   in      array of mmcomp  component numbers chosen (which 's')
+//   chkbig  in      flag             only components carrying bigval may be chosen
+//   bigval  in      letter           the letter of the big set
+//   bgcomp  in      array of nvar    components of each variable carrying bigval
+//   sscomp  in-out  array of nvar    components of each variable chosen
+//   llinew  in      scalar           width of report lines (at most 80)
+//   nadd    out     scalar           components newly chosen
+//   notnew  out     scalar           components chosen already
+//   doneok  out     flag             the choice was made
+//   errmes  out     status text      blank, or "E-..." on failure
 void chai1v(std::int32_t nvar, std::span<const std::int32_t> ncomp, const krdup1::name_list& vnam,
             std::span<const std::int32_t> colbf, std::string_view bsdesc, std::string_view ssdesc,
             std::int32_t dbset, std::int32_t skbset, std::span<const char> bigset, std::int32_t dsset,

@@ -34,6 +34,28 @@ void put7r(std::int32_t unitnr, std::string_view header, std::span<const float> 
 // and element labelling of the acdim arguments (set names stname, statuses
 // stelst, element numbers elno and addresses elad of ddset arguments, the
 // mmel element names of stel), and the long name lname.
+// Arguments (in, out or in-out; size; meaning):
+//   unitnr          in   scalar          unit of the Header Array file, open for writing
+//   header          in   text of 4       header to write
+//   arr             in   real array      the array in memory
+//   dimarr          in   7 sizes         dimensions of arr
+//   stposarray      in   7 sizes         first position written in each dimension
+//   hmtowritearray  in   7 sizes         count written in each dimension
+//   writse          in   flag            write the set and element labelling (with stknow)
+//   acdmkn          in   flag            unused here: acdim is always taken as known; kept for callers' sake
+//   acdim           in   scalar          number of arguments (at most 7) labelled
+//   csname          in   text            coefficient name (with stknow)
+//   stknow          in   flag            the name and labelling are known (false: as put7r)
+//   ddset           in   scalar          entries of elno and elad
+//   stname          in   acdim texts     set name of each argument
+//   stelst          in   acdim letters   status of each argument ("k", "u" or "e")
+//   elno            in   array of ddset  element numbers of the arguments
+//   elad            in   array of ddset  element addresses of the arguments in stel
+//   mmel            in   scalar          entries of stel joined
+//   stel            in   mmel texts      element names, all of one width
+//   lname           in   text            long name of the header
+//   report          in   flag            echo the write
+//   errmes          out  status text     blank, or "E-..." from the echo
 void put7re(std::int32_t unitnr, std::string_view header, std::span<const float> arr, const sizes7& dimarr,
             const sizes7& stposarray, const sizes7& hmtowritearray, bool writse, bool acdmkn, std::int32_t acdim,
             std::string_view csname, bool stknow, std::int32_t ddset, std::span<const std::string_view> stname,

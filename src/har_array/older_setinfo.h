@@ -60,6 +60,41 @@ void convhaseteltinfotooldbits(const krbas1_procedures::tphabasicinfo& thishabas
 // than the vector holds from its start position (class user_err_id, naming the
 // header and both sizes) - nothing is read then. The read itself stops as
 // getv3hace does (a missing header, incompatible types).
+// Arguments (in, out or in-out; size; meaning):
+//   readunit               in      scalar            unit of the Header Array file, open for reading
+//   header                 in      text of 4         header to read
+//   readintosinglevector   in      flag              read into singlevector
+//   dimsinglevector        in      8-byte scalar     declared size of singlevector
+//   singlevector           out     dimsinglevector   4-byte real destination
+//   singlevectorstartpos   in      8-byte scalar     position of the first value read
+//   readintodoublevector   in      flag              read into doublevector
+//   dimdoublevector        in      8-byte scalar     declared size of doublevector
+//   doublevector           out     dimdoublevector   8-byte real destination
+//   doublevectorstartpos   in      8-byte scalar     position of the first value read
+//   readintointegervector  in      flag              read into integervector
+//   dimintegervector       in      8-byte scalar     declared size of integervector
+//   integervector          out     dimintegervector  integer destination
+//   integervectorstartpos  in      8-byte scalar     position of the first value read
+//   expsizearray           in      15 sizes          expected size of each dimension (1 where none)
+//   report                 in      flag              echo the read
+//   lname                  out     text field        long name of the header
+//   thishabasicinfo        out     record            basic information of the header
+//   thishasetandeltinfo    out     record            set and element information (its stel replaced)
+//   readse                 in      flag              also fill the older arrays below
+//   acdmkn                 out     flag              the number of arguments is known
+//   acdim                  out     scalar            number of arguments
+//   csname                 out     text field        coefficient name
+//   stknow                 out     flag              the set information is known
+//   rdstnm                 out     15 texts          set name of each argument
+//   stno                   out     array of 15       1, 2, 3, ...: the argument's own position
+//   rdelst                 out     15 texts          status of each argument ("k", "u" or "e")
+//   elno                   out     array of 15       element number of each argument
+//   rdelad                 out     array of 15       element address of each argument in stel
+//   mmel                   in      scalar            capacity of stel
+//   dname2                 in      text              unused here: the name of mmel; the conversion is given "MMEL"
+//   stel                   out     mmel texts        element names, one name a text
+//   argeltnamearray        out     15 texts          element name of each argument
+//   errmes                 in-out  status text       handed to the reads; its text names a failed allocation
 void grdivce(std::int32_t readunit, std::string_view header, bool readintosinglevector,
              std::int64_t dimsinglevector, std::span<float> singlevector, std::int64_t singlevectorstartpos,
              bool readintodoublevector, std::int64_t dimdoublevector, std::span<double> doublevector,

@@ -26,6 +26,29 @@
 // caller guarantees the spans are at least as long as the lengths given
 // (ma28ax checks them). lastc is also the column mark of the pivot row and
 // must never share storage with ipc.
+// Arguments (in, out or in-out; size; meaning):
+//   nn      in      scalar         order of the whole matrix
+//   icn     in-out  array of licn  row file: column indices; out: those of the factors
+//   a       in-out  array of licn  row file: values; out: the LU factors row by row
+//   licn    in      scalar         length of the row file
+//   lenr    in-out  array of nn    length of each row; out: of each row of the factors
+//   lenrl   out     array of nn    entries of each factor row that belong to L
+//   idisp   in-out  array of 2     start and end of the factor part of the row file
+//   ip      in-out  array of nn    row permutation (block form in, pivot order out)
+//   iq      in-out  array of nn    column permutation (block form in, pivot order out)
+//   irn     out     array of lirn  work: the column file (row numbers) of the current block
+//   lirn    in      scalar         length of the column file
+//   lenc    out     array of nn    work: number of entries of each column
+//   ifirst  out     array of nn    work: start of the chain of rows and columns of each count
+//   lastr   out     array of nn    work: backward row chains; at the end the step of each pivot row
+//   nextr   out     array of nn    work: forward row chains
+//   lastc   out     array of nn    work: backward column chains
+//   nextc   out     array of nn    work: forward column chains
+//   iptr    out     array of nn    work: first position of each active row
+//   ipc     out     array of nn    work: first position of each column; at the end its step (< 0: nonzero pivot)
+//   u       in-out  scalar         pivot threshold, clamped to 0..0.9999 in place
+//   iflag   out     scalar         0 success, otherwise the failure or warning code
+//   errmes  in      status text    unused here: the engine reports through iflag alone; kept for ma28ax's sake
 void ma30ax(std::int32_t nn, std::span<std::int32_t> icn, std::span<float> a, std::int32_t licn,
             std::span<std::int32_t> lenr, std::span<std::int32_t> lenrl,
             std::span<std::int32_t> idisp, std::span<std::int32_t> ip,

@@ -26,12 +26,68 @@
 
 #include "base/termination.h"
 
+// Arguments (in, out or in-out; size; meaning):
+//   m       in      scalar       rows of the block
+//   n       in      scalar       columns of the block
+//   ne      in      scalar       entries of the block
+//   la      in      scalar       length of a, irn and jcn (at least ne)
+//   a       in-out  array of la  the entries by columns (positions 1..ne); out: work space
+//   irn     in-out  array of la  row index of each entry; out: work space
+//   jcn     out     array of la  work space (the row store), not read
+//   iq      in-out  array of n   column starts; out: the column at each pivot position
+//   cntl    in      array of 4   density for the full part, threshold u, drop tolerance, zero bound
+//   icntl   in      array of 7   units, print level, search limit, block size, last columns, strategy
+//   ip      in-out  array of m   row preferences (icntl(7) 2); out: pivot position of each row
+//   np      out     scalar       columns ordered before the switch to the full part
+//   jfirst  out     array of m   work space
+//   lenr    out     array of m   work space
+//   lastr   out     array of m   work space
+//   nextr   out     array of m   work space
+//   iw      out     array of m   work space
+//   ifirst  in-out  array of n   column order given (icntl(7) 2); out: work space
+//   lenc    out     array of n   work space
+//   lastc   out     array of n   pivot position of each column (inverse of iq)
+//   nextc   out     array of n   work space
+//   info    out     array of 7   status, compresses, la and factor storage needed, rank, dropped, full rows
+//   rinfo   out     scalar       floating-point operations
 void ma50a(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t la, float* a, std::int32_t* irn,
            std::int32_t* jcn, std::int32_t* iq, const float* cntl, const std::int32_t* icntl, std::int32_t* ip,
            std::int32_t& np, std::int32_t* jfirst, std::int32_t* lenr, std::int32_t* lastr, std::int32_t* nextr,
            std::int32_t* iw, std::int32_t* ifirst, std::int32_t* lenc, std::int32_t* lastc, std::int32_t* nextc,
            std::int32_t* info, float& rinfo);
 
+// Arguments (in, out or in-out; size; meaning):
+//   m                           in      scalar           rows of the block
+//   n                           in      scalar           columns of the block
+//   ne                          in      scalar           entries of the block
+//   la                          in      scalar           length of a, irn and jcn (>= ne); larger on resuming
+//   a                           in-out  array of la      the entries by columns (positions 1..ne); out: work space
+//   irn                         in-out  array of la      row index of each entry; out: work space
+//   jcn                         out     array of la      work space (the row store), not read
+//   iq                          in-out  array of n       column starts; out: the column at each pivot position
+//   cntl                        in      array of 4       full-part density, threshold u, drop tolerance, zero bound
+//   icntl                       in      array of 7       units, print level, search, block size, last columns, strategy
+//   ip                          in-out  array of m       row preferences (icntl(7) 2); out: pivot position of each row
+//   np                          out     scalar           columns ordered before the switch to the full part
+//   jfirst                      out     array of m       work space
+//   lenr                        out     array of m       work space
+//   lastr                       out     array of m       work space
+//   nextr                       out     array of m       work space
+//   iw                          out     array of m       work space
+//   ifirst                      in-out  array of n       column order given (icntl(7) 2); out: work space
+//   lenc                        out     array of n       work space
+//   lastc                       out     array of n       pivot position of each column (inverse of iq)
+//   nextc                       out     array of n       work space
+//   info                        out     array of 7       as ma50a, and info(1) 11: call again with a larger la
+//   rinfo                       out     scalar           floating-point operations
+//   mmdebg                      in      scalar           size of debg
+//   debg                        in      array of mmdebg  debug switches (non-zero: on)
+//   holdint50a                  in-out  array of 58      (1) 0 fresh, 1 or 2 stopped; (57) least la to go on
+//   holdreal50a                 in-out  array of 11      real working variables at the stop
+//   compressma48a               in      text of 3        compress policy "yes", "no " or "few"
+//   reallocrequestedbutnotdone  in      flag             more storage was asked for and not given
+//   cpuforcompressions          in-out  scalar           seconds spent compressing (added to)
+//   errmes                      out     status text      blank, or "E-..." before a stop
 void ma50ag(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t la, float* a, std::int32_t* irn,
             std::int32_t* jcn, std::int32_t* iq, const float* cntl, const std::int32_t* icntl, std::int32_t* ip,
             std::int32_t& np, std::int32_t* jfirst, std::int32_t* lenr, std::int32_t* lastr, std::int32_t* nextr,
@@ -45,12 +101,62 @@ void ma50ag(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t la, fl
 void ma50d(std::int32_t la, float* a, std::int32_t* ind, std::int32_t* iptr, const std::int32_t* len,
            std::int32_t n, std::int32_t& disp, bool reals);
 
+// Arguments (in, out or in-out; size; meaning):
+//   m      in      scalar          rows of the block
+//   n      in      scalar          columns of the block
+//   ne     in      scalar          entries of the block
+//   job    in      scalar          1 first factorisation, 2 new values, 3 partial refactorisation
+//   aa     in      array of ne     values of the entries, by columns
+//   irna   in      array of ne     row index of each entry
+//   iptra  in      array of n      start of each column
+//   cntl   in      array of 4      printed, threshold u, drop tolerance, pivot tolerance
+//   icntl  in      array of 7      units, print level, dense kernel, columns reused
+//   ip     in-out  array of m      recommended row order (job 1); out: row positions (job 1, 3)
+//   iq     in      array of n      column permutation (iq(1) <= 0: none)
+//   np     in      scalar          columns of the sparse part
+//   lfact  in      scalar          length of fact and irnf (at least max(m, ne+2))
+//   fact   in-out  array of lfact  factor values (written by job 1 and 3, read by 2 and 3)
+//   irnf   in-out  array of lfact  factor indices (as fact)
+//   iptrl  in-out  array of n      end of the L part of each column
+//   iptru  in-out  array of n      end of the U part of each column
+//   w      out     array of m      work: values by row, left zero
+//   iw     out     array of m+2n   work: scan positions, row marks, L ends
+//   info   out     array of 7      status, lfact needed, rank, dropped, rows of the full part
+//   rinfo  out     scalar          floating-point operations
 void ma50b(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t job, const float* aa,
            const std::int32_t* irna, const std::int32_t* iptra, const float* cntl, const std::int32_t* icntl,
            std::int32_t* ip, const std::int32_t* iq, std::int32_t np, std::int32_t lfact, float* fact,
            std::int32_t* irnf, std::int32_t* iptrl, std::int32_t* iptru, float* w, std::int32_t* iw,
            std::int32_t* info, float& rinfo);
 
+// Arguments (in, out or in-out; size; meaning):
+//   m            in      scalar           rows of the block
+//   n            in      scalar           columns of the block
+//   ne           in      scalar           entries of the block
+//   job          in      scalar           1 first factorisation, 2 new values, 3 partial refactorisation
+//   aa           in      array of ne      values of the entries, by columns
+//   irna         in      array of ne      row index of each entry
+//   iptra        in      array of n       start of each column
+//   cntl         in      array of 4       printed, threshold u, drop tolerance, pivot tolerance
+//   icntl        in      array of 7       units, print level, dense kernel, columns reused
+//   ip           in-out  array of m       recommended row order (job 1); out: row positions (job 1, 3)
+//   iq           in      array of n       column permutation (iq(1) <= 0: none)
+//   np           in      scalar           columns of the sparse part
+//   lfact        in      scalar           length of fact and irnf; larger on a resumed call
+//   fact         in-out  array of lfact   factor values (written by job 1 and 3, read by 2 and 3)
+//   irnf         in-out  array of lfact   factor indices (as fact)
+//   iptrl        in-out  array of n       end of the L part of each column
+//   iptru        in-out  array of n       end of the U part of each column
+//   w            in-out  array of m       work: values by row (kept on resuming)
+//   iw           in-out  array of m+2n    work: scan positions, row marks, L ends (kept on resuming)
+//   info         out     array of 7       as ma50b, and info(1) 11: grow fact and irnf and call again
+//   rinfo        in-out  scalar           floating-point operations (kept on resuming)
+//   mmdebg       in      scalar           size of debg
+//   debg         in      array of mmdebg  debug switches (non-zero: on)
+//   holdint50b   in-out  array of 34      (1) 0 fresh, 1 resumed; (33) least lfact to go on
+//   holdreal50b  in-out  array of 5       real working variables at the stop
+//   errmes       out     status text      blank, or "E-..." before a stop
+//   stability    in      scalar           job 2: pivot below it times its column's largest ends (< 0: off)
 void ma50bg(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t job, const float* aa,
             const std::int32_t* irna, const std::int32_t* iptra, const float* cntl, const std::int32_t* icntl,
             std::int32_t* ip, const std::int32_t* iq, std::int32_t np, std::int32_t lfact, float* fact,

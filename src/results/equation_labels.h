@@ -18,6 +18,29 @@
 // (stelst "k", names at elad in stel), else the position. Without the set,
 // element or equation tables (stav, stelav, eqav) the label is "number "
 // and the row. A row no equation owns stops with "E-EQBLNO problem no 1".
+// Arguments (in, out or in-out; size; meaning):
+//   eqnum   in   scalar             the row to name (from 1)
+//   stav    in   flag               the set tables are available
+//   mmnst   in   scalar             unused here: capacity of the set tables; the spans carry their sizes
+//   numst   in   scalar             number of sets
+//   ssz     in   array of numst     size of each set
+//   stelst  in   numst letters      "k": the set's element names are known
+//   elad    in   array of numst     position in stel of each set's first element
+//   stelav  in   flag               the element names are available
+//   mmel    in   scalar             entries of stel
+//   stel    in   mmel texts of 12   element names
+//   eqav    in   flag               the equation tables are available
+//   mmneq   in   scalar             unused here: capacity of the equation tables; the spans carry their sizes
+//   numeq   in   scalar             number of equations
+//   eqnam   in   numeq texts of 20  equation names
+//   eqnind  in   array of numeq     number of index sets of each equation
+//   eqstat  in   numeq letters      status of each equation ("c": owns rows, with useqst)
+//   useqst  in   flag               only equations of status "c" own rows
+//   deqstn  in   scalar             entries of eqstn
+//   eqstn   in   array of deqstn    index sets of all equations, one after another
+//   char_   out  text field         the label
+//   lchar   out  scalar             length of the label
+//   errmes  out  status text        blank, or "E-..." on failure
 void kreqn0(std::int32_t eqnum, bool stav, std::int32_t mmnst, std::int32_t numst, std::span<const std::int32_t> ssz,
             std::span<const char> stelst, std::span<const std::int32_t> elad, bool stelav, std::int32_t mmel,
             std::span<const fixed_text::text<12>> stel, bool eqav, std::int32_t mmneq, std::int32_t numeq,

@@ -38,6 +38,29 @@ void wrstel(std::int32_t lunit, std::string_view writetype, std::int32_t mmnst, 
             std::span<const std::int32_t> elad, std::span<const std::int32_t> stszub, termination::status_ref errmes);
 
 // Tag "WRSSMP".
+// Arguments (in, out or in-out; size; meaning):
+//   lunit                     in   scalar                unit of the file, open for writing
+//   writetype                 in   text of 2             layout: "ha" Header Array, "4b" records
+//   mmnss                     in   scalar                unused here: capacity of the subset tables (the spans hold it)
+//   numss                     in   scalar                number of subsets
+//   ssltsn                    in   array of numss        small set of each subset
+//   ssbgsn                    in   array of numss        big set of each subset
+//   ssios                     in   array of numss        offset of each subset when the sets are intertemporal
+//   ssmpst                    in   array of numss        start of each subset's map in ssmp
+//   mmnst                     in   scalar                capacity of the set tables (for ordering the sets)
+//   numst                     in   scalar                number of sets
+//   sttp                      in   numst letters         set types ("n" or "i")
+//   ssz                       in   array of numst        size of each set
+//   dssmp                     in   scalar                capacity of ssmp
+//   nssmp                     in   scalar                entries used in ssmp
+//   ssmp                      in   array of dssmp        values of the subset maps
+//   knowpostsimsetssubsets    in   flag                  the post-simulation flags below are known
+//   ignorepostsimsetssubsets  in   flag                  leave out post-simulation sets and subsets
+//   dimstpostsim              in   scalar                entries of stpostsim
+//   stpostsim                 in   dimstpostsim letters  "y": a post-simulation set
+//   dimsspostsim              in   scalar                entries of sspostsim
+//   sspostsim                 in   dimsspostsim letters  "y": a post-simulation subset
+//   errmes                    out  status text           blank, or "E-..." on failure
 void wrssmp(std::int32_t lunit, std::string_view writetype, std::int32_t mmnss, std::int32_t numss,
             std::span<const std::int32_t> ssltsn, std::span<const std::int32_t> ssbgsn,
             std::span<const std::int32_t> ssios, std::span<const std::int32_t> ssmpst, std::int32_t mmnst,
@@ -48,6 +71,29 @@ void wrssmp(std::int32_t lunit, std::string_view writetype, std::int32_t mmnss, 
 
 // wrssmp with 8-byte offsets, starts and map values, each narrowed with the
 // range check of kri8toi4. Tag "WRSSMPI8".
+// Arguments (in, out or in-out; size; meaning):
+//   lunit                     in   scalar                   unit of the file, open for writing
+//   writetype                 in   text of 2                layout: "ha" Header Array, "4b" records
+//   mmnss                     in   scalar                   unused here: passed on to wrssmp, which does not use it
+//   numss                     in   scalar                   number of subsets
+//   ssltsn                    in   array of numss           small set of each subset
+//   ssbgsn                    in   array of numss           big set of each subset
+//   ssios                     in   array of numss (8-byte)  offset of each subset when the sets are intertemporal
+//   ssmpst                    in   array of numss (8-byte)  start of each subset's map in ssmp
+//   mmnst                     in   scalar                   capacity of the set tables (for ordering the sets)
+//   numst                     in   scalar                   number of sets
+//   sttp                      in   numst letters            set types ("n" or "i")
+//   ssz                       in   array of numst           size of each set
+//   dssmp                     in   8-byte scalar            capacity of ssmp
+//   nssmp                     in   8-byte scalar            entries used in ssmp
+//   ssmp                      in   array of dssmp (8-byte)  values of the subset maps
+//   knowpostsimsetssubsets    in   flag                     the post-simulation flags below are known
+//   ignorepostsimsetssubsets  in   flag                     leave out post-simulation sets and subsets
+//   dimstpostsim              in   scalar                   entries of stpostsim
+//   stpostsim                 in   dimstpostsim letters     "y": a post-simulation set
+//   dimsspostsim              in   scalar                   entries of sspostsim
+//   sspostsim                 in   dimsspostsim letters     "y": a post-simulation subset
+//   errmes                    out  status text              blank, or "E-..." on failure
 void wrssmpi8(std::int32_t lunit, std::string_view writetype, std::int32_t mmnss, std::int32_t numss,
               std::span<const std::int32_t> ssltsn, std::span<const std::int32_t> ssbgsn,
               std::span<const std::int64_t> ssios, std::span<const std::int64_t> ssmpst, std::int32_t mmnst,

@@ -60,6 +60,29 @@ void krapw2(std::string_view prbln1, std::string_view prbln2, bool stopiffindand
 // raised, the component's label (variable and set tables as for krcta2) is
 // added to mesln2 and krapw2 reports and clears the problem. aprres, sep and
 // addquo are not used: the label always has "," and quoted element names.
+// Arguments (in, out or in-out; size; meaning):
+//   stopiffindandfatal    in   flag             stop the run at once on a fatal problem
+//   vcno                  in   scalar           number of the variable calculated
+//   cmpno                 in   scalar           number of its component
+//   mesln1                in   text             first line of a report (what was being done)
+//   mesln2                in   text             start of the second line; the label follows it
+//   mmnvc                 in   scalar           capacity of the variable tables
+//   numvc                 in   scalar           number of variables
+//   vcnam                 in   numvc names      variable names
+//   vcnind                in   array of numvc   number of arguments of each variable
+//   dvcstn                in   scalar           entries of vcstn
+//   vcstn                 in   array of dvcstn  argument sets, variable after variable
+//   mmnst                 in   scalar           capacity of the set tables
+//   stelst                in   set letters      "k": the set's element names are known
+//   ssz                   in   array of sets    size of each set
+//   elad                  in   array of sets    position in stel of each set's first element
+//   mmel                  in   scalar           entries of stel
+//   stel                  in   mmel names       element names
+//   aprres                in   flag             unused here: the label is always built in one form
+//   sep                   in   text             unused here: the label always has "," between elements
+//   addquo                in   flag             unused here: element names are always quoted
+//   foundonehereandfatal  out  flag             a fatal problem was found here
+//   errmes                out  status text      blank, "W-..." for a warning, "E-..." for a fatal problem
 void krapsc(bool stopiffindandfatal, std::int32_t vcno, std::int32_t cmpno,
             std::string_view mesln1, std::string_view mesln2, std::int32_t mmnvc,
             std::int32_t numvc, const krdup1::name_list& vcnam,

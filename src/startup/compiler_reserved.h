@@ -29,6 +29,30 @@ void krncal(std::string_view name, termination::status_ref errmes);
 
 void qbcdfa(std::int32_t csno, std::int32_t igno, bool fstasl, termination::status_ref errmes);
 void qbcdsc(termination::status_ref errmes);
+// Arguments (in, out or in-out; size; meaning). All but errmes are unused here:
+// the model compiler runs this routine; a generated program only refuses it.
+//   setno   in   scalar       unused here: set number
+//   exsetn  in   scalar       unused here
+//   offset  in   scalar       unused here
+//   indno   in   scalar       unused here
+//   infun   in   scalar       unused here
+//   rdlno   in   scalar       unused here
+//   sttok   in   scalar       unused here
+//   mmnst   in   scalar       unused here: capacity of the set tables
+//   stiscn  in   int array    unused here
+//   stiecn  in   int array    unused here
+//   stisin  in   int array    unused here
+//   stiein  in   int array    unused here
+//   stelst  in   text array   unused here: element-status letters of the sets
+//   stadd   in   int array    unused here: first element address of each set
+//   stszub  in   int array    unused here: size upper bound of each set
+//   stnam   in   text array   unused here: set names
+//   eltun   in   scalar       unused here: unit of the element scratch file
+//   mmstel  in   scalar       unused here: capacity of setelt
+//   setelt  in   text array   unused here: element names
+//   mmnin   in   scalar       unused here: capacity of innam
+//   innam   in   text array   unused here: index names
+//   errmes  out  status text  always "E-Routine should not be called"
 void qbsaor(std::int32_t setno, std::int32_t exsetn, std::int32_t offset, std::int32_t indno,
             std::int32_t infun, std::int32_t rdlno, std::int32_t sttok, std::int32_t mmnst,
             compiler_reserved::ints stiscn, compiler_reserved::ints stiecn,

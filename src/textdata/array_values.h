@@ -17,6 +17,28 @@
 // one a line into slots of lenstringsinmemory characters of chararray,
 // characters charstpos .. charstpos+lenstringstoread-1 of each. doneok true
 // when every value was read. Tag "RDRICVTX".
+// Arguments (in, out or in-out; size; meaning):
+//   actun                in      scalar               unit of the text file, after the array's line (0: the terminal)
+//   dftopt               in      text                 layout "row", "col" or "sso"
+//   rdsz                 in      array of 15          values to read in each dimension (1 beyond rddim)
+//   rddim                in      scalar               number of dimensions
+//   readintosinglearray  in      flag                 the target is singlearray
+//   sizesinglearray      in      8-byte scalar        declared size of singlearray
+//   singlearray          out     sizesinglearray      4-byte real target, first index fastest
+//   readintodoublearray  in      flag                 the target is doublearray
+//   sizedoublearray      in      8-byte scalar        declared size of doublearray
+//   doublearray          out     sizedoublearray      8-byte real target
+//   readintointarray     in      flag                 the target is intarray
+//   sizeintarray         in      8-byte scalar        declared size of intarray
+//   intarray             out     sizeintarray         integer target
+//   readintochararray    in      flag                 the target is chararray (strings, not "sso")
+//   sizechararray        in      8-byte scalar        characters of chararray
+//   lenstringsinmemory   in      scalar               characters of one slot of chararray
+//   charstpos            in      scalar               first character of a slot that a string fills
+//   lenstringstoread     in      scalar               characters of each string read (at most 4096)
+//   doneok               out     flag                 every value was read
+//   errmes               out     status text          blank, or "E-..." on failure
+//   chararray            in-out  sizechararray chars  string slots; characters outside the strings read are kept
 void rdricvtx(std::int32_t actun, std::string_view dftopt, const std::array<std::int32_t, 15>& rdsz,
               std::int32_t rddim, bool readintosinglearray, std::int64_t sizesinglearray,
               std::span<float> singlearray, bool readintodoublearray, std::int64_t sizedoublearray,

@@ -29,23 +29,36 @@ inline constexpr std::int32_t maxdimtextfile = 12;
 
 // Reads one how-much-data line from the current position of unit actun and
 // leaves the unit on the record after the one that held ";".
-//   dimsz, numdim       the sizes found (entries beyond numdim 1)
-//   knowtp, dattp       with knowtp, dattp is the expected type ('r', 'i',
-//                       'c') and is compared; otherwise it receives the type
-//                       ('x' after a failure)
-//   dftopt              order code "row", "col", "sso" ("xxx" after a
-//                       failure); a zero-length field is not filled
-//   imeof               the file ended before any word of the line
-//   isok                read and checked
-//   lengthstrings       string length of character data, else 0
-//   hdfnd/header, lnfnd/lname   quoted header and long name (their fields'
-//                       lengths are the limits)
-//   cfchk               check the coefficient's argument list against the
-//                       sets dsstnm(1..ndstnm) of sizes dssetsize
-//   cffnd/csname, argfound/argstring, argok/narg/arg/arge   the coefficient,
-//                       its argument text and the result of the check
 // A bad line prints the expected format and, in non-recovery mode, stops the
 // run; in recovery mode isok is false. Tag "TXHMDF2".
+// Arguments (in, out or in-out; size; meaning):
+//   actun          in      scalar                    unit of the text file (not 0)
+//   dimsz          out     array of 15               the sizes found (entries beyond numdim 1)
+//   numdim         out     scalar                    number of sizes found
+//   knowtp         in      flag                      the caller knows the type: dattp is compared, not filled
+//   dattp          in-out  letter                    type 'r', 'i' or 'c' (expected or found; 'x' after a failure)
+//   dftopt         out     text field                "row", "col" or "sso" ("xxx" after a failure; width 0: not filled)
+//   imeof          out     flag                      the file ended before any word of the line
+//   isok           out     flag                      the line was read and passed every check
+//   lengthstrings  out     scalar                    string length of character data, else 0
+//   hdfnd          out     flag                      a quoted header was found
+//   header         out     text field                that header (blank if none); its width is the limit
+//   lnfnd          out     flag                      a quoted long name was found
+//   lname          out     text field                that long name (blank if none); its width is the limit
+//   cfchk          in      flag                      check the coefficient's argument list against the sets below
+//   cffnd          out     flag                      a coefficient was found
+//   mdstnm         in      scalar                    capacity of the set list
+//   ndstnm         in      scalar                    number of sets in the list
+//   dsstnm         in      ndstnm names              set names
+//   dssetsize      in      array of ndstnm (8-byte)  set sizes, compared with the sizes given
+//   csname         out     text field                the coefficient's name
+//   argfound       out     flag                      an argument list was found
+//   argok          out     flag                      the arguments are valid sets or elements
+//   narg           out     scalar                    number of arguments
+//   arg            out     array of 15               set number, 0 an element alone, minus the set of an element
+//   arge           out     15 texts                  element names of the arguments given as elements
+//   argstring      out     text field                the argument list as typed, with its brackets
+//   errmes         out     status text               blank, "W-..." or "E-..."
 void txhmdf2(std::int32_t actun, std::array<std::int32_t, 15>& dimsz, std::int32_t& numdim, bool knowtp,
              char& dattp, krrun::field_ref dftopt, bool& imeof, bool& isok, std::int32_t& lengthstrings,
              bool& hdfnd, krrun::field_ref header, bool& lnfnd, krrun::field_ref lname, bool cfchk, bool& cffnd,
@@ -55,6 +68,29 @@ void txhmdf2(std::int32_t actun, std::array<std::int32_t, 15>& dimsz, std::int32
              krrun::field_ref argstring, termination::status_ref errmes);
 
 // txhmdf2 without the coefficient check (cfchk true is refused).
+// Arguments (in, out or in-out; size; meaning):
+//   actun          in      scalar        unit of the text file (not 0)
+//   dimsz          out     array of 15   the sizes found (entries beyond numdim 1)
+//   numdim         out     scalar        number of sizes found
+//   knowtp         in      flag          the caller knows the type: dattp is compared, not filled
+//   dattp          in-out  letter        type 'r', 'i' or 'c' (expected or found; 'x' after a failure)
+//   dftopt         out     text field    order "row", "col" or "sso" ("xxx" after a failure; width 0: not filled)
+//   imeof          out     flag          the file ended before any word of the line
+//   isok           out     flag          the line was read and passed every check
+//   lengthstrings  out     scalar        string length of character data, else 0
+//   hdfnd          out     flag          a quoted header was found
+//   header         out     text field    that header (blank if none); its width is the limit
+//   lnfnd          out     flag          a quoted long name was found
+//   lname          out     text field    that long name (blank if none); its width is the limit
+//   cfchk          in      flag          must be false (the check belongs to txhmdf2)
+//   cffnd          out     flag          a coefficient was found
+//   mdstnm         in      scalar        capacity of the set list (sizes the set-size list made here)
+//   ndstnm         in      scalar        unused here: passed on, but only the refused check reads it
+//   dsstnm         in      ndstnm names  unused here: passed on, but only the refused check reads it
+//   csname         out     text field    the coefficient's name
+//   arg            out     array of 15   cleared: no argument check here
+//   arge           out     15 texts      cleared: no argument check here
+//   errmes         out     status text   blank, "W-..." or "E-..."
 void txhmdf(std::int32_t actun, std::array<std::int32_t, 15>& dimsz, std::int32_t& numdim, bool knowtp,
             char& dattp, krrun::field_ref dftopt, bool& imeof, bool& isok, std::int32_t& lengthstrings, bool& hdfnd,
             krrun::field_ref header, bool& lnfnd, krrun::field_ref lname, bool cfchk, bool& cffnd,

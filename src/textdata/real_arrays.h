@@ -20,6 +20,37 @@
 // the name of the setting that sizes it; stn / eln the set numbers and fixed
 // elements of the arguments for labels (usesei). doneok false when the
 // transfer was not done. Tag "RWR7TX".
+// Arguments (in, out or in-out; size; meaning):
+//   acttp   in      text               "r" read, "w" write
+//   actun   in      scalar             unit of the text file (0: the terminal)
+//   avch    in      letter             'a' the region of arr, 'v' the vector only
+//   knosz   in      flag               the sizes n are known (reading)
+//   fixdim  in      flag               keep dimensions of size 1
+//   csdim   in      scalar             number of dimensions of the coefficient
+//   d       in      7 sizes            declared sizes of arr
+//   arr     in-out  product of d       the array (written on reading, read on writing)
+//   s       in      7 positions        start of the region in each dimension
+//   dvect   in      scalar             declared length of vect
+//   dvname  in      text               name of the setting that gives that length (messages)
+//   vect    in-out  array of dvect     work vector of the values, from vectst on
+//   vectst  in      scalar             first position used in vect
+//   n       in-out  7 sizes            sizes of the region (from the file when not knosz)
+//   dftopt  in-out  text               layout "row", "col", "sso" or "sse" (the file's on reading)
+//   datsep  in      text               separator of spreadsheet values
+//   solnfl  in      flag               the data are solution data
+//   mcprow  in      scalar             most characters of a spreadsheet line (0 or less: no limit)
+//   neltx   in      flag               no element labels in listings
+//   usesei  in      flag               label with the sets' elements, by stn and eln
+//   csname  in      text               name of the coefficient the data belong to
+//   stn     in      7 set numbers      set of each argument (usesei)
+//   eln     in      7 element numbers  element of each argument fixed at one element (usesei)
+//   sets    in      record             the model's set and element tables for labels
+//   report  in      flag               echo the transfer
+//   doneok  out     flag               the transfer was done
+//   wrhdln  in      flag               write header and long name on the how-much-data line
+//   wrhead  in      text               that header
+//   wrlnm   in      text               that long name
+//   errmes  out     status text        blank, or "E-..." on failure
 void rwr7tx(std::string_view acttp, std::int32_t actun, char avch, bool knosz, bool fixdim, std::int32_t csdim,
             const std::array<std::int32_t, 7>& d, std::span<float> arr, const std::array<std::int32_t, 7>& s,
             std::int32_t dvect, std::string_view dvname, std::span<float> vect, std::int32_t vectst,
