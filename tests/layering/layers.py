@@ -27,8 +27,9 @@ all lie in one group, and no such loop may pass through the stop's files
 Prints every include that breaks a rule (or a group the list lacks), every
 circle of calls that breaks one, and exits 1 when there is one.
 
-Usage: python3 tests/layering/layers.py [--root DIR]   (DIR: the checkout, default
-the one this file lies in)
+Usage: python3 tests/layering/layers.py [--root DIR] [--circles]   (DIR: the
+checkout, default the one this file lies in; --circles also lists every circle
+of calls, those inside one group and the known ones too)
 """
 import argparse
 import collections
@@ -139,10 +140,12 @@ KNOWN_CIRCLES = {
     frozenset(("base/base_hooks.h", "base/io_reports.cpp", "base/kr_callinfo.cpp", "base/kr_output.cpp",
                "base/krrun.cpp", "base/m_dict.cpp", "base/run_signals.cpp", "base/sorting.cpp",
                "base/termination.cpp", "base/warnings.cpp")):
-        "the fatal stop prints through the output routing (kr_output), reads the run settings (krrun), "
-        "makes its class reports (io_reports) and prints the call stack (kr_callinfo), and each of them "
-        "stops the run through it when it fails itself (a failed write, a setting's letter out of range, "
-        "a deallocation of nothing, a signal met while the call stack is kept)",
+        "the fatal stop (termination) prints through the output routing (kr_output), reads and sets the run "
+        "settings (krrun), makes its class reports (io_reports) and prints the call stack (kr_callinfo), and each "
+        "of them stops the run through it when it fails itself (a failed write, a setting's letter out of range, "
+        "a deallocation of nothing, a signal met while the call stack is kept); without the stop the output, the "
+        "settings and the reports still call each other (kr_output reads the LOG setting krlog, krrun's krrec "
+        "prints with io_reports' peretm, which prints through kr_output)",
 }
 
 QUOTED_INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
@@ -293,7 +296,12 @@ def circle_problems(root, known=None):
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--root", default=os.path.normpath(os.path.join(os.path.dirname(__file__), "..", "..")))
-    root = ap.parse_args().root
+    ap.add_argument("--circles", action="store_true")
+    args = ap.parse_args()
+    root = args.root
+    if args.circles:
+        for comp in circles(file_calls(root)):
+            print("circle of %d files: %s%s" % (len(comp), " ".join(comp), " (known)" if frozenset(comp) in KNOWN_CIRCLES else ""))
     found = problems(root) + part_problems(root) + circle_problems(root)
     for p in found:
         print(p)
