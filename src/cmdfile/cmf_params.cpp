@@ -10,7 +10,6 @@
 
 #include "base/fixed_text.h"
 #include "base/fortran_format.h"
-#include "base/io_reports.h"
 #include "base/kr_output.h"
 #include "base/krbas1.h"
 #include "base/text_scan.h"
@@ -113,7 +112,6 @@ line_result replace_placeholders(std::string& line, std::string_view cmfname, te
 // Stops after a failed read on the unit (read error, then user error).
 void read_failed(std::int32_t unit, int ios, termination::status_ref errmes) {
   krbas1::vars().iomsgstring = fio::last_message(unit);
-  krrerr(unit, ios, errmes);
   termination::error_stop(qgrwcmf_tag, errmes.view(), termination::read_err_id, ios, unit);
   termination::error_stop(qgrwcmf_tag, errmes.view(), termination::user_err_id);
 }
@@ -269,7 +267,6 @@ void qgrwcmf(std::string_view thiscmfname, krrun::field_ref newcmfname, terminat
       if (out.empty()) out = " ";
       const int ios = fio::write_line(newunit, out);
       if (ios != 0) {
-        krwerr(newunit, ios, errmes);
         termination::error_stop(qgrwcmf_tag, errmes.view(), termination::write_err_id, ios, newunit);
         termination::error_stop(qgrwcmf_tag, errmes.view(), termination::user_err_id);
         return;

@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "base/fixed_text.h"
-#include "base/io_reports.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/krrun.h"
@@ -275,7 +274,6 @@ flow converter::copy_records() {
     try {
       buffer.resize(static_cast<std::size_t>(length > 0 ? length : 1));
     } catch (const std::bad_alloc&) {
-      kraerr(5014, errmes);
       termination::error_stop(krtclf_tag, errmes.view(), termination::alloc_err_id, 5014);
       return flow::abandoned;
     }

@@ -411,8 +411,7 @@ void write_exs_record(std::int32_t exsun, std::string_view kind, std::int32_t ig
   for (std::size_t i = 0; i < 4; ++i) rec[6 + i] = static_cast<std::byte>((u >> (8 * i)) & 0xffu);
   const int ios = fio::write_record(exsun, rec);
   if (ios != 0) {
-    krwerr(exsun, ios, errmes);
-    termination::status_stop(tag, "E-Write error on EXS file", termination::write_err_id, errmes);
+    termination::status_stop(tag, "E-Write error on EXS file", termination::write_err_id, errmes, ios, exsun);
   }
 }
 

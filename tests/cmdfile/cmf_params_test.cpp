@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -211,6 +212,29 @@ TEST_F(CmfParamsTest, NewCommandFileIsWrittenWithTheValues) {
   EXPECT_TRUE(qgbas1::vars().newcmffilewritten);
   EXPECT_EQ(test_support::file_lines(dir.path() / "plain.cmf"), std::vector<std::string>{"exo a ;"});
   EXPECT_TRUE(contains(res.out, "INFORMATION. Did not find any parameters <px> in"));
+}
+
+// A new Command file whose lines cannot be written (a name linked to
+// /dev/full: no space left, met when the lines fill the write buffer) stops
+// the run with one write-error report, naming the new file's unit and the
+// status, and "E-WRITE ERROR".
+TEST_F(CmfParamsTest, NewCommandFileThatCannotBeWrittenIsReportedOnce) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  std::int32_t unit = 0;
+  krunit("begin", unit, errmes);
+  test_support::current_dir cwd(dir.path());
+  std::filesystem::create_symlink("/dev/full", dir.path() / "full.cmf");
+  newcmf("full");
+  const std::vector<std::string> lines(4000, "exo a ; ! " + std::string(90, 'x'));
+  const auto res = load(lines);
+  ASSERT_TRUE(res.stopped) << res.out;
+  EXPECT_EQ(res.status, 1);
+  const std::string report = "** ERROR during write to unit number ";
+  std::size_t reports = 0;
+  for (auto at = res.out.find(report); at != std::string::npos; at = res.out.find(report, at + 1)) ++reports;
+  EXPECT_EQ(reports, 1u) << res.out;
+  EXPECT_NE(res.out.find("(IOSTAT value is 28.)"), std::string::npos) << res.out;
+  EXPECT_NE(res.out.find("(E-WRITE ERROR)"), std::string::npos) << res.out;
 }
 
 TEST_F(CmfParamsTest, FailuresStopAsUserErrors) {

@@ -14,16 +14,32 @@ share, and the headers that pass_parts.h is built on (the run context and the
 loops' types). A part includes no other part; a common file includes no part;
 neither includes pass_parts.h.
 
-Prints every include that breaks a rule (or a group the list lacks) and exits
-1 when there is one.
+Calls make no circle across groups either. A file calls another when it calls
+a function (namespace scope, external linkage, not a class member) whose body
+is in the other file and whose declaration it can see: in a header it
+includes, directly or not, or in a declaration of its own (an `extern` one
+inside a function among them). A call through a hook table's entry is not a
+call of the file that fills it: that is the one way up. The files that call
+each other round a loop (a strongly connected component of those calls) must
+all lie in one group, and no such loop may pass through the stop's files
+(STOP_FILES), which every group calls and which must call back into none.
 
-Usage: python3 tests/layering/layers.py [--root DIR]   (DIR: the checkout, default
-the one this file lies in)
+Prints every include that breaks a rule (or a group the list lacks), every
+circle of calls that breaks one, and exits 1 when there is one.
+
+Usage: python3 tests/layering/layers.py [--root DIR] [--circles]   (DIR: the
+checkout, default the one this file lies in; --circles also lists every circle
+of calls, those inside one group and the known ones too)
 """
 import argparse
+import collections
 import os
+import pathlib
 import re
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
+import gen_name_map  # noqa: E402  (its reader of declarations and definitions)
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"/]+)/[^"]+"')
 LISTED = re.compile(r"^- `([a-z_0-9]+)`:")
@@ -114,11 +130,179 @@ def part_problems(root):
     return out
 
 
+# The stop: the fatal stop, its status and reports, the run settings it reads.
+STOP_FILES = ("base/termination.cpp", "base/termination.h", "base/io_reports.cpp", "base/io_reports.h",
+              "base/krrun.cpp", "base/krrun.h", "base/stop.cpp", "base/stop.h")
+
+# Circles of calls the rules do not yet forbid, each with its reason: {frozenset of files: reason}.
+# Any other circle, or one of these with a file more or less, fails.
+KNOWN_CIRCLES = {
+    frozenset(("base/base_hooks.h", "base/io_reports.cpp", "base/kr_callinfo.cpp", "base/kr_output.cpp",
+               "base/krrun.cpp", "base/m_dict.cpp", "base/run_signals.cpp", "base/sorting.cpp",
+               "base/termination.cpp", "base/warnings.cpp")):
+        "the fatal stop (termination) prints through the output routing (kr_output), reads and sets the run "
+        "settings (krrun), makes its class reports (io_reports) and prints the call stack (kr_callinfo), and each "
+        "of them stops the run through it when it fails itself (a failed write, a setting's letter out of range, "
+        "a deallocation of nothing, a signal met while the call stack is kept); without the stop the output, the "
+        "settings and the reports still call each other (kr_output reads the LOG setting krlog, krrun's krrec "
+        "prints with io_reports' peretm, which prints through kr_output)",
+}
+
+QUOTED_INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
+CALL = re.compile(r"((?:[A-Za-z_]\w*\s*::\s*)*)([A-Za-z_]\w*)\s*(?:<[\w:,\s*&]*>\s*)?\(")
+# Words after which a name and "(" are a call, not a declaration.
+CALL_AFTER = {"return", "co_return", "throw", "else", "case", "do", "co_await", "co_yield", "and", "or", "not"}
+LOCAL_EXTERN = re.compile(r"\bextern\s+(?!\")[^;{}()]*?\b([A-Za-z_]\w*)\s*\(")
+
+
+def _is_call(clean, start):
+    """Whether the name at start (after its qualifiers) is called, not declared or a member."""
+    j = start - 1
+    while j >= 0 and clean[j] in " \t\n":
+        j -= 1
+    if j < 0:
+        return False
+    c = clean[j]
+    if c == "." or (c == ">" and j > 0 and clean[j - 1] == "-"):
+        return False  # a member, or an entry of a hook table
+    if c.isalnum() or c == "_":
+        k = j
+        while k >= 0 and (clean[k].isalnum() or clean[k] == "_"):
+            k -= 1
+        return clean[k + 1:j + 1] in CALL_AFTER
+    if c in "*&>":  # "int* f(", "std::string& f(", "vector<int> f(": a declaration
+        k = j - 1
+        while k >= 0 and clean[k] in " \t\n*&":
+            k -= 1
+        return not (k >= 0 and (clean[k].isalnum() or clean[k] in "_>")) or clean[j - 1:j + 1] in ("&&", ">>")
+    return True
+
+
+def read_tree(src):
+    """{file: (clean text, blocks, files it includes)} for the sources under src (paths relative to it)."""
+    out = {}
+    for path in gen_name_map.read_sources(src):
+        text = path.read_text(errors="replace")
+        clean, _ = gen_name_map.blank_comments_and_strings(text)
+        out[path.relative_to(src).as_posix()] = (clean, gen_name_map.scan(clean), QUOTED_INCLUDE.findall(text))
+    return out
+
+
+def file_calls(root):
+    """{file: {file it calls}} over the sources under root/src."""
+    src = pathlib.Path(root) / "src"
+    tree = read_tree(src)
+    classes = {nm for _, blocks, _ in tree.values() for kind, nm, *_ in blocks if kind == "class"}
+    defined = collections.defaultdict(set)   # leaf name: {(qualified, file)}
+    local = collections.defaultdict(set)     # file: leaf names of every function it defines
+    declared = collections.defaultdict(set)  # qualified or leaf name: {file that declares it}
+    for rel, (clean, blocks, _) in tree.items():
+        for kind, name, hs, o, c, head, enc in blocks:
+            if kind != "function" or any(k != "namespace" for k, nm in enc) or (name and name.isupper()):
+                continue
+            qual = "::".join([nm for k, nm in enc if k == "namespace" and nm] + [name])
+            leaf = qual.split("::")[-1]
+            local[rel].add(leaf)
+            if gen_name_map.is_internal(clean, blocks, o, head) or ("::" in name and gen_name_map.class_member(name, classes)):
+                continue
+            defined[leaf].add((qual, rel))
+            declared[qual].add(rel)
+        for qual, leaf in gen_name_map.declared_names(clean, blocks):
+            declared[qual].add(rel)
+        for m in LOCAL_EXTERN.finditer(clean):
+            declared[m.group(1)].add(rel)
+    includes = {rel: {i for i in inc if i in tree} for rel, (_, _, inc) in tree.items()}
+    seen = {}
+
+    def visible(rel):
+        if rel not in seen:
+            out, todo = {rel}, [rel]
+            while todo:
+                for i in includes[todo.pop()]:
+                    if i not in out:
+                        out.add(i)
+                        todo.append(i)
+            seen[rel] = out
+        return seen[rel]
+
+    calls = {}
+    for rel, (clean, _, _) in tree.items():
+        vis, out = visible(rel), set()
+        for m in CALL.finditer(clean):
+            leaf = m.group(2)
+            if leaf not in defined or leaf in local[rel] or not _is_call(clean, m.start()):
+                continue
+            qualifier = re.sub(r"\s+", "", m.group(1))
+            for qual, where in defined[leaf]:
+                if where == rel or (qualifier and not ("::" + qual).endswith("::" + qualifier + leaf)):
+                    continue
+                if (declared[qual] | declared[leaf]) & vis:
+                    out.add(where)
+        calls[rel] = out
+    return calls
+
+
+def circles(calls):
+    """The strongly connected components of more than one file, each sorted (Tarjan, iterative)."""
+    index, low, on, stack, out = {}, {}, set(), [], []
+    for start in sorted(calls):
+        if start in index:
+            continue
+        work = [(start, iter(sorted(calls[start])))]
+        index[start] = low[start] = len(index)
+        stack.append(start)
+        on.add(start)
+        while work:
+            v, it = work[-1]
+            w = next(it, None)
+            if w is None:
+                work.pop()
+                if work:
+                    low[work[-1][0]] = min(low[work[-1][0]], low[v])
+                if low[v] == index[v]:
+                    comp = []
+                    while True:
+                        x = stack.pop()
+                        on.discard(x)
+                        comp.append(x)
+                        if x == v:
+                            break
+                    if len(comp) > 1:
+                        out.append(sorted(comp))
+            elif w not in index:
+                index[w] = low[w] = len(index)
+                stack.append(w)
+                on.add(w)
+                work.append((w, iter(sorted(calls.get(w, ())))))
+            elif w in on:
+                low[v] = min(low[v], index[w])
+    return sorted(out)
+
+
+def circle_problems(root, known=None):
+    """The circles of calls that span two groups or pass through the stop, but the known ones."""
+    known = KNOWN_CIRCLES if known is None else known
+    out = []
+    for comp in circles(file_calls(root)):
+        groups = sorted({f.split("/", 1)[0] for f in comp})
+        stop = [f for f in comp if f in STOP_FILES]
+        if (len(groups) < 2 and not stop) or frozenset(comp) in known:
+            continue
+        why = "across the groups %s" % ", ".join(groups) if len(groups) > 1 else "through the stop (%s)" % ", ".join(stop)
+        out.append("a circle of calls %s: %s" % (why, " ".join(comp)))
+    return out
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--root", default=os.path.normpath(os.path.join(os.path.dirname(__file__), "..", "..")))
-    root = ap.parse_args().root
-    found = problems(root) + part_problems(root)
+    ap.add_argument("--circles", action="store_true")
+    args = ap.parse_args()
+    root = args.root
+    if args.circles:
+        for comp in circles(file_calls(root)):
+            print("circle of %d files: %s%s" % (len(comp), " ".join(comp), " (known)" if frozenset(comp) in KNOWN_CIRCLES else ""))
+    found = problems(root) + part_problems(root) + circle_problems(root)
     for p in found:
         print(p)
     print("layering: %d problem(s)" % len(found))

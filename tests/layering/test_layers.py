@@ -81,6 +81,61 @@ class LayersTest(unittest.TestCase):
                 "model/b_part.h: a part of a pass includes the program's parts, model/pass_parts.h",
                 "model/pass_common.cpp: a common file of the pass includes the part model/a_part.h"])
 
+    def test_the_source_tree_has_no_circle_of_calls_across_groups_or_through_the_stop(self):
+        self.assertEqual(layers.circle_problems(ROOT), [])
+
+    # A stop, an output routine that stops, a hook table, a middle routine
+    # that calls down and up through the table, and the top routine that fills it.
+    CALLS = {
+        "base/termination.h": "void error_stop(int code);\n",
+        "base/termination.cpp": '#include "base/termination.h"\nvoid error_stop(int code) { (void)code; }\n',
+        "base/out.h": "void out(int x);\n",
+        "base/out.cpp": '#include "base/out.h"\n#include "base/termination.h"\n'
+                        "void out(int x) { if (x < 0) error_stop(x); }\n",
+        "base/hooks.h": "struct table { void (*up)(int) = nullptr; };\ntable& hooks();\n",
+        "base/hooks.cpp": '#include "base/hooks.h"\ntable& hooks() { static table t; return t; }\n',
+        "mid/a.h": "void a(int x);\nvoid b(int x);\n",
+        "mid/a.cpp": '#include "mid/a.h"\n#include "base/out.h"\n#include "base/hooks.h"\n'
+                     "struct printer { void t(int) {} };\n"
+                     "void a(int x) {\n  out(x);\n  hooks().up(x);\n  printer p;\n  p.t(x);\n  if (x > 1) b(x - 1);\n}\n",
+        "mid/b.cpp": '#include "mid/a.h"\nvoid b(int x) { a(x); }\n',
+        "top/t.h": "void t(int x);\n",
+        "top/t.cpp": '#include "top/t.h"\n#include "mid/a.h"\n#include "base/hooks.h"\n'
+                     "void t(int x) { a(x); }\n"
+                     "namespace {\nconst bool registered = [] { hooks().up = &t; return true; }();\n}\n",
+    }
+
+    def test_calls_up_through_a_hook_table_or_round_one_group_make_no_circle_that_counts(self):
+        with tree(self.CALLS) as d:
+            calls = layers.file_calls(d)
+            self.assertEqual(calls["mid/a.cpp"], {"base/out.cpp", "base/hooks.cpp", "mid/b.cpp"})
+            self.assertEqual(calls["top/t.cpp"], {"mid/a.cpp", "base/hooks.cpp"})
+            self.assertEqual(layers.circles(calls), [["mid/a.cpp", "mid/b.cpp"]])
+            self.assertEqual(layers.circle_problems(d, known={}), [])
+
+    def test_a_circle_of_calls_across_groups_or_through_the_stop_fails(self):
+        cases = {
+            # a call up that a local declaration lets through
+            "local extern": ({"mid/a.cpp": self.CALLS["mid/a.cpp"].replace(
+                "  out(x);\n", "  extern void t(int);\n  t(x);\n  out(x);\n")},
+                "a circle of calls across the groups mid, top: mid/a.cpp mid/b.cpp top/t.cpp"),
+            # a routine of a higher group declared in a lower group's header
+            "declared below": ({"base/out.h": "void out(int x);\nvoid late();\n",
+                                "base/out.cpp": self.CALLS["base/out.cpp"] + "void done() { late(); }\n",
+                                "mid/late.cpp": '#include "base/out.h"\nvoid late() { out(1); }\n'},
+                               "a circle of calls across the groups base, mid: base/out.cpp mid/late.cpp"),
+            # the stop calls what calls it
+            "through the stop": ({"base/termination.cpp": '#include "base/termination.h"\n#include "base/out.h"\n'
+                                                          "void error_stop(int code) { out(-code); }\n"},
+                                 "a circle of calls through the stop (base/termination.cpp): "
+                                 "base/out.cpp base/termination.cpp"),
+        }
+        for name, (change, problem) in cases.items():
+            with self.subTest(name), tree({**self.CALLS, **change}) as d:
+                self.assertEqual(layers.circle_problems(d, known={}), [problem])
+                comp = frozenset(problem.rsplit(": ", 1)[1].split())
+                self.assertEqual(layers.circle_problems(d, known={comp: "a reason"}), [])
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -633,6 +634,34 @@ TEST_F(WriteRecorderTest, ASubstitutedVariableStops) {
   EXPECT_NE(out.out.find(R"( Sorry, cannot write or display values of variable "x              ")"), std::string::npos)
       << out.out;
   EXPECT_NE(out.out.find("E-Cannot write subbed out variable"), std::string::npos) << out.out;
+}
+
+// An EXS record that cannot be written (/dev/full: no space left, met when
+// the records fill the write buffer) stops the run with one write-error
+// report, naming the EXS file's unit and the status, and "E-WRITE ERROR".
+TEST_F(WriteRecorderTest, ARecordThatCannotBeWrittenIsReportedOnce) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  std::string st(70, ' ');
+  kruni2("new", exsun_, "EXSUN ", st);
+  fio::open_spec spec;
+  spec.name = "/dev/full";
+  spec.status = fio::file_status::replace;
+  spec.access = fio::file_access::sequential;
+  spec.form = fio::file_form::unformatted;
+  ASSERT_EQ(fio::open(exsun_, spec), 0);
+  test_support::run_result out;
+  for (std::int32_t k = 1; k <= 1000000 && !out.stopped; ++k) {
+    out = run_captured([&] { extra_driver::write_exs_record(exsun_, "wr", k, errmes); });
+  }
+  ASSERT_TRUE(out.stopped);
+  EXPECT_EQ(out.status, 1);
+  const std::string report = "** ERROR during write to unit number ";
+  std::size_t reports = 0;
+  for (auto at = out.out.find(report); at != std::string::npos; at = out.out.find(report, at + 1)) ++reports;
+  EXPECT_EQ(reports, 1u) << out.out;
+  EXPECT_NE(out.out.find(report + std::to_string(exsun_) + "."), std::string::npos) << out.out;
+  EXPECT_NE(out.out.find("(IOSTAT value is 28.)"), std::string::npos) << out.out;
+  EXPECT_NE(out.out.find("(E-WRITE ERROR)"), std::string::npos) << out.out;
 }
 
 }  // namespace
