@@ -438,17 +438,32 @@ std::int32_t rindex_char(const str& s, std::string_view pattern, opt_int start, 
 str replace_str_str(const str& s, const str& pattern, const str& substitute, opt_int max_count,
                     opt_bool reverse, opt_int start, opt_bool ignore_case) {
   const bool rev = reverse.value_or(false);
-  std::int32_t pos = start.value_or(rev ? s.length : 1);
-  str r = make(s.view());
   const std::int32_t count = max_count.value_or(1);
-  for (std::int32_t i = 0; i < count; ++i) {
-    const std::int32_t at = rev ? rindex_str(r, pattern, pos) : lindex_str(r, pattern, pos);
-    if (at < 1) break;
-    r = make(r.view().substr(0, static_cast<std::size_t>(at - 1)));
-    pos = rev ? pos - pattern.length : pos + pattern.length;
-    if (pattern.length == 0) break;
+  const auto m = static_cast<std::size_t>(std::max(0, pattern.length));
+  if (!rev) {
+    // Forward: each search starts after the text put in by the last one.
+    std::string r(s.view());
+    std::int32_t pos = start.value_or(1);
+    for (std::int32_t i = 0; i < count && m > 0; ++i) {
+      const std::int32_t at = lindex_str(make(r), pattern, pos, ignore_case);
+      if (at < 1) break;
+      r.replace(static_cast<std::size_t>(at - 1), m, substitute.view());
+      pos = at + substitute.length;
+    }
+    return make(r);
   }
-  return r;
+  // Backward: each search looks only at the text before the last match.
+  std::string head(s.view());
+  std::string tail;
+  std::optional<std::int32_t> pos = start.value_or(s.length);
+  for (std::int32_t i = 0; i < count && m > 0; ++i) {
+    const std::int32_t at = rindex_str(make(head), pattern, pos, ignore_case);
+    if (at < 1) break;
+    tail = std::string(substitute.view()) + head.substr(static_cast<std::size_t>(at - 1) + m) + tail;
+    head.resize(static_cast<std::size_t>(at - 1));
+    pos = std::nullopt;
+  }
+  return make(head + tail);
 }
 
 str replace_str_char(const str& s, const str& pattern, std::string_view substitute, opt_int max_count,

@@ -125,8 +125,10 @@ std::int32_t bmh_search_forward(const str& text, const str& pattern, const bmh_t
                                 std::int32_t start);
 std::int32_t bmh_search_backward(const str& text, const str& pattern, const bmh_table& table,
                                  std::int32_t start);
-// Replace family: cuts the text at each match found (the substitute is not
-// inserted); kept for the module's interface.
+// Replace family: puts the substitute in place of up to max_count (default 1)
+// matches of the pattern, found forward from start (default 1) or, when
+// reversed, backward from start (default the length); matches do not overlap
+// and the text put in is not searched again. An empty pattern changes nothing.
 str replace_str_str(const str& s, const str& pattern, const str& substitute,
                     opt_int max_count = std::nullopt, opt_bool reverse = std::nullopt,
                     opt_int start = std::nullopt, opt_bool ignore_case = std::nullopt);

@@ -158,12 +158,6 @@ inline void append_le(byte_vec& out, T v) {
 
 inline void append_blanks(byte_vec& out, std::size_t n) { out.insert(out.end(), n, std::byte{' '}); }
 
-inline void append_chars(byte_vec& out, const char* s, std::size_t n) {
-  const std::size_t at = out.size();
-  out.resize(at + n);
-  if (n > 0) std::memcpy(out.data() + at, s, n);
-}
-
 // The bytes of a record being built, made without setting them (the writers
 // store every byte of a record before they hand it over, so a fill would only
 // be overwritten). Growing keeps the bytes stored so far; the storage is kept

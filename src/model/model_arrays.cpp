@@ -30,8 +30,7 @@ std::string array_name(kind k, std::int32_t n) {
   const auto& c = qbqgcom1::vars();
   switch (k) {
     case kind::variable: return "variable " + name_of(c.vcnam, n, "v");
-    case kind::update:
-    case kind::update_twin: return "the update array of coefficient " + name_of(c.csnam, n, "c");
+    case kind::update: return "the update array of coefficient " + name_of(c.csnam, n, "c");
     default: return "coefficient " + name_of(c.csnam, n, "c");
   }
 }
@@ -39,8 +38,7 @@ std::string array_name(kind k, std::int32_t n) {
 const char* kind_word(kind k) {
   switch (k) {
     case kind::variable: return "variable";
-    case kind::update:
-    case kind::update_twin: return "update array";
+    case kind::update: return "update array";
     default: return "coefficient";
   }
 }

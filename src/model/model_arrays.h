@@ -40,7 +40,7 @@ namespace model_arrays {
 // The kinds of array by number: a real coefficient's single-precision values
 // and its double-precision twin, an integer coefficient's values, an updated
 // coefficient's update array and its twin, a variable's values.
-enum class kind { coefficient, coefficient_twin, coefficient_int, update, update_twin, variable };
+enum class kind { coefficient, coefficient_twin, coefficient_int, update, variable };
 
 namespace detail {
 
@@ -57,7 +57,7 @@ struct source {
 template <typename T>
 source<T> source_of(kind k, std::int32_t n) {
   using model_storage::array_slot;
-  const bool update = k == kind::update || k == kind::update_twin;
+  const bool update = k == kind::update;
   array_slot* s = k == kind::variable ? model_storage::variable_slot(n)
                   : update            ? model_storage::update_slot(n)
                                       : model_storage::coefficient_slot(n);
@@ -132,14 +132,10 @@ arrays::array_view<std::int32_t, R> cs_int(std::int32_t n) {
   return detail::view<std::int32_t, R>(kind::coefficient_int, n);
 }
 
-// The update array of updated coefficient n (single precision) and its twin.
+// The update array of updated coefficient n (single precision).
 template <std::size_t R>
 arrays::array_view<float, R> uc(std::int32_t n) {
   return detail::view<float, R>(kind::update, n);
-}
-template <std::size_t R>
-arrays::array_view<double, R> uc_double(std::int32_t n) {
-  return detail::view<double, R>(kind::update_twin, n);
 }
 
 // The value array of variable n.

@@ -558,10 +558,10 @@ void krfindhtmmanrefid(std::string_view id, bool& foundid, std::int32_t& idaddre
   }
 }
 
-void krwhichmanref(std::string_view manrefid, krrun::field_ref secno, krrun::field_ref longtext,
+bool krwhichmanref(std::string_view manrefid, krrun::field_ref secno, krrun::field_ref longtext,
                    bool& haveextramess, std::span<extra_line> extramess,
                    termination::status_ref errmes) {
-  which(manrefid, secno, longtext, haveextramess, extramess, errmes);
+  return which(manrefid, secno, longtext, haveextramess, extramess, errmes);
 }
 
 void krfmtmrtts(std::string_view manrefid, std::string_view secno, std::string_view longtext,
@@ -578,7 +578,7 @@ void manreftt(std::string_view manrefid, std::string_view /*oldmess*/, terminati
   fixed_text::text<manref_text_length> longtext;
   bool have_extra = false;
   std::array<extra_line, extra_lines> extra;
-  if (!which(manrefid, secno, longtext, have_extra, extra, errmes)) return;
+  if (!krwhichmanref(manrefid, secno, longtext, have_extra, extra, errmes)) return;
 
   std::string line1(tt_buffer, ' ');
   std::string line2(tt_buffer, ' ');
@@ -607,7 +607,7 @@ void manrefr2l(std::string_view manrefid, std::string_view /*oldmess*/, std::int
   fixed_text::text<manref_text_length> longtext;
   bool have_extra = false;
   std::array<extra_line, extra_lines> extra;
-  if (!which(manrefid, secno, longtext, have_extra, extra, errmes)) return;
+  if (!krwhichmanref(manrefid, secno, longtext, have_extra, extra, errmes)) return;
   bool two = false;
   layout(manrefid, secno.view(), longtext.view(), reqmaxll,
          {lhmargin1, manrefmess1, lenmanrefmess1, lhmargin2, manrefmess2, lenmanrefmess2, two}, errmes);

@@ -122,7 +122,8 @@ void krfindhtmmanrefid(std::string_view id, bool& foundid, std::int32_t& idaddre
 // Section number and title to show for the identifier, and the extra lines
 // that explain how the local manual relates to the built-in table (each cut
 // to the width of the lines; lines beyond the size of extramess are dropped).
-void krwhichmanref(std::string_view manrefid, krrun::field_ref secno, krrun::field_ref longtext,
+// False when the identifier is not in the table (after its stop returned).
+bool krwhichmanref(std::string_view manrefid, krrun::field_ref secno, krrun::field_ref longtext,
                    bool& haveextramess, std::span<extra_line> extramess,
                    termination::status_ref errmes);
 

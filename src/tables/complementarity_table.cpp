@@ -17,7 +17,6 @@ const bool registered = run_state::add_reset([] { g = mvcomp_state{}; });
 mvcomp_state& vars() { return g; }
 
 arrays::array_view<std::int32_t, 2> cpint_view() { return {g.cpint->data(), {11, g.mmncp}}; }
-arrays::array_view<float, 2> cpreal_view() { return {g.cpreal->data(), {2, g.mmncp}}; }
 
 void qgalcp(std::string_view action, std::int32_t n, termination::status_ref errmes) {
   static constexpr std::string_view tag = "QGALCP";

@@ -22,9 +22,8 @@ struct mvcomp_state {
 
 mvcomp_state& vars();
 
-// The 11 x mmncp and 2 x mmncp tables as 1-based views (while allocated).
+// The 11 x mmncp table as a 1-based view (while allocated).
 arrays::array_view<std::int32_t, 2> cpint_view();
-arrays::array_view<float, 2> cpreal_view();
 
 // "p": mmncp := n and allocate cpint(11, n), cpreal(2, n), cpchar, cpeactol,
 // cpbactol (n each). "d": free the five (contents lost), then as "p". Any

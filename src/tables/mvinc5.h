@@ -101,7 +101,6 @@ mvinc5_state& vars();
 
 // Views of the arrays of more than one dimension (valid while allocated).
 arrays::array_view<float, 3> mstsol_view();
-arrays::array_view<float, 2> lstsol_view();
 arrays::array_view<float, 2> cumcol_view();
 arrays::array_view<char, 2> shenv_view();
 

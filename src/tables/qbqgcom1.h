@@ -387,7 +387,6 @@ void csarrpos(std::int32_t thiscsno, const std::array<std::int32_t, max_args>& a
 // false (after the stop) when the fixed capacity is reached.
 bool add_loopig(const tploopig& rec, termination::status_ref errmes);
 bool push_loopig(const tploopig& rec, termination::status_ref errmes);
-void pop_loopig();
 
 // ---- Statements, equations, formulas, updates.
 void allig(std::int32_t n1, termination::status_ref errmes);

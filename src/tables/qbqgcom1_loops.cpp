@@ -129,9 +129,4 @@ bool push_loopig(const tploopig& rec, termination::status_ref errmes) {
   return true;
 }
 
-void pop_loopig() {
-  qbqgcom1_state& s = vars();
-  if (s.toploopigstack > 0) --s.toploopigstack;
-}
-
 }  // namespace qbqgcom1

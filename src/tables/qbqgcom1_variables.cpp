@@ -44,7 +44,7 @@ void qbalvc(std::string_view action, std::int32_t desval, termination::status_re
   std::int32_t before = s.mmnvc;
   qbqgalvc(action, desval, errmes);
   table_store::group grp;
-  grp.add(s.vclsbn).add(s.vcbsor).add(s.vcsm);
+  grp.add(s.vclsbn).add(s.vcbseq).add(s.vcbsor).add(s.vcsm);
   table_store::allocate_group(qbalvc_tag, action, grp, before, s.mmnvc, s.mmnvc, vc_core, errmes);
 }
 

@@ -32,7 +32,6 @@ std::int64_t subtotal_columns() { return static_cast<std::int64_t>(g.mmsbt) + 1;
 mvinc5_state& vars() { return g; }
 
 arrays::array_view<float, 3> mstsol_view() { return {g.mstsol->data(), g.mstsol_shape}; }
-arrays::array_view<float, 2> lstsol_view() { return {g.lstsol->data(), g.lstsol_shape}; }
 arrays::array_view<float, 2> cumcol_view() { return {g.cumcol->data(), g.cumcol_shape}; }
 arrays::array_view<char, 2> shenv_view() { return {g.shenv->data(), g.shenv_shape}; }
 

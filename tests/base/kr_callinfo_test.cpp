@@ -253,4 +253,22 @@ TEST_F(CallinfoTest, TraceLevelReadsEightCharactersIgnoringBlanks) {
   EXPECT_EQ(r.out.find("INNER"), std::string::npos);
 }
 
+// After destroy_callinfo the record's containers are gone: the next entry
+// into a routine at a level that is timed finds no list and ends the run; a
+// new start works.
+TEST_F(CallinfoTest, DestroyFreesTheContainers) {
+  kr_callinfo::init_callinfo(0.05f, false, 55);
+  { kr_callinfo::guard outer(outer_tag, 0); }
+  kr_callinfo::destroy_callinfo();
+  const auto r = run_captured([] { kr_callinfo::callinfo_push(inner_tag, 0); });
+  EXPECT_TRUE(r.stopped);
+  EXPECT_EQ(r.status, 1);
+  reset_run_state();
+  kr_callinfo::init_callinfo(0.05f, false, 55);
+  {
+    kr_callinfo::guard inner(inner_tag, 0);
+    EXPECT_EQ(kr_callinfo::stack_depth(), 1);
+  }
+}
+
 }  // namespace

@@ -315,4 +315,24 @@ TEST_F(DictTest, FailuresStopWithStatusOne) {
   }
 }
 
+TEST_F(DictTest, VectorKeyDeleteUnlinksOnlyTheMatchingItem) {
+  dict_ivec_ivec d = kr_dict_ivec_ivec::create_dict(2, 1, 1, "one bucket");  // one chain
+  kr_dict_ivec_ivec::dict_ivec_ivec_del(d, {1, 2});  // nothing to delete
+  EXPECT_EQ(kr_dict_ivec_ivec::dict_ivec_ivec_size(d), 0);
+  kr_dict_ivec_ivec::dict_ivec_ivec_set(d, {1, 2}, {10});
+  kr_dict_ivec_ivec::dict_ivec_ivec_set(d, {2, 1}, {20});
+  kr_dict_ivec_ivec::dict_ivec_ivec_set(d, {1, 3}, {30});
+  kr_dict_ivec_ivec::dict_ivec_ivec_del(d, {2, 1});  // the middle of the chain
+  kr_dict_ivec_ivec::dict_ivec_ivec_del(d, {3, 1});  // absent: the order of elements counts
+  EXPECT_EQ(kr_dict_ivec_ivec::dict_ivec_ivec_size(d), 2);
+  EXPECT_FALSE(kr_dict_ivec_ivec::dict_ivec_ivec_haskey(d, {2, 1}));
+  EXPECT_EQ(kr_dict_ivec_ivec::dict_ivec_ivec_get(d, {1, 2}), ivec{10});
+  EXPECT_EQ(kr_dict_ivec_ivec::dict_ivec_ivec_get(d, {1, 3}), ivec{30});
+  kr_dict_ivec_ivec::dict_ivec_ivec_del(d, {1, 3});
+  kr_dict_ivec_ivec::dict_ivec_ivec_del(d, {1, 2});
+  EXPECT_EQ(kr_dict_ivec_ivec::dict_ivec_ivec_size(d), 0);
+  EXPECT_EQ((*d.hash_entries)[0], nullptr);
+  kr_dict_ivec_ivec::dict_ivec_ivec_destroy(d);
+}
+
 }  // namespace

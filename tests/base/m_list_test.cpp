@@ -374,4 +374,25 @@ TEST_F(ListTest, OutOfBoundsAndUninitialisedUsesStopWithStatusOne) {
   }
 }
 
+TEST_F(ListTest, Ch32ClearEmptiesTheListAndLeavesTheNames) {
+  name32 a = "a";
+  name32 b = "b";
+  name32 c = "c";
+  list_ch32 l = create_list_ch32(2, "clear");
+  list_ch32_append(l, a);
+  list_ch32_append(l, b);
+  list_ch32_append(l, c);  // grown past its first capacity
+  const std::int32_t capacity = l.list_vol;
+  list_ch32_clear(l);
+  EXPECT_EQ(list_ch32_size(l), 0);
+  EXPECT_EQ(l.list_vol, capacity);
+  EXPECT_EQ(a.trimmed(), "a");
+  EXPECT_EQ(b.trimmed(), "b");
+  list_ch32_append(l, c);
+  EXPECT_EQ(list_ch32_size(l), 1);
+  EXPECT_EQ(&list_ch32_get(l, 1), &c);
+  EXPECT_EQ(&list_ch32_top(l), &c);
+  list_ch32_destroy(l);
+}
+
 }  // namespace

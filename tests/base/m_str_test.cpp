@@ -138,6 +138,8 @@ TEST_F(MStrTest, EqualityAndOrdering) {
   EXPECT_FALSE(m_str::equals_text("a[", "A{"));
   EXPECT_FALSE(m_str::equals_text("DATA", "DATA "));
   EXPECT_TRUE(m_str::nequals_str_char("x", "y"));
+  EXPECT_FALSE(m_str::nequals_char_str("abc", "ABC"));
+  EXPECT_TRUE(m_str::nequals_char_str("abc ", "abc"));  // the text's blanks count
   EXPECT_TRUE(m_str::lesser("B", "a"));
   EXPECT_TRUE(m_str::lesser("ab", "abc"));
   EXPECT_FALSE(m_str::lesser("abc", "ab"));
@@ -311,9 +313,13 @@ TEST_F(MStrTest, SubstringSearch) {
       {"abcABC", "ABC", std::nullopt, false, 4},
   };
   for (const Case& c : cases) {
-    const std::int32_t got = c.backward ? m_str::rindex_str(c.text, c.pattern, c.start)
-                                        : m_str::lindex_char(c.text, c.pattern, c.start);
+    // The pattern as a str and as a text give the same answer.
+    const std::int32_t got = c.backward ? m_str::rindex_str(c.text, str(c.pattern), c.start)
+                                        : m_str::lindex_str(c.text, str(c.pattern), c.start);
+    const std::int32_t got_char = c.backward ? m_str::rindex_char(c.text, c.pattern, c.start)
+                                             : m_str::lindex_char(c.text, c.pattern, c.start);
     EXPECT_EQ(got, c.expected) << c.text << " / " << c.pattern << (c.backward ? " backward" : " forward");
+    EXPECT_EQ(got_char, c.expected) << c.text << " / " << c.pattern << (c.backward ? " backward" : " forward");
   }
 }
 
@@ -334,6 +340,62 @@ TEST_F(MStrTest, RetainAndRelease) {
   EXPECT_FALSE(s.is_set());
   EXPECT_EQ(s.length, 0);
   EXPECT_EQ(s.ref_count, 1);
+}
+
+TEST_F(MStrTest, ReplaceFamily) {
+  struct Case {
+    const char* text;
+    const char* pattern;
+    const char* substitute;
+    std::optional<std::int32_t> count;
+    bool reverse;
+    std::optional<std::int32_t> start;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"a.b.c", ".", "--", std::nullopt, false, std::nullopt, "a--b.c"},  // one by default
+      {"a.b.c", ".", "--", 5, false, std::nullopt, "a--b--c"},
+      {"a.b.c", ".", "", std::nullopt, true, std::nullopt, "a.bc"},
+      {"a.b.c", ".", "..", 9, false, std::nullopt, "a..b..c"},  // what is put in is not searched
+      {"a.b.c", ".", "..", 9, true, std::nullopt, "a..b..c"},
+      {"aaaa", "aa", "b", 9, false, std::nullopt, "bb"},
+      {"aaaaa", "aa", "b", 9, false, std::nullopt, "bba"},
+      {"aaaaa", "aa", "b", 9, true, std::nullopt, "abb"},
+      {"abcabc", "bc", "X", 1, false, 3, "abcaX"},
+      {"abcabc", "bc", "X", 1, true, 4, "aXabc"},
+      {"abc", "x", "Y", 3, false, std::nullopt, "abc"},
+      {"abc", "", "Y", 3, false, std::nullopt, "abc"},
+  };
+  for (const Case& c : cases) {
+    const str text(c.text), pattern(c.pattern), substitute(c.substitute);
+    const str got[] = {
+        m_str::replace_str_str(text, pattern, substitute, c.count, c.reverse, c.start),
+        m_str::replace_str_char(text, pattern, c.substitute, c.count, c.reverse, c.start),
+        m_str::replace_char_str(text, c.pattern, substitute, c.count, c.reverse, c.start),
+        m_str::replace_char_char(text, c.pattern, c.substitute, c.count, c.reverse, c.start),
+    };
+    for (const str& g : got) {
+      EXPECT_EQ(g.view(), c.expected) << c.text << " / " << c.pattern << " / " << c.substitute
+                                      << (c.reverse ? " backward" : " forward");
+    }
+  }
+}
+
+TEST_F(MStrTest, CopyOfAStrAndTheLeftAdjustedForm) {
+  str target("old text");
+  const str source("new");
+  m_str::str_to_str(target, source);
+  EXPECT_EQ(target.view(), "new");
+  EXPECT_EQ(target.length, 3);
+  EXPECT_EQ(source.view(), "new");
+  str never;
+  m_str::str_to_str(never, never);  // a copy onto itself sets a never-set text
+  EXPECT_TRUE(never.is_set());
+  EXPECT_EQ(never.view(), "");
+  // adj_l gives an empty text whatever its argument.
+  const str adjusted = m_str::adj_l("   ab");
+  EXPECT_TRUE(adjusted.is_set());
+  EXPECT_EQ(adjusted.length, 0);
 }
 
 }  // namespace

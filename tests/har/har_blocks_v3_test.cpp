@@ -366,6 +366,36 @@ TEST_F(HarBlocksV3Test, WritersConvertAndSelectEntriesOnTheMemoryValue) {
   EXPECT_EQ(from_le<float>(recs[0], 32), 16777216.0f);
 }
 
+// 8-byte reals to file type "i" go through the nearest 4-byte real before
+// they are rounded (2.4999999999 is 2.5 as a 4-byte real, so it gives 3);
+// logicals keep their four bytes, and a sparse block holds the true ones.
+TEST_F(HarBlocksV3Test, DoublesToIntegersAndLogicals) {
+  std::vector<double> doubles = {2.4999999999, -2.5, 2147483520.0, 3.0e9};
+  open_new();
+  owned_indexer four({4});
+  har_data_write_d_i::write_header_d_i(unit, cview_of(doubles), four, 4, false);
+  auto recs = records_of(written());
+  ASSERT_EQ(recs.size(), 1u);
+  std::vector<std::int32_t> ints;
+  for (std::size_t e = 0; e < 4; ++e) ints.push_back(from_le<std::int32_t>(recs[0], 32 + 4 * e));
+  EXPECT_EQ(ints, (std::vector<std::int32_t>{3, -3, 2147483520, int4_min}));
+
+  std::vector<har_arrays::logical4> logicals = {1, 0, -1, 0};
+  open_new("logicals.har");
+  har_data_write_l_l::write_header_l_l(unit, cview_of(logicals), four, 2, true);
+  recs = records_of(written("logicals.har"));
+  ASSERT_EQ(recs.size(), 1u);
+  ASSERT_EQ(from_le<std::int64_t>(recs[0], 16), 2);
+  EXPECT_EQ(from_le<std::int64_t>(recs[0], 32), 1);
+  EXPECT_EQ(from_le<std::int64_t>(recs[0], 40), 3);
+  EXPECT_EQ(from_le<std::int32_t>(recs[0], 48), 1);
+  EXPECT_EQ(from_le<std::int32_t>(recs[0], 52), -1);
+  reopen("logicals.har");
+  std::vector<har_arrays::logical4> back(4, 9);
+  har_data_write_l_l::read_header_l_l(unit, view_of(back), four, true);
+  EXPECT_EQ(back, (std::vector<har_arrays::logical4>{1, 0, -1, 0}));
+}
+
 // The sparse writers take their elements in groups (of four and of
 // sixteen): an entry in any place of a group, and in the elements after the
 // last whole group, is found, NaN counts and -0.0 does not.

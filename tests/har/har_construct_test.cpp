@@ -11,6 +11,7 @@
 
 #include "base/krbas1.h"
 #include "base/run_state.h"
+#include "fileio/fio.h"
 #include "har/har_files.h"
 #include "har/har_queries.h"
 #include "har/har_reader_test_util.h"
@@ -393,6 +394,54 @@ TEST_F(HarConstructTest, ImplausibleCountsOnFileAreRefused) {
     EXPECT_TRUE(res.stopped);
     EXPECT_NE(res.out.find("E-Bad size in record"), std::string::npos) << res.out;
   }
+}
+
+// The unit stands after a sub-header's key record: its meta and friends
+// records become a new sub-header of the header, with the key record's
+// position, the data block's position and the sizes from the file.
+TEST_F(HarConstructTest, SubHeaderRecreatedFromItsRecords) {
+  auto framed = [](const har_records::byte_vec& p) {
+    std::string out(4, '\0');
+    const auto n = static_cast<std::int32_t>(p.size());
+    std::memcpy(out.data(), &n, 4);
+    out.append(reinterpret_cast<const char*>(p.data()), p.size());
+    return out + out.substr(0, 4);
+  };
+  const std::string key = framed(har_records::key_payload("0007"));
+  const std::string meta =
+      framed(har_records::meta_payload(har_records::meta_record{'r', 't', "SPSE", "Extra", {2, 3}}));
+  const std::vector<std::string> friends = {"DATA", "0001"};
+  const std::string friends_rec = framed(har_records::friends_payload(friends));
+  test_support::temp_dir dir;
+  const std::string path = dir.file("sub.har");
+  test_support::put_file(path, key + meta + friends_rec + framed(har_records::key_payload("END ")));
+  fio::open_spec spec;
+  spec.name = path;
+  spec.status = fio::file_status::old;
+  spec.access = fio::file_access::stream;
+  spec.form = fio::file_form::unformatted;
+  ASSERT_EQ(fio::open(unit, spec), 0) << fio::last_message(unit);
+  std::vector<std::byte> skipped(key.size());
+  ASSERT_EQ(fio::read_stream(unit, 1, skipped), 0);  // over the key record
+
+  header_index* h = nullptr;
+  header_index_types::header_index_init(h);
+  create_header_methods::replicate_header_from_file(unit, h, "0007", 1);
+  header_info* s = sub(h, "0007");
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->data_type, 'r');
+  EXPECT_EQ(s->role.to_string(), "Extra");
+  EXPECT_TRUE(s->issparse);
+  EXPECT_EQ(s->onfile_storage.view(), "SPSE");
+  EXPECT_EQ(*s->onfile_dim, (std::vector<std::int32_t>{2, 3}));
+  EXPECT_EQ(s->pos, 1);
+  EXPECT_EQ(s->data_pos, static_cast<std::int64_t>(key.size() + meta.size() + friends_rec.size()) + 1);
+  ASSERT_EQ(kr_list_str::list_str_size(s->friends_list), 2);
+  EXPECT_EQ(kr_list_str::list_str_get(s->friends_list, 1).view(), "DATA");
+  EXPECT_EQ(kr_list_str::list_str_get(s->friends_list, 2).view(), "0001");
+  header_info_types::header_info_release(s);
+  header_index_types::header_index_release(h);
+  fio::close(unit);
 }
 
 }  // namespace

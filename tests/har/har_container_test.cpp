@@ -282,4 +282,28 @@ TEST_F(ContainerTest, RefusesInconsistentArguments) {
   indexing_types::indexer_release(d);
 }
 
+// Strings of a length as one run of single characters and back: a view of
+// the caller's characters, none when the length or the count is 0.
+TEST_F(ContainerTest, CharacterRunsViewTheCallersStrings) {
+  struct row {
+    std::int32_t clen, cdim;
+    std::int64_t size;  // characters viewed
+  };
+  const row rows[] = {{2, 3, 6}, {6, 1, 6}, {1, 4, 4}, {0, 3, 0}, {2, 0, 0}};
+  for (const row& r : rows) {
+    for (auto* convert : {&char_array_to_pointer, &char_vec_to_chlen_pointer}) {
+      char text[] = "abcdef";
+      view1d<char> v(text, 99);
+      convert(text, r.clen, r.cdim, v);
+      EXPECT_EQ(v.empty(), r.size == 0) << r.clen << " x " << r.cdim;
+      if (r.size == 0) continue;
+      EXPECT_EQ(v.size, r.size);
+      EXPECT_EQ(v.base, text);
+      EXPECT_EQ(v(r.size), text[r.size - 1]);
+      v(1) = 'Z';  // a view, not a copy
+      EXPECT_EQ(text[0], 'Z');
+    }
+  }
+}
+
 }  // namespace

@@ -188,7 +188,24 @@ TEST_F(HarCopyTest, ArgumentChecks) {
     std::vector<float> target;
     auto r = run_captured([&] { target = copy_rr(c.args, numbered<float>(12), 16); });
     EXPECT_TRUE(stopped_with(r, c.tag, c.message));
+    // The checks alone, as every copier makes them (the style is the copier's).
+    if (c.message == "Invalid Copy Style") continue;
+    reset_run_state();
+    const copy_args& a = c.args;
+    r = run_captured([&] {
+      har_data_write_methods::test_copy_input(a.acdim, a.style == "gaps", a.nssmap, a.starts, a.dims, a.counts,
+                                              a.dimout, a.stposout, a.sizeout);
+    });
+    EXPECT_TRUE(stopped_with(r, "copy_Header_r_r", c.message));
   }
+  // A region that passes every check.
+  copy_args fine = region_4x3();
+  fine.sizeout = 6;
+  const auto passed = run_captured([&] {
+    har_data_write_methods::test_copy_input(fine.acdim, false, fine.nssmap, fine.starts, fine.dims, fine.counts,
+                                            fine.dimout, fine.stposout, fine.sizeout);
+  });
+  EXPECT_FALSE(passed.stopped) << passed.out;
   // The copy style is reported under the member's own tag.
   std::vector<double> out(6, 0.0);
   const auto src = numbered<double>(12);
@@ -328,6 +345,11 @@ TEST_F(HarCopyTest, MembersConvertEachValue) {
   run(har_data_write_s_c::copy_header_s_s, std::vector<m_str::str>{"ab ", "", "c", "long text"}, strs);
   EXPECT_EQ(strs[0].view(), "ab ");
   EXPECT_EQ(strs[3].view(), "long text");
+
+  // Logicals: the 4-byte value unchanged, whatever it holds.
+  std::vector<har_arrays::logical4> logicals(4);
+  run(har_data_write_l_l::copy_header_l_l, std::vector<har_arrays::logical4>{1, 0, -1, 5}, logicals);
+  EXPECT_EQ(logicals, (std::vector<har_arrays::logical4>{1, 0, -1, 5}));
 
   std::vector<char> chars(4);
   run(har_data_write_c_c::copy_header_c_c, std::vector<char>{'w', 'x', 'y', 'z'}, chars);

@@ -237,4 +237,36 @@ TEST_F(HarQueriesTest, HeaderInformationAndStructureCopy) {
   EXPECT_EQ(version, 3);
 }
 
+// After indexing, the main array of a header waits on the file; reading the
+// unread sub-headers brings its values into memory.
+TEST_F(HarQueriesTest, UnreadSubHeadersAreReadIntoMemory) {
+  values = {0.5f, 1.5f, 2.5f, 3.5f, 4.5f, 5.5f};
+  data_args a;
+  a.rdat = view1d<float>(values.data(), 6);
+  a.data_dim = {2, 3};
+  create_header_methods::set_header_data_obj(unit, "UNR", 'r', std::nullopt, a);
+  har_data_write::write_header_to_file(unit, "UNR", 3);
+  values.assign(6, 0.0f);
+  reopen();
+  auto data_of = [&](char& thisdata, std::vector<float>& got) {
+    har_refs::scoped<header_index_types::header_index> h;
+    har_files::get_header_index(unit, "UNR", h, 0);
+    ASSERT_NE(h.get(), nullptr);
+    har_refs::scoped<header_info_types::header_info> d =
+        header_index_types::subheader_of(h.get(), header_index_types::data_key);
+    ASSERT_NE(d.get(), nullptr);
+    thisdata = d->in_data.thisdata;
+    got.clear();
+    for (std::int64_t k = 1; thisdata == 'r' && k <= d->in_data.r_dat.size; ++k) got.push_back(d->in_data.r_dat(k));
+  };
+  char thisdata = '?';
+  std::vector<float> got;
+  data_of(thisdata, got);
+  EXPECT_EQ(thisdata, ' ');
+  kr_header_interface::read_unread_data(unit, m_str::str("UNR"));
+  data_of(thisdata, got);
+  EXPECT_EQ(thisdata, 'r');
+  EXPECT_EQ(got, (std::vector<float>{0.5f, 1.5f, 2.5f, 3.5f, 4.5f, 5.5f}));
+}
+
 }  // namespace

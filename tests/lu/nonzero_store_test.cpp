@@ -148,6 +148,25 @@ TEST_F(NonzeroStoreTest, ThreadBufferGrowsKeepingItsEntries) {
   qgmnz::all1eqnzth("p", 0, 5, st_);  // thread 0: nothing
 }
 
+// One buffer for every thread but the first: n threads give n - 1 buffers.
+TEST_F(NonzeroStoreTest, BuffersOfTheOtherThreadsComeAndGoTogether) {
+  auto& g = qgmnz::vars();
+  qgmnz::alleqnzth(1, 7, st_);  // one thread: no buffer
+  for (const auto& b : g.threads) EXPECT_EQ(b.mmnz, 0);
+  qgmnz::alleqnzth(3, 7, st_);
+  EXPECT_EQ(g.threads[0].mmnz, 7);
+  EXPECT_EQ(g.threads[1].mmnz, 7);
+  EXPECT_EQ(g.threads[1].eqrow.size(), 7u);
+  EXPECT_EQ(g.threads[2].mmnz, 0);
+  qgmnz::dalleqnzth(3, st_);
+  EXPECT_EQ(g.threads[0].mmnz, 0);
+  EXPECT_EQ(g.threads[1].mmnz, 0);
+  // Freed twice: the buffers are no longer there.
+  const auto r = test_support::run_captured([&] { qgmnz::dalleqnzth(2, st_); });
+  EXPECT_TRUE(r.stopped);
+  EXPECT_NE(r.out.find("(IOSTAT value is 1.)"), std::string::npos) << r.out;
+}
+
 // A store of 1000 entries with known contents.
 void fill_store(std::int32_t n, std::string& st) {
   qgmnz::allmnz2("p", n, n, n, st);

@@ -86,6 +86,15 @@ TEST_F(TokensTest, WriterLaysOutIntegersOperatorsAndTexts) {
   for (const auto& r : rows) {
     EXPECT_EQ(write(r.tktp, r.tkint, r.text), r.records) << r.tktp << " " << r.tkint << " " << r.text;
     EXPECT_EQ(nrec_, static_cast<std::int32_t>(r.records.size())) << r.tktp;
+    // The parsers' plain writer lays out the same records, from the position given.
+    array_.assign(8, token("####"));
+    std::int32_t n = -1;
+    tokens::qbttk1(0, "MMREC", array_, 3, r.tktp, r.tkint, r.text, n, st_);
+    EXPECT_EQ(n, static_cast<std::int32_t>(r.records.size())) << r.tktp;
+    EXPECT_EQ(std::string(array_[1].view()), "####") << r.tktp;
+    std::vector<std::string> from_three;
+    for (std::int32_t i = 0; i < n; ++i) from_three.emplace_back(array_[static_cast<std::size_t>(2 + i)].view());
+    EXPECT_EQ(from_three, r.records) << r.tktp;
   }
   const std::string fn253(253, 'F');
   EXPECT_EQ(write("fn", 0, fn253, 100).size(), 85U);

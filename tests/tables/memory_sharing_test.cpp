@@ -302,4 +302,19 @@ TEST_F(MemorySharingTest, SwitchesOffLeaveTheArraysAlone) {
   EXPECT_EQ(records(9202), 0);
 }
 
+// The store of the header names of the data arrays kept for the accuracy
+// checks is made anew at its used length, one element at least.
+TEST_F(MemorySharingTest, NameStoreOfFileValuesIsMadeAnewAtItsCount) {
+  v.tdatnfga = 0;
+  mvinc5::qgardatnfga(st_);
+  ASSERT_TRUE(v.datnfga.has_value());
+  EXPECT_EQ(v.datnfga->size(), 1u);
+  EXPECT_EQ(v.dimdatnfga, 1);
+  (*v.datnfga)[0] = fixed_text::text<4>("ABCD");
+  v.tdatnfga = 3;
+  mvinc5::qgardatnfga(st_);
+  EXPECT_EQ(v.datnfga->size(), 3u);
+  EXPECT_EQ(v.dimdatnfga, 3);
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include "base/fixed_text.h"
 #include "base/run_state.h"
 #include "support/stop_capture.h"
+#include "tables/allocator_probe.h"
 
 namespace {
 
@@ -76,6 +77,42 @@ TEST_F(ParserStacksTest, EmptyGroupAndInitialValues) {
   EXPECT_EQ(qbstack::vars().divisionecskchar, 's');
   EXPECT_FALSE(qbmvim::vars().doingcode);
   EXPECT_EQ(qbcddec::vars().lmodnm, 0);
+}
+
+// The groups the compiler alone fills: each allocator sets its capacity,
+// sizes its arrays and keeps their entries when it grows.
+TEST_F(ParserStacksTest, CompilerOnlyGroups) {
+  using test_support::probe;
+  using fn = void (*)(std::string_view, std::int32_t, std::int32_t, termination::status_ref);
+  auto call = [this](fn f) {
+    return [f, this](std::string_view a, std::int32_t d, std::int32_t m) { f(a, d, m, st_); };
+  };
+  auto& k = qbstack::vars();
+  auto& m = qbmvim::vars();
+  auto& c = qbcddec::vars();
+  const std::vector<test_support::allocator_row> rows = {
+      {"QBAXVK", call(qbstack::qbaxvk), [&] { return k.mxvesk; }, {probe("xvesk", k.xvesk)}},
+      {"QBAVNK", call(qbstack::qbavnk), [&] { return k.mmvnsk; }, {probe("vnsk", k.vnsk)}},
+      {"QBALBK", call(qbstack::qbalbk), [&] { return k.mmlbsk; },
+       {probe("xlbsk", k.xlbsk), probe("xlbsklgno", k.xlbsklgno)}},
+      {"QBAFXK", call(qbmvim::qbafxk), [&] { return m.mmfxsk; },
+       {probe("fnvtsk", m.fnvtsk), probe("fnrssk", m.fnrssk), probe("fnlnsk", m.fnlnsk)}},
+      {"QBAMVK", call(qbmvim::qbamvk), [&] { return m.mmmvsk; },
+       {probe("mvvtsk", m.mvvtsk), probe("mvrssk", m.mvrssk), probe("mvlnsk", m.mvlnsk)}},
+      {"QBAGIC", call(qbmvim::qbagic), [&] { return m.mmmvic; }, {probe("mvic", m.mvic)}},
+      {"QBAGRC", call(qbmvim::qbagrc), [&] { return m.mmmvrc; }, {probe("mvrc", m.mvrc)}},
+      {"QBAGIN", call(qbmvim::qbagin), [&] { return m.mmmvin; }, {probe("mvint", m.mvint)}},
+      {"QBAGOP", call(qbmvim::qbagop), [&] { return m.mmmvop; }, {probe("mvop", m.mvop)}},
+      {"QBAITV", call(qbcddec::qbaitv), [&] { return c.mmiitv; }, {probe("iitval", c.iitval)}},
+      {"QBANIT", call(qbcddec::qbanit), [&] { return c.mmniit; },
+       {probe("iitnm", c.iitnm), probe("iitos", c.iitos), probe("iitsn1", c.iitsn1), probe("iitsn2", c.iitsn2),
+        probe("iitvst", c.iitvst)}},
+      {"QBACLK", call(qbcddec::qbaclk), [&] { return c.mmclsk; },
+       {probe("clsk", c.clsk), probe("cdecsk", c.cdecsk)}},
+      {"QBACEK", call(qbcddec::qbacek), [&] { return c.mmcesk; }, {probe("cesk", c.cesk)}},
+      {"QBACDL", call(qbcddec::qbacdl), [&] { return c.mmcdln; }, {probe("codeln", c.codeln)}},
+  };
+  for (const auto& r : rows) test_support::check_allocator(r, [] { reset_run_state(); });
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "base/run_state.h"
 #include "support/hook_tables.h"
 #include "support/stop_capture.h"
+#include "tables/allocator_probe.h"
 #include "tables/qbqgcom1.h"
 #include "tables/table.h"
 #include "tables/tables_hooks.h"
@@ -463,6 +464,92 @@ TEST_F(ModelTablesTest, ValueHolderOfOneCoefficient) {
   EXPECT_NE(r.out.find("E-Expect ThisCSNO to be allocated"), std::string::npos) << r.out;
   EXPECT_FALSE(at(s.csisallocated, 1));
   EXPECT_FALSE(at(s.mvsinglevectargetarr, 1).vector.has_value());
+}
+
+// The model compiler's cores of the statement, equation, formula, update,
+// variable, coefficient and display tables: sizes, arrays and what a growth
+// keeps.
+TEST_F(ModelTablesTest, CompilerCoresOfTheModelTables) {
+  using test_support::allocator_row;
+  using test_support::on_growth;
+  using test_support::probe;
+  using fn3 = void (*)(std::string_view, std::int32_t, std::int32_t, termination::status_ref);
+  using fn2 = void (*)(std::string_view, std::int32_t, termination::status_ref);
+  auto three = [this](fn3 f) {
+    return [f, this](std::string_view a, std::int32_t d, std::int32_t m) { f(a, d, m, st_); };
+  };
+  auto two = [this](fn2 f) {
+    return [f, this](std::string_view a, std::int32_t d, std::int32_t) { f(a, d, st_); };
+  };
+  const std::vector<allocator_row> rows = {
+      {"QBALIG", three(qbqgcom1::qbalig), [&] { return s.mmnig; },
+       {probe("igtp", s.igtp), probe("iglno", s.iglno), probe("igsc", s.igsc), probe("igec", s.igec),
+        probe("igtbn", s.igtbn), probe("igpostsim", s.igpostsim), probe("ncsrig", s.ncsrig),
+        probe("igsyer", s.igsyer), probe("igsmer", s.igsmer), probe("igiskw", s.igiskw), probe("igcno", s.igcno),
+        probe("igendlno", s.igendlno), probe("igendcno", s.igendcno), probe("igslineqn", s.igslineqn),
+        probe("igelineqn", s.igelineqn)}},
+      {"QBACRG", three(qbqgcom1::qbacrg), [&] { return s.dcsrig; }, {probe("csrig", s.csrig)}},
+      {"QBALEQ", two(qbqgcom1::qbaleq), [&] { return s.mmneq; },
+       {probe("eqnam", s.eqnam), probe("eqnind", s.eqnind), probe("eqstnp", s.eqstnp), probe("eqign", s.eqign),
+        probe("eqstat", s.eqstat), probe("eqlb", s.eqlb), probe("eqsm", s.eqsm), probe("eqnsubmat", s.eqnsubmat),
+        probe("eqorig", s.eqorig), probe("eqendename_lno", s.eqendename_lno),
+        probe("eqendename_cno", s.eqendename_cno), probe("eqendformula_lno", s.eqendformula_lno),
+        probe("eqendformula_cno", s.eqendformula_cno), probe("eqhomotopycsno", s.eqhomotopycsno)},
+       on_growth::renews},
+      {"QBAEST", three(qbqgcom1::qbaest), [&] { return s.mmestn; }, {probe("eqstn", s.eqstn)}},
+      {"QBALFM", three(qbqgcom1::qbalfm), [&] { return s.mmnfm; },
+       {probe("fmlscs", s.fmlscs), probe("fmlscn", s.fmlscn), probe("fmncsi", s.fmncsi), probe("fmcsip", s.fmcsip),
+        probe("fminit", s.fminit), probe("fmastp", s.fmastp), probe("fmtp", s.fmtp), probe("fmlb", s.fmlb),
+        probe("fmsm", s.fmsm), probe("fmhasras", s.fmhasras), probe("fminitwrudv", s.fminitwrudv),
+        probe("fminitwrudvfileno", s.fminitwrudvfileno), probe("fminitwrudvheader", s.fminitwrudvheader),
+        probe("fminitwrudvlongname", s.fminitwrudvlongname), probe("fmsizelhsmapinfo", s.fmsizelhsmapinfo),
+        probe("fmhasrandom", s.fmhasrandom), probe("fmloopcontrolloopindex", s.fmloopcontrolloopindex),
+        probe("fmloopcontrolchecktype", s.fmloopcontrolchecktype),
+        probe("fmloopcontrolloopigno", s.fmloopcontrolloopigno)}},
+      {"QBACVU", three(qbqgcom1::qbacvu), [&] { return s.mmncvu; }, {probe("udcvi", s.udcvi)}},
+      {"QBALUD", two(qbqgcom1::qbalud), [&] { return s.mmnud; },
+       {probe("udlscn", s.udlscn), probe("udncvi", s.udncvi), probe("udcvip", s.udcvip), probe("udtp", s.udtp),
+        probe("udastp", s.udastp), probe("udlscs", s.udlscs)},
+       on_growth::renews},
+      {"QBALVC", two(qbqgcom1::qbalvc), [&] { return s.mmnvc; },
+       {probe("vcnam", s.vcnam), probe("vctp", s.vctp), probe("vclsbn", s.vclsbn), probe("vcbseq", s.vcbseq),
+        probe("vcbsor", s.vcbsor), probe("vcsm", s.vcsm)},
+       on_growth::renews},
+      // The shared core refuses a second "p" before the extension's arrays.
+      {"QBALCS", three(qbqgcom1::qbalcs), [&] { return s.mmncs; },
+       {probe("csnam", s.csnam), probe("cssm", s.cssm), probe("cslsbn", s.cslsbn), probe("cslmdn", s.cslmdn)},
+       on_growth::keeps, "QBQGALCS"},
+      {"QBALDS", two(qbqgcom1::qbalds), [&] { return s.mmnds; },
+       {probe("dslb", s.dslb), probe("dscsn", s.dscsn), probe("dsastp", s.dsastp), probe("dssm", s.dssm),
+        probe("dsarg", s.dsarg, qbqgcom1::max_args), probe("dsseteltisin", s.dsseteltisin, qbqgcom1::max_args)},
+       on_growth::renews},
+  };
+  for (const auto& r : rows) test_support::check_allocator(r, [] { reset_run_state(); });
+  // The statement core leaves the run-time statement flags alone.
+  reset_run_state();
+  qbqgcom1::qbalig("p", 3, 3, st_);
+  EXPECT_FALSE(s.doig.has_value());
+  EXPECT_FALSE(s.igdone.has_value());
+}
+
+TEST_F(ModelTablesTest, StringWorkStoreGrowsKeepingItsUsedPart) {
+  s.mvstrwork = std::vector<char>{'a', 'b', 'c', 'd', 'e', 'f'};
+  s.dimmvstrwork = 6;
+  s.topmvstrwork = 4;
+  qbqgcom1::incsizemvstrwork(10, st_);
+  EXPECT_EQ(s.dimmvstrwork, 10);
+  ASSERT_EQ(s.mvstrwork->size(), 10u);
+  EXPECT_EQ(std::string(s.mvstrwork->begin(), s.mvstrwork->begin() + 4), "abcd");
+  // Down to no characters: one is allocated, the size variable says 0.
+  qbqgcom1::incsizemvstrwork(0, st_);
+  EXPECT_EQ(s.dimmvstrwork, 0);
+  ASSERT_EQ(s.mvstrwork->size(), 1u);
+  EXPECT_EQ(s.mvstrwork->front(), 'a');
+  // A store never allocated cannot be freed.
+  reset_run_state();
+  const auto r = run_captured([&] { qbqgcom1::incsizemvstrwork(5, st_); });
+  EXPECT_TRUE(r.stopped);
+  EXPECT_NE(r.out.find("(IOSTAT value is 1.)"), std::string::npos) << r.out;
 }
 
 }  // namespace

@@ -143,4 +143,16 @@ TEST_F(Qgbas1Test, PointerRecordsPointEveryMemberAtADummy) {
   EXPECT_EQ(cp.pcvalues1.data(), b.tempca1.data());
 }
 
+TEST_F(Qgbas1Test, BothPerSetCountsGrowTogether) {
+  qgbas1::qgantermssetexp(2, st_);
+  qgbas1::qganumsetsingleton(2, st_);
+  at(b.ntermssetexp, 1) = 5;
+  at(b.numsetsingleton, 2) = 6;
+  qgbas1::qgrantermnsing(4, st_);
+  EXPECT_EQ(*b.ntermssetexp, (std::vector<std::int32_t>{5, 0, 0, 0}));
+  EXPECT_EQ(*b.numsetsingleton, (std::vector<std::int32_t>{0, 6, 0, 0}));
+  EXPECT_EQ(b.dimntermssetexp, 4);
+  EXPECT_EQ(b.dimnumsetsingleton, 4);
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include "support/run_state_fixture.h"
@@ -105,6 +106,41 @@ TEST_F(SimWorkArraysTest, FreeingAGroupWithAMissingLaterMemberStops) {
   v.mvsint.reset();
   const auto r = run_captured([&] { mvinc5::dallmv(st_); });
   EXPECT_TRUE(work_memory_test::stopped_freeing(r));
+}
+
+// The one-array freeing routines free their array when it is allocated and
+// leave a free one alone.
+TEST_F(SimWorkArraysTest, OneArrayFreeingRoutines) {
+  struct row {
+    const char* what;
+    void (*alloc)(std::int32_t&, termination::status_ref);
+    void (*dall)(termination::status_ref);
+    std::function<bool()> allocated;
+  };
+  v.mmsbt = 1;
+  v.dmstsl = 1;
+  const row rows[] = {
+      {"mstsol", mvinc5::all_mstsol, mvinc5::dall_mstsol, [&] { return v.mstsol.has_value(); }},
+      {"lstsol", mvinc5::all_lstsol, mvinc5::dall_lstsol, [&] { return v.lstsol.has_value(); }},
+      {"levres", mvinc5::all_levres, mvinc5::dall_levres, [&] { return v.levres.has_value(); }},
+      {"newterr", mvinc5::all_newterr, mvinc5::dall_newterr, [&] { return v.newterr.has_value(); }},
+      {"datnfga", mvinc5::alldatnfga, mvinc5::daldatnfga, [&] { return v.datnfga.has_value(); }},
+  };
+  for (const row& r : rows) {
+    std::int32_t n = 3;
+    r.alloc(n, st_);
+    ASSERT_TRUE(r.allocated()) << r.what;
+    r.dall(st_);
+    EXPECT_FALSE(r.allocated()) << r.what;
+    const auto again = run_captured([&] { r.dall(st_); });
+    EXPECT_FALSE(again.stopped) << r.what;
+    EXPECT_FALSE(r.allocated()) << r.what;
+    // Freed, it can be allocated again.
+    r.alloc(n, st_);
+    EXPECT_TRUE(r.allocated()) << r.what;
+  }
+  EXPECT_EQ(v.levres->size(), 3u);
+  EXPECT_EQ(v.newterr->size(), 3u);
 }
 
 }  // namespace

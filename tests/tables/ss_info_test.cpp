@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "base/fixed_text.h"
 #include "base/run_state.h"
@@ -107,6 +109,68 @@ TEST_F(SsInfoTest, SettingAnExistingKeyReleasesTheOldRecord) {
   ss_info_types::ss_info_type_release(got);
   ss_info_types::ss_info_type_release(b);
   dict_str_ss_info_type_release(d);
+}
+
+// Clear keeps the buckets and releases the values; items hands out retained
+// values; extend copies every item of the other dictionary; retain shares a
+// dictionary that the last release destroys.
+TEST_F(SsInfoTest, ClearItemsExtendAndSharing) {
+  dict_ptr d = nullptr;
+  dict_ptr e = nullptr;
+  dict_str_ss_info_type_init(d, 7, "d");
+  dict_str_ss_info_type_init(e, 3, "e");
+  ss_info_type* a = nullptr;
+  ss_info_type* b = nullptr;
+  ss_info_types::ss_info_init(a);
+  ss_info_types::ss_info_init(b);
+  dict_str_ss_info_type_set(e, "1TO2", a);
+  dict_str_ss_info_type_set(e, "3TO4", b);
+  dict_str_ss_info_type_set(d, "3TO4", a);  // replaced by extend
+  dict_str_ss_info_type_set(d, "5TO6", a);
+  EXPECT_EQ(a->ref_count, 4);
+  dict_str_ss_info_type_extend(d, e);
+  EXPECT_EQ(dict_str_ss_info_type_size(d), 3);
+  EXPECT_EQ(dict_str_ss_info_type_size(e), 2);
+  ss_info_type* got = nullptr;
+  dict_str_ss_info_type_get(d, "3TO4", got);
+  EXPECT_EQ(got, b);
+  ss_info_types::ss_info_type_release(got);
+  EXPECT_EQ(a->ref_count, 4);  // e: 1TO2; d: 1TO2, 5TO6; and our own
+  EXPECT_EQ(b->ref_count, 3);
+
+  std::optional<std::vector<key_val>> pairs;
+  dict_str_ss_info_type_items(d, pairs);
+  ASSERT_EQ(pairs->size(), 3u);
+  std::vector<std::string> keys;
+  for (auto& kv : *pairs) {
+    keys.push_back(kv.key);
+    EXPECT_TRUE(kv.val == a || kv.val == b) << kv.key;
+  }
+  std::sort(keys.begin(), keys.end());
+  EXPECT_EQ(keys, (std::vector<std::string>{"1TO2", "3TO4", "5TO6"}));
+  EXPECT_EQ(a->ref_count, 6);
+  EXPECT_EQ(b->ref_count, 4);
+  for (auto& kv : *pairs) ss_info_types::ss_info_type_release(kv.val);
+
+  dict_str_ss_info_type_clear(d);
+  EXPECT_EQ(dict_str_ss_info_type_size(d), 0);
+  EXPECT_EQ(bucket_count(d), 7);
+  EXPECT_FALSE(dict_str_ss_info_type_haskey(d, "1TO2"));
+  EXPECT_EQ(a->ref_count, 2);
+  EXPECT_EQ(b->ref_count, 2);
+
+  dict_ptr shared = nullptr;
+  dict_str_ss_info_type_retain(shared, e);
+  EXPECT_EQ(shared, e);
+  dict_str_ss_info_type_release(e);
+  EXPECT_EQ(e, nullptr);
+  EXPECT_TRUE(dict_str_ss_info_type_haskey(shared, "3TO4"));  // still held
+  dict_str_ss_info_type_release(shared);
+  EXPECT_EQ(a->ref_count, 1);
+  EXPECT_EQ(b->ref_count, 1);
+  dict_str_ss_info_type_release(d);
+  ss_info_types::ss_info_type_release(a);
+  ss_info_types::ss_info_type_release(b);
 }
 
 }  // namespace
