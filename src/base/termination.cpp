@@ -110,6 +110,14 @@ void reading_run_file::named() {
   if (!g.run_files_read.empty()) g.run_files_read.back().named = true;
 }
 
+void reading_run_file::say(std::string_view what) {
+  if (g.run_files_read.empty()) return;
+  auto& file = g.run_files_read.back();
+  const std::string name = fio::name_of(file.unit).value_or("?");
+  kr_output::kr_to_out("t", 0, "\\\\n %% The file \"", kr_output::literal_text(name), "\" ", what);
+  file.named = true;
+}
+
 reading_run_file::~reading_run_file() {
   if (!g.run_files_read.empty()) g.run_files_read.pop_back();
 }

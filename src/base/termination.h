@@ -173,6 +173,9 @@ class reading_run_file {
   reading_run_file& operator=(const reading_run_file&) = delete;
   // The file has been named in a line of its own: the stop adds none.
   static void named();
+  // Names the file being read in a line of its own, " %% The file "<name>"
+  // " followed by what (what is wrong with it), and marks it named.
+  static void say(std::string_view what);
 };
 
 }  // namespace termination
