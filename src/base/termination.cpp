@@ -247,6 +247,9 @@ void out_of_memory(std::string_view caller, std::string_view what) {
   constexpr std::string_view status = "E-Insufficient memory";
   kr_output::kr_to_out("t", 0, "\\\\n %% There is not enough memory for ", kr_output::literal_text(what), ".");
   error_stop(caller, status, alloc_err_id, no_memory);
+  // An error-handling context gave the stop back (one left active by the
+  // failure itself, say): the caller cannot go on, and the run ends here.
+  print_original_err_format(caller, status);
   krstop(status);
 }
 
