@@ -57,6 +57,10 @@ struct table {
   // complete (an "E-" status), removes what they wrote in their work
   // directories; the immediate stop calls it before it undoes the files.
   void (*end_servants)(std::string_view status) = nullptr;
+  // Releases the run's locks on the files it writes (the end of run does
+  // so as its last step; an immediate stop that cannot run the end of run
+  // calls this instead).
+  void (*release_locks)() = nullptr;
 };
 
 // The one table of the program (registrations, not run state: the run-wide

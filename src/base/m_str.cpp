@@ -13,6 +13,7 @@
 #include "base/fortran_format.h"
 #include "base/stop.h"
 #include "base/support_info.h"
+#include "base/termination.h"
 
 namespace m_str {
 
@@ -54,13 +55,19 @@ namespace {
 
 constexpr std::int64_t max_length = 2147483647;  // the length is a 4-byte integer
 
+// A text that memory cannot hold (a length that a text can have): the run
+// stops for want of memory, as any allocation of the program's own does.
+[[noreturn]] void no_memory_for(std::size_t length) {
+  termination::out_of_memory("M_STR", "a text of " + std::to_string(length) + " characters");
+}
+
 str make(std::string_view text, std::string_view failure = "ERROR creating string type for") {
   if (static_cast<std::int64_t>(text.size()) > max_length) mstr_error_stop(failure);
   str r;
   try {
     r.set(text);
   } catch (const std::bad_alloc&) {
-    mstr_error_stop(failure);
+    no_memory_for(text.size());
   }
   return r;
 }
@@ -75,7 +82,7 @@ std::string build(std::int64_t n, std::string_view failure, Fill fill) {
     r.reserve(static_cast<std::size_t>(n));
     fill(r);
   } catch (const std::bad_alloc&) {
-    mstr_error_stop(failure);
+    no_memory_for(static_cast<std::size_t>(n));
   } catch (const std::length_error&) {
     mstr_error_stop(failure);
   }

@@ -18,17 +18,6 @@
 
 namespace termination {
 
-void immediate_stop(std::string_view message, int status) {
-  // The run ends without its end-of-run steps: it does not complete, so
-  // its servants are stopped and the files it wrote are undone.
-  if (auto* servants = base_hooks::hooks().end_servants) servants("E-Immediate stop");
-  fio::undo_run();
-  std::cout.flush();
-  std::cerr << "STOP " << message << '\n';
-  std::cerr.flush();
-  throw run_stop{status == 0 ? 1 : status};
-}
-
 void end_process(int status) {
   std::cout.flush();
   std::cerr.flush();
@@ -58,6 +47,35 @@ class depth_guard {
 };
 
 }  // namespace
+
+void immediate_stop(std::string_view message, int status) {
+  std::cout.flush();
+  std::cerr << "STOP " << message << '\n';
+  std::cerr.flush();
+  const int exit_status = status == 0 ? 1 : status;
+  // The run does not complete, and ends as every stop ends it: its servants
+  // stopped, the files it wrote undone and listed, the status line, the LOG
+  // finished and its locks released. An immediate stop during the end of
+  // run itself, or outside a run of the program (before its start has begun
+  // the run's journal: a test of a layer), undoes the files and releases the
+  // locks, and nothing more.
+  {
+    std::string st(status_width, ' ');
+    krsstp(true, st);
+  }
+  const depth_guard nested;
+  auto* steps = base_hooks::hooks().end_of_run;
+  if (steps != nullptr && g_end.depth == 1 && fio::run_begun()) {
+    std::string final_status = "E-" + std::string(message);
+    final_status = fixed_text::pad(final_status, std::max(final_status.size(), status_width));
+    steps(final_status);
+  } else {
+    if (auto* servants = base_hooks::hooks().end_servants) servants("E-Immediate stop");
+    fio::undo_run();
+    if (auto* release = base_hooks::hooks().release_locks) release();
+  }
+  throw run_stop{exit_status};
+}
 
 int exit_status_for(std::string_view errmes) {
   if (krbas1::vars().krinternalerroroccurred) return 4;

@@ -105,7 +105,19 @@ void perform_abort_file_handling(std::optional<std::int32_t> unit_nr, const std:
 termination_state& vars() { return g; }
 
 reading_run_file::reading_run_file(std::string_view kind, std::int32_t unit) {
-  g.run_files_read.emplace_back(std::string(kind), unit);
+  g.run_files_read.push_back({std::string(kind), unit, false});
+}
+
+void reading_run_file::named() {
+  if (!g.run_files_read.empty()) g.run_files_read.back().named = true;
+}
+
+void reading_run_file::say(std::string_view what) {
+  if (g.run_files_read.empty()) return;
+  auto& file = g.run_files_read.back();
+  const std::string name = fio::name_of(file.unit).value_or("?");
+  kr_output::kr_to_out("t", 0, "\\\\n %% The file \"", kr_output::literal_text(name), "\" ", what);
+  file.named = true;
 }
 
 reading_run_file::~reading_run_file() {
@@ -160,13 +172,19 @@ void error_stop(std::string_view caller, std::string_view errmes, int error_type
   // A context lets the caller carry on.
   if (give_back) return;
 
-  // A run file being read that the reading cannot make sense of.
-  if (error_type == prog_err_id && !g.run_files_read.empty()) {
-    const auto& [kind, unit] = g.run_files_read.back();
-    const std::string name = fio::name_of(unit).value_or("?");
-    kr_output::kr_to_out("t", 0, "\\\\n %% The file \"", kr_output::literal_text(name), "\" cannot be read as ", kind,
-                         ": it is damaged, or it is not one.");
-    error_type = user_err_id;
+  // A run file being read that the reading cannot make sense of: named
+  // before the status (once), and the file's fault, not the program's.
+  const bool reading_fault = error_type == prog_err_id || error_type == user_err_id ||
+                             error_type == read_err_id || error_type == end_in_read_err_id;
+  if (reading_fault && !g.run_files_read.empty()) {
+    auto& file = g.run_files_read.back();
+    if (!file.named) {
+      const std::string name = fio::name_of(file.unit).value_or("?");
+      kr_output::kr_to_out("t", 0, "\\\\n %% The file \"", kr_output::literal_text(name), "\" cannot be read as ",
+                           file.kind, ": it is damaged, or it is not one.");
+      file.named = true;
+    }
+    if (error_type == prog_err_id) error_type = user_err_id;
   }
 
   // The class report.
@@ -221,6 +239,20 @@ void error_stop(std::string_view caller, std::string_view errmes, int error_type
 
   // The end of run.
   krstop(work);
+}
+
+void out_of_memory(std::string_view caller, std::string_view what) {
+  // The operating system's code for "no memory": the allocation-failure
+  // report then says "Unable to allocate sufficient memory" and gives the
+  // status "E-Insufficient memory".
+  constexpr std::int32_t no_memory = 12;
+  constexpr std::string_view status = "E-Insufficient memory";
+  kr_output::kr_to_out("t", 0, "\\\\n %% There is not enough memory for ", kr_output::literal_text(what), ".");
+  error_stop(caller, status, alloc_err_id, no_memory);
+  // An error-handling context gave the stop back (one left active by the
+  // failure itself, say): the caller cannot go on, and the run ends here.
+  print_original_err_format(caller, status);
+  krstop(status);
 }
 
 void read_stop(std::string_view caller, int ios, std::int32_t unit, status_ref errmes) {

@@ -62,6 +62,14 @@ void error_stop(std::string_view caller, std::string_view errmes, int error_type
                 std::optional<std::int32_t> iostatus = std::nullopt,
                 std::optional<std::int32_t> unit_nr = std::nullopt);
 
+// A failed allocation of the program's own storage (std::bad_alloc, or a
+// size no container can hold): says what could not be had (" %% There is not
+// enough memory for <what>.") and stops the run as an allocation failure
+// with the status "E-Insufficient memory" (exit status 1). Never returns:
+// when an error-handling context gives the stop back, the run ends here all
+// the same, since the caller has nothing to go on with.
+[[noreturn]] void out_of_memory(std::string_view caller, std::string_view what);
+
 // A failed read under the caller's status text: the end of the file stops as an
 // end of file during a read (with the unit), any other I/O status as a read
 // error (with the status and the unit). Returns when error_stop does.
@@ -136,24 +144,38 @@ struct termination_state {
   // Starts off; cleared for user errors and unexpected input.
   bool print_file_mess = false;
   // The run files being read (reading_run_file), innermost last: the kind
-  // ("an Equations file") and the unit.
-  std::vector<std::pair<std::string, std::int32_t>> run_files_read;
+  // ("an Equations file"), the unit, and whether a line naming the file has
+  // been written.
+  struct run_file_read {
+    std::string kind;
+    std::int32_t unit = 0;
+    bool named = false;
+  };
+  std::vector<run_file_read> run_files_read;
 };
 termination_state& vars();
 
 // While a routine reads a run file that the user names (an Equations, SLC,
 // LU, Environment or Solution file of an earlier run), what stops the
-// reading as an internal program error is the file's doing (a header
-// missing, a count no file can have, another kind of file given): the fatal
-// stop reports it as a user error that names the file, " %% The file
-// "<name>" cannot be read as <kind>: it is damaged, or it is not one."
-// (kind with its article: "an Equations file"), exit status 1.
+// reading is the file's doing (a header missing or damaged, a count no file
+// can have, a record cut short, another kind of file given): the fatal stop
+// of an internal program error, a user error, or a failed or short read
+// names the file before its status, " %% The file "<name>" cannot be read
+// as <kind>: it is damaged, or it is not one." (kind with its article: "an
+// Equations file"), once, and reports an internal program error as a user
+// error (exit status 1). A routine that has said what is wrong with the
+// file in a line naming it calls named() first.
 class reading_run_file {
  public:
   reading_run_file(std::string_view kind, std::int32_t unit);
   ~reading_run_file();
   reading_run_file(const reading_run_file&) = delete;
   reading_run_file& operator=(const reading_run_file&) = delete;
+  // The file has been named in a line of its own: the stop adds none.
+  static void named();
+  // Names the file being read in a line of its own, " %% The file "<name>"
+  // " followed by what (what is wrong with it), and marks it named.
+  static void say(std::string_view what);
 };
 
 }  // namespace termination

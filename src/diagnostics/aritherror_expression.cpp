@@ -49,35 +49,14 @@ void print_range(const tokens::stream& s, std::int32_t from, std::int32_t to, co
   token_text::qbcndm2("qgmv", s, from, to, "TER", 0, m, kind, errmes);
 }
 
-}  // namespace
-
-std::vector<std::int32_t> expression_operands(std::int32_t ier, std::int32_t axtun, termination::status_ref errmes) {
-  kr_callinfo::guard g(tag);
+// Steps 3 to 8 of the report on the compiled statement under header name:
+// its tokens read, the failing operation found and printed, the whole
+// statement printed and the coefficients and variables it reads listed.
+std::vector<std::int32_t> statement_operands(std::int32_t ier, std::int32_t axtun, const std::string& name,
+                                             const std::string& kind, const std::string& actp,
+                                             termination::status_ref errmes) {
   const auto& a = vars();
   std::vector<std::int32_t> list;
-  // 1. The kind; assertions, set formulas and the like are formulas here.
-  const std::string kind(a.currentigtp.view());
-  static constexpr std::array<std::string_view, 8> kinds = {"fm", "ud", "sm", "bs", "as", "st", "cy", "br"};
-  if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) {
-    termination::status_stop(tag, "E-Unexpected currentIGTP:" + kind, termination::prog_err_id, errmes);
-    return list;
-  }
-  const std::string actp = kind == "as" || kind == "st" || kind == "cy" || kind == "br" ? "fm" : kind;
-
-  // 2-3. The compiled statement: a character header of 4-character tokens.
-  std::string header;
-  std::int32_t lenheader = 0;
-  qgierheader(actp, a.currentactno1, a.currentactno2, header, lenheader, errmes);
-  if (errmes.is_error()) return list;
-  const std::string name = header.substr(0, static_cast<std::size_t>(lenheader));
-  // An Auxiliary Table file without the statement's header (one made before
-  // the compiled statements were stored) gives no expression and no operands:
-  // the report says so and goes on to end with the error being reported.
-  if (!har_files::file_has_header(axtun, name)) {
-    kr_output::kr_to_out("t", 0, std::string("\\\\n    (The text of the expression is not available:\\\\n     header \""),
-                         name, std::string("\" is not on the Auxiliary Table file.)"));
-    return list;
-  }
   char datatype = ' ';
   std::int32_t numdim = 0, lenstrings = 0;
   std::array<std::int64_t, 15> dimsz{};
@@ -225,6 +204,51 @@ std::vector<std::int32_t> expression_operands(std::int32_t ier, std::int32_t axt
     if (vcflag[static_cast<std::size_t>(v - 1)] == 'y') list.push_back(-v);
   }
   return list;
+}
+
+}  // namespace
+
+std::vector<std::int32_t> expression_operands(std::int32_t ier, std::int32_t axtun, termination::status_ref errmes) {
+  kr_callinfo::guard g(tag);
+  const auto& a = vars();
+  std::vector<std::int32_t> list;
+  // 1. The kind; assertions, set formulas and the like are formulas here.
+  const std::string kind(a.currentigtp.view());
+  static constexpr std::array<std::string_view, 8> kinds = {"fm", "ud", "sm", "bs", "as", "st", "cy", "br"};
+  if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) {
+    termination::status_stop(tag, "E-Unexpected currentIGTP:" + kind, termination::prog_err_id, errmes);
+    return list;
+  }
+  const std::string actp = kind == "as" || kind == "st" || kind == "cy" || kind == "br" ? "fm" : kind;
+
+  // 2-3. The compiled statement: a character header of 4-character tokens.
+  std::string header;
+  std::int32_t lenheader = 0;
+  qgierheader(actp, a.currentactno1, a.currentactno2, header, lenheader, errmes);
+  if (errmes.is_error()) return list;
+  const std::string name = header.substr(0, static_cast<std::size_t>(lenheader));
+  // An Auxiliary Table file without the statement's header (one made before
+  // the compiled statements were stored) gives no expression and no operands:
+  // the report says so and goes on to end with the error being reported.
+  if (!har_files::file_has_header(axtun, name)) {
+    kr_output::kr_to_out("t", 0, std::string("\\\\n    (The text of the expression is not available:\\\\n     header \""),
+                         name, std::string("\" is not on the Auxiliary Table file.)"));
+    return list;
+  }
+  // A compiled statement that cannot be read (a damaged Auxiliary Table
+  // file) gives no expression and no operands either: its stop comes back
+  // here, the report says so and ends with the error being reported.
+  const std::string entry(errmes.view());
+  termination_types::activate_error_handling(walk_context);
+  std::vector<std::int32_t> operands = statement_operands(ier, axtun, name, kind, actp, errmes);
+  termination_types::deactivate_error_handling(walk_context);
+  if (errmes.is_error()) {
+    kr_output::kr_to_out("t", 0, std::string("\\\\n    (The text of the expression is not available:\\\\n     header \""),
+                         name, std::string("\" on the Auxiliary Table file cannot be read: it is damaged.)"));
+    errmes.set(entry);
+    return {};
+  }
+  return operands;
 }
 
 }  // namespace aritherror

@@ -1877,6 +1877,8 @@ void begin_run() {
   g.journal_on = true;
 }
 
+bool run_begun() { return g.journal_on; }
+
 void note_made_directory(std::string_view path) {
   if (g.journal_on && !path.empty()) g.made_dirs.push_back(journal_name(std::string(path)));
 }

@@ -275,6 +275,8 @@ int seek_end(int unit);
 // journalled; reset commits. Not journalled either: a file overwritten in
 // place because no temporary can be made in its folder.
 void begin_run();
+// begin_run has been called: a run of the program is under way.
+bool run_begun();
 // A folder the run made (removed by undo_run when it is empty by then).
 void note_made_directory(std::string_view path);
 // A file that the run writes other than through a unit (a copy made by the

@@ -93,6 +93,7 @@ void report_damaged(std::string_view routine, std::string_view status_text, std:
   const error_context& context = vars();
   kr_output::kr_to_out("t", 0, R"(\\n %% The file \\b)", context.filename, R"(\\b is damaged at header )",
                        context.headname, ": ", cause);
+  termination::reading_run_file::named();
   termination::error_stop(routine, status_text, termination::user_err_id);
 }
 

@@ -9,6 +9,7 @@
 #include <bit>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "base/fixed_text.h"
 #include "base/kr_output.h"
@@ -729,8 +730,7 @@ bool read_record(std::int32_t unit, std::optional<std::int64_t> pos, record& rec
     own = &rec.payload.own(body_size);
   } catch (const std::bad_alloc&) {
     rec.payload.own(0);
-    termination::error_stop(routine, "Allocation would exceed memory limit", termination::prog_err_id);
-    return false;
+    termination::out_of_memory(routine, "a record of " + std::to_string(body_size) + " bytes");
   }
   read_buffer& body = *own;
   const int status2 = fio::read_stream(unit, rec.pos + 4, body);

@@ -46,6 +46,7 @@ void damaged_stop(std::int32_t unit, std::string_view text, termination::status_
   std::string name;
   if (!fio::name_into(unit, name)) name = "(unnamed)";
   kr_output::kr_to_out("t", 0, "\\\\n %% The file \"", kr_output::literal_text(name), "\" is damaged.");
+  termination::reading_run_file::named();
   termination::status_stop(krflwt_tag, text, termination::user_err_id, errmes);
 }
 

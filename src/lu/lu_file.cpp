@@ -285,6 +285,10 @@ lu_read lnrlu(std::int32_t oldnvu, std::int32_t n, const lu_in& in, termination:
     r.idisp[1] = lunz;
     if (!check48(n, k, lunz, in, errmes)) return r;
     if (in.ikeep1[static_cast<std::size_t>(6 * n + 1)] - 1 != in.lhsnz) {
+      // An LU file of other equations: named, with the two counts.
+      termination::reading_run_file::say(
+          "is the LU file of other equations: " + std::to_string(in.ikeep1[static_cast<std::size_t>(6 * n + 1)] - 1) +
+          " nonzeros on the LU file, " + std::to_string(in.lhsnz) + " now.");
       kr_output::kr_to_out_1("t", 0,
                              "\\\\n %% Cannot use this LU file since the number of LHS nonzeros when\\\\n  LU decomp was "
                              "calculated is different from the \\\\n   current number of LHS nonzeros.\\\\n");

@@ -5,9 +5,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <span>
+#include <string>
 
 #include "base/run_state.h"
+#include "base/termination.h"
 #include "lu/lu_common.h"
 #include "lu/ma50flo.h"
 #include "lu/mc21_methods.h"
@@ -730,11 +733,11 @@ bool replay_record(const clean_call& c) {
 
 }  // namespace
 
-ma48mod_state& vars() { return g; }
+namespace {
 
-void ma48a_clean(i32 m, i32 n, i32 ne, i32 job, i32 la, float* a, i32* irn, i32* jcn, i32* keep, const float* cntl,
-                 const i32* icntl, i32* info, float& rinfo, std::optional<std::vector<i32>>& lindepj,
-                 bool cpstatechprevstep, i32 npat) {
+void analyse(i32 m, i32 n, i32 ne, i32 job, i32 la, float* a, i32* irn, i32* jcn, i32* keep, const float* cntl,
+             const i32* icntl, i32* info, float& rinfo, std::optional<std::vector<i32>>& lindepj,
+             bool cpstatechprevstep, i32 npat) {
   auto& mf = m_ma50flo::vars();
   if (cpstatechprevstep) mf.attempt_reuse = false;
   // Only square matrices are analysed (the transversal and the blocks assume
@@ -780,6 +783,21 @@ void ma48a_clean(i32 m, i32 n, i32 ne, i32 job, i32 la, float* a, i32* irn, i32*
   g = ma48mod_state{};
   lindepj.reset();
   pattern_analysis(c).run();
+}
+
+}  // namespace
+
+ma48mod_state& vars() { return g; }
+
+void ma48a_clean(i32 m, i32 n, i32 ne, i32 job, i32 la, float* a, i32* irn, i32* jcn, i32* keep, const float* cntl,
+                 const i32* icntl, i32* info, float& rinfo, std::optional<std::vector<i32>>& lindepj,
+                 bool cpstatechprevstep, i32 npat) {
+  try {
+    analyse(m, n, ne, job, la, a, irn, jcn, keep, cntl, icntl, info, rinfo, lindepj, cpstatechprevstep, npat);
+  } catch (const std::bad_alloc&) {
+    termination::out_of_memory("MA48A", "the analysis of the left-hand side (" + std::to_string(n) + " equations, " +
+                                            std::to_string(ne) + " nonzeros)");
+  }
 }
 
 }  // namespace ma48mod

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "base/parallel_rows.h"
 #include "base/qgdebg.h"
 #include "base/run_state.h"
+#include "base/termination.h"
 #include "fileio/fio.h"
 #include "har_array/find_headers.h"
 #include "lu/report_labels.h"
@@ -460,10 +462,11 @@ bool holds_kept_sums(std::int32_t slot, std::int32_t n) {
   return (slot == 0 || slot == 1) && n > 0 && g_scratch.slot[slot].n == n;
 }
 
-void lnrsid(std::int32_t neq, lhs_source& src, bool warn, std::string_view cldesc, std::span<const float> rhs,
-            std::span<const float> soln, const residual_work& w, std::int32_t debg10, double& sumresidrat,
-            double& maxresidrat, termination::status_ref errmes, const kept_sums& kept) {
-  kr_callinfo::guard g(tag_lnrsid);
+namespace {
+
+void residual_sums(std::int32_t neq, lhs_source& src, bool warn, std::string_view cldesc, std::span<const float> rhs,
+                   std::span<const float> soln, const residual_work& w, std::int32_t debg10, double& sumresidrat,
+                   double& maxresidrat, termination::status_ref errmes, const kept_sums& kept) {
   const std::size_t n = static_cast<std::size_t>(std::max(neq, 0));
   // MA48's copy sets every equation's sums; the other sources add into them.
   if (!src.use48) {
@@ -575,6 +578,20 @@ void lnrsid(std::int32_t neq, lhs_source& src, bool warn, std::string_view cldes
     out("\\\\n Number of residual ratios is " + std::to_string(nresr) + ".\\\\n Max residual ratio is " + real_text(mxresr) +
         ".\\\\n Sum of residual ratios is " + real_text(smresr) + ".");
     if (nresr > 0) out(" Average residual ratio is " + real_text(smresr / static_cast<float>(nresr)) + ".");
+  }
+}
+
+}  // namespace
+
+void lnrsid(std::int32_t neq, lhs_source& src, bool warn, std::string_view cldesc, std::span<const float> rhs,
+            std::span<const float> soln, const residual_work& w, std::int32_t debg10, double& sumresidrat,
+            double& maxresidrat, termination::status_ref errmes, const kept_sums& kept) {
+  kr_callinfo::guard g(tag_lnrsid);
+  try {
+    residual_sums(neq, src, warn, cldesc, rhs, soln, w, debg10, sumresidrat, maxresidrat, errmes, kept);
+  } catch (const std::bad_alloc&) {
+    termination::out_of_memory(tag_lnrsid, "the residual check of the solution (" + std::to_string(neq) +
+                                               " equations)");
   }
 }
 

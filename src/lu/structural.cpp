@@ -7,7 +7,7 @@
 #include <new>
 #include <vector>
 
-#include "base/stop.h"
+#include "base/termination.h"
 #include "lu/lu_common.h"
 
 using lu::i32;
@@ -27,7 +27,7 @@ void mc20a(i32 nc, i32 maxa, float* a_, i32* inum_, i32* jptr_, const i32* jnum_
     start.assign(static_cast<std::size_t>(nc) + 1, 0);
     fill.assign(static_cast<std::size_t>(nc), 0);
   } catch (const std::bad_alloc&) {
-    termination::immediate_stop("Allocation would exceed memory limit");
+    termination::out_of_memory("MC20A", "sorting the entries of the left-hand side by column");
   }
   for (i32 j = 1; j <= nc; ++j) jptr[j] = 0;
   // A column outside 1..NC is a caller's fault; such entries are left where

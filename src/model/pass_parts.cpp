@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <new>
 #include <string>
 
 #include "base/fortran_format.h"
@@ -87,6 +88,18 @@
 
 namespace trov::run_control {
 namespace {
+
+// Runs one part of a pass; storage that the part cannot have ends the run
+// for want of memory, naming the part.
+template <class Part>
+auto in_part(std::string_view part, Part&& run) -> decltype(run()) {
+  try {
+    return run();
+  } catch (const std::bad_alloc&) {
+    termination::out_of_memory("QGPROG", part);
+  }
+}
+
 
 constexpr std::string_view qgprog_errors = "QGPROG";
 constexpr std::string_view read_formula_label = "read_formula_write";
@@ -354,6 +367,10 @@ void program_parts::pass_start(loop_state& s, termination::status_ref st) {
 // ---- The reads-and-formulas part ------------------------------------------------------
 
 part_result program_parts::reads_formulas(loop_state& s, termination::status_ref st) {
+  return in_part("the reads and formulas of the step", [&] { return reads_and_formulas(s, st); });
+}
+
+part_result program_parts::reads_and_formulas(loop_state& s, termination::status_ref st) {
   auto& r1 = qgrun1::vars();
   auto& sim = mvinc1::sim();
   const auto& u = qgun1::vars();
@@ -560,20 +577,31 @@ part_result program_parts::value_files(termination::status_ref st) {
   return part_result::go_on;
 }
 
-void program_parts::storage_setup(loop_state&, termination::status_ref st) { storage_setup::set_up(c_, st); }
+void program_parts::storage_setup(loop_state&, termination::status_ref st) {
+  in_part("the storage of the model", [&] { storage_setup::set_up(c_, st); });
+}
 
 // ---- The other parts, each in its own file --------------------------------------------
 
-void program_parts::equations(loop_state&, termination::status_ref st) { equations_part::equations(c_, st); }
-part_result program_parts::solve(loop_state&, termination::status_ref st) { return solve_part::solve(c_, st); }
+void program_parts::equations(loop_state&, termination::status_ref st) {
+  in_part("the equations of the step", [&] { equations_part::equations(c_, st); });
+}
+part_result program_parts::solve(loop_state&, termination::status_ref st) {
+  return in_part("the solution of the step (LU decomposition and residual check)",
+                 [&] { return solve_part::solve(c_, st); });
+}
 part_result program_parts::after_newton_report(loop_state&, termination::status_ref st) {
   return postsim_job::after_newton_report(c_, st);
 }
-void program_parts::backsolve(loop_state&, termination::status_ref st) { backsolve_part::backsolve(c_, st); }
+void program_parts::backsolve(loop_state&, termination::status_ref st) {
+  in_part("the backsolve of the step", [&] { backsolve_part::backsolve(c_, st); });
+}
 void program_parts::closing_calculation(loop_state&, termination::status_ref st) {
   calculation_end::closing_calculation(c_, st);
 }
-part_result program_parts::update(loop_state&, termination::status_ref st) { return update_part::update(c_, st); }
+part_result program_parts::update(loop_state&, termination::status_ref st) {
+  return in_part("the update of the data", [&] { return update_part::update(c_, st); });
+}
 void program_parts::complementarity_switch(loop_state&, termination::status_ref st) {
   complementarity_part::switch_runs(c_, st);
 }
@@ -588,17 +616,19 @@ void program_parts::end_approximate_run(loop_state&, termination::status_ref st)
   complementarity_part::end_approximate_run(c_, st);
 }
 part_result program_parts::close_update(loop_state&, termination::status_ref st) {
-  return update_part::close_update(c_, st);
+  return in_part("the updated data of the subinterval", [&] { return update_part::close_update(c_, st); });
 }
 part_result program_parts::end_of_calculation(loop_state&, termination::status_ref st) {
-  return calculation_end::end_of_calculation(c_, st);
+  return in_part("the results of the calculation", [&] { return calculation_end::end_of_calculation(c_, st); });
 }
 void program_parts::after_calculations(loop_state&, termination::status_ref st) {
-  calculation_end::after_calculations(c_, st);
+  in_part("the extrapolation of the results", [&] { calculation_end::after_calculations(c_, st); });
 }
 part_result program_parts::end_of_simulation(loop_state&, termination::status_ref st) {
-  const part_result next = calculation_end::end_of_simulation(c_, st);
-  return next == part_result::postsim_job ? postsim_job::start(c_, st) : next;
+  return in_part("the results of the simulation", [&] {
+    const part_result next = calculation_end::end_of_simulation(c_, st);
+    return next == part_result::postsim_job ? postsim_job::start(c_, st) : next;
+  });
 }
 
 // ---- Servants and their master (servant_part.cpp) -------------------------------------

@@ -61,6 +61,7 @@ class program_parts : public pass_parts {
   bool after_first_solve(loop_state& s, termination::status_ref st) override;
 
  private:
+  part_result reads_and_formulas(loop_state& s, termination::status_ref st);
   part_result end_of_part(termination::status_ref st);
   void close_part(termination::status_ref st);
   part_result value_files(termination::status_ref st);

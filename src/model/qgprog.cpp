@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <new>
 #include <numeric>
 #include <sstream>
 #include <span>
@@ -614,12 +615,29 @@ const model_descriptor& trov_model() {
   return d;
 }
 
+namespace {
+
+// Runs one phase of the set-up; storage that it cannot have ends the run for
+// want of memory, naming the phase.
+template <class Phase>
+void in_phase(std::string_view phase, Phase&& run) {
+  try {
+    run();
+  } catch (const std::bad_alloc&) {
+    termination::out_of_memory(qgprog_tag, phase);
+  }
+}
+
+}  // namespace
+
 void qgprog(const model_descriptor& model) {
   model_run r{.md = model};
   auto& sw = r.sw;
   program_start(r);
-  options_and_command_file(r);
-  rewrite_command_file(r);
+  in_phase("the options and the Command file", [&] {
+    options_and_command_file(r);
+    rewrite_command_file(r);
+  });
   // Newton's method chosen at the options stage is asked about and offered.
   if (sw.usenwt) {
     cmf_settings::vars().nwtask = true;
@@ -627,7 +645,7 @@ void qgprog(const model_descriptor& model) {
   }
   std::int32_t rptun = 0;
   krrpt(rptun, r.status);
-  store_command_file(r);
+  in_phase("the statements of the Command file", [&] { store_command_file(r); });
   if (qgdebg::is_on(qgdebg::memory_reports)) {
     float rmbyte = 0.0f;
     krhmem("at the start", rmbyte, r.status);
@@ -642,14 +660,16 @@ void qgprog(const model_descriptor& model) {
   sim.didpre = false;
   sim.runtsz = true;
   sim.runtcs = true;
-  open_auxiliary_files(r);
+  in_phase("the Auxiliary files", [&] { open_auxiliary_files(r); });
   if (simulation_not_available_yet(r)) return;
-  general_statements(r);
+  in_phase("the general statements of the Command file", [&] { general_statements(r); });
   qgbas1::vars().usedoubleu = qgbas1::vars().usedoublec;
-  command_line_overrides(r);
-  run_settings(r);
-  read_auxiliary_files(r);
-  simulation_setup::prepare(r);
+  in_phase("the settings of the run", [&] {
+    command_line_overrides(r);
+    run_settings(r);
+  });
+  in_phase("the tables of the Auxiliary files", [&] { read_auxiliary_files(r); });
+  in_phase("the set-up of the simulation", [&] { simulation_setup::prepare(r); });
   run_control::run_passes(r);
 
   kr_callinfo::callinfo_pop(qgprog_tag);

@@ -1,5 +1,6 @@
 // The end of a run after an exception that no routine handled: a fatal stop as
-// an internal program error, or a plain stop when that fails.
+// an internal program error (or, when the memory ran out, the stop for want
+// of memory), or a plain stop when that fails.
 
 #include "model/unexpected_end.h"
 
@@ -17,13 +18,17 @@ constexpr std::string_view main_tag = "MAIN";
 constexpr int internal_error_status = 4;
 }  // namespace
 
-int end_after_exception(std::string_view what) {
-  const std::string status = "E-Unexpected program failure: " + std::string(what);
+namespace {
+
+// The fatal stop that `stop` makes, and when it returns or fails, the run's
+// files undone here and "STOP" with the status; gives the exit status.
+template <class Stop>
+int end_by(const Stop& stop, const std::string& status, int fallback_status) {
   try {
-    termination::error_stop(main_tag, status, termination::prog_err_id);
-  } catch (const termination::run_stop& stop) {
+    stop();
+  } catch (const termination::run_stop& stopped) {
     fio::close_all();  // files the end of run does not know of
-    return stop.status;
+    return stopped.status;
   } catch (...) {
   }
   // The fatal stop returned (an error-handling context let it) or failed:
@@ -35,7 +40,21 @@ int end_after_exception(std::string_view what) {
   } catch (...) {
   }
   fio::close_all();
-  return internal_error_status;
+  return fallback_status;
+}
+
+}  // namespace
+
+int end_after_exception(std::string_view what) {
+  const std::string status = "E-Unexpected program failure: " + std::string(what);
+  return end_by([&] { termination::error_stop(main_tag, status, termination::prog_err_id); }, status,
+                internal_error_status);
+}
+
+int end_for_want_of_memory() {
+  constexpr int user_error_status = 1;
+  return end_by([] { termination::out_of_memory(main_tag, "the storage the run needed next"); },
+                "E-Insufficient memory", user_error_status);
 }
 
 }  // namespace trov

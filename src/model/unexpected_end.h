@@ -12,4 +12,10 @@ namespace trov {
 // that end fails, the open files are closed as they stand and 4 is given.
 int end_after_exception(std::string_view what);
 
+// The end of a run whose storage could not be had where no routine looked
+// for that (a std::bad_alloc that reached the main program): the stop for
+// want of memory ("E-Insufficient memory", exit status 1), the run's files
+// undone and its LOG finished as on any stop.
+int end_for_want_of_memory();
+
 }  // namespace trov

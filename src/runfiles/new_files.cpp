@@ -338,18 +338,22 @@ bool equations_files(qgondf_args& a, bool iscmdf, bool cmrtok, const std::string
     const std::string eqname = trim(name);
     bool ok = false;
     std::string full(512, ' ');
-    // From the opening on, which reads the file's first records.
-    const termination::reading_run_file reading("an Equations file", u.eqsun);
-    opflps(u.eqsun, "old", "unformatted", eqname, eqsuf, full, ok, errmes);
+    {
+      // From the opening on, which reads the file's first records, to the
+      // identity of the model that made the equations.
+      const termination::reading_run_file reading("an Equations file", u.eqsun);
+      opflps(u.eqsun, "old", "unformatted", eqname, eqsuf, full, ok, errmes);
+      if (ok) {
+        g.eqsfil = fixed_text::pad(trim(full), 512);
+        lg.eqsop = true;
+        runfiles_hooks::call(runfiles_hooks::hooks().rmodel, "rmodel", u.eqsun, false, "  ",
+                             krrun::field_ref(a.model), a.vers, krrun::field_ref(a.modid), errmes);
+      }
+    }
     if (!ok) {
       termination::status_stop(tag, "E-Could not open Equations file", termination::user_err_id, errmes);
       return false;
     }
-    g.eqsfil = fixed_text::pad(trim(full), 512);
-    lg.eqsop = true;
-    // The identity of the model that made the equations.
-    runfiles_hooks::call(runfiles_hooks::hooks().rmodel, "rmodel", u.eqsun, false, "  ", krrun::field_ref(a.model),
-                         a.vers, krrun::field_ref(a.modid), errmes);
     kriefn(0, u.eqsun, "Using existing Equations file", errmes);
     std::string v;
     if (word("use bcv file", 4, v)) {
@@ -393,6 +397,31 @@ bool equations_files(qgondf_args& a, bool iscmdf, bool cmrtok, const std::string
     a.usoebc = true;
     kriefn(0, u.bcvun, "Using existing SLC file", errmes);
   } else {
+    // An SLC file is read only with the Equations file of the same earlier
+    // run: the run would otherwise go on without it. The file is opened as
+    // with the Equations file (its absence, or first records no SLC file
+    // has, named), then the statement is refused.
+    std::string slc;
+    if (word("use slc file", 4, slc)) {
+      krreps("cmf", cmrtok, root, slc, errmes);
+      kromsf(slc, ".slc", errmes);
+      bool ok = false;
+      std::string full(512, ' ');
+      {
+        const termination::reading_run_file reading("an SLC file", u.bcvun);
+        opflps(u.bcvun, "old", "unformatted", trim(slc), ".slc", full, ok, errmes);
+      }
+      if (!ok) {
+        termination::status_stop(tag, "E-Could not open existing SLC file", termination::user_err_id, errmes);
+        return false;
+      }
+      kr_output::kr_to_out("t", 0, "\\\\n %% The SLC file \"", kr_output::literal_text(trim(full)),
+                           "\" of \"use SLC file\" is read only together with the Equations file\\\\n"
+                           "   of the same earlier run (\"use equations file ... ;\"). Add that statement,\\\\n"
+                           "   or remove \"use SLC file\".");
+      termination::status_stop(tag, "E-Use SLC file without use equations file", termination::user_err_id, errmes);
+      return false;
+    }
     const bool found = word("equations file =", 4, name) && !mslave::vars().isslave;
     if (found) {
       a.svef = true;

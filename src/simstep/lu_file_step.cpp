@@ -66,6 +66,7 @@ void check_old_lu(std::int32_t envun, bool use48, bool& scaleq, termination::sta
   if (errmes.is_error()) return;
   if (holds(envun, ha, "MA48", errmes)) {
     if (!use48) {
+      termination::reading_run_file::say("holds an LU decomposition made by MA48.");
       out(" %% Old LU file comes from MA48. So please remove\\\\n \"M28 = yes ;\" from your Command file and rerun this.");
       termination::status_stop(tag, "E-LU from MA48 but asked to use MA28", termination::user_err_id, errmes);
       return;
@@ -74,6 +75,7 @@ void check_old_lu(std::int32_t envun, bool use48, bool& scaleq, termination::sta
     termination::status_stop(tag, "E-LU file problem", termination::prog_err_id, errmes);
     return;
   } else if (use48) {
+    termination::reading_run_file::say("holds an LU decomposition made by MA28.");
     out(" %% Old LU file comes from MA28. So please add\\\\n \"M28 = yes ;\" to your Command file and rerun this.");
     termination::status_stop(tag, "E-LU from MA28 but asked to use MA48", termination::user_err_id, errmes);
     return;

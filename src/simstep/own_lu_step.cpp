@@ -462,6 +462,7 @@ bool one_try(call& c) {
   if (c.firstcalcinsint && r.ksint == 1 && lg.luop) {
     const termination::reading_run_file reading("an LU file", un.envun);
     if (!file_has(un.envun, "MA48", c.errmes)) {
+      termination::reading_run_file::say("holds no LU decomposition made by MA48.");
       out(" %% Old LU file is not from MA48. So please adjust");
       out("    \"M28\" flag in from your Command file and rerun this.");
       termination::status_stop(tag, "E-LU not from MA48", termination::user_err_id, c.errmes);
@@ -559,6 +560,7 @@ bool one_try(call& c) {
     lu_file::lnrnlu(un.envun, luse48, lunzf, c.errmes);
     if (c.errmes.is_error()) return false;
     if (!luse48) {
+      termination::reading_run_file::say("holds no LU decomposition made by MA48.");
       termination::status_stop(tag, "E-LU must be done with ma48 to use new koramel routines",
                                termination::user_err_id, c.errmes);
       return false;

@@ -297,6 +297,7 @@ void end_of_run(std::string& status) {
 const bool g_hooks = [] {
   auto& h = base_hooks::hooks();
   h.end_of_run = &end_of_run;
+  h.release_locks = &run_lock::release;
   h.close_at_end = &close_at_end;
   h.qgcmsf = &qgcmsf;
   h.krtun = &krtun;

@@ -354,3 +354,29 @@ TEST(StatusTest, InnerStatusPassesAnErrorOnAtTheTest) {
 }
 
 }  // namespace
+
+namespace {
+
+// Storage that cannot be had: the line saying what for, the allocation
+// failure's report, the common format with "E-Insufficient memory" and exit
+// status 1, never an internal error; also when a context that gives an
+// allocation failure back to its caller is active (the caller could not go
+// on), and when one that gives every stop back is.
+TEST_F(ErrorStopTest, OutOfMemoryEndsTheRunAsAUsersErrorWhateverTheContext) {
+  for (const char* context : {"", "qgprog_first_lu_store", "qgmven1clos"}) {
+    reset_run_state();
+    if (*context != '\0') termination_types::activate_error_handling(context);
+    const auto r = run_captured([] { termination::out_of_memory("LNRSID", "the residual check (8 equations)"); });
+    ASSERT_TRUE(r.stopped) << context;
+    EXPECT_EQ(r.status, 1) << context;
+    const auto lines = lines_of(r.out);
+    EXPECT_GE(find_line(lines, "  %% There is not enough memory for the residual check (8 equations)."), 0) << r.out;
+    const int from = find_line(lines, " (ERROR RETURN FROM ROUTINE:LNRSID)");
+    ASSERT_GE(from, 0) << r.out;
+    EXPECT_EQ(lines[static_cast<std::size_t>(from + 1)], " (E-Insufficient memory)") << r.out;
+    EXPECT_EQ(r.out.find("A fatal error"), std::string::npos) << r.out;
+    EXPECT_FALSE(krbas1::vars().krinternalerroroccurred) << context;
+  }
+}
+
+}  // namespace

@@ -1,10 +1,18 @@
 #!/bin/bash
 # Damaged or foreign run files (the Equations, SLC, LU, Environment and
 # Solution files of an earlier run) end the run as user errors (exit status
-# 1) naming the file, never as internal program errors: empty files, an
-# Equations file without one of its headers, an LU file or a data file given
-# for another kind of file, counts that no file can have (also in the first
-# header, which the opening of the file reads).
+# 1) naming the file before the status, never as internal program errors:
+# empty files, an Equations file without one of its headers or with a row
+# number no equation has, an LU file, an Equations file, an Environment file
+# or a data file given for another kind of file, counts that no file can
+# have (also in the first header, which the opening of the file reads). An
+# LU file of other equations (its left-hand side has another number of
+# nonzeros) is refused naming the file and both numbers; an SLC file named
+# without the Equations file of its run ("use SLC file" alone, which reads
+# the SLC file only with "use equations file") is refused naming it, whether
+# it is the run's own, empty, a data file or not there at all. After each
+# case every file of the folder is as it was (the run's LOG aside): no
+# result changed, no lock, journal or work file left.
 source "$(dirname "$0")/lib/common.bash"
 damage="$(cd "$(dirname "$0")" && pwd)/lib/har_damage.py"
 cd "$work" || exit 1
@@ -51,6 +59,10 @@ cases=(
   # The count of the first header's data record, which the opening reads.
   "write-type count in an Environment file|bad.en4|an Environment file|e.en4 byte:125:255|$(closure_from environment bad)"
   "write-type count in an LU file|bad.lu4|an LU file|e.lu4 byte:125:255|$(started_from e e bad)"
+  # A row number beyond the equations in the column's entries.
+  "row out of range in an Equations file|bad.eq4|an Equations file|e.eq4 int:RPOS:1:1000|$(started_from bad e)"
+  "Environment file as SLC file|bad.slc|an SLC file|e.en4|$(started_from e bad)"
+  "Equations file as LU file|bad.lu4|an LU file|e.eq4|$(started_from e e bad)"
 )
 for v in -5 2000000000; do
   for h in VNCP OREX; do
@@ -60,12 +72,24 @@ for v in -5 2000000000; do
   done
   cases+=("set size $v in an SLC file|bad.slc|an SLC file|e.slc int:SSZ :1:$v|$(started_from e bad)")
 done
-# run STATEMENTS: a Johansen simulation with them; out and rc.
+# run STATEMENTS: a Johansen simulation with them, its LOG r.log; out and
+# rc. Every file of the folder but the LOG is as it was before the run.
 run() {
   printf '%s\n' "method = johansen ;" "file basedata = tiny.har ;" "updated file basedata = r_upd.har ;" \
-    "file summary = r_summary.har ;" "solution file = r ;" "$1" 'shock p("food") = 10 ;' \
+    "file summary = r_summary.har ;" "solution file = r ;" "log file = r.log ;" "$1" 'shock p("food") = 10 ;' \
     "verbal description = A rise in the price of food ;" > r.cmf
+  local before
+  before="$(snapshot)"
   out="$(./tiny -cmf r.cmf </dev/null 2>&1)"; rc=$?
+  rm -f r.log
+  unchanged "$before" "$2"
+}
+# status_named WHAT FILE: the line naming FILE comes before the status line.
+status_named() {
+  local named status
+  named="$(grep -nF -m1 "%% The file \"$2\"" <<<"$out" | cut -d: -f1)"
+  status="$(grep -n -m1 '^ (E-' <<<"$out" | cut -d: -f1)"
+  [ -n "$named" ] && [ -n "$status" ] && [ "$named" -lt "$status" ] || fail "$1: the file not named before the status"$'\n'"$out"
 }
 for c in "${cases[@]}"; do
   IFS='|' read -r name file kind how statements <<<"$c"
@@ -75,11 +99,57 @@ for c in "${cases[@]}"; do
   else
     cp "$from" "$file"
   fi
-  run "$statements"
+  run "$statements" "$name"
   [ "$rc" -eq 1 ] || fail "$name: exit status $rc"$'\n'"$out"
   lacks "$out" "Please notify the suppliers" "$name"
   has "$out" "  %% The file \"$file\" cannot be read as $kind: it is damaged, or it is not one." "$name"
+  status_named "$name" "$file"
   rm -f "$file"
+done
+
+# The LU file of a run on other data, whose left-hand side has a zero entry
+# where the run's own has none.
+python3 - "$tests/models/tiny/tiny_data.json" > other.json <<'PY' || fail "data description"
+import json, sys
+d = json.load(open(sys.argv[1]))
+for a in d["arrays"]:
+    if a["header"] == "VOUT":
+        a["values"] = [40.0, 0.0, 30.0, 15.0, 25.0, 5.0]
+json.dump(d, sys.stdout)
+PY
+"$tools/aux_writer" --data other.json other.har >/dev/null || fail "data writer failed"
+sed 's/^file basedata = tiny.har ;/file basedata = other.har ;/; s/= e ;/= other ;/; s/ file e ;/ file other ;/; s/e_/other_/' \
+  e.cmf > other.cmf
+out="$(./tiny -cmf other.cmf </dev/null 2>&1)" || fail "the run on other data failed"$'\n'"$out"
+rm -f other.har other.json other.cmf other.sl4 other.slc other.eq4 other_upd.har other_summary.har
+[ -f other.lu4 ] || fail "no LU file of other data"
+run "$(started_from e e other)" "LU file of other equations"
+[ "$rc" -eq 1 ] || fail "LU file of other equations: exit status $rc"$'\n'"$out"
+has "$out" "  %% The file \"other.lu4\" is the LU file of other equations: " "LU file of other equations"
+has "$out" " (E-LHSNZ mismatch on LU file)" "LU file of other equations"
+status_named "LU file of other equations" other.lu4
+rm -f other.lu4
+
+# "use SLC file" alone: the run's own SLC file, an empty one, a data file,
+# none.
+for how in own empty data none; do
+  case "$how" in
+    own) cp e.slc bad.slc ;;
+    empty) : > bad.slc ;;
+    data) cp tiny.har bad.slc ;;
+    none) rm -f bad.slc ;;
+  esac
+  run "use SLC file bad ; exogenous p ; rest endogenous ;" "use SLC file alone, $how"
+  [ "$rc" -eq 1 ] || fail "use SLC file alone, $how: exit status $rc"$'\n'"$out"
+  lacks "$out" "Please notify the suppliers" "use SLC file alone, $how"
+  if [ "$how" = none ]; then
+    has "$out" "  %% UNABLE TO OPEN FILE 'bad.slc'." "use SLC file alone, $how"
+  else
+    has "$out" "  %% The SLC file \"bad.slc\" of \"use SLC file\" is read only together with the Equations file" \
+      "use SLC file alone, $how"
+    has "$out" " (E-Use SLC file without use equations file)" "use SLC file alone, $how"
+  fi
+  rm -f bad.slc
 done
 
 exit 0

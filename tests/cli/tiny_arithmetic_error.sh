@@ -17,6 +17,9 @@
 #  - Auxiliary files without SHARE's compiled statement (an older writer's):
 #    the zero total ends with the division's status all the same, the report
 #    saying that the expression is not available.
+#  - Auxiliary files with SHARE's compiled statement damaged: the same, the
+#    report saying that the statement cannot be read; no internal error, and
+#    the run's files are undone.
 source "$(dirname "$0")/lib/common.bash"
 bin="$(dirname "$trov")/tests"
 for tool in aux_writer tiny_prog har_values; do
@@ -126,6 +129,41 @@ in_order "$out" \
   " (E-Unexpected division of nonzero by zero)"
 lacks "$out" "Expression being evaluated" "no statement header"
 lacks "$out" "not on file" "no statement header"
+
+# Auxiliary files whose compiled statement of SHARE is damaged: a token of
+# VOUT's arguments made a header's ("H1  " for "I1  "), which the walk of the
+# statement cannot read. The report says that the text is not available and
+# ends with the division's status, as a user's error (exit status 1), not an
+# internal one; the run's files are undone as after any other error.
+tiny_model
+data 10 20 30 4 -4 0
+python3 - tiny.axt <<'PY' || fail "no damaged statement"
+import sys
+d = bytearray(open(sys.argv[1], "rb").read())
+at = d.find(b"O:= C1  I1  I2  O/  ")
+if at < 0 or d.find(b"O:= C1  I1  I2  O/  ", at + 1) >= 0:
+    sys.exit("SHARE's compiled statement not found once")
+d[at + 8] = ord("H")
+open(sys.argv[1], "wb").write(d)
+PY
+{ cat data.cmf; echo "arithmetic problems = fatal ;"; } > run.cmf
+rm -f run-assert-arith-fail.har
+before="$(snapshot)"
+out="$(./tiny -cmf run.cmf </dev/null 2>&1)"; rc=$?
+[ "$rc" -eq 1 ] || fail "damaged statement: exit status $rc"$'\n'"$out"
+in_order "$out" \
+  "     Arithmetic error report" \
+  "  %% Error doing formula for coefficient \"SHARE\"," \
+  "     nonzero numerator=4.000000" \
+  "     (The text of the expression is not available:" \
+  "      header \"FM2\" on the Auxiliary Table file cannot be read: it is damaged.)" \
+  "     End of arithmetic error report" \
+  " (E-Unexpected division of nonzero by zero)"
+lacks "$out" "Please notify the suppliers" "damaged statement"
+lacks "$out" "Unexpected TKTP1" "damaged statement"
+# What the run leaves: its LOG and the Assert Fail file, both reports.
+rm -f run-assert-arith-fail.har krx*.log
+unchanged "$before" "damaged statement"
 
 # The huge shock, on the base data, with the Auxiliary files as written.
 tiny_model

@@ -359,15 +359,22 @@ TEST_F(AritherrorTest, AMissingStatementHeaderLeavesTheErrorItsStatus) {
   }
 }
 
+// An action of a kind the report does not know is the program's fault
+// (exit status 4); a compiled statement that cannot be read (here: without
+// its assignment) is the Auxiliary Table file's, and the report says that
+// its text is not available and ends with the error being reported.
 TEST_F(AritherrorTest, ExpressionStepRefusals) {
   struct row {
     const char* igtp;
     std::vector<std::string> formula;
+    int status;
     const char* message;
   };
   const std::vector<row> rows = {
-      {"eq", {"OBFM", "C1  ", "O:= ", "C1  ", "OEFM"}, "(E-Unexpected currentIGTP:eq)"},
-      {"fm", {"OBFM", "C1  ", "OEFM"}, "(E-Did not find assignment operator)"},
+      {"eq", {"OBFM", "C1  ", "O:= ", "C1  ", "OEFM"}, 4, "(E-Unexpected currentIGTP:eq)"},
+      {"fm", {"OBFM", "C1  ", "OEFM"}, 1,
+       "     (The text of the expression is not available:\n"
+       "      header \"FM1\" on the Auxiliary Table file cannot be read: it is damaged.)"},
   };
   for (const auto& c : rows) {
     reset_run_state();
@@ -379,8 +386,12 @@ TEST_F(AritherrorTest, ExpressionStepRefusals) {
     std::string status(70, ' ');
     const auto r = run_captured([&] { qgier(aritherror::ier_after_calculation, 77, status); });
     ASSERT_TRUE(r.stopped) << c.message;
-    EXPECT_EQ(r.status, 4) << c.message;
+    EXPECT_EQ(r.status, c.status) << c.message;
     EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+    if (c.status == 1) {
+      EXPECT_NE(r.out.find("     End of arithmetic error report"), std::string::npos) << r.out;
+      EXPECT_EQ(r.out.find("Did not find assignment operator"), std::string::npos) << r.out;
+    }
   }
 }
 

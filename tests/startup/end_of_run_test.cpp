@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/base_hooks.h"
 #include "base/krbas1.h"
 #include "base/krrun.h"
 #include "base/mslave.h"
@@ -17,8 +18,10 @@
 #include "startup/clocks.h"
 #include "startup/file_close.h"
 #include "startup/file_open.h"
+#include "startup/run_lock.h"
 #include "startup/unit_pool.h"
 #include "support/file_fixtures.h"
+#include "support/hook_tables.h"
 #include "support/stop_capture.h"
 
 namespace {
@@ -368,6 +371,57 @@ TEST_F(KrstopTest, InputFilesAreClosedAndKept) {
   EXPECT_FALSE(fio::is_open(sif));
   EXPECT_EQ(read_file(path("run.sti")), "bat\n");
   EXPECT_EQ(read_file(path("new.sti")), "bat  !\n");
+}
+
+}  // namespace
+
+namespace {
+
+// An immediate stop ("STOP" and a message) ends the run as every other stop
+// does: the file the run replaced is back as it was and listed, the status
+// line says the run failed, the lock file is gone, and the exit status is the
+// stop's own. An immediate stop inside the end of run (here: while the end
+// of run closes a file) releases the locks and undoes the files all the same.
+TEST_F(KrstopTest, ImmediateStopUndoesTheFilesAndReleasesTheLocks) {
+  const std::string results = path("r.sl4");
+  {
+    std::ofstream(results) << "earlier results\n";
+  }
+  ASSERT_EQ(run_lock::take(results), run_lock::outcome::taken);
+  ASSERT_TRUE(fs::exists(results + ".lock"));
+  fio::begin_run();
+  const std::int32_t unit = open_file("r.sl4");
+  ASSERT_EQ(fio::write_line(unit, "results of a run that failed"), 0);
+
+  const auto r = run_captured([] { termination::immediate_stop("Something broke", 2); });
+  ASSERT_TRUE(r.stopped);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("STOP Something broke\n"), std::string::npos) << r.err;
+  const auto lines = lines_of(r.out);
+  EXPECT_GE(find_line(lines, "  (The run did not complete, so its files were not written. Files it would"), 0) << r.out;
+  EXPECT_GE(find_line(lines, "    " + results + "  (left as it was)"), 0) << r.out;
+  EXPECT_GE(find_line(lines, "  (The program terminated with an error.)"), 0) << r.out;
+  EXPECT_EQ(read_file(results), "earlier results\n");
+  EXPECT_FALSE(fs::exists(results + ".lock"));
+  EXPECT_EQ(run_lock::held(), "");
+}
+
+TEST_F(KrstopTest, ImmediateStopWithinTheEndOfRunStillReleasesTheLocks) {
+  const std::string results = path("r.sl4");
+  ASSERT_EQ(run_lock::take(results), run_lock::outcome::taken);
+  fio::begin_run();
+  const std::int32_t unit = open_file("r.sl4");
+  ASSERT_EQ(fio::write_line(unit, "results of a run that failed"), 0);
+  // The end of run meets an immediate stop in one of its steps.
+  const test_support::keep_table kept(base_hooks::hooks());
+  base_hooks::hooks().end_of_run = [](std::string&) { termination::immediate_stop("Broken while ending"); };
+
+  const auto r = run_captured([] { termination::krstop("E-First trouble"); });
+  ASSERT_TRUE(r.stopped);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("STOP Broken while ending\n"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(results)) << "the run's new file stayed";
+  EXPECT_FALSE(fs::exists(results + ".lock"));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // complementarity), for the whole-program checks of complementarity
 // simulations with every kind of bound. Test equipment only.
 #include <exception>
+#include <new>
 
 #include "base/process_args.h"
 #include "base/stop.h"
@@ -16,6 +17,8 @@ int main(int argc, char** argv) {
     trov::qgprog(bounds_model::descriptor());
   } catch (const termination::run_stop& stop) {
     return stop.status;
+  } catch (const std::bad_alloc&) {
+    return trov::end_for_want_of_memory();
   } catch (const std::exception& e) {
     return trov::end_after_exception(e.what());
   }

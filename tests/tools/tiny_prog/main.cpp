@@ -2,6 +2,7 @@
 // descriptor, storage and statement block, for the whole-program checks of
 // runs that need the model's own code. Test equipment only.
 #include <exception>
+#include <new>
 
 #include "base/process_args.h"
 #include "base/stop.h"
@@ -15,6 +16,8 @@ int main(int argc, char** argv) {
     trov::qgprog(tiny_model::descriptor());
   } catch (const termination::run_stop& stop) {
     return stop.status;
+  } catch (const std::bad_alloc&) {
+    return trov::end_for_want_of_memory();
   } catch (const std::exception& e) {
     return trov::end_after_exception(e.what());
   }

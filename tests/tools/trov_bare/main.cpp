@@ -5,6 +5,7 @@
 // tables). Such a run ends after its set-up, and a run that asks for a
 // simulation stops once its Command file is read. Test equipment only.
 #include <exception>
+#include <new>
 
 #include "base/process_args.h"
 #include "base/stop.h"
@@ -24,6 +25,8 @@ int main(int argc, char** argv) {
     trov::qgprog(bare);
   } catch (const termination::run_stop& stop) {
     return stop.status;
+  } catch (const std::bad_alloc&) {
+    return trov::end_for_want_of_memory();
   } catch (const std::exception& e) {
     return trov::end_after_exception(e.what());
   }
