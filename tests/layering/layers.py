@@ -138,12 +138,15 @@ STOP_FILES = ("base/termination.cpp", "base/termination.h", "base/io_reports.cpp
 # Any other circle, or one of these with a file more or less, fails.
 KNOWN_CIRCLES = {
     frozenset(("base/base_hooks.h", "base/io_reports.cpp", "base/kr_callinfo.cpp", "base/kr_output.cpp",
-               "base/krrun.cpp", "base/m_dict.cpp", "base/run_signals.cpp", "base/sorting.cpp",
-               "base/termination.cpp", "base/warnings.cpp")):
+               "base/kr_output_impl.h", "base/krrun.cpp", "base/m_dict.cpp", "base/m_list.cpp", "base/m_str.cpp",
+               "base/run_signals.cpp", "base/sorting.cpp", "base/stop.cpp", "base/termination.cpp",
+               "base/termination_types.cpp", "base/warnings.cpp")):
         "the fatal stop (termination) prints through the output routing (kr_output), reads and sets the run "
         "settings (krrun), makes its class reports (io_reports) and prints the call stack (kr_callinfo), and each "
         "of them stops the run through it when it fails itself (a failed write, a setting's letter out of range, "
-        "a deallocation of nothing, a signal met while the call stack is kept); without the stop the output, the "
+        "a deallocation of nothing, a signal met while the call stack is kept); the texts and lists it builds "
+        "its messages with (m_str, m_list) stop through it when memory runs out, and the immediate stop (stop) "
+        "ends the run through its end of run; without the stop the output, the "
         "settings and the reports still call each other (kr_output reads the LOG setting krlog, krrun's krrec "
         "prints with io_reports' peretm, which prints through kr_output)",
 }
