@@ -1,6 +1,6 @@
 // The own pivot ordering of one block: the elimination of a chosen pivot on
 // the sparse structures, dense-column screening, the cost search over two
-// red-black trees with reuse of a saved sequence, and the block adapter with
+// queues of candidate columns with reuse of a saved sequence, and the block adapter with
 // its search for linearly dependent columns.
 #include "lu/ma50flo.h"
 
@@ -15,7 +15,7 @@
 
 using lu::i32;
 using namespace ma50flo_types;
-using rb_tree::rb_node_t;
+using lu_cost_queue::cost_node;
 
 namespace m_ma50flo {
 
@@ -67,7 +67,7 @@ void screen_dense_columns(const i32* col_to_screen, i32 len_cts, float thresh, i
 }
 
 void apply_pivot(i32 ipiv, i32 jpiv, rows_t& row_col_map, cols_t& col_row_map, ivec_p& fill_in, i32 msize,
-                 std::vector<rb_node_t>& piv_costs, i32& ncol_dense, i32& nrow_dense, float eps_col, i32* ip,
+                 std::vector<cost_node>& piv_costs, i32& ncol_dense, i32& nrow_dense, float eps_col, i32* ip,
                  i32* iq) {
   auto& u = used();
   ivec_p& pc = col_row_map[z(jpiv)];
@@ -106,16 +106,16 @@ void apply_pivot(i32 ipiv, i32 jpiv, rows_t& row_col_map, cols_t& col_row_map, i
   if (!g.attempt_reuse) {
     for (i32 p = 1; p <= pr.vec_len; ++p) {
       const i32 c = pr.col(p);
-      rb_node_t& node = piv_costs[z(c)];
+      cost_node& node = piv_costs[z(c)];
       if (node.column > 0) {
-        rb_tree::rbdelete(g.known_costs, &node);
+        g.known_costs.erase(piv_costs, c - 1);
       } else {
-        rb_tree::rbdelete(g.aux_tree, &node);
+        g.aux_tree.erase(piv_costs, c - 1);
       }
       if (c != jpiv) {
         node.column = -c;
         node.cost = static_cast<float>(col_row_map[z(c)].nelement);
-        rb_tree::rbinsert(g.aux_tree, &node);
+        g.aux_tree.insert(piv_costs, c - 1);
       }
     }
   }
@@ -186,19 +186,19 @@ void ma50_flo(rows_t& row_col_map, cols_t& col_row_map, i32 m, i32 n, i32* ip, i
   fill_in.base.rvec.assign(static_cast<std::size_t>(std::max(n, 1)), 0.0f);
   fl.used_row.assign(static_cast<std::size_t>(m), 0);
   fl.used_col.assign(static_cast<std::size_t>(n), 0);
-  rb_tree::setup_sentinel();
-  std::vector<rb_node_t> piv_costs(static_cast<std::size_t>(n));
-  for (auto& nd : piv_costs) rb_tree::init_node(nd);
-  g.known_costs = rb_tree::nilptr();
-  g.aux_tree = rb_tree::nilptr();
+  std::vector<cost_node> piv_costs(static_cast<std::size_t>(n));
+  g.known_costs.clear();
+  g.aux_tree.clear();
+  g.known_costs.reserve(static_cast<std::size_t>(n));
+  g.aux_tree.reserve(static_cast<std::size_t>(n));
   auto build_tree = [&]() {
     for (i32 j = 1; j <= n; ++j) {
       if (fl.col(j)) continue;
-      rb_node_t& nd = piv_costs[z(j)];
+      cost_node& nd = piv_costs[z(j)];
       i32 r = 0;
       ma50flo_methods::current_cost(col_row_map[z(j)], row_col_map, nd.cost, g.lutreataszero, u, r);
       nd.column = j;
-      rb_tree::rbinsert(g.known_costs, &nd);
+      g.known_costs.insert(piv_costs, j - 1);
     }
   };
   if (n > 0 && !g.attempt_reuse) build_tree();
@@ -217,12 +217,12 @@ void ma50_flo(rows_t& row_col_map, cols_t& col_row_map, i32 m, i32 n, i32* ip, i
     ps.jpiv.assign(static_cast<std::size_t>(n), 0);
     ps.nselect = n;
   }
-  std::vector<rb_node_t*> stash;
+  std::vector<i32> stash;  // the nodes examined, by index
   auto search = [&](i32 i, i32& ipiv, i32& jpiv) {
     float curcost = huge_cost;
     ipiv = jpiv = 0;
     stash.clear();
-    auto examine = [&](rb_node_t* nd, i32 c) {
+    auto examine = [&](cost_node* nd, i32 c) {
       ivec_p& col = col_row_map[z(c)];
       if (curcost > static_cast<float>(col.nelement) - 2.0f) {
         i32 r = 0;
@@ -233,32 +233,34 @@ void ma50_flo(rows_t& row_col_map, cols_t& col_row_map, i32 m, i32 n, i32* ip, i
           ipiv = r;
         }
       }
-      stash.push_back(nd);
+      stash.push_back(c - 1);
     };
     const float fi = static_cast<float>(i), fm = static_cast<float>(m);
     i32 k = 0;
-    while (g.known_costs != rb_tree::nilptr() &&
+    while (!g.known_costs.empty() &&
            fi * (0.1f * static_cast<float>(g.lu_max_search)) / fm > static_cast<float>(k)) {
-      rb_node_t* nd = rb_tree::minimum(g.known_costs);
+      const i32 top = g.known_costs.top();
+      cost_node* nd = &piv_costs[static_cast<std::size_t>(top)];
       ++k;
-      rb_tree::rbdelete(g.known_costs, nd);
+      g.known_costs.erase(piv_costs, top);
       if (fl.col(nd->column)) continue;
       examine(nd, nd->column);
     }
     i32 l = 0;
-    while (g.aux_tree != rb_tree::nilptr() &&
+    while (!g.aux_tree.empty() &&
            static_cast<float>(static_cast<std::int64_t>(g.lu_max_search) * i) / fm > static_cast<float>(l)) {
-      rb_node_t* nd = rb_tree::minimum(g.aux_tree);
+      const i32 top = g.aux_tree.top();
+      cost_node* nd = &piv_costs[static_cast<std::size_t>(top)];
       ++l;
       if (nd->cost - 2.0f > curcost) break;
-      rb_tree::rbdelete(g.aux_tree, nd);
+      g.aux_tree.erase(piv_costs, top);
       const i32 c = -nd->column;
       if (fl.col(c)) continue;
       nd->column = c;
       examine(nd, c);
     }
     while (!stash.empty()) {
-      rb_tree::rbinsert(g.known_costs, stash.back());
+      g.known_costs.insert(piv_costs, stash.back());
       stash.pop_back();
     }
   };
@@ -309,7 +311,8 @@ void ma50_flo(rows_t& row_col_map, cols_t& col_row_map, i32 m, i32 n, i32* ip, i
     if (!fl.row(r)) ip[r - 1] = ++k;
   fl.used_row.clear();
   fl.used_col.clear();
-  g.known_costs = g.aux_tree = nullptr;
+  g.known_costs.release();
+  g.aux_tree.release();
 }
 
 namespace {
@@ -401,6 +404,10 @@ bool pivots_pass_on_record(const block_record& r, const float* a, const i32* irn
 void ma48interface(i32 m, i32 n, i32 ne, i32 /*la*/, const float* a, const i32* irn, i32* iq, const float* cntl,
                    const i32* /*icntl*/, i32* ip, i32& np, i32* info, float& rinfo, i32 iblock,
                    std::optional<std::vector<i32>>& lindepj) {
+  // The lists' kept blocks go back to the heap when the block is done.
+  struct release_at_end {
+    ~release_at_end() { release_list_blocks(); }
+  } release_lists;
   std::vector<i32> iq_save(iq, iq + n);
   float u = cntl[1];
   if (u > 1.0f || std::isnan(u)) u = 1.0f;
@@ -533,7 +540,7 @@ void ma48interface(i32 m, i32 n, i32 ne, i32 /*la*/, const float* a, const i32* 
       }
     }
     if (!zero_found) {
-      std::vector<rb_node_t> no_nodes;
+      std::vector<cost_node> no_nodes;
       const i32 count = g.nto_sing + 1;
       bool all = true;
       for (i32 k = 1; k <= count; ++k) {
