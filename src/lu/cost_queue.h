@@ -1,4 +1,4 @@
-// The candidate columns of the own pivot ordering, by cost: a binary heap
+// The candidate columns of the own pivot ordering, by cost: a 4-ary heap
 // over nodes that the caller owns (one per column, in the caller's array).
 // It gives what a search tree in which an equal cost goes to the right gives
 // (the red-black trees of rb_tree): the node of least cost, and among equal
@@ -9,6 +9,7 @@
 // its own array.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -50,7 +51,7 @@ class cost_queue {
     const entry last = heap_.back();
     heap_.pop_back();
     if (s == heap_.size()) return;
-    if (s > 0 && before(last, heap_[(s - 1) / 2])) {
+    if (s > 0 && before(last, heap_[(s - 1) / 4])) {
       up(nodes, s, last);
     } else {
       down(nodes, s, last);
@@ -72,7 +73,7 @@ class cost_queue {
   }
   void up(std::vector<cost_node>& nodes, std::size_t s, const entry& e) {
     while (s > 0) {
-      const std::size_t p = (s - 1) / 2;
+      const std::size_t p = (s - 1) / 4;
       if (!before(e, heap_[p])) break;
       place(nodes, s, heap_[p]);
       s = p;
@@ -82,9 +83,13 @@ class cost_queue {
   void down(std::vector<cost_node>& nodes, std::size_t s, const entry& e) {
     const std::size_t n = heap_.size();
     for (;;) {
-      std::size_t c = 2 * s + 1;
-      if (c >= n) break;
-      if (c + 1 < n && before(heap_[c + 1], heap_[c])) ++c;
+      const std::size_t first = 4 * s + 1;
+      if (first >= n) break;
+      // The least of the (up to) four children.
+      std::size_t c = first;
+      const std::size_t last = std::min(first + 4, n);
+      for (std::size_t k = first + 1; k < last; ++k)
+        if (before(heap_[k], heap_[c])) c = k;
       if (!before(heap_[c], e)) break;
       place(nodes, s, heap_[c]);
       s = c;

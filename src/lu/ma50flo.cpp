@@ -404,10 +404,6 @@ bool pivots_pass_on_record(const block_record& r, const float* a, const i32* irn
 void ma48interface(i32 m, i32 n, i32 ne, i32 /*la*/, const float* a, const i32* irn, i32* iq, const float* cntl,
                    const i32* /*icntl*/, i32* ip, i32& np, i32* info, float& rinfo, i32 iblock,
                    std::optional<std::vector<i32>>& lindepj) {
-  // The lists' kept blocks go back to the heap when the block is done.
-  struct release_at_end {
-    ~release_at_end() { release_list_blocks(); }
-  } release_lists;
   std::vector<i32> iq_save(iq, iq + n);
   float u = cntl[1];
   if (u > 1.0f || std::isnan(u)) u = 1.0f;

@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <cstring>
-#include <new>
 #include <numeric>
 
 #include "base/run_state.h"
@@ -16,25 +14,7 @@ namespace ma50flo_types {
 namespace {
 
 used_flags g_used;
-
-// The kept blocks of the lists: a free list per size class (class c holds
-// blocks of 2^c bytes, linked through their first bytes).
-constexpr int min_class = 3, max_class = 20;  // 8 bytes to 1 MiB
-struct block_pool {
-  void* free[max_class + 1] = {};
-  std::size_t kept = 0;
-};
-block_pool g_pool;
-
-int class_of(std::size_t bytes) {
-  const int c = static_cast<int>(std::bit_width(std::max<std::size_t>(bytes, 8) - 1));
-  return std::max(c, min_class);
-}
-
-const bool registered = run_state::add_reset([] {
-  g_used = used_flags{};
-  release_list_blocks();
-});
+const bool registered = run_state::add_reset([] { g_used = used_flags{}; });
 
 void bad() { termination::immediate_stop("BAD"); }
 
@@ -64,44 +44,6 @@ void drop_used(ind_val& l) {
 }  // namespace
 
 used_flags& used() { return g_used; }
-
-void* take_list_block(std::size_t bytes) {
-  const int c = class_of(bytes);
-  if (c > max_class) return ::operator new(bytes);
-  void*& head = g_pool.free[c];
-  if (head) {
-    void* p = head;
-    std::memcpy(&head, p, sizeof(void*));
-    g_pool.kept -= std::size_t{1} << c;
-    return p;
-  }
-  return ::operator new(std::size_t{1} << c);
-}
-
-void give_list_block(void* p, std::size_t bytes) noexcept {
-  const int c = class_of(bytes);
-  if (c > max_class) {
-    ::operator delete(p);
-    return;
-  }
-  void*& head = g_pool.free[c];
-  std::memcpy(p, &head, sizeof(void*));
-  head = p;
-  g_pool.kept += std::size_t{1} << c;
-}
-
-void release_list_blocks() noexcept {
-  for (void*& head : g_pool.free) {
-    while (head) {
-      void* p = head;
-      std::memcpy(&head, p, sizeof(void*));
-      ::operator delete(p);
-    }
-  }
-  g_pool.kept = 0;
-}
-
-std::size_t kept_list_bytes() { return g_pool.kept; }
 
 std::int32_t pow2(std::int32_t k) { return static_cast<std::int32_t>(1u << (k - 1)); }
 
@@ -196,7 +138,7 @@ void merge_col_val_fill(ivec_p& col, ivec_p& fill_in) {
 void resize_row_vec(rowvec_p& row, std::int32_t nadd) {
   const std::int32_t ip = capacity_index(static_cast<std::int64_t>(row.vec_len) + nadd);
   if (static_cast<std::int64_t>(row.ivec.size()) >= pow2(ip)) return;
-  int_list fresh(static_cast<std::size_t>(pow2(ip)), 0);
+  std::vector<std::int32_t> fresh(static_cast<std::size_t>(pow2(ip)), 0);
   const auto& u = used();
   std::int32_t k = 0;
   for (std::int32_t p = 1; p <= row.vec_len; ++p) {

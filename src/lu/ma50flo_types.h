@@ -10,54 +10,23 @@
 // vector, whose size is the list's capacity.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 namespace ma50flo_types {
 
-// The lists' storage. An ordering allocates and frees a list at nearly
-// every elimination step (a list outgrowing its capacity, a pivot's row and
-// column, an augment list merged away), all of capacities that are powers
-// of two: a freed block is kept by its size and handed to the next list of
-// that size, instead of going back to the heap and being asked for again.
-// What is kept goes back to the heap when the analysis of a block ends
-// (release_list_blocks), so that the factorisation after it has that memory
-// as before. Blocks above a size are taken from the heap directly.
-void* take_list_block(std::size_t bytes);
-void give_list_block(void* p, std::size_t bytes) noexcept;
-void release_list_blocks() noexcept;
-// The bytes kept for reuse.
-std::size_t kept_list_bytes();
-
-template <typename T>
-struct list_allocator {
-  using value_type = T;
-  list_allocator() = default;
-  template <typename U>
-  list_allocator(const list_allocator<U>&) {}
-  T* allocate(std::size_t n) { return static_cast<T*>(take_list_block(n * sizeof(T))); }
-  void deallocate(T* p, std::size_t n) noexcept { give_list_block(p, n * sizeof(T)); }
-  template <typename U>
-  bool operator==(const list_allocator<U>&) const {
-    return true;
-  }
-};
-using int_list = std::vector<std::int32_t, list_allocator<std::int32_t>>;
-using real_list = std::vector<float, list_allocator<float>>;
-
 // A sorted list of (row, value) pairs.
 struct ind_val {
   std::int32_t ipow = 0;     // capacity = pow2(ipow); -1 once merged away
   std::int32_t vec_len = 0;  // positions in use (may include stale ones)
-  int_list ivec;
-  real_list rvec;
+  std::vector<std::int32_t> ivec;
+  std::vector<float> rvec;
   bool has_arrays() const { return !ivec.empty(); }
   std::int32_t& row(std::int32_t p) { return ivec[static_cast<std::size_t>(p - 1)]; }
   float& val(std::int32_t p) { return rvec[static_cast<std::size_t>(p - 1)]; }
   void release() {
-    int_list().swap(ivec);
-    real_list().swap(rvec);
+    std::vector<std::int32_t>().swap(ivec);
+    std::vector<float>().swap(rvec);
   }
 };
 
@@ -78,9 +47,9 @@ struct rowvec_p {
   std::int32_t nelement = 0;       // active entries
   float nscreened_rows = 0.0f;     // estimated entries in set-aside columns
   std::int32_t vec_len = 0;
-  int_list ivec;  // column numbers
+  std::vector<std::int32_t> ivec;  // column numbers
   std::int32_t& col(std::int32_t p) { return ivec[static_cast<std::size_t>(p - 1)]; }
-  void release() { int_list().swap(ivec); }
+  void release() { std::vector<std::int32_t>().swap(ivec); }
 };
 
 // The rows and columns already pivoted or set aside (1-based).
