@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace lu_cost_queue {
@@ -23,6 +24,11 @@ struct cost_node {
 
 class cost_queue {
  public:
+  // Insertions are numbered in 4 bytes; when the numbers reach last_number
+  // the queued entries are numbered again from 0 in their order (a test
+  // asks for an early renumbering).
+  cost_queue() = default;
+  explicit cost_queue(std::uint32_t last_number) : last_(last_number) {}
   bool empty() const { return heap_.empty(); }
   // The node of least cost (earliest inserted among equal costs).
   std::int32_t top() const { return heap_.front().node; }
@@ -38,6 +44,7 @@ class cost_queue {
   }
 
   void insert(std::vector<cost_node>& nodes, std::int32_t i) {
+    if (next_ >= last_) renumber(nodes);
     const entry e{nodes[static_cast<std::size_t>(i)].cost, i, next_++};
     heap_.push_back(e);
     up(nodes, heap_.size() - 1, e);
@@ -62,7 +69,7 @@ class cost_queue {
   struct entry {
     float cost;
     std::int32_t node;
-    std::uint64_t seq;
+    std::uint32_t seq;
   };
   static bool before(const entry& a, const entry& b) {
     return a.cost < b.cost || (!(b.cost < a.cost) && a.seq < b.seq);
@@ -97,8 +104,19 @@ class cost_queue {
     place(nodes, s, e);
   }
 
+  // The entries in their order, numbered from 0: a sorted array is a heap.
+  void renumber(std::vector<cost_node>& nodes) {
+    std::sort(heap_.begin(), heap_.end(), before);
+    next_ = 0;
+    for (std::size_t s = 0; s < heap_.size(); ++s) {
+      heap_[s].seq = next_++;
+      nodes[static_cast<std::size_t>(heap_[s].node)].slot = static_cast<std::int32_t>(s);
+    }
+  }
+
   std::vector<entry> heap_;
-  std::uint64_t next_ = 0;
+  std::uint32_t next_ = 0;
+  std::uint32_t last_ = std::numeric_limits<std::uint32_t>::max();
 };
 
 }  // namespace lu_cost_queue

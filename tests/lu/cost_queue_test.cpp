@@ -2,7 +2,8 @@
 // removals of given nodes and removals of the least node, the least node is
 // at every step the one the red-black tree gives (the least cost, the
 // earliest inserted among equal costs, a reinserted node counting as new),
-// checked against the tree and against a plain list kept in that order.
+// checked against the tree and against a plain list kept in that order,
+// also when the insertions are numbered again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,7 +36,8 @@ TEST_F(CostQueue, LeastNodeIsTheTreesUnderRandomOperations) {
     std::vector<rb_node_t> tree_nodes(static_cast<std::size_t>(n));
     for (auto& t : tree_nodes) rb_tree::init_node(t);
     rb_node_t* root = rb_tree::nilptr();
-    cost_queue q;
+    // Every other round numbers the insertions again after 50 of them.
+    cost_queue q = round % 2 == 0 ? cost_queue() : cost_queue(50);
     // The plain list: the queued nodes in the order the tree keeps them.
     std::vector<int> list;
     std::vector<bool> queued(static_cast<std::size_t>(n), false);
