@@ -38,6 +38,8 @@ TEST_F(CostQueue, LeastNodeIsTheTreesUnderRandomOperations) {
     rb_node_t* root = rb_tree::nilptr();
     // Every other round numbers the insertions again after 50 of them.
     cost_queue q = round % 2 == 0 ? cost_queue() : cost_queue(50);
+    std::vector<std::uint32_t> store(3 * static_cast<std::size_t>(n));
+    q.attach(store.data(), static_cast<std::size_t>(n));
     // The plain list: the queued nodes in the order the tree keeps them.
     std::vector<int> list;
     std::vector<bool> queued(static_cast<std::size_t>(n), false);
@@ -49,14 +51,14 @@ TEST_F(CostQueue, LeastNodeIsTheTreesUnderRandomOperations) {
       nodes[static_cast<std::size_t>(i)].cost = c;
       tree_nodes[static_cast<std::size_t>(i)].cost = c;
       tree_nodes[static_cast<std::size_t>(i)].column = i + 1;
-      q.insert(nodes, i);
+      ASSERT_TRUE(q.insert(nodes.data(), i));
       rb_tree::rbinsert(root, &tree_nodes[static_cast<std::size_t>(i)]);
       auto at = std::find_if(list.begin(), list.end(), [&](int k) { return c < nodes[static_cast<std::size_t>(k)].cost; });
       list.insert(at, i);
       queued[static_cast<std::size_t>(i)] = true;
     };
     auto erase = [&](int i) {
-      q.erase(nodes, i);
+      q.erase(nodes.data(), i);
       rb_tree::rbdelete(root, &tree_nodes[static_cast<std::size_t>(i)]);
       list.erase(std::find(list.begin(), list.end(), i));
       queued[static_cast<std::size_t>(i)] = false;
@@ -80,19 +82,25 @@ TEST_F(CostQueue, LeastNodeIsTheTreesUnderRandomOperations) {
   }
 }
 
-TEST_F(CostQueue, RemovingANodeNotQueuedLeavesTheQueueAlone) {
+TEST_F(CostQueue, RemovingANodeNotQueuedLeavesTheQueueAloneAndAFullQueueTakesNoMore) {
   std::vector<cost_node> nodes(3);
   nodes[0].cost = 2.0f;
   nodes[1].cost = 1.0f;
+  nodes[2].cost = 0.5f;
+  std::vector<std::uint32_t> store(3 * 2);
   cost_queue q;
-  q.insert(nodes, 0);
-  q.insert(nodes, 1);
-  q.erase(nodes, 2);
-  q.erase(nodes, 1);
-  q.erase(nodes, 1);
+  q.attach(store.data(), 2);
+  ASSERT_TRUE(q.insert(nodes.data(), 0));
+  ASSERT_TRUE(q.insert(nodes.data(), 1));
+  EXPECT_FALSE(q.insert(nodes.data(), 2));
+  EXPECT_EQ(nodes[2].slot, -1);
+  EXPECT_EQ(q.top(), 1);
+  q.erase(nodes.data(), 2);
+  q.erase(nodes.data(), 1);
+  q.erase(nodes.data(), 1);
   ASSERT_FALSE(q.empty());
   EXPECT_EQ(q.top(), 0);
-  q.erase(nodes, 0);
+  q.erase(nodes.data(), 0);
   EXPECT_TRUE(q.empty());
   EXPECT_EQ(nodes[0].slot, -1);
 }
