@@ -1,10 +1,10 @@
 // Module m_ma50flo: the own pivot ordering of one diagonal block and the
 // adapter through which the analysis calls it.
 //   apply_pivot / screen_dense_columns  eliminate a chosen pivot on the row
-//       and column structures (fill-in, exact row counts, the cost trees) and
+//       and column structures (fill-in, exact row counts, the cost queues) and
 //       set aside columns that became dense or numerically zero;
 //   ma50_flo  chooses the pivots step by step by a Markowitz-like cost with a
-//       relative threshold, searching a few candidates from two cost trees,
+//       relative threshold, searching a few candidates from two cost queues,
 //       and saves the sequence so that a later step can try it again first;
 //   ma48interface  the block analysis in the place the analysis expects it,
 //       with the search for a set of linearly dependent columns when the
@@ -16,8 +16,8 @@
 
 #include <optional>
 
+#include "lu/cost_queue.h"
 #include "lu/ma50flo_types.h"
-#include "lu/redblack.h"
 
 namespace m_ma50flo {
 
@@ -54,8 +54,10 @@ struct m_ma50flo_state {
   std::vector<pivot_save> pivs;         // one per diagonal block (block b at b-1)
   std::int32_t singular_j = 0;
   std::int32_t nto_sing = 0;
-  rb_tree::rb_node_t* known_costs = nullptr;
-  rb_tree::rb_node_t* aux_tree = nullptr;
+  // The candidate columns while an ordering runs: those whose cost is known
+  // (their node's column > 0) and those with only their entry count as a
+  // cost (column < 0).
+  lu_cost_queue::cost_queue known_costs, aux_tree;
   // While an ordering runs: (column, step) of every column update, and the
   // updates that dropped fill-in or skipped a column by the zero level.
   std::vector<std::int32_t>* step_log = nullptr;
@@ -75,7 +77,7 @@ void screen_dense_columns(const std::int32_t* col_to_screen, std::int32_t len_ct
                           std::int32_t& nrow_dense, std::int32_t* ip, std::int32_t* iq);
 
 void apply_pivot(std::int32_t ipiv, std::int32_t jpiv, rows_t& row_col_map, cols_t& col_row_map,
-                 ma50flo_types::ivec_p& fill_in, std::int32_t msize, std::vector<rb_tree::rb_node_t>& piv_costs,
+                 ma50flo_types::ivec_p& fill_in, std::int32_t msize, lu_cost_queue::cost_node* piv_costs,
                  std::int32_t& ncol_dense, std::int32_t& nrow_dense, float eps_col, std::int32_t* ip,
                  std::int32_t* iq);
 

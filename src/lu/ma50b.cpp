@@ -481,6 +481,25 @@ struct ma50b_factorising {
   // Numeric update in a valid elimination order.
   void numeric_update() {
     for (i32 uu = s.iu2; uu >= s.iu1; --uu) {
+      // The columns a few updates ahead are fetched early, a level of their
+      // chain of indices at a time (the pivot position of the row, then the
+      // column's start, then its first entries): no value changes.
+      if (uu - 8 >= s.iu1) __builtin_prefetch(ip.ptr(irnf[uu - 8]));
+      if (uu - 4 >= s.iu1) {
+        const i32 j4 = -ip[irnf[uu - 4]];
+        if (j4 >= 1) {
+          __builtin_prefetch(iptru.ptr(j4));
+          __builtin_prefetch(iptrl.ptr(j4));
+        }
+      }
+      if (uu - 2 >= s.iu1) {
+        const i32 j2a = -ip[irnf[uu - 2]];
+        if (j2a >= 1) {
+          const i32 pa = iptru[j2a] + 1;
+          __builtin_prefetch(fact.ptr(pa));
+          __builtin_prefetch(irnf.ptr(pa));
+        }
+      }
       i32 r = irnf[uu];
       i32 j2 = -ip[r];
       i32 p = iptru[j2] + 1;

@@ -1,21 +1,23 @@
 // The own pivot ordering of one block: the elimination of a chosen pivot on
 // the sparse structures, dense-column screening, the cost search over two
-// red-black trees with reuse of a saved sequence, and the block adapter with
+// queues of candidate columns with reuse of a saved sequence, and the block adapter with
 // its search for linearly dependent columns.
 #include "lu/ma50flo.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
 #include <string>
 
 #include "base/fortran_format.h"
 #include "base/run_state.h"
+#include "base/stop.h"
 #include "lu/lu_common.h"
 
 using lu::i32;
 using namespace ma50flo_types;
-using rb_tree::rb_node_t;
+using lu_cost_queue::cost_node;
 
 namespace m_ma50flo {
 
@@ -27,6 +29,11 @@ const bool registered = run_state::add_reset([] { g = m_ma50flo_state{}; });
 constexpr float huge_cost = std::numeric_limits<float>::max();
 
 std::size_t z(i32 k) { return static_cast<std::size_t>(k - 1); }
+
+// A column into a queue, which has room for every column.
+void queue_in(lu_cost_queue::cost_queue& q, cost_node* nodes, i32 i) {
+  if (!q.insert(nodes, i)) termination::immediate_stop("E-Queue of candidate columns full");
+}
 
 }  // namespace
 
@@ -67,7 +74,7 @@ void screen_dense_columns(const i32* col_to_screen, i32 len_cts, float thresh, i
 }
 
 void apply_pivot(i32 ipiv, i32 jpiv, rows_t& row_col_map, cols_t& col_row_map, ivec_p& fill_in, i32 msize,
-                 std::vector<rb_node_t>& piv_costs, i32& ncol_dense, i32& nrow_dense, float eps_col, i32* ip,
+                 cost_node* piv_costs, i32& ncol_dense, i32& nrow_dense, float eps_col, i32* ip,
                  i32* iq) {
   auto& u = used();
   ivec_p& pc = col_row_map[z(jpiv)];
@@ -106,16 +113,16 @@ void apply_pivot(i32 ipiv, i32 jpiv, rows_t& row_col_map, cols_t& col_row_map, i
   if (!g.attempt_reuse) {
     for (i32 p = 1; p <= pr.vec_len; ++p) {
       const i32 c = pr.col(p);
-      rb_node_t& node = piv_costs[z(c)];
+      cost_node& node = piv_costs[z(c)];
       if (node.column > 0) {
-        rb_tree::rbdelete(g.known_costs, &node);
+        g.known_costs.erase(piv_costs, c - 1);
       } else {
-        rb_tree::rbdelete(g.aux_tree, &node);
+        g.aux_tree.erase(piv_costs, c - 1);
       }
       if (c != jpiv) {
         node.column = -c;
         node.cost = static_cast<float>(col_row_map[z(c)].nelement);
-        rb_tree::rbinsert(g.aux_tree, &node);
+        queue_in(g.aux_tree, piv_costs, c - 1);
       }
     }
   }
@@ -186,19 +193,23 @@ void ma50_flo(rows_t& row_col_map, cols_t& col_row_map, i32 m, i32 n, i32* ip, i
   fill_in.base.rvec.assign(static_cast<std::size_t>(std::max(n, 1)), 0.0f);
   fl.used_row.assign(static_cast<std::size_t>(m), 0);
   fl.used_col.assign(static_cast<std::size_t>(n), 0);
-  rb_tree::setup_sentinel();
-  std::vector<rb_node_t> piv_costs(static_cast<std::size_t>(n));
-  for (auto& nd : piv_costs) rb_tree::init_node(nd);
-  g.known_costs = rb_tree::nilptr();
-  g.aux_tree = rb_tree::nilptr();
+  // The columns' nodes and both queues (a column is in one at a time) in
+  // one block of five words a column.
+  std::vector<std::uint64_t> cost_store(5 * static_cast<std::size_t>(std::max(n, 1)));
+  auto* const store_bytes = reinterpret_cast<unsigned char*>(cost_store.data());
+  const std::size_t un = static_cast<std::size_t>(std::max(n, 0));
+  cost_node* const piv_costs = reinterpret_cast<cost_node*>(store_bytes);
+  for (std::size_t k = 0; k < un; ++k) new (piv_costs + k) cost_node{};
+  g.known_costs.attach(store_bytes + un * sizeof(cost_node), un);
+  g.aux_tree.attach(store_bytes + un * (sizeof(cost_node) + lu_cost_queue::cost_queue::entry_bytes), un);
   auto build_tree = [&]() {
     for (i32 j = 1; j <= n; ++j) {
       if (fl.col(j)) continue;
-      rb_node_t& nd = piv_costs[z(j)];
+      cost_node& nd = piv_costs[z(j)];
       i32 r = 0;
       ma50flo_methods::current_cost(col_row_map[z(j)], row_col_map, nd.cost, g.lutreataszero, u, r);
       nd.column = j;
-      rb_tree::rbinsert(g.known_costs, &nd);
+      queue_in(g.known_costs, piv_costs, j - 1);
     }
   };
   if (n > 0 && !g.attempt_reuse) build_tree();
@@ -217,12 +228,12 @@ void ma50_flo(rows_t& row_col_map, cols_t& col_row_map, i32 m, i32 n, i32* ip, i
     ps.jpiv.assign(static_cast<std::size_t>(n), 0);
     ps.nselect = n;
   }
-  std::vector<rb_node_t*> stash;
+  std::vector<i32> stash;  // the nodes examined, by index
   auto search = [&](i32 i, i32& ipiv, i32& jpiv) {
     float curcost = huge_cost;
     ipiv = jpiv = 0;
     stash.clear();
-    auto examine = [&](rb_node_t* nd, i32 c) {
+    auto examine = [&](cost_node* nd, i32 c) {
       ivec_p& col = col_row_map[z(c)];
       if (curcost > static_cast<float>(col.nelement) - 2.0f) {
         i32 r = 0;
@@ -233,32 +244,34 @@ void ma50_flo(rows_t& row_col_map, cols_t& col_row_map, i32 m, i32 n, i32* ip, i
           ipiv = r;
         }
       }
-      stash.push_back(nd);
+      stash.push_back(c - 1);
     };
     const float fi = static_cast<float>(i), fm = static_cast<float>(m);
     i32 k = 0;
-    while (g.known_costs != rb_tree::nilptr() &&
+    while (!g.known_costs.empty() &&
            fi * (0.1f * static_cast<float>(g.lu_max_search)) / fm > static_cast<float>(k)) {
-      rb_node_t* nd = rb_tree::minimum(g.known_costs);
+      const i32 top = g.known_costs.top();
+      cost_node* nd = piv_costs + top;
       ++k;
-      rb_tree::rbdelete(g.known_costs, nd);
+      g.known_costs.erase(piv_costs, top);
       if (fl.col(nd->column)) continue;
       examine(nd, nd->column);
     }
     i32 l = 0;
-    while (g.aux_tree != rb_tree::nilptr() &&
+    while (!g.aux_tree.empty() &&
            static_cast<float>(static_cast<std::int64_t>(g.lu_max_search) * i) / fm > static_cast<float>(l)) {
-      rb_node_t* nd = rb_tree::minimum(g.aux_tree);
+      const i32 top = g.aux_tree.top();
+      cost_node* nd = piv_costs + top;
       ++l;
       if (nd->cost - 2.0f > curcost) break;
-      rb_tree::rbdelete(g.aux_tree, nd);
+      g.aux_tree.erase(piv_costs, top);
       const i32 c = -nd->column;
       if (fl.col(c)) continue;
       nd->column = c;
       examine(nd, c);
     }
     while (!stash.empty()) {
-      rb_tree::rbinsert(g.known_costs, stash.back());
+      queue_in(g.known_costs, piv_costs, stash.back());
       stash.pop_back();
     }
   };
@@ -309,7 +322,8 @@ void ma50_flo(rows_t& row_col_map, cols_t& col_row_map, i32 m, i32 n, i32* ip, i
     if (!fl.row(r)) ip[r - 1] = ++k;
   fl.used_row.clear();
   fl.used_col.clear();
-  g.known_costs = g.aux_tree = nullptr;
+  g.known_costs.detach();
+  g.aux_tree.detach();
 }
 
 namespace {
@@ -533,7 +547,7 @@ void ma48interface(i32 m, i32 n, i32 ne, i32 /*la*/, const float* a, const i32* 
       }
     }
     if (!zero_found) {
-      std::vector<rb_node_t> no_nodes;
+
       const i32 count = g.nto_sing + 1;
       bool all = true;
       for (i32 k = 1; k <= count; ++k) {
@@ -550,7 +564,7 @@ void ma48interface(i32 m, i32 n, i32 ne, i32 /*la*/, const float* a, const i32* 
         }
         ps.jpiv[z(k)] = c;
         ps.ipiv[z(k)] = r;
-        apply_pivot(r, c, rows, cols, fill_in, m - k, no_nodes, ncol_dense, nrow_dense, 1.1f, ip2.data(),
+        apply_pivot(r, c, rows, cols, fill_in, m - k, nullptr, ncol_dense, nrow_dense, 1.1f, ip2.data(),
                     iq2.data());
         ++np;
       }

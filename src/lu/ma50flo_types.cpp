@@ -172,13 +172,29 @@ using namespace ma50flo_types;
 namespace {
 
 // |value| at the first position of largest magnitude (BLAS isamax), 0 for none.
+// The largest magnitude that is a number (NaNs never compare above), the
+// same whichever order the positions are compared in: four running maxima,
+// over every fourth position each, then the largest of them.
 float largest(const ind_val& l) {
-  float best = -1.0f;
-  for (std::int32_t p = 0; p < l.vec_len; ++p) {
-    const float v = std::fabs(l.rvec[static_cast<std::size_t>(p)]);
-    if (v > best) best = v;
+  const float* const v = l.rvec.data();
+  const std::int32_t len = l.vec_len;
+  float b0 = -1.0f, b1 = -1.0f, b2 = -1.0f, b3 = -1.0f;
+  std::int32_t p = 0;
+  for (; p + 3 < len; p += 4) {
+    const float v0 = std::fabs(v[p]), v1 = std::fabs(v[p + 1]), v2 = std::fabs(v[p + 2]), v3 = std::fabs(v[p + 3]);
+    b0 = v0 > b0 ? v0 : b0;
+    b1 = v1 > b1 ? v1 : b1;
+    b2 = v2 > b2 ? v2 : b2;
+    b3 = v3 > b3 ? v3 : b3;
   }
-  return l.vec_len > 0 ? std::fabs(best) : 0.0f;
+  for (; p < len; ++p) {
+    const float x = std::fabs(v[p]);
+    b0 = x > b0 ? x : b0;
+  }
+  b0 = b1 > b0 ? b1 : b0;
+  b2 = b3 > b2 ? b3 : b2;
+  const float best = b2 > b0 ? b2 : b0;
+  return len > 0 ? std::fabs(best) : 0.0f;
 }
 
 }  // namespace

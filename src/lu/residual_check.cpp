@@ -622,6 +622,18 @@ struct check_totals {
   }
 };
 
+// One term of a row walk: its product into the row's sums. mx starts at
+// zero and takes only values that compare above it: it is never NaN, and
+// the walk by column's test of a NaN mx is left out.
+[[gnu::always_inline]] inline void add_term(const row_term& term, const float* soln_p, row_sums& v) {
+  const float c = term.c;
+  const float x = soln_p[term.j - 1];
+  const float cx = c * x;
+  v.val += static_cast<double>(cx);
+  v.abv += std::fabs(cx);
+  if (c != 0.0f && x > v.mx) v.mx = x;
+}
+
 }  // namespace
 
 residual_figures lnrsid_permuted(std::int32_t n, const lhs_source& src, std::span<const float> rhs,
@@ -641,22 +653,36 @@ residual_figures lnrsid_permuted(std::int32_t n, const lhs_source& src, std::spa
     const row_term* const terms = sc.terms.data();
     const float* const rhsv = rhs.data();
     check_totals tot;
-    for (std::int32_t q = 1; q <= n; ++q) {
-      const std::int32_t p = keep[q - 1];
-      double val = 0.0;
-      float abv = 0.0f, mx = 0.0f;
-      for (std::int32_t t = end[p - 1]; t < end[p]; ++t) {
-        const float c = terms[t].c;
-        const float x = soln_p[terms[t].j - 1];
-        const float cx = c * x;
-        val += static_cast<double>(cx);
-        abv += std::fabs(cx);
-        // mx starts at zero and takes only values that compare above it:
-        // it is never NaN, and the walk by column's test of a NaN mx is
-        // left out.
-        if (c != 0.0f && x > mx) mx = x;
+    // Four equations at a time, their terms taken in turn (each row's sums
+    // still in its own terms' order, the equations' totals in equation
+    // order): four independent chains of additions instead of one.
+    std::int32_t q = 1;
+    for (; q + 3 <= n; q += 4) {
+      std::int32_t p[4], t0[4], len[4];
+      row_sums v[4];
+      for (int r = 0; r < 4; ++r) {
+        p[r] = keep[q - 1 + r];
+        t0[r] = end[p[r] - 1];
+        len[r] = end[p[r]] - t0[r];
+        v[r] = {0.0, 0.0f, 0.0f};
       }
-      const row_sums v{val, abv, mx};
+      const std::int32_t common = std::min(std::min(len[0], len[1]), std::min(len[2], len[3]));
+      for (std::int32_t t = 0; t < common; ++t) {
+#pragma GCC unroll 4
+        for (int r = 0; r < 4; ++r) add_term(terms[t0[r] + t], soln_p, v[r]);
+      }
+      for (int r = 0; r < 4; ++r) {
+        for (std::int32_t t = common; t < len[r]; ++t) add_term(terms[t0[r] + t], soln_p, v[r]);
+      }
+      for (int r = 0; r < 4; ++r) {
+        rs[p[r] - 1] = v[r];
+        tot.add(rhsv[q - 1 + r], v[r], resid_p + (p[r] - 1));
+      }
+    }
+    for (; q <= n; ++q) {
+      const std::int32_t p = keep[q - 1];
+      row_sums v{0.0, 0.0f, 0.0f};
+      for (std::int32_t t = end[p - 1]; t < end[p]; ++t) add_term(terms[t], soln_p, v);
       rs[p - 1] = v;
       tot.add(rhsv[q - 1], v, resid_p + (p - 1));
     }

@@ -1106,74 +1106,77 @@ TEST_F(ResidualSolveTest, RefinementChecksByRowMatchTheCheckByColumnAsMatricesCh
   // residual agrees bit for bit. The terms include zero coefficients, a row
   // met twice in one column (once in each part), right-hand sides of zero
   // and candidates of both signs, some with a NaN, an infinity and a
-  // negative zero.
-  const std::int32_t n = 300;
-  std::mt19937 rng(4242);
-  std::uniform_real_distribution<float> u(-1.0f, 1.0f);
-  std::uniform_int_distribution<std::int32_t> row(1, n);
-  std::vector<std::int32_t> rowperm(n), colvar(n);
-  for (std::int32_t i = 0; i < n; ++i) rowperm[i] = colvar[i] = i + 1;
-  std::shuffle(rowperm.begin(), rowperm.end(), rng);
-  std::shuffle(colvar.begin(), colvar.end(), rng);
-  auto random_terms = [&] {
-    std::vector<permuted_copy::term> t;
-    for (std::int32_t j = 1; j <= n; ++j) {
-      std::set<std::int32_t> rows{j};
-      while (rows.size() < 1 + static_cast<std::size_t>(j % 4)) rows.insert(row(rng));
-      for (std::int32_t r : rows) t.push_back({j, 0, r, j % 17 == 0 && r != j ? 0.0f : u(rng)});
-      if (j % 3 == 0) t.push_back({j, 1, j % 5 == 0 ? j : row(rng), u(rng)});
-    }
-    return t;
-  };
-  const auto first = random_terms();
-  auto second = random_terms();
-  second.resize(first.size(), second.back());
-  auto third = second;
-  for (auto& t : third) t.c = t.c == 0.0f ? 0.0f : u(rng);
-  auto fourth = third;
-  fourth[10].j = fourth[10].j == n ? 1 : fourth[10].j + 1;
-  const std::vector<std::vector<permuted_copy::term>> matrices{first, second, third, fourth, first};
-  permuted_copy m{n};
-  const auto un = static_cast<std::size_t>(n);
-  std::vector<float> rhs(un), soln(un), soln_p(un), resid_p(un), r(un), abv(un), w(4 * un + 10);
-  std::vector<double> rd(un);
-  const lu_residual::residual_work rw{r, rd, abv, w};
-  std::int32_t k = 0;
-  for (const auto& terms : matrices) {
-    SCOPED_TRACE("matrix " + std::to_string(++k));
-    m.lay_out(terms, rowperm, colvar);
-    auto lhs = m.lhs();
-    for (std::size_t i = 0; i < un; ++i) {
-      rhs[i] = i % 7 == 0 ? 0.0f : u(rng);
-      soln_p[i] = u(rng);
-      // Candidates with a NaN, an infinity and a negative zero too.
-      if (k % 2 == 1 && i % 50 == 5) soln_p[i] = i % 150 == 5 ? NAN : i % 150 == 55 ? -INFINITY : -0.0f;
-      soln[static_cast<std::size_t>(colvar[i] - 1)] = soln_p[i];
-    }
-    lu_residual::forget_kept_sums();
-    lu_residual::gather_rows_permuted(n, lhs);
-    const auto [sr, mr, sa, ma] = lu_residual::lnrsid_permuted(n, lhs, rhs, soln_p.data(), resid_p.data(), 1);
-    double sr2 = 0.0, mr2 = 0.0, sa2 = 0.0, ma2 = 0.0;
-    lu_residual::lnrsid(n, lhs, false, "check", rhs, soln, rw, 0, sr2, mr2, st_, {lu_residual::no_slot, lu_residual::no_slot, &sa2, &ma2});
-    EXPECT_GT(ma, 0.0);
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(sr), std::bit_cast<std::uint64_t>(sr2));
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(mr), std::bit_cast<std::uint64_t>(mr2));
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(sa), std::bit_cast<std::uint64_t>(sa2));
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(ma), std::bit_cast<std::uint64_t>(ma2));
-    for (std::size_t q = 0; q < un; ++q)
-      ASSERT_EQ(std::bit_cast<std::uint32_t>(resid_p[static_cast<std::size_t>(rowperm[q] - 1)]),
-                std::bit_cast<std::uint32_t>(r[q]))
-          << "equation " << q + 1;
-    // The sums kept by the check by row (slot 1; the check by column formed
-    // its own in slot 0), read back by the closing check.
-    ASSERT_TRUE(lu_residual::holds_kept_sums(1, n));
-    const std::vector<double> val(rd);
-    const std::vector<float> abs_terms(abv), largest(w.begin(), w.begin() + n);
-    lu_residual::lnrsid(n, lhs, false, "check", rhs, soln, rw, 0, sr2, mr2, st_, {lu_residual::no_slot, 1});
-    for (std::size_t q = 0; q < un; ++q) {
-      ASSERT_EQ(std::bit_cast<std::uint64_t>(rd[q]), std::bit_cast<std::uint64_t>(val[q])) << "equation " << q + 1;
-      ASSERT_EQ(std::bit_cast<std::uint32_t>(abv[q]), std::bit_cast<std::uint32_t>(abs_terms[q])) << "equation " << q + 1;
-      ASSERT_EQ(std::bit_cast<std::uint32_t>(w[q]), std::bit_cast<std::uint32_t>(largest[q])) << "equation " << q + 1;
+  // negative zero. Orders of every remainder by four: the check by row
+  // takes four equations at a time.
+  for (const std::int32_t n : {300, 301, 302, 303}) {
+    SCOPED_TRACE("order " + std::to_string(n));
+    std::mt19937 rng(4242);
+    std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+    std::uniform_int_distribution<std::int32_t> row(1, n);
+    std::vector<std::int32_t> rowperm(n), colvar(n);
+    for (std::int32_t i = 0; i < n; ++i) rowperm[i] = colvar[i] = i + 1;
+    std::shuffle(rowperm.begin(), rowperm.end(), rng);
+    std::shuffle(colvar.begin(), colvar.end(), rng);
+    auto random_terms = [&] {
+      std::vector<permuted_copy::term> t;
+      for (std::int32_t j = 1; j <= n; ++j) {
+        std::set<std::int32_t> rows{j};
+        while (rows.size() < 1 + static_cast<std::size_t>(j % 4)) rows.insert(row(rng));
+        for (std::int32_t r : rows) t.push_back({j, 0, r, j % 17 == 0 && r != j ? 0.0f : u(rng)});
+        if (j % 3 == 0) t.push_back({j, 1, j % 5 == 0 ? j : row(rng), u(rng)});
+      }
+      return t;
+    };
+    const auto first = random_terms();
+    auto second = random_terms();
+    second.resize(first.size(), second.back());
+    auto third = second;
+    for (auto& t : third) t.c = t.c == 0.0f ? 0.0f : u(rng);
+    auto fourth = third;
+    fourth[10].j = fourth[10].j == n ? 1 : fourth[10].j + 1;
+    const std::vector<std::vector<permuted_copy::term>> matrices{first, second, third, fourth, first};
+    permuted_copy m{n};
+    const auto un = static_cast<std::size_t>(n);
+    std::vector<float> rhs(un), soln(un), soln_p(un), resid_p(un), r(un), abv(un), w(4 * un + 10);
+    std::vector<double> rd(un);
+    const lu_residual::residual_work rw{r, rd, abv, w};
+    std::int32_t k = 0;
+    for (const auto& terms : matrices) {
+      SCOPED_TRACE("matrix " + std::to_string(++k));
+      m.lay_out(terms, rowperm, colvar);
+      auto lhs = m.lhs();
+      for (std::size_t i = 0; i < un; ++i) {
+        rhs[i] = i % 7 == 0 ? 0.0f : u(rng);
+        soln_p[i] = u(rng);
+        // Candidates with a NaN, an infinity and a negative zero too.
+        if (k % 2 == 1 && i % 50 == 5) soln_p[i] = i % 150 == 5 ? NAN : i % 150 == 55 ? -INFINITY : -0.0f;
+        soln[static_cast<std::size_t>(colvar[i] - 1)] = soln_p[i];
+      }
+      lu_residual::forget_kept_sums();
+      lu_residual::gather_rows_permuted(n, lhs);
+      const auto [sr, mr, sa, ma] = lu_residual::lnrsid_permuted(n, lhs, rhs, soln_p.data(), resid_p.data(), 1);
+      double sr2 = 0.0, mr2 = 0.0, sa2 = 0.0, ma2 = 0.0;
+      lu_residual::lnrsid(n, lhs, false, "check", rhs, soln, rw, 0, sr2, mr2, st_, {lu_residual::no_slot, lu_residual::no_slot, &sa2, &ma2});
+      EXPECT_GT(ma, 0.0);
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(sr), std::bit_cast<std::uint64_t>(sr2));
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(mr), std::bit_cast<std::uint64_t>(mr2));
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(sa), std::bit_cast<std::uint64_t>(sa2));
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(ma), std::bit_cast<std::uint64_t>(ma2));
+      for (std::size_t q = 0; q < un; ++q)
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(resid_p[static_cast<std::size_t>(rowperm[q] - 1)]),
+                  std::bit_cast<std::uint32_t>(r[q]))
+            << "equation " << q + 1;
+      // The sums kept by the check by row (slot 1; the check by column formed
+      // its own in slot 0), read back by the closing check.
+      ASSERT_TRUE(lu_residual::holds_kept_sums(1, n));
+      const std::vector<double> val(rd);
+      const std::vector<float> abs_terms(abv), largest(w.begin(), w.begin() + n);
+      lu_residual::lnrsid(n, lhs, false, "check", rhs, soln, rw, 0, sr2, mr2, st_, {lu_residual::no_slot, 1});
+      for (std::size_t q = 0; q < un; ++q) {
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(rd[q]), std::bit_cast<std::uint64_t>(val[q])) << "equation " << q + 1;
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(abv[q]), std::bit_cast<std::uint32_t>(abs_terms[q])) << "equation " << q + 1;
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(w[q]), std::bit_cast<std::uint32_t>(largest[q])) << "equation " << q + 1;
+      }
     }
   }
 }
