@@ -29,10 +29,13 @@ namespace step_data {
 
 class step_columns {
  public:
-  // The run's own tables.
-  step_columns() : m5_(&mvinc5::vars()), sim_(&mvinc1::sim()) {}
-  // Other tables (a test's).
+  // A record over the given tables: the run's (made once, where the main
+  // program sets up the run, and handed down from there) or a test's.
   step_columns(mvinc5::mvinc5_state& m5, mvinc1::sim_tables_state& sim) : m5_(&m5), sim_(&sim) {}
+  // One record per set of tables: a routine receives it by reference and
+  // never makes a copy of its own.
+  step_columns(const step_columns&) = delete;
+  step_columns& operator=(const step_columns&) = delete;
 
   // The condensed system's tables the record's sizes come from (the
   // condensed variables whose components the shocks and columns follow).

@@ -24,7 +24,7 @@ class StepDataTest : public ::testing::Test {
 };
 
 TEST_F(StepDataTest, TheRecordFollowsAnArrayAllocatedAgain) {
-  step_data::step_columns step;  // the run's tables
+  step_data::step_columns step{mvinc5::vars(), mvinc1::sim()};  // the run's tables
   std::int32_t n = 3;
   mvinc5::allmnr(n, st_);
   mvinc1::sim().totrow = 3;
