@@ -92,6 +92,18 @@ class step_columns {
   // exogenous, "s" shocked).
   arrays::array_view<char, 2> shenv() { return {data(m5_->shenv), m5_->shenv_shape}; }
   std::span<const char> shenv_letters() const { return table_store::whole(m5_->shenv); }  // all of shenv
+  // The shocked components: shlst(1..tshlst), the list of them in the
+  // order of the shocks, and shcomp(var), the number of shocked components
+  // of every variable of the condensed system; mmcomp, the most components
+  // of one of those variables.
+  std::int32_t tshlst() const { return m5_->tshlst; }
+  std::span<const std::int32_t> shlst() const { return table_store::whole(m5_->shlst); }
+  std::span<const std::int32_t> shcomp() const { return table_store::whole(sim_->shcomp); }
+  std::int32_t mmcomp() const { return m5_->mmcomp; }
+  // colptr(1..totcol + 1): where the left-hand-side records of every column
+  // start in the store (column j's are colptr(j) .. colptr(j + 1) - 1).
+  std::span<std::int32_t> colptr() { return table_store::whole(m5_->colptr); }
+  std::span<const std::int32_t> colptr() const { return table_store::whole(m5_->colptr); }
   // lhsmap(col): the column of the left-hand side of every endogenous column.
   std::span<std::int32_t> lhsmap() { return table_store::whole(m5_->lhsmap); }
   std::span<const std::int32_t> lhsmap() const { return table_store::whole(m5_->lhsmap); }
