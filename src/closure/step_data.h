@@ -3,8 +3,10 @@
 // their sizes. The routines of a step that read or write them (the shocks of
 // a pass, the right-hand sides, the solve, the walk over the solution
 // columns, the top of the Solution file) take this record as an argument and
-// reach these tables through it alone; the run context holds the run's
-// record.
+// reach these tables through it alone. The run has one record: the main
+// program makes it over the run's tables and hands it down; the run context
+// holds a reference to it. It has no default constructor and cannot be
+// copied, so a routine cannot make a record of its own.
 //
 // The arrays themselves stay in the module tables that allocate them
 // (mvinc5 for the step's arrays and sizes, mvinc1 for the size of the

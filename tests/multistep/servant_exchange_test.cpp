@@ -328,6 +328,12 @@ TEST_F(ServantExchangeTest, JobInfoFlags) {
   r = run_captured([&] { servant_exchange::qgrjsl("other", &step, j, st); });
   EXPECT_TRUE(r.stopped);
   EXPECT_NE(r.out.find("E-Unexpected ACTION: other"), std::string::npos) << r.out;
+  // The action that fills the step's columns, given no record: a program
+  // error, not a write through a record made on the spot.
+  st = test_support::blank70();
+  r = run_captured([&] { servant_exchange::qgrjsl("rest", nullptr, j, st); });
+  EXPECT_TRUE(r.stopped);
+  EXPECT_NE(r.out.find("E-No step record for ACTION rest"), std::string::npos) << r.out;
 }
 
 TEST_F(ServantExchangeTest, MasterNeedsItsSlcFileOpen) {
