@@ -151,7 +151,7 @@ void qgshk(const qgshk_args& a, termination::status_ref errmes) {
   kr_callinfo::guard g(tag);
   auto& c = mvinc1::sim();
   auto& m = mvinc5::vars();
-  step_data::step_columns step = a.step;
+  step_data::step_columns& step = a.step;
   const std::int32_t dimcpap = step.mmncol();
   if (!a.szendn) {
     termination::status_stop(tag, "E-Expect SZENDN true", termination::prog_err_id, errmes);

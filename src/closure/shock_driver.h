@@ -53,9 +53,8 @@ struct qgshk_args {
   // The model's own coefficients are 1 .. numucs (shocks may be taken from
   // them); -1: every coefficient is the model's own.
   std::int32_t numucs = -1;
-  // Where the shock values go: the step's record (the run's own unless the
-  // caller hands another).
-  step_data::step_columns step;
+  // Where the shock values go: the step's record, set by the caller.
+  step_data::step_columns& step;
 };
 
 void qgshk(const qgshk_args& a, termination::status_ref errmes);

@@ -3,8 +3,10 @@
 // their sizes. The routines of a step that read or write them (the shocks of
 // a pass, the right-hand sides, the solve, the walk over the solution
 // columns, the top of the Solution file) take this record as an argument and
-// reach these tables through it alone; the run context holds the run's
-// record.
+// reach these tables through it alone. The run has one record: the main
+// program makes it over the run's tables and hands it down; the run context
+// holds a reference to it. It has no default constructor and cannot be
+// copied, so a routine cannot make a record of its own.
 //
 // The arrays themselves stay in the module tables that allocate them
 // (mvinc5 for the step's arrays and sizes, mvinc1 for the size of the
@@ -29,10 +31,13 @@ namespace step_data {
 
 class step_columns {
  public:
-  // The run's own tables.
-  step_columns() : m5_(&mvinc5::vars()), sim_(&mvinc1::sim()) {}
-  // Other tables (a test's).
+  // A record over the given tables: the run's (made once, where the main
+  // program sets up the run, and handed down from there) or a test's.
   step_columns(mvinc5::mvinc5_state& m5, mvinc1::sim_tables_state& sim) : m5_(&m5), sim_(&sim) {}
+  // One record per set of tables: a routine receives it by reference and
+  // never makes a copy of its own.
+  step_columns(const step_columns&) = delete;
+  step_columns& operator=(const step_columns&) = delete;
 
   // The condensed system's tables the record's sizes come from (the
   // condensed variables whose components the shocks and columns follow).
@@ -89,6 +94,18 @@ class step_columns {
   // exogenous, "s" shocked).
   arrays::array_view<char, 2> shenv() { return {data(m5_->shenv), m5_->shenv_shape}; }
   std::span<const char> shenv_letters() const { return table_store::whole(m5_->shenv); }  // all of shenv
+  // The shocked components: shlst(1..tshlst), the list of them in the
+  // order of the shocks, and shcomp(var), the number of shocked components
+  // of every variable of the condensed system; mmcomp, the most components
+  // of one of those variables.
+  std::int32_t tshlst() const { return m5_->tshlst; }
+  std::span<const std::int32_t> shlst() const { return table_store::whole(m5_->shlst); }
+  std::span<const std::int32_t> shcomp() const { return table_store::whole(sim_->shcomp); }
+  std::int32_t mmcomp() const { return m5_->mmcomp; }
+  // colptr(1..totcol + 1): where the left-hand-side records of every column
+  // start in the store (column j's are colptr(j) .. colptr(j + 1) - 1).
+  std::span<std::int32_t> colptr() { return table_store::whole(m5_->colptr); }
+  std::span<const std::int32_t> colptr() const { return table_store::whole(m5_->colptr); }
   // lhsmap(col): the column of the left-hand side of every endogenous column.
   std::span<std::int32_t> lhsmap() { return table_store::whole(m5_->lhsmap); }
   std::span<const std::int32_t> lhsmap() const { return table_store::whole(m5_->lhsmap); }

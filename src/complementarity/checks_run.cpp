@@ -179,7 +179,7 @@ void qgcpsc(const checks_call& a, termination::status_ref errmes) {
   auto& q = qbqgcom1::vars();
   auto& s1 = mvinc1::sim();
   auto& m5 = mvinc5::vars();
-  step_data::step_columns step = a.step;
+  step_data::step_columns& step = a.step;
   const std::int32_t numcvc = s1.numcvc;
   std::int32_t ncol = 0;
   for (std::int32_t j = 1; j <= numcvc; ++j) ncol += at1(s1.cvcncp, j);

@@ -28,7 +28,7 @@ struct checks_call {
   bool cpalsc = true;        // the approximate run was asked for
   std::int32_t swkun = 0;    // unit of the shock work file
   bool* cpsiok = nullptr;    // cleared to ask for a shorter subinterval
-  step_data::step_columns step;  // the step's record: its shocks are recomputed ("end-step") and written ("acc")
+  step_data::step_columns& step;  // the step's record (set by the caller): its shocks are recomputed ("end-step") and written ("acc")
 };
 
 // Tag "QGCPSC". Reads the model tables, the condensed-system tables, the

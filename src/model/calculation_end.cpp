@@ -213,7 +213,7 @@ void after_calculations(run_context& c, termination::status_ref st) {
     const bool wanted = s.extrap ? (r.sw.doud || r1.ksint < r1.nsint)
                                  : (r.sw.doud && c.step.nmstsl() == 1 && (!cplog::vars().cpdoap || cpskac));
     if (wanted) {
-      data_extrapolation::extdat_args a;
+      data_extrapolation::extdat_args a{.step = c.step};
       a.ksint = r1.ksint;
       a.autacc = c.loops.autacc;
       a.udrtst = qgrcw2::vars().udrtst;
@@ -221,7 +221,6 @@ void after_calculations(run_context& c, termination::status_ref st) {
       a.minsil = set.minsil;
       a.minsfl = set.minsfl;
       a.nsint = r1.nsint;
-      a.step = c.step;
       data_extrapolation::qgextdat(a, accuracy_reports::mmres, m.accuracy.dsum, accuracy_reports::mmfig, m.accuracy.dnpfig, s.rtsiok,
                                    s.contsi, st);
       if (st.is_error()) return;

@@ -149,7 +149,7 @@ void shock_processing(run_context& c, termination::status_ref st) {
   loop_state& s = c.loops;
   auto& r1 = qgrun1::vars();
   auto& du = logical_files::vars();
-  shock_driver::qgshk_args a;
+  shock_driver::qgshk_args a{.step = c.step};
   a.caller = "qg";
   a.swkun = qgun1::vars().swkun;
   a.szendn = s.szendn;
@@ -169,7 +169,6 @@ void shock_processing(run_context& c, termination::status_ref st) {
   a.numucs = r.numucs;
   // A closure analysis needs no shock statement: one zero shock stands in.
   a.closure_analysis = qgclospluszeros::vars().solnisclosurepluszeros || qganalpolclosure::vars().analysepolclosure;
-  a.step = c.step;
   shock_driver::qgshk(a, st);
   if (st.is_error()) return;
   if (c.step.nsubto() <= 0) return;

@@ -76,7 +76,7 @@ void print_columns(const step_data::step_columns& step, const std::string& when,
 void checks(run_context& c, std::string_view action, std::int32_t kstep, termination::status_ref st) {
   mvinc6::setupssi4(st);
   if (st.is_error()) return;
-  complementarity::checks_call a;
+  complementarity::checks_call a{.step = c.step};
   a.action = action;
   a.kstep = kstep;
   a.nsint = qgrun1::vars().nsint;
@@ -86,7 +86,6 @@ void checks(run_context& c, std::string_view action, std::int32_t kstep, termina
   a.cpalsc = c.run.sw.cpalsc;
   a.swkun = qgun1::vars().swkun;
   a.cpsiok = &c.loops.cpsiok;
-  a.step = c.step;
   complementarity::qgcpsc(a, st);
   if (st.is_error()) return;
   mvinc6::deallssi4(st);

@@ -775,8 +775,7 @@ void end_of_run(model_run& r, const loop_state& s, step_data::step_columns& step
 
 // ---- The run ------------------------------------------------------------------------
 
-void run_passes(model_run& r) {
-  step_data::step_columns step;  // the run's tables
+void run_passes(model_run& r, step_data::step_columns& step) {
   loop_state s = initial_loop_state(r, step);
   // A model whose statement blocks are not in the program cannot do a pass:
   // the run ends after its set-up, its new files closed and the simulation
@@ -786,7 +785,7 @@ void run_passes(model_run& r) {
     r.sw.abtsim = true;
     end_of_run(r, s, step);
   }
-  run_context c{r, s, {}};
+  run_context c(r, s, step);
   program_parts parts(c);
   servant_part::hand_out_calculations(r, c.step, r.status);
   if (termination::is_error(r.status)) return;

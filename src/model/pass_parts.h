@@ -84,6 +84,6 @@ loop_state initial_loop_state(const model_run& r, step_data::step_columns& step)
 // Carries the run from the end of the set-up to the end of the run: the
 // master hands out its calculations, the loops run with the program's own
 // parts, and the run ends.
-void run_passes(model_run& r);
+void run_passes(model_run& r, step_data::step_columns& step);
 
 }  // namespace trov::run_control

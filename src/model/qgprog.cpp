@@ -24,6 +24,7 @@
 #include "base/mslave.h"
 #include "base/qgdebg.h"
 #include "base/termination.h"
+#include "closure/step_data.h"
 #include "cmdfile/cmf_params.h"
 #include "cmdfile/cmf_settings.h"
 #include "cmdfile/debug_options.h"
@@ -669,8 +670,12 @@ void qgprog(const model_descriptor& model) {
     run_settings(r);
   });
   in_phase("the tables of the Auxiliary files", [&] { read_auxiliary_files(r); });
-  in_phase("the set-up of the simulation", [&] { simulation_setup::prepare(r); });
-  run_control::run_passes(r);
+  // The step's record over the run's tables (allocated by the set-up and
+  // the storage set-up of the first pass): the one record of the run, which
+  // the set-up and the passes hand to every routine of the step.
+  step_data::step_columns step(mvinc5::vars(), mvinc1::sim());
+  in_phase("the set-up of the simulation", [&] { simulation_setup::prepare(r, step); });
+  run_control::run_passes(r, step);
 
   kr_callinfo::callinfo_pop(qgprog_tag);
   kr_callinfo::print_time_summary();

@@ -141,15 +141,19 @@ struct pass_state {
   servant_state servants;
 };
 
-// The run context the parts take.
+// The run context the parts take, made over the run's step record (the
+// solve's arguments refer to the same record).
 struct run_context {
+  run_context(model_run& r, loop_state& l, step_data::step_columns& s)
+      : run(r), loops(l), pass{.solve = {.step = {.sim = {.step = s}}}}, step(s) {}
   model_run& run;     // the set-up's results and the run's switches (qgprog, simulation_setup)
   loop_state& loops;  // the values of the loops (run_loops; the parts write only what loop_state says)
   pass_state pass;    // the parts' own records
   // The step's data (the shocks of the pass, the right-hand-side and
-  // solution columns, their sizes): the parts hand this record to the step's
+  // solution columns, their sizes): the run's one record (made by the main
+  // program over the run's tables); the parts hand it to the step's
   // routines, which reach those tables through it alone.
-  step_data::step_columns step;
+  step_data::step_columns& step;
 };
 
 }  // namespace trov::run_control

@@ -155,8 +155,7 @@ void hand_out_calculations(model_run& r, const step_data::step_columns& step, te
 
 void servant_postsim_pass(model_run& r) {
   servant_exchange::job_info j;
-  step_data::step_columns step;  // not read for this action
-  servant_exchange::qgrjsl("psp1", step, j, r.status);
+  servant_exchange::qgrjsl("psp1", nullptr, j, r.status);
   if (termination::is_error(r.status)) return;
   psimmod1::vars().dopostsimpass1 = j.masterdopostsimpass1;
 }
@@ -169,7 +168,7 @@ bool servant_attempt(run_context& c, termination::status_ref st) {
   const auto& r1 = qgrun1::vars();
   if (r1.ksint == 1) {
     servant_exchange::job_info j;
-    servant_exchange::qgrjsl("ksint", c.step, j, st);
+    servant_exchange::qgrjsl("ksint", nullptr, j, st);
     if (st.is_error()) return false;
     ms.thisslaveksint = j.ksint;
     ms.thisslaveksinta = j.ksinta;
@@ -293,7 +292,7 @@ void servant_first_pass(run_context& c, termination::status_ref st) {
   // What the master's first solve gave: the first step's solution, the LU
   // settings and sizes, the accurate run's switch; then the step's shares.
   servant_exchange::job_info j;
-  servant_exchange::qgrjsl("rest", c.step, j, st);
+  servant_exchange::qgrjsl("rest", &c.step, j, st);
   if (st.is_error()) return;
   // The pivot pattern of the master's first step serves the servant when
   // the master reuses pivots with MA48 (otherwise its count is 0); the
@@ -330,7 +329,7 @@ bool after_first_solve(run_context& c, termination::status_ref st) {
     std::int32_t lsuf = 0;
     krsuf("axs", axs, lsuf, st);
     krsuf("axt", axt, lsuf, st);
-    servant_exchange::wfsl_args a;
+    servant_exchange::wfsl_args a{.step = c.step};
     a.caller = "qg";
     a.cmffil = trimmed(krbas1::vars().cmdfil.view());
     a.slc = file(nf.slcfil, qgslc::vars().slcop, qgslc::vars().slcun);
@@ -357,7 +356,6 @@ bool after_first_solve(run_context& c, termination::status_ref st) {
     a.mmnz2 = g.mmnz2;
     a.cpdoac = cplog::vars().cpdoac;
     a.dopostsimpass1 = c.loops.dopostsimpass1;
-    a.step = c.step;
     servant_exchange::qgwfsl(a, st);
     if (st.is_error()) return false;
     for (std::int32_t k = 1; k <= 3; ++k) {

@@ -489,7 +489,7 @@ void data_files(model_run& r) {
 
 }  // namespace
 
-void prepare(model_run& r) {
+void prepare(model_run& r, step_data::step_columns& step) {
   auto& sw = r.sw;
   if (r.counts.numcp > 0) {
     complementarity::qgcpbt(sw.iscmdf, krcm::store(), r.status);
@@ -510,8 +510,7 @@ void prepare(model_run& r) {
     }
   }
   if (!settle_run(r)) return;
-  // The step's sizes the set-up fixes (in the run's tables).
-  step_data::step_columns step;
+  // The step's sizes the set-up fixes (through the run's record).
   closure_and_subtotals(r, step);
   if (termination::is_error(r.status)) return;
   report(r);

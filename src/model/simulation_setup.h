@@ -7,12 +7,13 @@
 // chosen options. The results the passes need are left in model_run.
 #pragma once
 
+#include "closure/step_data.h"
 #include "model/model_run.h"
 
 namespace trov::simulation_setup {
 
 // Returns with r.status an "E-" text when the run stopped under an
 // error-handling context; a plain stop ends the run.
-void prepare(model_run& r);
+void prepare(model_run& r, step_data::step_columns& step);
 
 }  // namespace trov::simulation_setup

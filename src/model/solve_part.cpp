@@ -101,7 +101,6 @@ part_result solve(run_context& c, termination::status_ref st, step_routine step)
   // One set of arguments serves every pass (the step hands values back in
   // them); what changes from pass to pass is set again here.
   equations_organiser::qgeqb_args& a = m.solve.step;
-  a.sim.step = c.step;
   a.sim.caller = "qg";
   a.sim.newtan = m.newton.newtan;
   a.sim.newtcn = &m.newton.newtcn;

@@ -57,9 +57,9 @@ struct extdat_args {
   float minsil = 0.0f;
   char minsfl = 's';
   std::int32_t nsint = 1;
-  // The step's data: the calculations and the steps of each (the run's own
-  // unless the caller hands another record).
-  step_data::step_columns step;
+  // The step's data (set by the caller): the calculations and the steps of
+  // each.
+  step_data::step_columns& step;
 };
 
 // dsum (18) and dnpfig (0..20) are cleared and filled. Tag "QGEXTDAT".

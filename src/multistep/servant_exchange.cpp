@@ -286,7 +286,7 @@ bool write_job_file(const wfsl_args& a, std::int32_t k, const std::string& name,
           errmes);
   // The first step's results: the cumulative columns for servant 1, the
   // servant's own slice of the multi-step solutions for servants 2 and 3.
-  step_data::step_columns step = a.step;
+  step_data::step_columns& step = a.step;
   const std::int32_t totrow = step.totrow(), ncol = step.nsubto() + 1;
   if (k == 1) {
     const auto v = step.cumcol();
@@ -461,11 +461,15 @@ void qgrssl(termination::status_ref errmes) {
   clseq(unit, "keep", errmes);
 }
 
-void qgrjsl(std::string_view action, step_data::step_columns& step, job_info& j, termination::status_ref errmes) {
+void qgrjsl(std::string_view action, step_data::step_columns* step, job_info& j, termination::status_ref errmes) {
   kr_callinfo::guard guard(rjsl_tag);
   const std::string act(fixed_text::trim_right(action));
   if (act != "cmffile" && act != "psp1" && act != "ksint" && act != "rest") {
     termination::status_stop(rjsl_tag, "E-Unexpected ACTION: " + act, termination::prog_err_id, errmes);
+    return;
+  }
+  if (act == "rest" && step == nullptr) {
+    termination::status_stop(rjsl_tag, "E-No step record for ACTION rest", termination::prog_err_id, errmes);
     return;
   }
   quiet q(true);
@@ -496,10 +500,10 @@ void qgrjsl(std::string_view action, step_data::step_columns& step, job_info& j,
     j.mmnz1master = nz[1];
     j.mmnz2master = nz[2];
     if (!get_flag(unit, "US48", "E-Unexpected value for USE48", j.use48, errmes)) return;
-    const auto v = step.cumcol();
+    const auto v = step->cumcol();
     getrmc(unit, "MSTS", std::span<float>(v.data(), static_cast<std::size_t>(v.size())),
-           static_cast<std::int32_t>(v.extent(0)), static_cast<std::int32_t>(v.extent(1)), step.totrow(),
-           step.nsubto() + 1, lname, errmes);
+           static_cast<std::int32_t>(v.extent(0)), static_cast<std::int32_t>(v.extent(1)), step->totrow(),
+           step->nsubto() + 1, lname, errmes);
     if (errmes.is_error()) return;
     bool valid = false;
     if (!get_flag(unit, "P2L2", "E-Unexpected value for PIV2LH2Valid", valid, errmes)) return;

@@ -55,8 +55,9 @@ struct wfsl_args {
   bool use48 = true, rupiv = true;
   std::int32_t lhsnz1 = 0, mmnz = 0, mmnz1 = 0, mmnz2 = 0;
   bool cpdoac = false, dopostsimpass1 = false;
-  // The step's record: its shock count, first-step columns and sizes.
-  step_data::step_columns step;
+  // The step's record (set by the caller): its shock count, first-step
+  // columns and sizes.
+  step_data::step_columns& step;
 };
 
 // Tag "QGWFSL". The sets and closure lists come from the run's tables
@@ -79,8 +80,9 @@ struct job_info {
 
 // action "cmffile" (mslave::mastercmffile), "psp1", "ksint" or "rest"
 // ("MSTS" into the step's cumulative columns, its totrow rows, "P2L2" into
-// qgpiv2lh2). Tag "QGRJSL".
-void qgrjsl(std::string_view action, step_data::step_columns& step, job_info& j, termination::status_ref errmes);
+// qgpiv2lh2). Only "rest" reads the step's record: the other actions take
+// none (nullptr), and "rest" without one is a program error. Tag "QGRJSL".
+void qgrjsl(std::string_view action, step_data::step_columns* step, job_info& j, termination::status_ref errmes);
 
 // The servant's results: slice thisslavekmstsl of the step's mstsol, tbcol
 // rows. Tag "QGWSLO".

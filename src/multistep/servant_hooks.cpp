@@ -8,8 +8,7 @@ namespace {
 
 void master_cmffile(termination::status_ref errmes) {
   servant_exchange::job_info unused;
-  step_data::step_columns step;  // not read for this action
-  servant_exchange::qgrjsl("cmffile", step, unused, errmes);
+  servant_exchange::qgrjsl("cmffile", nullptr, unused, errmes);
 }
 
 const bool g_hooks = [] {

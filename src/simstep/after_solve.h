@@ -25,7 +25,7 @@ struct after_args {
   double sidone = 0.0, silen = 1.0;
   float* prevas = nullptr;  // in: the previous pass's sum; out: this pass's
   closure_shocks::pass_setting approximate_steps;  // as qgsim1_args's
-  step_data::step_columns step;  // the step's data (the shocks read back and shared)
+  step_data::step_columns& step;  // the step's data, set by the caller (the shocks read back and shared)
 };
 
 // The sum of absolute values and the norm of the step's cumcol(1..totrow, 1),

@@ -173,7 +173,7 @@ bool prepare_lhs(call& c) {
                      std::span<const std::int32_t>(*sim.cvcncp), sim.totrow,
                      std::span<const std::int32_t>(*sim.endcmp), mv.mmlist, mv.tndlst,
                      mv.endlst ? std::span<const std::int32_t>(*mv.endlst) : std::span<const std::int32_t>(), g.eqcoef,
-                     g.eqcol, g.eqrow, *mv.colptr, nz, nendco, a.step.mmnrow() + 1, c.errmes);
+                     g.eqcol, g.eqrow, a.step.colptr(), nz, nendco, a.step.mmnrow() + 1, c.errmes);
     if (c.errmes.is_error()) return false;
     c.lhsnz = nz;
   }
@@ -519,8 +519,8 @@ bool one_try(call& c) {
         return false;
       }
     }
-    mc20a(sim.totcol, a.strhnz, g.eqcoef.data(), g.eqrow.data(), mv.colptr->data(), g.eqcol.data(), 0);
-    (*mv.colptr)[at(sim.totcol + 1)] = a.strhnz + 1;
+    mc20a(sim.totcol, a.strhnz, g.eqcoef.data(), g.eqrow.data(), a.step.colptr().data(), g.eqcol.data(), 0);
+    a.step.colptr()[at(sim.totcol + 1)] = a.strhnz + 1;
   }
   // Step 12.
   step_rhs::qgsim1(step_driver::rhs_args(a), a.step, c.errmes);

@@ -288,7 +288,7 @@ next final_lhs_check(step& s) {
   lu_check::lnflhm("qg", std::span<const fixed_text::text<15>>(*sim.cvcnam).first(static_cast<std::size_t>(sim.numcvc)),
                    std::span<const std::int32_t>(*sim.cvcncp), sim.totrow, std::span<const std::int32_t>(*sim.endcmp),
                    mv.mmlist, mv.tndlst, mv.endlst ? std::span<const std::int32_t>(*mv.endlst) : std::span<const std::int32_t>(),
-                   g.eqcoef, g.eqcol, g.eqrow, *mv.colptr, nz, nendco, s.a.step.mmnrow() + 1, s.errmes);
+                   g.eqcoef, g.eqcol, g.eqrow, s.a.step.colptr(), nz, nendco, s.a.step.mmnrow() + 1, s.errmes);
   if (s.errmes.is_error()) return next::leave;
   s.lhsnz = nz;
   return next::go_on;
@@ -298,7 +298,6 @@ next final_lhs_check(step& s) {
 // switch was made for): positions listed in the omit file are dropped.
 next omit_entries_impl(step& s) {
   auto& g = qgmnz::vars();
-  auto& mv = mvinc5::vars();
   const std::int32_t totrow = mvinc1::sim().totrow;
   out("About to open Omit data");
   std::int32_t unit = 0;
@@ -327,7 +326,7 @@ next omit_entries_impl(step& s) {
   clseq(unit, "keep", s.errmes);
   krunit("end", unit, s.errmes);
   std::int32_t k = 1, m = 0;
-  auto& colptr = *mv.colptr;
+  const std::span<std::int32_t> colptr = s.a.step.colptr();
   std::vector<std::int32_t> newstart(static_cast<std::size_t>(totrow) + 1, 0);
   for (std::int32_t j = 1; j <= totrow; ++j) {
     newstart[at(j)] = m + 1;
@@ -358,7 +357,6 @@ next prepare_lhs(step& s) {
   auto& a = s.a;
   auto& g = qgmnz::vars();
   auto& pf = qgpf1::vars();
-  auto& mv = mvinc5::vars();
   const std::int32_t totrow = mvinc1::sim().totrow;
   if (s.fmlhs) {
     carry_lhs(s);
@@ -410,7 +408,7 @@ next prepare_lhs(step& s) {
     return next::leave;
   }
   if (qgdebg::is_on(qgdebg::list_column_pointers)) {
-    const auto& colptr = *mv.colptr;
+    const std::span<const std::int32_t> colptr = s.a.step.colptr();
     out("DEBG(170). " + num(totrow) + " (TOTROW+1) COLPTR values follow:");
     krtoai("t", 0, static_cast<std::int32_t>(colptr.size()), colptr, 1, totrow + 1, 1, s.errmes);
     out("LHSNZ=" + num(s.lhsnz) + ", TOTROW=" + num(totrow) + ". Nonzeros in LHS follow in order EQCOEF,EQROW.");
@@ -618,13 +616,12 @@ bool condensed_tables_and_equations_file(const qgsim_args& a, std::int64_t room,
   const auto& r = qgrun1::vars();
   if (!(r.ksint == 1 && a.kstepa == 1 && (r.usoebc || (r.kmstsl == 1 && a.rustp1 && !a.rhonew)))) return true;
   auto& g = qgmnz::vars();
-  auto& mv = mvinc5::vars();
   const std::int32_t eqsun = qgun1::vars().eqsun;
   krrew(eqsun, errmes);
   const auto n = static_cast<std::size_t>(room);
   const auto m = step_file_hooks::call(step_file_hooks::hooks().rdeq4, "rdeq4", eqsun, a.step.mmnrow(),
                                        std::span<float>(g.eqcoef).first(n), std::span<std::int32_t>(g.eqrow).first(n),
-                                       std::span<std::int32_t>(*mv.colptr), errmes);
+                                       a.step.colptr(), errmes);
   if (errmes.is_error()) return false;
   if (r.kmstsl == 1) {
     sim.totrow = m.nequat;
@@ -637,8 +634,9 @@ bool condensed_tables_and_equations_file(const qgsim_args& a, std::int64_t room,
   }
   if (sim.numcvc != m.nvar) return termination::status_stop(tag, "NUMCVC is not equal NCVC1", termination::prog_err_id, errmes);
   // The columns of the entries, from the pointers read.
+  const std::span<const std::int32_t> colptr = a.step.colptr();
   for (std::int32_t j = 1; j <= sim.totcol; ++j)
-    for (std::int32_t k = (*mv.colptr)[at(j)]; k < (*mv.colptr)[at(j + 1)]; ++k) g.eqcol[at(k)] = j;
+    for (std::int32_t k = colptr[at(j)]; k < colptr[at(j + 1)]; ++k) g.eqcol[at(k)] = j;
   return true;
 }
 

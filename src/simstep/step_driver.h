@@ -58,10 +58,9 @@ struct qgsim_args {
   std::string_view keepaddingrupivcmffile = "   ";
   std::string_view modifypivotinfocmffile = "     ";
   bool likeserv1 = false, likeserv2 = false;
-  // The step's data: the shocks of the pass, the right-hand-side and
-  // solution columns and their sizes (the run's own unless the caller hands
-  // another record).
-  step_data::step_columns step;
+  // The step's data, set by the caller: the shocks of the pass, the
+  // right-hand-side and solution columns and their sizes.
+  step_data::step_columns& step;
 };
 
 void qgsim(qgsim_args& a, termination::status_ref errmes);

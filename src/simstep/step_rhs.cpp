@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/array_view.h"
@@ -47,16 +48,15 @@ void read_totals(step_data::step_columns& step, termination::status_ref errmes) 
 
 // Column 1 of the target from every shocked component of the shock list.
 void column_one(step_data::step_columns& step, std::span<float> target, termination::status_ref errmes) {
-  auto& mv = mvinc5::vars();
-  auto& sim = mvinc1::sim();
+  const auto& sim = step.condensed();
   const auto& g = qgmnz::vars();
+  const std::span<const std::int32_t> starts = std::as_const(step).colptr();
   std::vector<std::int64_t> colptr(static_cast<std::size_t>(step.totcol()) + 1);
-  for (std::size_t k = 0; k < colptr.size(); ++k) colptr[k] = (*mv.colptr)[k];
-  std::vector<std::int32_t> nshcol(static_cast<std::size_t>(std::max(mv.mmcomp, 1)));
+  for (std::size_t k = 0; k < colptr.size(); ++k) colptr[k] = starts[k];
+  std::vector<std::int32_t> nshcol(static_cast<std::size_t>(std::max(step.mmcomp(), 1)));
   std::int32_t nshuse = 0, numrhs = 0;
-  lu_vectors::lncirh(sim.numcvc, *sim.cvcncp, step.totrow(), *sim.shcomp, mv.tshlst, *mv.shlst, step.shock(), g.eqcoef,
-                     g.eqrow, colptr,
-         target, nshuse, nshcol, numrhs, errmes);
+  lu_vectors::lncirh(sim.numcvc, *sim.cvcncp, step.totrow(), step.shcomp(), step.tshlst(), step.shlst(), step.shock(),
+                     g.eqcoef, g.eqrow, colptr, target, nshuse, nshcol, numrhs, errmes);
 }
 
 void shares(const qgsim1_args& a, step_data::step_columns& step, std::int32_t nstep, std::int32_t calc,
@@ -102,14 +102,13 @@ void qgsim1(const qgsim1_args& a, step_data::step_columns& step, termination::st
     std::string answer(80, ' ');
     krincs(answer, errmes);
   }
-  auto& mv = mvinc5::vars();
-  auto& sim = mvinc1::sim();
+  const auto& sim = step.condensed();
   const auto& st = qgmnz::vars();
   const bool first_too = a.rustp1 && a.kstepa == 1 && a.kmstsl == 1;
   const std::int32_t nsubto = step.nsubto(), nmstsl = step.nmstsl();
   const auto form = [&](std::int32_t calc) {
     if (nsubto > 0) {
-      for (std::int32_t c = 1; c <= nsubto + 1; ++c) qgstrh(step, c, calc, st.eqcoef, st.eqrow, *mv.colptr, errmes);
+      for (std::int32_t c = 1; c <= nsubto + 1; ++c) qgstrh(step, c, calc, st.eqcoef, st.eqrow, std::as_const(step).colptr(), errmes);
     }
     if (calc == 1) {
       auto cum = step.cumcol();
@@ -123,8 +122,8 @@ void qgsim1(const qgsim1_args& a, step_data::step_columns& step, termination::st
     read_totals(step, errmes);
     if (errmes.is_error()) return;
     if (a.newtan == 'u' || a.newtan == 'c') shares(a, step, a.nstep, a.kmstsl, errmes);
-    if (a.newtan == 'c') lu_vectors::qgnwsh("add", sim.numcvc, *sim.cvcnam, *sim.shcomp, step.tshock(), step.shock(), errmes);
-    else if (a.newtan == 'n') lu_vectors::qgnwsh("only", sim.numcvc, *sim.cvcnam, *sim.shcomp, step.tshock(), step.shock(), errmes);
+    if (a.newtan == 'c') lu_vectors::qgnwsh("add", sim.numcvc, *sim.cvcnam, step.shcomp(), step.tshock(), step.shock(), errmes);
+    else if (a.newtan == 'n') lu_vectors::qgnwsh("only", sim.numcvc, *sim.cvcnam, step.shcomp(), step.tshock(), step.shock(), errmes);
     if (errmes.is_error()) return;
     form(1);
   }

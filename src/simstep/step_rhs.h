@@ -40,9 +40,9 @@ struct qgsim1_args {
 };
 
 // The step's data go through the record step (its sizes, shocks, column
-// statuses and right-hand-side columns). Module data read besides: mvinc5's
-// colptr and shock list (shlst), mvinc1's condensed tables, the store's
-// records, qgun1's swkun and the accurate-run switch of cplog.
+// statuses, right-hand-side columns, the column starts colptr, the shocked
+// components and the condensed tables). Module data read besides: the
+// store's records, qgun1's swkun and the accurate-run switch of cplog.
 void qgsim1(const qgsim1_args& a, step_data::step_columns& step, termination::status_ref errmes);
 
 }  // namespace step_rhs

@@ -93,7 +93,7 @@ TEST_F(ServantClosureTest, TheMastersFileGivesTheClosureShocksAndU) {
   write_master_file({4.0f, 5.0f, 6.0f}, 0.25f);
   open(false);
   float u = 0.0f;
-  step_data::step_columns step;
+  step_data::step_columns step{mvinc5::vars(), mvinc1::sim()};
   const auto res = run_captured([&] { servant_closure::qgresl(unit, step, u, errmes); });
   ASSERT_FALSE(res.stopped) << res.out;
   EXPECT_NE(res.out.find(" [Reading closure and shock information.]"), std::string::npos) << res.out;
@@ -119,7 +119,7 @@ TEST_F(ServantClosureTest, ShockValuesMustMatchTheShockedList) {
   write_master_file({4.0f, 5.0f}, 0.1f);
   open(false);
   float u = 0.0f;
-  step_data::step_columns step;
+  step_data::step_columns step{mvinc5::vars(), mvinc1::sim()};
   const auto res = run_captured([&] { servant_closure::qgresl(unit, step, u, errmes); });
   EXPECT_TRUE(res.stopped);
   EXPECT_NE(res.status, 0);

@@ -38,6 +38,9 @@ constexpr std::int32_t sbtun = 9152;
 // exogenous, 3 shocked by 6), n (type "n", 1 component, shocked by 4).
 class ShockSectionTest : public ::testing::Test {
  protected:
+  // The record the shock statements' arguments refer to (over the run's
+  // tables, which the tests fill).
+  step_data::step_columns run_step_{mvinc5::vars(), mvinc1::sim()};
   void SetUp() override {
     reset_run_state();
     auto& c = mvinc1::sim();
@@ -92,7 +95,7 @@ class ShockSectionTest : public ::testing::Test {
   void write_section() {
     open_work(true);
     const auto res = run_captured([&] {
-      step_data::step_columns step;  // the run's tables
+      step_data::step_columns step{mvinc5::vars(), mvinc1::sim()};  // the run's tables
       shock_driver::write_shock_section(swkun, step, errmes);
     });
     ASSERT_FALSE(res.stopped) << res.out;
@@ -127,7 +130,7 @@ TEST_F(ShockSectionTest, PassShocksByColumnFromTheSection) {
   a.nstep = 2;
   a.fmrhsc = true;
   const auto res = run_captured([&] {
-    step_data::step_columns step;  // the run's tables
+    step_data::step_columns step{mvinc5::vars(), mvinc1::sim()};  // the run's tables
     shock_passes::qgprs(a, step, errmes);
   });
   ASSERT_FALSE(res.stopped) << res.out;
@@ -147,7 +150,7 @@ TEST_F(ShockSectionTest, ZeroShocksAreDroppedAndTheNewtonShockAdded) {
   auto& c = mvinc1::sim();
   (*m.shock)[1] = 0.0f;  // p 2
   auto res = run_captured([&] {
-    step_data::step_columns step;  // the run's tables
+    step_data::step_columns step{mvinc5::vars(), mvinc1::sim()};  // the run's tables
     shock_driver::drop_zero_shocks(6, step, errmes);
   });
   ASSERT_FALSE(res.stopped) << res.out;
@@ -164,14 +167,14 @@ TEST_F(ShockSectionTest, ZeroShocksAreDroppedAndTheNewtonShockAdded) {
   m.shock = std::vector<float>{1, 2, 3, 0, 0, 0, 0, 0, 0, 0};
   m.tshock = 3;
   res = run_captured([&] {
-    step_data::step_columns step;  // the run's tables
+    step_data::step_columns step{mvinc5::vars(), mvinc1::sim()};  // the run's tables
     shock_driver::add_newton_shock(step, errmes);
   });
   ASSERT_FALSE(res.stopped) << res.out;
   EXPECT_EQ(m.tshock, 4);
   EXPECT_EQ(std::vector<float>(m.shock->begin(), m.shock->begin() + 4), (std::vector<float>{1, 2, 0, 3}));
   res = run_captured([&] {
-    step_data::step_columns step;  // the run's tables
+    step_data::step_columns step{mvinc5::vars(), mvinc1::sim()};  // the run's tables
     shock_driver::add_newton_shock(step, errmes);
   });
   EXPECT_TRUE(res.stopped);
@@ -201,7 +204,7 @@ class ShockCheckTest : public ShockSectionTest {
   test_support::run_result check(std::string_view when, double sidone = 0.0, double silen = 1.0) {
     return run_captured([&] { shock_check::qgcshs(when, step, swkun, 1, 1, sidone, silen, false, errmes); });
   }
-  step_data::step_columns step;  // over the run's tables, which the tests fill
+  step_data::step_columns step{mvinc5::vars(), mvinc1::sim()};  // over the run's tables, which the tests fill
 };
 
 TEST_F(ShockCheckTest, Judgements) {
@@ -310,7 +313,7 @@ TEST_F(ShockSectionTest, SubtotalFileReadByThePasses) {
   pa.swkun = swkun;
   pa.sbtun = sbt;
   res = run_captured([&] {
-    step_data::step_columns step;  // the run's tables
+    step_data::step_columns step{mvinc5::vars(), mvinc1::sim()};  // the run's tables
     shock_passes::qgprs(pa, step, errmes);
   });
   ASSERT_FALSE(res.stopped) << res.out;
@@ -386,7 +389,7 @@ TEST_F(ShockSectionTest, TheApproximateRunsSubtotalFirstOrLast) {
     pa.swkun = swkun;
     pa.sbtun = sbt;
     res = run_captured([&] {
-      step_data::step_columns step;  // the run's tables
+      step_data::step_columns step{mvinc5::vars(), mvinc1::sim()};  // the run's tables
       shock_passes::qgprs(pa, step, errmes);
     });
     ASSERT_FALSE(res.stopped) << res.out;
@@ -415,7 +418,7 @@ TEST_F(ShockSectionTest, StatementsToSectionToPasses) {
   krscmf(true, e);
   test_support::fill_cmf_store({"shock n = 0 ;", "shock c 3 = 6 ;", "shock p = 100 50 ;"});
   open_work(true);
-  shock_driver::qgshk_args a;
+  shock_driver::qgshk_args a{.step = run_step_};
   a.swkun = swkun;
   a.npassa = 2;
   auto res = run_captured([&] { shock_driver::qgshk(a, errmes); });
@@ -445,7 +448,7 @@ TEST_F(ShockSectionTest, StatementsToSectionToPasses) {
     pa.strhs = true;
     pa.setting.meth0 = "gragg";
     res = run_captured([&] {
-      step_data::step_columns step;  // the run's tables
+      step_data::step_columns step{mvinc5::vars(), mvinc1::sim()};  // the run's tables
       shock_passes::qgprs(pa, step, errmes);
     });
     ASSERT_FALSE(res.stopped) << res.out;
@@ -476,7 +479,7 @@ TEST_F(ShockSectionTest, ArgumentListsThroughTheRunsSubsetMaps) {
   krscmf(true, e);
   test_support::fill_cmf_store({R"(shock p("south") = 50 ;)", "shock c(ENDS) = 5 7 ;"});
   open_work(true);
-  shock_driver::qgshk_args a;
+  shock_driver::qgshk_args a{.step = run_step_};
   a.swkun = swkun;
   a.ssinav = true;
   const auto res = run_captured([&] { shock_driver::qgshk(a, errmes); });
@@ -502,7 +505,7 @@ TEST_F(ShockSectionTest, ShocksAtTheTerminal) {
   // All exogenous components; p uniformly 2.5, c typed, n 4.
   input.set("a\nn\ny\n2.5\nn\nt\n6 8\n4\n");
   open_work(true);
-  shock_driver::qgshk_args a;
+  shock_driver::qgshk_args a{.step = run_step_};
   a.swkun = swkun;
   auto res = run_captured([&] { shock_driver::qgshk(a, errmes); });
   ASSERT_FALSE(res.stopped) << res.out;
@@ -549,7 +552,7 @@ class ShockDriverTest : public ShockSectionTest {
 
 TEST_F(ShockDriverTest, UnspecifiedTypeIsRefusedInAMultiStepSimulation) {
   (*mvinc1::sim().cvctp)[1] = ' ';  // c
-  shock_driver::qgshk_args a;
+  shock_driver::qgshk_args a{.step = run_step_};
   auto res = gather({"shock c 3 = 6 ;"}, a);
   ASSERT_FALSE(res.stopped) << "one pass, one calculation" << res.out;
   a.npassa = 2;
@@ -565,7 +568,7 @@ TEST_F(ShockDriverTest, UnspecifiedTypeIsRefusedInAMultiStepSimulation) {
 
 TEST_F(ShockDriverTest, ZeroShocksStayUnderDebugOption97) {
   qgdebg::set(qgdebg::keep_zero_shocks, 1);
-  const auto res = gather({"shock p = 0 5 ;"}, {});
+  const auto res = gather({"shock p = 0 5 ;"}, {.step = run_step_});
   ASSERT_FALSE(res.stopped) << res.out;
   auto& m = mvinc5::vars();
   EXPECT_EQ((*mvinc1::sim().shcomp)[0], 2);
@@ -578,7 +581,7 @@ TEST_F(ShockDriverTest, PerColumnLettersOfAComplementaritySimulation) {
   auto& m = mvinc5::vars();
   m.cpxnap = std::vector<char>(6, '?');
   m.cpshap = std::vector<char>(6, '?');
-  shock_driver::qgshk_args a;
+  shock_driver::qgshk_args a{.step = run_step_};
   a.pgdocp = true;
   a.nsint = 2;
   auto res = gather({"shock c 3 = 6 ;", "shock p = 1 2 ;"}, a);
@@ -615,7 +618,7 @@ TEST_F(ShockDriverTest, AFileLeftOpenForWritingIsClosedFirst) {
   ASSERT_EQ(fio::open(unit, spec), 0);
   std::int32_t lfnowr = 2;
   char lffowr = 't';
-  shock_driver::qgshk_args a;
+  shock_driver::qgshk_args a{.step = run_step_};
   a.lfnowr = &lfnowr;
   a.lffowr = &lffowr;
   a.wrun = unit;
@@ -631,7 +634,7 @@ TEST_F(ShockDriverTest, AFileLeftOpenForWritingIsClosedFirst) {
 }
 
 TEST_F(ShockDriverTest, SizesUnknownOrNoWorkFile) {
-  shock_driver::qgshk_args a;
+  shock_driver::qgshk_args a{.step = run_step_};
   a.szendn = false;
   auto res = gather({"shock n = 4 ;"}, a);
   EXPECT_TRUE(res.stopped);
@@ -661,7 +664,7 @@ TEST_F(ShockSectionTest, SubmatricesNeededAreMarkedOnTheFirstPass) {
   a.swkun = swkun;
   a.strhs = true;
   auto res = run_captured([&] {
-    step_data::step_columns step;  // the run's tables
+    step_data::step_columns step{mvinc5::vars(), mvinc1::sim()};  // the run's tables
     shock_passes::qgprs(a, step, errmes);
   });
   ASSERT_FALSE(res.stopped) << res.out;
@@ -671,7 +674,7 @@ TEST_F(ShockSectionTest, SubmatricesNeededAreMarkedOnTheFirstPass) {
   a.kstep = a.kstepa = 2;
   a.nstep = 2;
   res = run_captured([&] {
-    step_data::step_columns step;  // the run's tables
+    step_data::step_columns step{mvinc5::vars(), mvinc1::sim()};  // the run's tables
     shock_passes::qgprs(a, step, errmes);
   });
   ASSERT_FALSE(res.stopped) << res.out;

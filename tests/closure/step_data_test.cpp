@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "base/run_state.h"
@@ -24,7 +25,7 @@ class StepDataTest : public ::testing::Test {
 };
 
 TEST_F(StepDataTest, TheRecordFollowsAnArrayAllocatedAgain) {
-  step_data::step_columns step;  // the run's tables
+  step_data::step_columns step{mvinc5::vars(), mvinc1::sim()};  // the run's tables
   std::int32_t n = 3;
   mvinc5::allmnr(n, st_);
   mvinc1::sim().totrow = 3;
@@ -62,6 +63,33 @@ TEST_F(StepDataTest, ThePassSharesOfTheRecordsShocksStayInItsTables) {
   EXPECT_EQ(st_, std::string(70, ' '));
   EXPECT_EQ(*m5.shock, (std::vector<float>{5.0f, 10.5f}));
   EXPECT_FALSE(mvinc5::vars().shock.has_value());  // the run's tables are not reached
+}
+
+// A routine receives the run's record: it cannot make one over tables it
+// does not name, nor copy the one it was given.
+static_assert(!std::is_default_constructible_v<step_data::step_columns>);
+static_assert(!std::is_copy_constructible_v<step_data::step_columns>);
+static_assert(!std::is_copy_assignable_v<step_data::step_columns>);
+
+// The column starts and the shocked components the right-hand sides read
+// come from the record's own tables, not the run's.
+TEST_F(StepDataTest, ColumnStartsAndShockedComponentsComeFromTheRecordsTables) {
+  mvinc5::mvinc5_state m5;
+  mvinc1::sim_tables_state sim;
+  m5.colptr = std::vector<std::int32_t>{1, 3, 3, 6};
+  m5.shlst = std::vector<std::int32_t>{4, 7, 0};
+  m5.tshlst = 2;
+  m5.mmcomp = 5;
+  sim.shcomp = std::vector<std::int32_t>{0, 2};
+  mvinc5::vars().colptr = std::vector<std::int32_t>{9, 9};
+  mvinc5::vars().tshlst = 9;
+  const step_data::step_columns step(m5, sim);
+  EXPECT_EQ(std::vector<std::int32_t>(step.colptr().begin(), step.colptr().end()), *m5.colptr);
+  EXPECT_EQ(step.colptr().data(), m5.colptr->data());
+  EXPECT_EQ(std::vector<std::int32_t>(step.shlst().begin(), step.shlst().end()), *m5.shlst);
+  EXPECT_EQ(step.tshlst(), 2);
+  EXPECT_EQ(step.mmcomp(), 5);
+  EXPECT_EQ(std::vector<std::int32_t>(step.shcomp().begin(), step.shcomp().end()), *sim.shcomp);
 }
 
 }  // namespace

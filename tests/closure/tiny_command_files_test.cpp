@@ -124,6 +124,9 @@ std::vector<std::string> setting(const std::vector<std::string>& statements, con
 
 class TinyCommandFilesTest : public test_support::value_model {
  protected:
+  // The record the shock statements' arguments refer to (over the run's
+  // tables).
+  step_data::step_columns run_step_{mvinc5::vars(), mvinc1::sim()};
   void SetUp() override {
     value_model::SetUp();
     const auto model = read_json("tiny.json");
@@ -405,7 +408,7 @@ TEST_F(TinyCommandFilesTest, FromTheCommandFileToTheShocksOfEveryPass) {
       spec.form = fio::file_form::unformatted;
       ASSERT_EQ(fio::open(swkun, spec), 0);
     }
-    shock_driver::qgshk_args a;
+    shock_driver::qgshk_args a{.step = run_step_};
     a.swkun = swkun;
     a.npassa = steps.front() + closing;
     a.ssinav = true;
@@ -453,7 +456,7 @@ TEST_F(TinyCommandFilesTest, FromTheCommandFileToTheShocksOfEveryPass) {
         pa.strhs = true;
         pa.setting.meth0 = method;
         res = run_captured([&] {
-          step_data::step_columns step;  // the run's tables
+          step_data::step_columns step{mvinc5::vars(), mvinc1::sim()};  // the run's tables
           shock_passes::qgprs(pa, step, errmes);
         });
         ASSERT_FALSE(res.stopped) << "calculation " << m << " pass " << k << res.out;
@@ -522,7 +525,7 @@ TEST_F(TinyCommandFilesTest, AChangeFromAZeroLevelIsRefused) {
   spec.access = fio::file_access::sequential;
   spec.form = fio::file_form::unformatted;
   ASSERT_EQ(fio::open(swkun, spec), 0);
-  shock_driver::qgshk_args a;
+  shock_driver::qgshk_args a{.step = run_step_};
   a.swkun = swkun;
   a.ssinav = true;
   res = run_captured([&] { shock_driver::qgshk(a, errmes); });

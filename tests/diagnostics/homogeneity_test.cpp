@@ -186,7 +186,7 @@ TEST_F(HomogeneityTest, ASimulationWithNothingTestableStops) {
   q.ncp.emplace(std::vector<std::int32_t>{1, 1});
   qgbas1::vars().autohomosimtodo = 'n';
   qgbas1::vars().slnfil = files_.file("s.sl4");
-  step_data::step_columns step;
+  step_data::step_columns step{mvinc5::vars(), mvinc1::sim()};
   const auto r = run_captured([&] { homocheck::qgthsim(0, true, step, errmes); });
   EXPECT_TRUE(r.stopped);
   EXPECT_EQ(std::string(fixed_text::trim_right(errmes)), "E-No meaningful \"expected\" results");

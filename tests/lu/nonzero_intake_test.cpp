@@ -85,7 +85,7 @@ class NonzeroIntakeTest : public ::testing::Test {
   std::vector<float> store;
   std::vector<std::int32_t> rows, cols;
   std::int32_t totnz = 0, smnz = 0, rhsnz = 0, strhnz = 0;
-  step_data::step_columns step_;  // the run's step columns
+  step_data::step_columns step_{mvinc5::vars(), mvinc1::sim()};  // the run's step columns
   std::string st_ = std::string(70, ' ');
 };
 

@@ -93,7 +93,7 @@ void feed(const lu_test::triples& t, bool transpose, std::int32_t cap, std::stri
     std::int32_t nz = static_cast<std::int32_t>(ent.size());
     lu_intake::batch b{nz, r, ent.data(), icn.data(), 0, 0};
     lu_intake::destination d{g.eqcoef, g.eqrow, g.eqcol, g.minmmnz, g.eqnz, smnz, rhsnz, strhnz};
-    step_data::step_columns step;
+    step_data::step_columns step{mvinc5::vars(), mvinc1::sim()};
     lu_intake::qganz2(b, d, {step}, st);
   }
   ASSERT_EQ(g.eqnz, t.ne());

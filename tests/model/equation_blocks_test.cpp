@@ -171,7 +171,7 @@ class EquationBlocksTest : public test_support::reset_around_each {
   std::vector<qgier_call> qgier_calls;
   test_support::keep_table<startup_hooks::table> keep_{startup_hooks::hooks()};
   std::int32_t strhnz_ = 0;
-  step_data::step_columns step_;  // the run's step columns
+  step_data::step_columns step_{mvinc5::vars(), mvinc1::sim()};  // the run's step columns
   std::string st_ = std::string(70, ' ');
 };
 

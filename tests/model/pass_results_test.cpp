@@ -125,7 +125,8 @@ class PassResultsTest : public test_support::reset_around_each {
 
   trov::model_run run_{.md = trov::trov_model()};
   loop_state loops_;
-  run_context c_{run_, loops_, {}};
+  step_data::step_columns step_{mvinc5::vars(), mvinc1::sim()};  // the run's tables
+  run_context c_{run_, loops_, step_};
   std::string status_ = std::string(70, ' ');
   test_support::run_result last_;
 };

@@ -140,7 +140,7 @@ class RunControlTest : public test_support::reset_around_each {
   }
   test_support::run_result run(loop_state& s) {
     return test_support::run_captured([&] {
-      step_data::step_columns step;  // the run's tables
+      step_data::step_columns step{mvinc5::vars(), mvinc1::sim()};  // the run's tables
       trov::run_control::run_loops(s, rec_, step, status_);
     });
   }
@@ -301,7 +301,7 @@ TEST_F(RunControlTest, SolveThatAsksForARedoAbandonsTheAttempt) {
   s.autacc = true;
   parts.accuracy_test = [](loop_state& ls) { ls.accok = qgrun1::vars().ksinta > 1; if (ls.accok) ls.sidone = 1.0; };
   test_support::run_captured([&] {
-    step_data::step_columns step;  // the run's tables
+    step_data::step_columns step{mvinc5::vars(), mvinc1::sim()};  // the run's tables
     trov::run_control::run_loops(s, parts, step, status_);
   });
   // The update is closed with contsi cleared and the remaining passes are
@@ -353,7 +353,7 @@ TEST_F(RunControlTest, UpdateAndItsCloseSendTheLoopOn) {
     parts.after_close = c.after_close;
     loop_state s = simulation(1, {2}, "euler", false, false);
     test_support::run_captured([&] {
-      step_data::step_columns step;  // the run's tables
+      step_data::step_columns step{mvinc5::vars(), mvinc1::sim()};  // the run's tables
       trov::run_control::run_loops(s, parts, step, status_);
     });
     EXPECT_EQ(parts.log, expand(c.rows));
@@ -424,7 +424,7 @@ TEST_F(RunControlTest, NewtonErrorReportPassOfThePostsimJob) {
     s.dopostsimpass1 = true;
     s.dopostsimpass2 = s.dopostsimpass3 = c.pass3;
     test_support::run_captured([&] {
-      step_data::step_columns step;  // the run's tables
+      step_data::step_columns step{mvinc5::vars(), mvinc1::sim()};  // the run's tables
       trov::run_control::run_loops(s, parts, step, status_);
     });
     std::vector<pass_row> rows{{"1.1.1", {"start", "reads", "eq", "solve"}},
@@ -513,7 +513,8 @@ TEST_F(RunControlTest, PassStartAnnouncesThePassAndSettlesEchoAndFirstPass) {
     loop_state s;
     s.pgdsim = r.pgdsim;
     s.echall = r.echall;
-    trov::run_control::run_context c{run, s, {}};
+    step_data::step_columns step{mvinc5::vars(), mvinc1::sim()};  // the run's tables
+    trov::run_control::run_context c{run, s, step};
     trov::run_control::program_parts parts(c);
     const auto res = test_support::run_captured([&] { parts.pass_start(s, status_); });
     EXPECT_FALSE(res.stopped) << res.out;

@@ -185,7 +185,7 @@ class TinyBlocksTest : public test_support::unit_pool_fixture {
   std::map<std::string, std::vector<float>> data_;
   std::vector<float> tot_;
   std::int32_t strhnz_ = 0;
-  step_data::step_columns step_;  // the run's step columns
+  step_data::step_columns step_{mvinc5::vars(), mvinc1::sim()};  // the run's step columns
   std::string st_ = std::string(70, ' ');
   std::string out_;
 };

@@ -276,7 +276,8 @@ TEST_F(DataExtrapolationFiles, UpdatedValuesFromTheCalculations) {
     clfile(unit, "keep", st);
     krunit("end", unit, st);
   }
-  data_extrapolation::extdat_args a;
+  step_data::step_columns step{mvinc5::vars(), mvinc1::sim()};  // the run's tables
+  data_extrapolation::extdat_args a{.step = step};
   std::vector<std::int32_t> dsum(18, -1), dnpfig(21, -1);
   bool rtsiok = true, contsi = false;
   const auto r = test_support::run_captured([&] { data_extrapolation::qgextdat(a, 18, dsum, 20, dnpfig, rtsiok, contsi, st); });

@@ -267,7 +267,7 @@ TEST_F(PassCombinationTest, PassDumpOfTheRetainedComponents) {
   spec.form = fio::file_form::formatted;
   ASSERT_EQ(fio::open(xac, spec), 0);
   m5.fulsol = std::vector<float>{0.5f, 1.5f, 2.5f, -1.0f, -2.0f, -3.0f, -4.0f};  // the pass solution
-  step_data::step_columns step;
+  step_data::step_columns step{mvinc5::vars(), mvinc1::sim()};
   for (const std::int32_t slot : {2, 1}) {
     const auto r = run_captured([&] { pass_combination::qgesl(xac, 3, 4, slot, 2, step, vars.tables(), st); });
     ASSERT_FALSE(r.stopped) << r.out;

@@ -44,7 +44,7 @@ std::string text_of(const fs::path& p) {
 
 class ServantExchangeTest : public test_support::unit_pool_fixture {
  protected:
-  step_data::step_columns step;  // over the run's tables, which the tests fill
+  step_data::step_columns step{mvinc5::vars(), mvinc1::sim()};  // over the run's tables, which the tests fill
   void SetUp() override {
     unit_pool_fixture::SetUp();
     old_dir_ = fs::current_path();
@@ -147,7 +147,7 @@ class ServantExchangeTest : public test_support::unit_pool_fixture {
     return f;
   }
   servant_exchange::wfsl_args master_args() {
-    servant_exchange::wfsl_args a;
+    servant_exchange::wfsl_args a{.step = step};
     a.cmffil = dir.file("sim.cmf");
     file("sim.cmf", "steps = 2 4 6 ;\n");
     a.slc = file("sim.slc", "slc bytes");
@@ -243,13 +243,13 @@ TEST_F(ServantExchangeTest, MasterFilesReadBackByTheServant) {
 
   servant_exchange::job_info j;
   r = run_captured([&] {
-    servant_exchange::qgrjsl("psp1", step, j, st);
-    servant_exchange::qgrjsl("cmffile", step, j, st);
+    servant_exchange::qgrjsl("psp1", nullptr, j, st);
+    servant_exchange::qgrjsl("cmffile", nullptr, j, st);
   });
   ASSERT_FALSE(r.stopped) << r.out;
   EXPECT_TRUE(j.masterdopostsimpass1);
   EXPECT_EQ(fixed_text::trim_right(mslave::vars().mastercmffile), dir.file("sim.cmf"));
-  r = run_captured([&] { servant_exchange::qgrjsl("rest", step, j, st); });
+  r = run_captured([&] { servant_exchange::qgrjsl("rest", &step, j, st); });
   ASSERT_FALSE(r.stopped) << r.out;
   EXPECT_EQ(j.ksint, 3);
   EXPECT_EQ(j.ksinta, 5);
@@ -321,13 +321,19 @@ TEST_F(ServantExchangeTest, JobInfoFlags) {
   ASSERT_FALSE(r.stopped) << r.out;
   become_servant();
   servant_exchange::job_info j;
-  r = run_captured([&] { servant_exchange::qgrjsl("rest", step, j, st); });
+  r = run_captured([&] { servant_exchange::qgrjsl("rest", &step, j, st); });
   ASSERT_FALSE(r.stopped) << r.out;
   EXPECT_FALSE(j.use48);
   EXPECT_EQ(j.lhsnz1, 0);
-  r = run_captured([&] { servant_exchange::qgrjsl("other", step, j, st); });
+  r = run_captured([&] { servant_exchange::qgrjsl("other", &step, j, st); });
   EXPECT_TRUE(r.stopped);
   EXPECT_NE(r.out.find("E-Unexpected ACTION: other"), std::string::npos) << r.out;
+  // The action that fills the step's columns, given no record: a program
+  // error, not a write through a record made on the spot.
+  st = test_support::blank70();
+  r = run_captured([&] { servant_exchange::qgrjsl("rest", nullptr, j, st); });
+  EXPECT_TRUE(r.stopped);
+  EXPECT_NE(r.out.find("E-No step record for ACTION rest"), std::string::npos) << r.out;
 }
 
 TEST_F(ServantExchangeTest, MasterNeedsItsSlcFileOpen) {

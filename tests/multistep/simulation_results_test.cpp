@@ -98,7 +98,7 @@ class SimulationResultsTest : public test_support::unit_pool_fixture {
     const std::vector<std::int32_t> ncp{3, 2}, shcomp{1};
     tcndr_ = tcndr;
     auto r = run_captured([&] {
-      step_data::step_columns step;  // the run's tables
+      step_data::step_columns step{mvinc5::vars(), mvinc1::sim()};  // the run's tables
       simulation_results::qgcmst(sln_, ssl, 2, ncp, 10, 1, tcndr_, sbtun_ != 0, sbtun_, ensun_ != 0, ensun_, shcomp,
                                  step, st);
     });

@@ -51,7 +51,7 @@ class StepSolutionTest : public tiny_run::tiny_run_fixture {
   std::vector<float> fulsol() const { return {mvinc5::vars().fulsol->begin(), mvinc5::vars().fulsol->begin() + ncol}; }
   test_support::run_result run(const step_solution::qgpbu_args& a) {
     return run_captured([&] {
-      step_data::step_columns step;  // the run's tables
+      step_data::step_columns step{mvinc5::vars(), mvinc1::sim()};  // the run's tables
       step_solution::qgpbu(a, step, st_);
     });
   }

@@ -152,7 +152,7 @@ class SolutionFileTest : public tiny_run::tiny_run_fixture {
   }
 
   solution_file::qgssim_args args_;
-  step_data::step_columns step_;  // the run's tables
+  step_data::step_columns step_{mvinc5::vars(), mvinc1::sim()};  // the run's tables
   std::int32_t unit_ = 0;
   std::string path_;
 };

@@ -64,7 +64,7 @@ TEST_F(TinyUpdatedDataTest, UpdatedVoutAndTheHistory) {
   (*q.cssmch)[0] = 'y';
   mvinc1::sim().method = "euler";
 
-  r = run_captured([&] { updated_data_files::qgwfudf("tinyprog 1.0", false, false, false, " ", step_data::step_columns{}, st_); });
+  r = run_captured([&] { updated_data_files::qgwfudf("tinyprog 1.0", false, false, false, " ", step_data::step_columns{mvinc5::vars(), mvinc1::sim()}, st_); });
   ASSERT_FALSE(r.stopped) << r.out;
   EXPECT_EQ((*q.afs)[mmnfl], 'k');
 

@@ -115,7 +115,7 @@ class UpdatedDataFilesTest : public reads_test::reads_fixture {
 };
 
 TEST_F(UpdatedDataFilesTest, ChangedCoefficientsHistoryAndElements) {
-  const auto r = run_captured([&] { updated_data_files::qgwfudf("tinyprog 1.0", false, false, false, " ", step_data::step_columns{}, st_); });
+  const auto r = run_captured([&] { updated_data_files::qgwfudf("tinyprog 1.0", false, false, false, " ", step_data::step_columns{mvinc5::vars(), mvinc1::sim()}, st_); });
   ASSERT_FALSE(r.stopped) << r.out;
   EXPECT_EQ((*qbqgcom1::vars().afs)[3], 'k');
 
@@ -159,7 +159,7 @@ TEST_F(UpdatedDataFilesTest, ElementsFromTheRunsTablesWhenStartedFromAnSlcFile) 
   // where it came from.
   (*mvinc3::vars().stel)[0] = "t1";
   (*mvinc3::vars().stel)[2] = "t3";
-  const auto r = run_captured([&] { updated_data_files::qgwfudf("tinyprog 1.0", false, false, false, " ", step_data::step_columns{}, st_); });
+  const auto r = run_captured([&] { updated_data_files::qgwfudf("tinyprog 1.0", false, false, false, " ", step_data::step_columns{mvinc5::vars(), mvinc1::sim()}, st_); });
   ASSERT_FALSE(r.stopped) << r.out;
   har_test::open_har(reads_test::unit, upd_, false);
   std::int32_t n = 0, chl = 0;
@@ -174,7 +174,7 @@ TEST_F(UpdatedDataFilesTest, ElementsFromTheRunsTablesWhenStartedFromAnSlcFile) 
 // unchanged coefficients are never written.
 TEST_F(UpdatedDataFilesTest, NothingChangedWritesNoValues) {
   (*qbqgcom1::vars().cssmch)[0] = 'n';
-  const auto r = run_captured([&] { updated_data_files::qgwfudf("tinyprog 1.0", false, false, false, " ", step_data::step_columns{}, st_); });
+  const auto r = run_captured([&] { updated_data_files::qgwfudf("tinyprog 1.0", false, false, false, " ", step_data::step_columns{mvinc5::vars(), mvinc1::sim()}, st_); });
   ASSERT_FALSE(r.stopped) << r.out;
   har_test::open_har(reads_test::unit, upd_, false);
   const auto h = headers();
@@ -197,7 +197,7 @@ TEST_F(UpdatedDataFilesTest, OnceOnlyOnFilesOfTypeWuv) {
     har_test::open_har(reads_test::unit, upd_, true);
     putcv(reads_test::unit, "TRAN", "moved", 5, 1, 1, 1, 5, "Transferred", st_);
     har_test::close_har(reads_test::unit);
-    const auto r = run_captured([&] { updated_data_files::qgwfudf("tinyprog 1.0", false, false, false, " ", step_data::step_columns{}, st_); });
+    const auto r = run_captured([&] { updated_data_files::qgwfudf("tinyprog 1.0", false, false, false, " ", step_data::step_columns{mvinc5::vars(), mvinc1::sim()}, st_); });
     ASSERT_FALSE(r.stopped) << r.out;
     har_test::open_har(reads_test::unit, upd_, false);
     const auto h = headers();

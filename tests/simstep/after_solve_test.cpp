@@ -54,7 +54,8 @@ TEST_F(AfterSolveTest, VariationWarningLimits) {
     st_.assign(70, ' ');
     const std::int32_t before = termination::warning_count_of("convergence");
     float prevas = c.prevas;
-    after_solve::after_args a;
+    step_data::step_columns step{mvinc5::vars(), mvinc1::sim()};  // the run's tables
+    after_solve::after_args a{.step = step};
     a.kstepa = 2;
     a.npassa = 4;
     a.newtan = c.newtan;
@@ -84,7 +85,7 @@ TEST_F(AfterSolveTest, SumsInDoublePrecision) {
   cum(1, 1) = 1.0f;
   for (int i = 2; i <= 5; ++i) cum(i, 1) = 0x1p-24f;
   float curas = 0.0f, curnm = 0.0f;
-  step_data::step_columns step;  // the run's tables
+  step_data::step_columns step{mvinc5::vars(), mvinc1::sim()};  // the run's tables
   after_solve::solution_size(step, curas, curnm);
   EXPECT_EQ(curas, 1.0f + 0x1p-22f);
   EXPECT_FLOAT_EQ(curnm, 1.0f);

@@ -45,7 +45,7 @@ class LhsGatheringTest : public ::testing::Test {
     EXPECT_EQ(nz, 0);
   }
   std::int32_t smnz = 0, rhsnz = 0, strhnz = 0;
-  step_data::step_columns step_;  // the run's step columns
+  step_data::step_columns step_{mvinc5::vars(), mvinc1::sim()};  // the run's step columns
   const lu_intake::intake_pass pass_{step_};
   std::string st_ = std::string(70, ' ');
   bool opened_ = false;

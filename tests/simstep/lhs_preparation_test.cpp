@@ -65,7 +65,8 @@ class OmitEntriesTest : public ::testing::Test {
   void omit_file(const std::string& text) { std::ofstream(dir_.file("sim.omt")) << text; }
 
   test_support::run_result omit(std::int32_t& lhsnz) {
-    step_driver::qgsim_args a;
+    step_data::step_columns run_step{mvinc5::vars(), mvinc1::sim()};  // the run's tables
+    step_driver::qgsim_args a{.step = run_step};
     step_driver::step s{a, st_};
     s.lhsnz = static_cast<std::int32_t>(lhs.size());
     auto r = test_support::run_captured([&] { step_driver::omit_entries(s); });

@@ -187,7 +187,7 @@ class StepHarnessTest : public ::testing::Test {
   // W's entry of E2 is a constant submatrix described by records.
   void equations_part(bool drop_column3) {
     std::int32_t strhnz = 0;
-    step_data::step_columns step;
+    step_data::step_columns step{mvinc5::vars(), mvinc1::sim()};
     const lu_intake::intake_pass pass{step};
     const auto submatrix = [&](std::int32_t nrowbf, std::int32_t first_row, std::int32_t nrows, std::int32_t ncolbf,
                                std::int32_t first_col, std::int32_t ncols) {
@@ -243,7 +243,8 @@ class StepHarnessTest : public ::testing::Test {
 
   // The step as the main program calls it for a one-pass Johansen simulation.
   test_support::run_result run_step() {
-    equations_organiser::qgeqb_args a;
+    step_data::step_columns run_step{mvinc5::vars(), mvinc1::sim()};  // the run's tables
+    equations_organiser::qgeqb_args a{.sim = {.step = run_step}};
     a.sim.newtcn = &newtcn_;
     a.sim.prevas = &prevas_;
     return test_support::run_captured([&] { equations_organiser::qgeqb(a, st_); });
@@ -394,7 +395,8 @@ TEST_F(StepHarnessTest, FirstPassOfSecondCalculationCopiesItsStoredSolution) {
     ms(i, 2, 2) = -0.25f * i;
   }
   qgrun1::vars().kmstsl = 2;
-  step_driver::qgsim_args a;
+  step_data::step_columns run_step{mvinc5::vars(), mvinc1::sim()};  // the run's tables
+  step_driver::qgsim_args a{.step = run_step};
   a.newtcn = &newtcn_;
   a.prevas = &prevas_;
   const auto r = test_support::run_captured([&] { step_driver::qgsim(a, st_); });
@@ -441,7 +443,8 @@ TEST_F(StepHarnessTest, ScaledAndTransposedStepsGiveTheSameSolution) {
     std::int32_t n = 4;
     if (v.scaleq) mvinc5::all_scal(n, st_);
     equations_part(false);
-    equations_organiser::qgeqb_args a;
+    step_data::step_columns run_step{mvinc5::vars(), mvinc1::sim()};  // the run's tables
+    equations_organiser::qgeqb_args a{.sim = {.step = run_step}};
     a.sim.newtcn = &newtcn_;
     a.sim.prevas = &prevas_;
     a.sim.scaleq = v.scaleq;

@@ -281,7 +281,7 @@ class StepPathsTest : public ::testing::Test {
         icn.push_back(e.col);
       }
       std::int32_t nz = static_cast<std::int32_t>(ent.size());
-      step_data::step_columns step;
+      step_data::step_columns step{mvinc5::vars(), mvinc1::sim()};
       const lu_intake::intake_pass rules{step, pass};
       lhs_gathering::qganz2w({{nz, row, ent.data(), icn.data(), 0, 0}, rules, smnz, rhsnz, strhnz}, st_);
     }
@@ -333,7 +333,8 @@ class StepPathsTest : public ::testing::Test {
       r.kstep = r.kstepa = pass;
       r.fstpas = pass == 1;
       equations_part(pass);
-      equations_organiser::qgeqb_args a;
+      step_data::step_columns run_step{mvinc5::vars(), mvinc1::sim()};  // the run's tables
+      equations_organiser::qgeqb_args a{.sim = {.step = run_step}};
       a.sim.newtcn = &newtcn;
       a.sim.prevas = &prevas;
       a.sim.use48 = v.use48;
@@ -635,7 +636,8 @@ TEST_F(StepPathsTest, StructurallySingularLhsIsModifiedAndSolvedAsOneStep) {
   equations_part(1);
   float prevas = 0.0f;
   std::int32_t newtcn = 0;
-  equations_organiser::qgeqb_args a;
+  step_data::step_columns run_step{mvinc5::vars(), mvinc1::sim()};  // the run's tables
+  equations_organiser::qgeqb_args a{.sim = {.step = run_step}};
   a.sim.newtcn = &newtcn;
   a.sim.prevas = &prevas;
   a.sim.kstepa = 1;
@@ -703,7 +705,8 @@ TEST_F(StepPathsTest, StructurallySingularLhsWithoutTheStatementReturnsItsError)
   equations_part(1);
   float prevas = 0.0f;
   std::int32_t newtcn = 0;
-  equations_organiser::qgeqb_args a;
+  step_data::step_columns run_step{mvinc5::vars(), mvinc1::sim()};  // the run's tables
+  equations_organiser::qgeqb_args a{.sim = {.step = run_step}};
   a.sim.newtcn = &newtcn;
   a.sim.prevas = &prevas;
   a.sim.npassa = npass;
@@ -725,7 +728,8 @@ TEST_F(StepPathsTest, LuAlternativesAreComparedAndTheRunEnds) {
   equations_part(1);
   float prevas = 0.0f;
   std::int32_t newtcn = 0;
-  equations_organiser::qgeqb_args a;
+  step_data::step_columns run_step{mvinc5::vars(), mvinc1::sim()};  // the run's tables
+  equations_organiser::qgeqb_args a{.sim = {.step = run_step}};
   a.sim.newtcn = &newtcn;
   a.sim.prevas = &prevas;
   a.sim.npassa = npass;
@@ -804,7 +808,8 @@ TEST_F(StepPathsTest, EquationsAndLuFilesServeTheFirstStepOfALaterRun) {
     equations_part(1);
     float prevas = 0.0f;
     std::int32_t newtcn = 0;
-    equations_organiser::qgeqb_args a;
+    step_data::step_columns run_step{mvinc5::vars(), mvinc1::sim()};  // the run's tables
+    equations_organiser::qgeqb_args a{.sim = {.step = run_step}};
     a.sim.newtcn = &newtcn;
     a.sim.prevas = &prevas;
     a.sim.npassa = 2;
@@ -845,7 +850,7 @@ TEST_F(StepPathsTest, EquationsAndLuFilesServeTheFirstStepOfALaterRun) {
     fio::rewind(e2k_unit);
     qgmnz::vars().eqnz = 0;
     prevas = 0.0f;
-    equations_organiser::qgeqb_args b;
+    equations_organiser::qgeqb_args b{.sim = {.step = run_step}};
     b.sim.newtcn = &newtcn;
     b.sim.prevas = &prevas;
     b.sim.npassa = 2;
@@ -879,7 +884,8 @@ class StepDebugOptionsTest : public StepPathsTest {
     a_.sim.npassa = npass;
     return test_support::run_captured([&] { equations_organiser::qgeqb(a_, st_); });
   }
-  equations_organiser::qgeqb_args a_;
+  step_data::step_columns step_{mvinc5::vars(), mvinc1::sim()};  // the run's tables
+  equations_organiser::qgeqb_args a_{.sim = {.step = step_}};
   float prevas_ = 0.0f;
   std::int32_t newtcn_ = 0;
 };

@@ -129,7 +129,7 @@ class SubmatrixRecordsTest : public ::testing::Test {
     submatrix_records::qgcsm2(s, step_, needsm, 10, 100, cv, strhnz, st_);
   }
   submatrix_records::pass_switches s;
-  step_data::step_columns step_;  // the run's step columns
+  step_data::step_columns step_{mvinc5::vars(), mvinc1::sim()};  // the run's step columns
   std::int32_t strhnz = 0;
   std::string st_ = std::string(70, ' ');
 };

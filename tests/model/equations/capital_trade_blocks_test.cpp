@@ -90,7 +90,7 @@ class CapitalTradeBlocksTest : public test_support::reset_around_each {
     EXPECT_NE(row, nullptr) << n;
     if (row == nullptr) return {};
     std::int32_t strhnz = 0;
-    step_data::step_columns step;
+    step_data::step_columns step{mvinc5::vars(), mvinc1::sim()};
     const trov::equation_block_context ctx{.axtun = 61, .kstep = 1, .pgdoeq = true, .strhnz = strhnz,
                                            .errmes = st_, .step = step};
     const auto r = test_support::run_captured([&] { equation_blocks::run_submatrix(row->info, row->body, ctx); });

@@ -279,7 +279,7 @@ class TradePrecisionTest : public test_support::reset_around_each, public testin
     const auto* r = trov_equations::routine(n);
     EXPECT_NE(r, nullptr) << n;
     if (r == nullptr) return {};
-    step_data::step_columns step;
+    step_data::step_columns step{mvinc5::vars(), mvinc1::sim()};
     const trov::equation_block_context ctx{.axtun = 61, .kstep = 1, .pgdoeq = true, .strhnz = strhnz,
                                            .errmes = st_, .step = step};
     const auto out = test_support::run_captured([&] { equation_blocks::run_submatrix(r->info, r->body, ctx); });

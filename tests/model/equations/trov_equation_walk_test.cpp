@@ -120,7 +120,7 @@ class TrovEquationWalkTest : public test_support::unit_pool_fixture {
   std::string walk(bool pgdoeq) {
     fio::rewind(axsun);
     std::int32_t strhnz = 0;
-    step_data::step_columns step;
+    step_data::step_columns step{mvinc5::vars(), mvinc1::sim()};
     const trov::equation_block_context ctx{.axsun = axsun, .axtun = 61, .pgdoeq = pgdoeq, .strhnz = strhnz,
                                            .errmes = st_, .step = step};
     const auto r = test_support::run_captured([&] {

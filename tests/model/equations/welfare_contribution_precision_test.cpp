@@ -112,7 +112,7 @@ class WelfareContributionPrecisionTest : public test_support::reset_around_each 
     if (row == nullptr) return {};
     info_ = &row->info;
     std::int32_t strhnz = 0;
-    step_data::step_columns step;
+    step_data::step_columns step{mvinc5::vars(), mvinc1::sim()};
     const trov::equation_block_context ctx{.axtun = 61, .pgdoeq = true, .strhnz = strhnz, .errmes = st_, .step = step};
     equation_blocks::run_submatrix(row->info, row->body, ctx);
     EXPECT_EQ(st_, std::string(70, ' '));

@@ -338,7 +338,7 @@ class WelfarePrecisionTest : public test_support::reset_around_each {
     EXPECT_NE(row, nullptr) << n;
     if (row == nullptr) return {};
     std::int32_t strhnz = 0;
-    step_data::step_columns step;
+    step_data::step_columns step{mvinc5::vars(), mvinc1::sim()};
     const trov::equation_block_context ctx{.axtun = 61, .pgdoeq = true, .strhnz = strhnz, .errmes = st_, .step = step};
     equation_blocks::run_submatrix(row->info, row->body, ctx);
     if (krbas1::vars().arithmeticproblemfatal) {

@@ -162,7 +162,7 @@ inline void walk(bool pgdoeq, termination::status_ref st) {
   to_equations(st);
   qgmnz::vars().eqnz = 0;
   std::int32_t strhnz = 0;
-  step_data::step_columns step;
+  step_data::step_columns step{mvinc5::vars(), mvinc1::sim()};
   const trov::equation_block_context ctx{.axsun = axsun, .axtun = axtun, .pgdoeq = pgdoeq, .strhnz = strhnz,
                                          .errmes = st, .step = step};
   for (const auto& block : trov::trov_model().equation_blocks) {

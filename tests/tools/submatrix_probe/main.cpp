@@ -115,7 +115,7 @@ json run_one(std::int32_t n, std::string& st) {
   seen_rows = json::array();
   qgmnz::vars().eqnz = 0;
   std::int32_t strhnz = 0;
-  step_data::step_columns step;
+  step_data::step_columns step{mvinc5::vars(), mvinc1::sim()};
   const trov::equation_block_context ctx{.axtun = 61, .kstep = 1, .pgdoeq = true, .strhnz = strhnz,
                                          .errmes = st, .step = step};
   try {

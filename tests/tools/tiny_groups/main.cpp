@@ -170,7 +170,7 @@ int run(const std::string& description, const std::string& values, const std::st
   s.axsun = axsun;
   s.svef = true;
   std::int32_t strhnz = 0;
-  step_data::step_columns step;
+  step_data::step_columns step{mvinc5::vars(), mvinc1::sim()};
   for (std::int32_t g = 0; g < groups; ++g) submatrix_records::qgcsm2w(s, step, strhnz, st);
   need(st == std::string(70, ' '), "the builder reports: " + st);
   need(record_text(axsun) == "BBSL", "record groups left over after the last term");
