@@ -5,16 +5,38 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <random>
+#include <string>
 #include <vector>
 
+#include "fileio/fio.h"
 #include "lu/ma48.h"
+#include "support/file_fixtures.h"
 
 // The same declaration as the other LU test helpers give it.
 extern "C" void dgesv_(const int* n, const int* nrhs, double* a, const int* lda, int* ipiv, double* b,
                        const int* ldb, int* info);
 
 namespace lu_test {
+
+// What F writes on the two units the kernels and their listings write to
+// (LP and MP), each opened on a new file in the current folder (a test's own).
+struct unit_text {
+  std::vector<std::string> lp, mp;
+};
+inline unit_text on_units(std::int32_t lp_unit, std::int32_t mp_unit, const std::function<void()>& f) {
+  fio::open_spec s;
+  s.status = fio::file_status::replace;
+  s.name = "lp.txt";
+  EXPECT_EQ(fio::open(lp_unit, s), 0);
+  s.name = "mp.txt";
+  EXPECT_EQ(fio::open(mp_unit, s), 0);
+  f();
+  fio::close(lp_unit);
+  fio::close(mp_unit);
+  return {test_support::file_lines("lp.txt"), test_support::file_lines("mp.txt")};
+}
 
 struct triples {
   std::int32_t m = 0, n = 0;

@@ -9,7 +9,6 @@
 
 #include <array>
 #include <cstdio>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -34,31 +33,10 @@ class Ma48Listings : public test_support::reset_around_each {
   test_support::temp_work_dir dir_;
 };
 
-lines read_file(const char* name) {
-  lines v;
-  std::ifstream in(name);
-  std::string l;
-  while (std::getline(in, l)) v.push_back(l);
-  return v;
-}
-
-struct unit_text {
-  lines lp, mp;
-};
+using lu_test::unit_text;
 
 // What F writes on the two units.
-unit_text on_units(const std::function<void()>& f) {
-  fio::open_spec s;
-  s.status = fio::file_status::replace;
-  s.name = "lp.txt";
-  EXPECT_EQ(fio::open(lp_unit, s), 0);
-  s.name = "mp.txt";
-  EXPECT_EQ(fio::open(mp_unit, s), 0);
-  f();
-  fio::close(lp_unit);
-  fio::close(mp_unit);
-  return {read_file("lp.txt"), read_file("mp.txt")};
-}
+unit_text on_units(const std::function<void()>& f) { return lu_test::on_units(lp_unit, mp_unit, f); }
 
 struct controls {
   std::array<float, 5> cntl{};

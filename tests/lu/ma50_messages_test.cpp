@@ -17,6 +17,7 @@
 #include "base/qgdebg.h"
 #include "fileio/fio.h"
 #include "lu/ma50.h"
+#include "lu_test_support.h"
 #include "support/file_fixtures.h"
 #include "support/run_state_fixture.h"
 
@@ -30,23 +31,10 @@ class Ma50Messages : public test_support::reset_around_each {
   test_support::temp_work_dir dir_;
 };
 
-struct unit_text {
-  lines lp, mp;
-};
+using lu_test::unit_text;
 
 // What F writes on the two units.
-unit_text on_units(const std::function<void()>& f) {
-  fio::open_spec s;
-  s.status = fio::file_status::replace;
-  s.name = "lp.txt";
-  EXPECT_EQ(fio::open(lp_unit, s), 0);
-  s.name = "mp.txt";
-  EXPECT_EQ(fio::open(mp_unit, s), 0);
-  f();
-  fio::close(lp_unit);
-  fio::close(mp_unit);
-  return {test_support::file_lines("lp.txt"), test_support::file_lines("mp.txt")};
-}
+unit_text on_units(const std::function<void()>& f) { return lu_test::on_units(lp_unit, mp_unit, f); }
 
 // Field texts.
 std::string I(int w, long long v) {
