@@ -19,6 +19,7 @@
 # another commit the same way; it reads BUILD's Auxiliary files); DIR: a
 # scratch folder (one subfolder per base, one per run).
 set -euo pipefail
+. "$(dirname "$0")/example_cmf.sh"
 build="$(cd "$1" && pwd)"; other="$(cd "$(dirname "$2")" && pwd)/$(basename "$2")"; dir="$3"; shift 3
 root="$(cd "$(dirname "$0")/.." && pwd)"
 pairs="${PAIRS:-3}"
@@ -30,16 +31,7 @@ for size in "$@"; do
   "$build/tests/mkdb" --seed 2 --size "$size" "$root/models/trov/data-vocabulary.json" . >/dev/null
   cp "$build/trov.axs" "$build/trov.axt" .
   {
-    echo "verbal description = trov example, base $size ;"
-    echo "file SETS = sets.har ; file DATA = data.har ; file PARM = parm.har ; file POVD = povd.har ;"
-    echo "updated file DATA = g.upd ; updated file PARM = gparm.upd ; updated file POVD = gpovd.upd ;"
-    echo "solution file = g ; log file = g.log ;"
-    echo "method = gragg ; steps = 2 4 6 ;"
-    cat "$root/examples/trov/closure.cmf"
-    echo "shock tm_i = uniform -5 ;"
-    echo "shock aoreg = uniform 1 ;"
-    echo 'shock qo("land",REGIONS) = uniform 2 ;'
-    echo "CPU = yes ;"
+    example_cmf "$root"
   } > g.cmf
   for k in $(seq 1 "$pairs"); do
     for who in old new; do

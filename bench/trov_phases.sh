@@ -27,6 +27,7 @@
 # side of its first step (BUILD/bench/trov_lhs_klu, TROV_KLU_ROUNDS rounds
 # after a warm-up, 1 by default; 0: one round).
 set -euo pipefail
+. "$(dirname "$0")/example_cmf.sh"
 build="$(cd "$1" && pwd)"; dir="$2"; shift 2
 root="$(cd "$(dirname "$0")/.." && pwd)"
 vocab="$root/models/trov/data-vocabulary.json"
@@ -45,16 +46,7 @@ for size in "${sizes[@]}"; do
   cp "$program" trov
   cp "$build/trov.axs" "$build/trov.axt" .
   {
-    echo "verbal description = trov example, base $size ;"
-    echo "file SETS = sets.har ; file DATA = data.har ; file PARM = parm.har ; file POVD = povd.har ;"
-    echo "updated file DATA = g.upd ; updated file PARM = gparm.upd ; updated file POVD = gpovd.upd ;"
-    echo "solution file = g ; log file = g.log ;"
-    echo "method = gragg ; steps = 2 4 6 ;"
-    cat "$root/examples/trov/closure.cmf"
-    echo "shock tm_i = uniform -5 ;"
-    echo "shock aoreg = uniform 1 ;"
-    echo 'shock qo("land",REGIONS) = uniform 2 ;'
-    echo "CPU = yes ;"
+    example_cmf "$root"
     [ -z "${TROV_EXTRA:-}" ] || echo "$TROV_EXTRA"
     [ -z "${TROV_KLU:-}" ] || echo "save LU file lhs ;"
   } > g.cmf
