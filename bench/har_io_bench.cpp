@@ -30,7 +30,8 @@
 //
 // Environment: TROV_BENCH_DIR (directory of the files, default "."),
 // TROV_BENCH_VALUES, TROV_BENCH_HEADERS, TROV_BENCH_ROUNDS, TROV_BENCH_WARM
-// (set to 1: keep the read caches, so that reads measure CPU cost only).
+// (set to 1: keep the read caches, so that reads measure CPU cost only),
+// TROV_BENCH_KEEP (set to 1: leave the files written, to compare them).
 // Built only with -DTROV_BUILD_BENCHMARKS=ON.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -240,8 +241,10 @@ void run_rounds(benchmark::State& state, const char* label, const std::string& h
                  min_of(t.plain_cpu), median_of(t.plain_cpu), ratio(min_of(t.har_cpu), min_of(t.plain_cpu)),
                  static_cast<long long>(rounds));
   }
-  std::filesystem::remove(har_path);
-  std::filesystem::remove(plain_path);
+  if (env_int("TROV_BENCH_KEEP", 0) == 0) {
+    std::filesystem::remove(har_path);
+    std::filesystem::remove(plain_path);
+  }
   reset_run_state();
 }
 
