@@ -230,11 +230,12 @@ void run_rounds(benchmark::State& state, const char* label, const std::string& h
     state.counters["r_ratio_min"] = ratio(min_of(t.har_read), min_of(t.plain_read));
     state.counters["cpu_ratio_min"] = ratio(min_of(t.har_cpu), min_of(t.plain_cpu));
     std::fprintf(stderr,
-                 "%-7s %s reads | write min/med: har %.3f/%.3f plain %.3f/%.3f (x%.2f) | read min/med: har %.3f/%.3f "
+                 "%-7s %s reads | write min/med: har %.4f/%.4f plain %.4f/%.4f (x%.2f, med x%.2f) | read min/med: har %.3f/%.3f "
                  "plain %.3f/%.3f (x%.2f) | total ratio min x%.2f med x%.2f | cpu min/med: har %.3f/%.3f plain "
                  "%.3f/%.3f (x%.2f)  [%lld rounds]\n",
                  label, warm_reads() ? "warm" : "cold", min_of(t.har_write), median_of(t.har_write),
                  min_of(t.plain_write), median_of(t.plain_write), ratio(min_of(t.har_write), min_of(t.plain_write)),
+                 ratio(median_of(t.har_write), median_of(t.plain_write)),
                  min_of(t.har_read), median_of(t.har_read), min_of(t.plain_read), median_of(t.plain_read),
                  ratio(min_of(t.har_read), min_of(t.plain_read)), ratio(min_of(har_total), min_of(plain_total)),
                  ratio(median_of(har_total), median_of(plain_total)), min_of(t.har_cpu), median_of(t.har_cpu),
