@@ -30,7 +30,8 @@
 //
 // Environment: TROV_BENCH_DIR (directory of the files, default "."),
 // TROV_BENCH_VALUES, TROV_BENCH_HEADERS, TROV_BENCH_ROUNDS, TROV_BENCH_WARM
-// (set to 1: keep the read caches, so that reads measure CPU cost only).
+// (set to 1: keep the read caches, so that reads measure CPU cost only),
+// TROV_BENCH_KEEP (set to 1: leave the files written, to compare them).
 // Built only with -DTROV_BUILD_BENCHMARKS=ON.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -229,19 +230,22 @@ void run_rounds(benchmark::State& state, const char* label, const std::string& h
     state.counters["r_ratio_min"] = ratio(min_of(t.har_read), min_of(t.plain_read));
     state.counters["cpu_ratio_min"] = ratio(min_of(t.har_cpu), min_of(t.plain_cpu));
     std::fprintf(stderr,
-                 "%-7s %s reads | write min/med: har %.3f/%.3f plain %.3f/%.3f (x%.2f) | read min/med: har %.3f/%.3f "
+                 "%-7s %s reads | write min/med: har %.4f/%.4f plain %.4f/%.4f (x%.2f, med x%.2f) | read min/med: har %.3f/%.3f "
                  "plain %.3f/%.3f (x%.2f) | total ratio min x%.2f med x%.2f | cpu min/med: har %.3f/%.3f plain "
                  "%.3f/%.3f (x%.2f)  [%lld rounds]\n",
                  label, warm_reads() ? "warm" : "cold", min_of(t.har_write), median_of(t.har_write),
                  min_of(t.plain_write), median_of(t.plain_write), ratio(min_of(t.har_write), min_of(t.plain_write)),
+                 ratio(median_of(t.har_write), median_of(t.plain_write)),
                  min_of(t.har_read), median_of(t.har_read), min_of(t.plain_read), median_of(t.plain_read),
                  ratio(min_of(t.har_read), min_of(t.plain_read)), ratio(min_of(har_total), min_of(plain_total)),
                  ratio(median_of(har_total), median_of(plain_total)), min_of(t.har_cpu), median_of(t.har_cpu),
                  min_of(t.plain_cpu), median_of(t.plain_cpu), ratio(min_of(t.har_cpu), min_of(t.plain_cpu)),
                  static_cast<long long>(rounds));
   }
-  std::filesystem::remove(har_path);
-  std::filesystem::remove(plain_path);
+  if (env_int("TROV_BENCH_KEEP", 0) == 0) {
+    std::filesystem::remove(har_path);
+    std::filesystem::remove(plain_path);
+  }
   reset_run_state();
 }
 

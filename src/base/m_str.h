@@ -65,7 +65,28 @@ class str {
   void set(std::string_view text) {
     const std::size_t n = text.size();
     unsigned char* buf = n < inline_bytes ? inline_ : heap_text(n);
-    if (n > 0) std::memmove(buf, text.data(), n);
+    if (n >= 4 && n <= 16) {
+      // A short text (a name, an element) in two overlapping moves, both
+      // read before either is stored, so that a text of the value itself
+      // comes out as a move would leave it.
+      if (n >= 8) {
+        std::uint64_t head;
+        std::uint64_t tail;
+        std::memcpy(&head, text.data(), 8);
+        std::memcpy(&tail, text.data() + n - 8, 8);
+        std::memcpy(buf, &head, 8);
+        std::memcpy(buf + n - 8, &tail, 8);
+      } else {
+        std::uint32_t head;
+        std::uint32_t tail;
+        std::memcpy(&head, text.data(), 4);
+        std::memcpy(&tail, text.data() + n - 4, 4);
+        std::memcpy(buf, &head, 4);
+        std::memcpy(buf + n - 4, &tail, 4);
+      }
+    } else if (n > 0) {
+      std::memmove(buf, text.data(), n);
+    }
     buf[n] = 0;
     if (text_ != buf) free_heap();
     text_ = buf;

@@ -20,6 +20,10 @@
 #include "har/har_blocks_v3.h"
 #include "har/har_record_checks.h"
 
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
 namespace rweh = read_write_error_handler;
 
 namespace {
@@ -169,9 +173,49 @@ void write_strings(std::int32_t unit, Visit&& visit, std::int64_t nstrings, std:
           // every string.
           std::byte* out = at;
           const char* from = chars;
+          std::int64_t k = 0;
+#if defined(__SSE2__)
+          if (ulen > 8) {
+            // Each string but the chunk's last read as sixteen characters
+            // (those past its end belong to the strings after it, in the
+            // same run) and stored as sixteen: the four-byte length and the
+            // characters past the stored n lie within the next entry's
+            // room, which that entry then overwrites. Its stored length is
+            // one past its last character other than a blank, from one
+            // comparison of all sixteen.
+            const __m128i blanks = _mm_set1_epi8(' ');
+            const unsigned in_string = (1u << ulen) - 1u;
+            // One bit above the string's characters and a bit below them
+            // make the scan's argument never zero: the highest bit set is
+            // then the stored length itself (0 for a blank string).
+            auto stored_length = [&](__m128i v) {
+              const unsigned blank = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, blanks)));
+              return static_cast<std::size_t>(31 ^ __builtin_clz(((~blank & in_string) << 1) | 1u));
+            };
+            // Two strings a step, both lengths found before either is stored.
+            for (; k + 2 < m; k += 2, from += 2 * ulen) {
+              const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+              const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + ulen));
+              const std::size_t n0 = stored_length(v0);
+              const std::size_t n1 = stored_length(v1);
+              har_blocks::store_le(out, static_cast<std::int32_t>(n0));
+              _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4), v0);
+              out += 4 + n0;
+              har_blocks::store_le(out, static_cast<std::int32_t>(n1));
+              _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4), v1);
+              out += 4 + n1;
+            }
+            for (; k + 1 < m; ++k, from += ulen) {
+              const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+              const std::size_t n = stored_length(v);
+              har_blocks::store_le(out, static_cast<std::int32_t>(n));
+              _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4), v);
+              out += 4 + n;
+            }
+          }
+#endif
           // Two strings a step: their loads and lengths are independent of
           // each other, only the cursor joins them.
-          std::int64_t k = 0;
           for (; k + 2 <= m; k += 2, from += 2 * ulen) {
             std::uint64_t head0;
             std::uint64_t tail0;

@@ -4,6 +4,7 @@
 #include "har/har_compact.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "base/fixed_text.h"
@@ -239,10 +240,22 @@ void element_names(const unit_records& u, const record& r, const label_arg& a, s
   names.clear();
   const auto len = static_cast<std::size_t>(r.lenelements);
   const std::string_view chars = u.text(r.chars);
-  for (std::int32_t k = 0; k < a.count; ++k) {
-    const std::size_t at = (static_cast<std::size_t>(a.first - 1) + static_cast<std::size_t>(k)) * len;
-    names.push_back(label_text(chars.substr(at, len)));
+  names.reserve(static_cast<std::size_t>(std::max(a.count, 0)));
+  // The argument's names lie side by side in the record's characters (add_labels
+  // checked that they all do); names of 8 to 16 characters are each read
+  // as their first and last eight.
+  const char* p = chars.data() + static_cast<std::size_t>(a.first - 1) * len;
+  if (len >= 8 && len <= 16) {
+    for (std::int32_t k = 0; k < a.count; ++k, p += len) {
+      std::uint64_t head;
+      std::uint64_t tail;
+      std::memcpy(&head, p, 8);
+      std::memcpy(&tail, p + len - 8, 8);
+      names.emplace_back(p, har_blocks::trimmed_length_of_words(head, tail, len));
+    }
+    return;
   }
+  for (std::int32_t k = 0; k < a.count; ++k, p += len) names.emplace_back(p, har_blocks::trimmed_length(p, len));
 }
 
 record::~record() { indexing_types::indexer_release(data.in_data.index); }
