@@ -76,4 +76,9 @@ void krstop(std::string_view errmes) {
   end_process(exit_status_for(status));
 }
 
+void krstop_writing_nothing(std::string_view errmes) {
+  vars().writes_nothing = true;
+  krstop(errmes);
+}
+
 }  // namespace termination
