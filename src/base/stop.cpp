@@ -44,6 +44,7 @@ namespace {
 // the process then ends at once instead of recursing without end.
 struct end_of_run_state {
   int depth = 0;
+  bool writes_nothing = false;  // krstop_writing_nothing
 };
 end_of_run_state g_end;
 const bool g_end_reg = run_state::add_reset([] { g_end = end_of_run_state{}; });
@@ -77,8 +78,10 @@ void krstop(std::string_view errmes) {
 }
 
 void krstop_writing_nothing(std::string_view errmes) {
-  vars().writes_nothing = true;
+  g_end.writes_nothing = true;
   krstop(errmes);
 }
+
+bool ends_writing_nothing() { return g_end.writes_nothing; }
 
 }  // namespace termination

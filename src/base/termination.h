@@ -115,6 +115,9 @@ void print_original_err_format(std::string_view caller, std::string_view errmes)
 // contents, new ones are removed, its reports stay), and the last lines list
 // them. Never returns.
 [[noreturn]] void krstop_writing_nothing(std::string_view errmes);
+// The run is ending through krstop_writing_nothing: the end of run undoes
+// its files whatever the status.
+bool ends_writing_nothing();
 
 // Exit status of the process for a final status text (table of the end of run).
 int exit_status_for(std::string_view errmes);
@@ -145,9 +148,6 @@ struct termination_state {
   // The run files being read (reading_run_file), innermost last: the kind
   // ("an Equations file") and the unit.
   std::vector<std::pair<std::string, std::int32_t>> run_files_read;
-  // The run ends writing no results (krstop_writing_nothing): the end of run
-  // undoes its files whatever the status.
-  bool writes_nothing = false;
 };
 termination_state& vars();
 

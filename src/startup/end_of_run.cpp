@@ -245,7 +245,7 @@ void end_of_run(std::string& status) {
   pending_problems(status);
   end_servants(status);
   const bool failed = termination::is_error(status);
-  if (failed || vars().writes_nothing) undo_files(!failed);
+  if (failed || ends_writing_nothing()) undo_files(!failed);
   if (failed) {
     if (qgdebg::is_on(qgdebg::keep_work_files)) {
       for (std::int32_t k = 1; k <= 3; ++k) mslave::remark_servant_work_directory(k);
