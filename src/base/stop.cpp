@@ -33,6 +33,7 @@ namespace {
 // the process then ends at once instead of recursing without end.
 struct end_of_run_state {
   int depth = 0;
+  bool writes_nothing = false;  // krstop_writing_nothing
 };
 end_of_run_state g_end;
 const bool g_end_reg = run_state::add_reset([] { g_end = end_of_run_state{}; });
@@ -93,5 +94,12 @@ void krstop(std::string_view errmes) {
   if (auto* steps = base_hooks::hooks().end_of_run) steps(status);
   end_process(exit_status_for(status));
 }
+
+void krstop_writing_nothing(std::string_view errmes) {
+  g_end.writes_nothing = true;
+  krstop(errmes);
+}
+
+bool ends_writing_nothing() { return g_end.writes_nothing; }
 
 }  // namespace termination

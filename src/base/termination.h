@@ -117,6 +117,16 @@ void print_original_err_format(std::string_view caller, std::string_view errmes)
 // "E", else 0). Never returns: ends by throwing run_stop.
 [[noreturn]] void krstop(std::string_view errmes);
 
+// The end of a run that writes no results by design (the factorisation
+// tuning test): as krstop, with the exit status errmes calls for, but every
+// file the run opened is undone as after a failure (earlier files keep their
+// contents, new ones are removed, its reports stay), and the last lines list
+// them. Never returns.
+[[noreturn]] void krstop_writing_nothing(std::string_view errmes);
+// The run is ending through krstop_writing_nothing: the end of run undoes
+// its files whatever the status.
+bool ends_writing_nothing();
+
 // Exit status of the process for a final status text (table of the end of run).
 int exit_status_for(std::string_view errmes);
 

@@ -1,6 +1,8 @@
 // The factorisation tuning test.
 #include "lu/factorization_tuning.h"
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <limits>
 #include <optional>
@@ -9,6 +11,7 @@
 
 #include "base/fortran_format.h"
 #include "base/qgdebg.h"
+#include "base/run_signals.h"
 #include "lu/lu_common.h"
 #include "lu/ma48.h"
 #include "lu/ma48mod.h"
@@ -30,7 +33,7 @@ std::string seconds(std::int64_t ticks) {
 
 }  // namespace
 
-void optimize_factorization(std::int32_t lhsnz, float /*uma28*/, std::int32_t* info, const std::int32_t* icntl,
+void optimize_factorization(std::int32_t lhsnz, float uma28, std::int32_t* info, const std::int32_t* icntl,
                             const float* cntl, termination::status_ref errmes, const tuning_arrays& arr,
                             tick_source ticks) {
   static constexpr float testepscol[5] = {0.005f, 0.01f, 0.02f, 0.05f, 0.1f};
@@ -50,23 +53,38 @@ void optimize_factorization(std::int32_t lhsnz, float /*uma28*/, std::int32_t* i
   };
   const std::int32_t totrow = arr.totrow;
   float rinfo = 0.0f;
+  // The controls of the step's own decomposition: the analysis orders with
+  // the run's pivot threshold (the Harwell parameter), the factorisation
+  // takes the recommended pivots as they come (threshold 0). With the
+  // threshold of the controls as prepared (0.1) the factorisation would
+  // refuse recommended pivots the run takes, and time another factorisation
+  // than the run's.
+  std::array<float, 5> acntl{}, fcntl{};
+  std::copy(cntl, cntl + 5, acntl.begin());
+  fcntl = acntl;
+  acntl[1] = uma28;
+  fcntl[1] = 0.0f;
   auto analyse = [&]() {
     std::optional<std::vector<std::int32_t>> lindepj;
     ma48mod::ma48a_clean(totrow, totrow, lhsnz, 1, st.mmnz, st.eqcoef.data(), st.eqrow.data(), st.eqcol.data(),
-                         arr.ikeep1.data(), cntl, icntl, info, rinfo, lindepj);
+                         arr.ikeep1.data(), acntl.data(), icntl, info, rinfo, lindepj);
   };
   auto factorise = [&]() {
     std::int32_t job = 1;
-    ma48bg(totrow, totrow, lhsnz, job, st.eqcol.data(), arr.ikeep1.data(), cntl, icntl, arr.simrw.data(),
+    ma48bg(totrow, totrow, lhsnz, job, st.eqcol.data(), arr.ikeep1.data(), fcntl.data(), icntl, arr.simrw.data(),
            arr.iww.data(), info, rinfo, qgdebg::mmdebg, qgdebg::vars().debg.data(), errmes);
   };
   // One try: analysis and factorisation timed; the factorisation again when
   // it had to grow the store. Returns the total ticks.
   auto one_try = [&]() {
+    // A signal ends the test between tries and between a try's analysis and
+    // its factorisation, outside the times measured.
+    run_signals::stop("OPTIMIZE_FACTORIZATION");
     restore();
     const std::int64_t t0 = ticks();
     analyse();
     const std::int64_t t1 = ticks();
+    run_signals::stop("OPTIMIZE_FACTORIZATION");
     lu::out_t("    Analysis time      =  " + seconds(t1 - t0));
     const std::int32_t mmnz0 = st.mmnz, mmnz10 = st.mmnz1;
     std::int64_t f0 = ticks();

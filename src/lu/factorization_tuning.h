@@ -29,7 +29,10 @@ inline constexpr std::int64_t tick_rate = 1000000000;
 
 // Runs the ten tries on the first lhsnz entries of the store and prints the
 // recommendation; leaves lu_eps_col at the best filter and lu_max_search at
-// the last depth tried. info, icntl, cntl as the step solve prepared them.
+// the last depth tried. info, icntl, cntl as the step solve prepared them;
+// each try analyses with the pivot threshold uma28 and factorises with
+// threshold 0, as the step's own decomposition does. A pending signal stops
+// the run between tries and between a try's analysis and its factorisation.
 void optimize_factorization(std::int32_t lhsnz, float uma28, std::int32_t* info, const std::int32_t* icntl,
                             const float* cntl, termination::status_ref errmes, const tuning_arrays& arr,
                             tick_source ticks = system_ticks);

@@ -621,7 +621,9 @@ bool one_try(call& c) {
     if (m_ma50flo::vars().krluoptimize) {
       tuning_arrays arr{sim.totrow, *mv.ikeep1, *mv.simrw, *mv.iww};
       optimize_factorization(c.lhsnz, pf.uma28, c.info.data(), c.icntl.data(), c.cntl.data(), c.errmes, arr);
-      termination::krstop(c.errmes.view());
+      // The test is the run: it writes no results, so the files the run
+      // opened for them are undone (the LOG keeps the recommendation).
+      termination::krstop_writing_nothing(c.errmes.view());
     }
     // The pattern that reuse works on: what earlier steps had and this one
     // lacks, and what the equations computed as zero, enters the analysis

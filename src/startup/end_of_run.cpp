@@ -213,15 +213,16 @@ void writeslavefinishedfile(std::string_view status) {
   if (r.ios != 0) error_stop(finished_tag, status, write_err_id, r.ios, r.unit);
 }
 
-// A run that does not complete leaves the files it wrote as they were
-// before it: every file it would have replaced or deleted takes its name
-// back, every file it made goes (its reports stay), and the last lines say
-// which files were not written.
-void undo_files() {
+// A run that does not complete, or one that writes no results by design,
+// leaves the files it wrote as they were before it: every file it would have
+// replaced or deleted takes its name back, every file it made goes (its
+// reports stay), and the last lines say which files were not written.
+void undo_files(bool completed) {
   const std::vector<fio::undone_file> undone = fio::undo_run();
   if (undone.empty()) return;
   out(" ");
-  out(" (The run did not complete, so its files were not written. Files it would");
+  out(completed ? " (The run writes no results, so its files were not written. Files it would"
+                : " (The run did not complete, so its files were not written. Files it would");
   out("  have replaced or deleted are left as they were; new files are removed:)");
   for (const fio::undone_file& f : undone) {
     kr_output::kr_to_out("t", 0, "   ", kr_output::literal_text(f.name), f.kept_earlier ? "  (left as it was)" : "  (removed)");
@@ -243,8 +244,9 @@ void end_servants(std::string_view status) {
 void end_of_run(std::string& status) {
   pending_problems(status);
   end_servants(status);
-  if (termination::is_error(status)) {
-    undo_files();
+  const bool failed = termination::is_error(status);
+  if (failed || ends_writing_nothing()) undo_files(!failed);
+  if (failed) {
     if (qgdebg::is_on(qgdebg::keep_work_files)) {
       for (std::int32_t k = 1; k <= 3; ++k) mslave::remark_servant_work_directory(k);
     }

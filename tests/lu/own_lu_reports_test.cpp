@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include <csignal>
+
+#include "base/run_signals.h"
 #include "lu/factorization_tuning.h"
 #include "lu/lu_common.h"
 #include "lu/ma50flo.h"
@@ -162,6 +165,24 @@ TEST_F(OwnLuReports, ATryWhoseFactorisationGrewTheStoreIsRedone) {
   ASSERT_FALSE(r.stopped) << r.out;
   EXPECT_GE(occurrences(r.out, " Redoing this value with new mmnz as reallocations were performed"), 1) << r.out;
   EXPECT_EQ(occurrences(r.out, "    Min MMNZ           =  "), 10);
+}
+
+// A signal that came before the test (or during a try) ends the run before
+// the next try is analysed: no try is made.
+TEST_F(OwnLuReports, ASignalStopsTheTestBeforeTheNextTry) {
+  lu::blas_one_thread one;
+  tuning_fixture f(false);
+  run_signals::install();
+  std::raise(SIGTERM);
+  ASSERT_TRUE(run_signals::pending());
+  auto r = f.run(frozen_clock);
+  std::signal(SIGTERM, SIG_DFL);
+  std::signal(SIGINT, SIG_DFL);
+  std::signal(SIGHUP, SIG_DFL);
+  ASSERT_TRUE(r.stopped) << r.out;
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("E-Stopped by signal SIGTERM"), std::string::npos) << r.out;
+  EXPECT_EQ(occurrences(r.out, "    Analysis time      =  "), 0) << r.out;
 }
 
 }  // namespace
