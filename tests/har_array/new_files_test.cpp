@@ -177,8 +177,15 @@ TEST_F(NewFilesTest, DuplicatesOnClosingFollowThePolicy) {
     EXPECT_EQ(st.starts_with("W-Duplicate headers"), c.listed);
     const int listed_at = test_support::find_line(lines, detail(2, "abcd"));
     EXPECT_EQ(listed_at >= 0, c.listed) << r.out;
-    const int file_at = test_support::find_line(lines, " (Headers above are on file '" + path + "'.)");
+    // The line naming the file is folded or not by the length of the path.
+    int file_at = -1;
+    for (std::size_t i = 0; i < lines.size() && file_at < 0; ++i) {
+      if (lines[i].starts_with(" (Headers above are on file")) file_at = static_cast<int>(i);
+    }
     EXPECT_EQ(file_at >= 0, c.listed) << r.out;
+    EXPECT_EQ(test_support::unfolded(r.out).find(" (Headers above are on file '" + path + "'.)") != std::string::npos,
+              c.listed)
+        << r.out;
     if (c.listed) {
       EXPECT_GT(file_at, listed_at);
     }

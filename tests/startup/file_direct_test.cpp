@@ -136,7 +136,7 @@ TEST_F(FileDirectTest, EchoOfTheOpen) {
   krsefo(true, st);
   const std::string name = dir.file("e.dwk");
   opened o = run_opdpfn(take_unit(), name, "new", "formatted", 8, 0, 0);
-  EXPECT_EQ(o.run.out, " (Opened new file '" + name + "'.)\n");
+  EXPECT_EQ(test_support::unfolded(o.run.out), " (Opened new file '" + name + "'.)\n");
   o = run_opdpfn(take_unit(), dir.file("e2.dwk"), "NEW", "formatted", 8, 0, 0);
   EXPECT_TRUE(o.openok);
 }

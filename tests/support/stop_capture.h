@@ -54,10 +54,11 @@ inline std::string message_text(const run_result& r) {
   return text;
 }
 
-// The terminal text with the lines the program folded joined again: a line
-// end followed by the blanks of a continuation line becomes one blank. A
-// message naming a file is folded or not by the length of the file's path,
-// which depends on the folder the tests run in.
+// The terminal text as one run of words, for a search of a message: every
+// line end followed by blanks (each record starts with one, the continuation
+// of a folded line with more) becomes one blank. A message naming a file is
+// folded or not by the length of the file's path, which depends on the
+// folder the tests run in.
 inline std::string unfolded(const std::string& text) {
   std::string out;
   for (std::size_t i = 0; i < text.size(); ++i) {
