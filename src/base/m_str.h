@@ -70,19 +70,9 @@ class str {
       // read before either is stored, so that a text of the value itself
       // comes out as a move would leave it.
       if (n >= 8) {
-        std::uint64_t head;
-        std::uint64_t tail;
-        std::memcpy(&head, text.data(), 8);
-        std::memcpy(&tail, text.data() + n - 8, 8);
-        std::memcpy(buf, &head, 8);
-        std::memcpy(buf + n - 8, &tail, 8);
+        move_ends<std::uint64_t>(buf, text.data(), n);
       } else {
-        std::uint32_t head;
-        std::uint32_t tail;
-        std::memcpy(&head, text.data(), 4);
-        std::memcpy(&tail, text.data() + n - 4, 4);
-        std::memcpy(buf, &head, 4);
-        std::memcpy(buf + n - 4, &tail, 4);
+        move_ends<std::uint32_t>(buf, text.data(), n);
       }
     } else if (n > 0) {
       std::memmove(buf, text.data(), n);
@@ -105,6 +95,17 @@ class str {
   // A heap buffer for a text of n characters and its terminator (kept out of
   // line: callers check n against the 4-byte length limit).
   [[gnu::noinline]] static unsigned char* heap_text(std::size_t n) { return new unsigned char[n + 1]; }
+  // The first and the last word of N bytes (N from the word's size to twice
+  // it) moved from FROM to TO, both read before either is stored.
+  template <class Word>
+  static void move_ends(unsigned char* to, const char* from, std::size_t n) {
+    Word head;
+    Word tail;
+    std::memcpy(&head, from, sizeof(Word));
+    std::memcpy(&tail, from + n - sizeof(Word), sizeof(Word));
+    std::memcpy(to, &head, sizeof(Word));
+    std::memcpy(to + n - sizeof(Word), &tail, sizeof(Word));
+  }
   bool on_heap() const { return text_ != nullptr && text_ != inline_; }
   void free_heap() {
     if (on_heap()) delete[] text_;

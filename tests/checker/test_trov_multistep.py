@@ -59,6 +59,15 @@ from test_trov_runs import SEED, TROV, TROV_AUX, prepare, run_example  # noqa: E
 UPDATED = {"DATA": "%s.upd", "PARM": "%s-parm.upd", "POVD": "%s-povd.upd"}
 
 
+def checked_model():
+    """The checked model, its synthetic base, its system and the example's closure text."""
+    ck = checked(source.merge([source.read(p) for p in CORE + EXTENSION]))
+    data = synthetic_base(ck, SEED)
+    with open(os.path.join(HERE, "..", "..", "examples", "trov", "closure.cmf")) as f:
+        text = f.read()
+    return ck, data, system.System(ck, data), text
+
+
 def relative_gap(a, b):
     return abs(a - b) / max(1.0, abs(b))
 
@@ -163,11 +172,7 @@ class RunStartTest(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.ck = checked(source.merge([source.read(p) for p in CORE + EXTENSION]))
-        cls.data = synthetic_base(cls.ck, SEED)
-        cls.sys = system.System(cls.ck, cls.data)
-        with open(os.path.join(HERE, "..", "..", "examples", "trov", "closure.cmf")) as f:
-            text = f.read()
+        cls.ck, cls.data, cls.sys, text = checked_model()
         tariff, tech, land = "tm_i = uniform -5", "avareg = uniform 1", 'qo("land",REGIONS) = uniform 2'
         cls.closures = {}
         with tempfile.TemporaryDirectory() as d:
@@ -234,11 +239,7 @@ class EquivalentVariationTest(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.ck = checked(source.merge([source.read(p) for p in CORE + EXTENSION]))
-        cls.data = synthetic_base(cls.ck, SEED)
-        cls.sys = system.System(cls.ck, cls.data)
-        with open(os.path.join(HERE, "..", "..", "examples", "trov", "closure.cmf")) as f:
-            text = f.read()
+        cls.ck, cls.data, cls.sys, text = checked_model()
         shocks = ("tm_i = uniform -5", "avareg = uniform 1", 'qo("land",REGIONS) = uniform 2', "pop = uniform 2")
         with tempfile.TemporaryDirectory() as d:
             path = os.path.join(d, "ev.cmf")
