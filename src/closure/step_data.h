@@ -120,6 +120,15 @@ class step_columns {
   // first step, slices 2 and 3 hold the other calculations' right-hand
   // sides and first-step solutions.
   arrays::array_view<float, 3> mstsol() { return {data(m5_->mstsol), m5_->mstsol_shape}; }
+  // Column c (1 .. nsubto + 1, totrow long) of the right-hand sides one
+  // solve replaces by their solutions: calculation 1's in cumcol or, on the
+  // first step, calculation m's (2 or 3) in slice m of mstsol.
+  std::span<float> solve_column(std::int32_t m, std::int32_t c) {
+    const auto rows = static_cast<std::size_t>(totrow() > 0 ? totrow() : 0);
+    if (rows == 0) return {};
+    if (m == 1) return {&cumcol()(1, c), rows};
+    return {&mstsol()(1, c, m), rows};
+  }
   // lstsol(mbncol, nsubto + 1): the results of the previous subinterval
   // (an empty view while it holds none).
   arrays::array_view<float, 2> lstsol() {

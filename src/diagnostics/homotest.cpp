@@ -27,7 +27,6 @@
 #include "tables/element_names.h"
 #include "tables/qbqgcom1.h"
 #include "tables/qgbas1.h"
-#include "tables/sim_work_arrays.h"
 #include "tables/table_store.h"
 #include "tables/tables_hooks.h"
 #include "values/array_sizes.h"
@@ -226,12 +225,12 @@ std::string report_file_name(char kind, termination::status_ref errmes) {
 
 void qghomot(std::int32_t /*mmnz*/, std::int32_t eqnz, std::span<const float> eqcoef,
              std::span<const std::int32_t> eqrow, std::span<const std::int32_t> /*eqcol*/, std::string_view prognv,
-             termination::status_ref errmes) {
+             const step_data::step_columns& step, termination::status_ref errmes) {
   kr_callinfo::guard guard(tag);
   const auto& q = qbqgcom1::vars();
   const auto& sim = mvinc1::sim();
-  const auto& colptr = *mvinc5::vars().colptr;
-  const auto cp = [&colptr](std::int32_t j) { return colptr[static_cast<std::size_t>(j - 1)]; };
+  const std::span<const std::int32_t> colptr = step.colptr();
+  const auto cp = [colptr](std::int32_t j) { return colptr[static_cast<std::size_t>(j - 1)]; };
   const char kind = qgbas1::vars().homotypetocheck;
   const bool real = kind == 'r';
   const bool usedoublec = qgbas1::vars().usedoublec;

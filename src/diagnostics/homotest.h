@@ -18,15 +18,17 @@
 #include <string_view>
 
 #include "base/termination.h"
+#include "closure/step_data.h"
 
 namespace homotest {
 
 // The test on the eqnz nonzeros eqcoef/eqrow/eqcol (sorted by column, with
-// mvinc5::colptr pointing at each column's first one), as
-// qgbas1::homotypetocheck ("r" or "n") asks. prognv goes to the report
-// file's creation information. Tag "QGHOMOT".
+// the column starts colptr of the step's record pointing at each column's
+// first one), as qgbas1::homotypetocheck ("r" or "n") asks. prognv goes to
+// the report file's creation information. Tag "QGHOMOT".
 void qghomot(std::int32_t mmnz, std::int32_t eqnz, std::span<const float> eqcoef, std::span<const std::int32_t> eqrow,
-             std::span<const std::int32_t> eqcol, std::string_view prognv, termination::status_ref errmes);
+             std::span<const std::int32_t> eqcol, std::string_view prognv, const step_data::step_columns& step,
+             termination::status_ref errmes);
 
 // The signed ratio of a row's sum s to its sum of absolute terms a: 0 when a
 // is 0; otherwise s/a in double precision rounded to single, and a itself

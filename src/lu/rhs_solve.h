@@ -5,26 +5,27 @@
 // checked equation by equation (lnrsid, with warnings), unscaled by the
 // column factors and, with debug option 10, checked before scaling too.
 //
-// cumcol layout: column 1 is the cumulative solution, columns 2 ..
-// nsubto + 1 the subtotals 1 .. nsubto (the layout of the intake and of the
-// multi-step bookkeeping).
+// The columns are read and written through the step's record
+// (step_columns::solve_column): column 1 is the cumulative solution, columns
+// 2 .. nsubto + 1 the subtotals 1 .. nsubto (the layout of the intake and of
+// the multi-step bookkeeping).
 #pragma once
 
 #include <cstdint>
 #include <span>
 
 #include "base/termination.h"
+#include "closure/step_data.h"
 #include "lu/refinement.h"
 #include "lu/residual_check.h"
 
 namespace lu_solve {
 
 struct qgs1c_args {
-  std::int32_t totrow = 0;         // equations
-  std::span<float> cumcol;         // columns of leading dimension mmnrw2
-  std::int32_t mmnrw2 = 0;
-  std::int32_t nsubto = 0;
-  std::span<float> rhs;            // work (totrow)
+  // The step's record, set by the caller: its rows (totrow), subtotals
+  // (nsubto), the work column rhs and the columns solved.
+  step_data::step_columns& step;
+  std::int32_t calculation = 1;    // whose columns: 1 cumcol; 2 or 3 that calculation's slice of mstsol
   lu_refine::factors f;
   lu_residual::lhs_source lhs;     // where the residual checks find the left-hand side
   lu_refine::work wk;              // itrefr, simrw, itrefy, itrfrd, itrfar

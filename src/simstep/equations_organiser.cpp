@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/array_view.h"
@@ -108,7 +109,6 @@ void levels_information(const qgeqb_args& a, termination::status_ref errmes) {
 void equations_file(const qgeqb_args& a, termination::status_ref errmes) {
   auto& g = qgmnz::vars();
   auto& sim = mvinc1::sim();
-  auto& mv = mvinc5::vars();
   const std::int32_t eqsun = qgun1::vars().eqsun;
   const std::string_view wt = krbas1::vars().programeqfilewritetype.view();
   auto& h = step_file_hooks::hooks();
@@ -129,7 +129,7 @@ void equations_file(const qgeqb_args& a, termination::status_ref errmes) {
   const auto nz = static_cast<std::size_t>(std::max(g.eqnz, 0));
   equations_write::qgoreq(f, sim.totrow, sim.totcol, g.eqnz, std::span<float>(g.eqcoef).first(nz),
                           std::span<std::int32_t>(g.eqrow).first(nz), std::span<std::int32_t>(g.eqcol).first(nz),
-                          a.svef, rowptr, *mv.colptr, qglg1::vars().kpeqs, errmes);
+                          a.svef, rowptr, a.sim.step.colptr(), qglg1::vars().kpeqs, errmes);
   if (errmes.is_error()) return;
   if (a.svef) {
     step_file_hooks::call(h.equations_variable_types, "equations_variable_types", eqsun, wt, errmes);
@@ -138,7 +138,7 @@ void equations_file(const qgeqb_args& a, termination::status_ref errmes) {
   if (qgbas1::vars().homotypetocheck == 'n' || qgbas1::vars().homotypetocheck == 'r') {
     step_file_hooks::call(h.homogeneity_test, "homogeneity_test", g.mmnz, g.eqnz,
                           std::span<const float>(g.eqcoef).first(nz), std::span<const std::int32_t>(g.eqrow).first(nz),
-                          std::span<const std::int32_t>(g.eqcol).first(nz), a.prognv, errmes);
+                          std::span<const std::int32_t>(g.eqcol).first(nz), a.prognv, std::as_const(a.sim.step), errmes);
   }
 }
 }  // namespace
@@ -147,7 +147,6 @@ void qgeqb(qgeqb_args& a, termination::status_ref errmes) {
   kr_callinfo::guard guard(tag);
   auto& g = qgmnz::vars();
   auto& sim = mvinc1::sim();
-  auto& mv = mvinc5::vars();
   auto& q = qbqgcom1::vars();
   const auto& r = qgrun1::vars();
   const auto& pf = qgpf1::vars();
@@ -208,7 +207,7 @@ void qgeqb(qgeqb_args& a, termination::status_ref errmes) {
       if (errmes.is_error()) return;
     }
     if (!sim.fmrhsc) {
-      auto& colptr = *mv.colptr;
+      const std::span<std::int32_t> colptr = a.sim.step.colptr();
       mc20a(sim.totcol, g.eqnz, g.eqcoef.data(), g.eqrow.data(), colptr.data(), g.eqcol.data(), 0);
       colptr[at(sim.totcol + 1)] = g.eqnz + 1;
       // The sort leaves the column numbers as they were: rebuild them.

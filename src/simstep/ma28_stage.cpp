@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/array_view.h"
@@ -184,7 +185,7 @@ next grow_and_redo(step& s, growth_trigger t) {
     }
     if (!s.a.lhrhdn) {
       // Entries in column order over all columns: their column starts again.
-      auto& colptr = *mvinc5::vars().colptr;
+      const std::span<std::int32_t> colptr = s.a.step.colptr();
       const std::int32_t totcol = mvinc1::sim().totcol;
       std::int32_t k = 1;
       for (std::int32_t j = 1; j <= totcol + 1; ++j) {
@@ -340,7 +341,7 @@ next singular_stage(step& s) {
       g.eqcol[static_cast<std::size_t>(i)] = g.eqcol[at(s.lhscst + i)];
       g.eqrow[static_cast<std::size_t>(i)] = g.eqrow[at(s.lhsrst + i)];
     }
-    sort_by_column(totrow, s.lhsnz);
+    sort_by_column(s.a.step, totrow, s.lhsnz);
   }
   singular_lhs::lhs_store lhs;
   const auto cap = static_cast<std::size_t>(std::max(g.minmmnz, 0));
@@ -348,7 +349,7 @@ next singular_stage(step& s) {
   lhs.eqrow = std::span<std::int32_t>(g.eqrow).first(cap);
   lhs.eqcol = std::span<std::int32_t>(g.eqcol).first(cap);
   lhs.lhsnz = s.lhsnz;
-  lhs.colptr = std::span<const std::int32_t>(*mv.colptr).first(static_cast<std::size_t>(totrow) + 1);
+  lhs.colptr = std::as_const(s.a.step).colptr().first(static_cast<std::size_t>(totrow) + 1);
   lhs.cumcol = s.a.step.cumcol_all();
   lhs.ldcum = s.a.step.mmnrow();
   lhs.ncol = s.a.step.nsubto() + 1;
@@ -441,7 +442,7 @@ next alternatives_start(step& s) {
   const std::int32_t p = s.lutestpass;
   if (p == 2 || p == 4 || p == 6) {
     for (std::int32_t i = 1; i <= s.lhsnz; ++i) std::swap(g.eqrow[at(i)], g.eqcol[at(i)]);
-    sort_by_column(totrow, s.lhsnz);
+    sort_by_column(s.a.step, totrow, s.lhsnz);
     out(" [Have formed transpose of LHS matrix.]");
   }
   s.use48 = !(p == 3 || p == 4);

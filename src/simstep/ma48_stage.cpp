@@ -6,6 +6,7 @@
 // diagonal-block checks after an analysis.
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/array_view.h"
@@ -58,7 +59,7 @@ next reuse_decision(step& s) {
   auto& a = s.a;
   const auto& r = qgrun1::vars();
   const auto& pf = qgpf1::vars();
-  pivot_reuse::qgsim3_args q;
+  pivot_reuse::qgsim3_args q{.step = a.step};
   q.rupiv = pf.rupiv;
   q.canupv = s.canupv;
   q.pvfail = s.pvfail;
@@ -133,7 +134,7 @@ void check_restored(step& s) {
   clseq(unit, "delete", s.errmes);
   krunit("end", unit, s.errmes);
   const auto first = static_cast<std::size_t>(lhsnzpivot);
-  lu_lhs::qgcsp(totrow, lhsnzpivot, g.eqcoef, g.eqrow, *mv.colptr, s.lhsnz,
+  lu_lhs::qgcsp(totrow, lhsnzpivot, g.eqcoef, g.eqrow, std::as_const(s.a.step).colptr(), s.lhsnz,
                 std::span<const float>(g.eqcoef).subspan(first), std::span<const std::int32_t>(g.eqrow).subspan(first),
                 *mv.iww, s.errmes);
   out(" [DEBG(54). Checked restored LHS is ok]");
@@ -320,7 +321,7 @@ attempt analyse_and_factorise(step& s) {
     const std::int32_t lhsnzpivot = saved().marks.lhsnzpivot;
     lu_lhs::qgolhs(lhsnzpivot, totrow, g.eqrow, g.eqcol, *mv.ikeep1, s.errmes);
     if (s.errmes.is_error()) return attempt::leave;
-    sort_by_column(totrow, lhsnzpivot);
+    sort_by_column(s.a.step, totrow, lhsnzpivot);
     s.pvfail = true;
     if (qgdebg::is_on(qgdebg::check_restored_lhs)) {
       check_restored(s);

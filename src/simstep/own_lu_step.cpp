@@ -138,7 +138,7 @@ bool prepare_lhs(call& c) {
     if (qgrun1::vars().ksint == 1 && c.firstcalcinsint)
       out("\\\\n  (Total number of endogenous variables is " + num(totrow) + ".)");
     out("  (Total number of nonzero entries \\\\n   in the left hand side matrix is " + num(c.lhsnz) + ".)");
-    step_driver::sort_by_column(totrow, c.lhsnz);
+    step_driver::sort_by_column(a.step, totrow, c.lhsnz);
     lu_hooks::lhs_names names{
         std::span<const fixed_text::text<15>>(*sim.cvcnam).first(static_cast<std::size_t>(sim.numcvc)),
         std::span<const std::int32_t>(*sim.cvcncp).first(static_cast<std::size_t>(sim.numcvc)),
@@ -167,7 +167,7 @@ bool prepare_lhs(call& c) {
       return false;
     }
   } else {
-    std::vector<std::int32_t> nendco(static_cast<std::size_t>(std::max(mv.mmcomp, 1)), 0);
+    std::vector<std::int32_t> nendco(static_cast<std::size_t>(std::max(a.step.mmcomp(), 1)), 0);
     std::int32_t nz = g.eqnz;
     lu_check::lnflhm("qg", std::span<const fixed_text::text<15>>(*sim.cvcnam).first(static_cast<std::size_t>(sim.numcvc)),
                      std::span<const std::int32_t>(*sim.cvcncp), sim.totrow,
@@ -178,7 +178,7 @@ bool prepare_lhs(call& c) {
     c.lhsnz = nz;
   }
   c.lhnzor = c.lhsnz;
-  if (!step_driver::transpose_and_scale(totrow, c.lhsnz, a.ludecomposetranspose, a.scaleq, a.kstepa, a.ksinta,
+  if (!step_driver::transpose_and_scale(a.step, totrow, c.lhsnz, a.ludecomposetranspose, a.scaleq, a.kstepa, a.ksinta,
                                         c.errmes)) {
     return false;
   }

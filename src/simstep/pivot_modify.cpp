@@ -48,7 +48,7 @@ struct new_list {
 // classified and reported without any move (debug switch 90 alone).
 void qgsim3mi(reuse_call& c, std::int32_t& lhsnzpivot, const new_list& nl, termination::status_ref errmes) {
   kr_callinfo::guard g(tagmi);
-  store_view s;
+  store_view s{c.step};
   const std::int32_t t = c.t;
   const bool d90 = qgdebg::is_on(qgdebg::list_pivot_modification);
   if (!qgdebg::is_on(qgdebg::modify_pivots_by_entry) && !d90) return;
@@ -128,7 +128,7 @@ void qgsim3mi(reuse_call& c, std::int32_t& lhsnzpivot, const new_list& nl, termi
 void qgsim3m(reuse_call& c, termination::status_ref errmes) {
   kr_callinfo::guard g(tagm);
   c.need_columns();
-  store_view s;
+  store_view s{c.step};
   const std::int32_t t = c.t;
   const std::int32_t nnew = c.numbernewentries;
   std::int32_t& lhsnzpivot = c.marks->lhsnzpivot;

@@ -130,7 +130,7 @@ std::int32_t eq_of_row(std::int32_t r) {
 
 // The debug file of this step's left-hand side (debug switch 54).
 void save_olh(reuse_call& c, termination::status_ref errmes) {
-  store_view s;
+  store_view s{c.step};
   std::int32_t unit = 0;
   krunit("new", unit, errmes);
   bool ok = false;
@@ -141,7 +141,7 @@ void save_olh(reuse_call& c, termination::status_ref errmes) {
   }
   wr1r1b(unit, static_cast<std::int32_t>(s.na()), s.g.eqcoef, 1, c.lhsnzorig, 8000, "    ", errmes);
   wr1i1b(unit, static_cast<std::int32_t>(s.nirn()), s.g.eqrow, 1, c.lhsnzorig, 8000, "    ", errmes);
-  wr1i1b(unit, static_cast<std::int32_t>(s.mv.colptr->size()), *s.mv.colptr, 1, c.t, 8000, "    ", errmes);
+  wr1i1b(unit, static_cast<std::int32_t>(s.step.colptr().size()), s.step.colptr(), 1, c.t, 8000, "    ", errmes);
   if (qgdebg::is_on(qgdebg::list_lhs_entries)) {
     const std::int32_t n = std::min(c.lhsnzorig, 6000);
     out("DEBG(32) output from QGSIM3");
@@ -150,7 +150,7 @@ void save_olh(reuse_call& c, termination::status_ref errmes) {
     out("EQROW:");
     krtoai("t", 0, static_cast<std::int32_t>(s.nirn()), s.g.eqrow, 1, n, 1, errmes);
     out("COLPTR:");
-    krtoai("t", 0, static_cast<std::int32_t>(s.mv.colptr->size()), *s.mv.colptr, 1, c.t, 1, errmes);
+    krtoai("t", 0, static_cast<std::int32_t>(s.step.colptr().size()), s.step.colptr(), 1, c.t, 1, errmes);
     out("End of DEBG(32) output from QGSIM3");
   }
   clseq(unit, "keep", errmes);
@@ -161,7 +161,7 @@ void save_olh(reuse_call& c, termination::status_ref errmes) {
 // (blank to go on, "6499" when reuse must be given up).
 std::string qgsim3pr(reuse_call& c, termination::status_ref errmes) {
   kr_callinfo::guard g(tag3pr);
-  store_view s;
+  store_view s{c.step};
   const std::int32_t t = c.t;
   c.localcanreusepivots = true;
   c.lhsnzorig = c.lhsnz;
@@ -184,13 +184,13 @@ std::string qgsim3pr(reuse_call& c, termination::status_ref errmes) {
   move_up(s.g.eqcoef);
   move_up(s.g.eqrow);
   move_up(s.g.eqcol);
-  std::copy(s.mv.colptr->begin(), s.mv.colptr->begin() + t, s.mv.iww->begin());
+  std::copy(s.step.colptr().begin(), s.step.colptr().begin() + t, s.mv.iww->begin());
   s.iww(t + 1) = c.lhsnzorig + 1;
   // The stored pattern into the low positions; its rows may not reach the
   // moved copy.
   pivot_work_file::read_lhs_pattern(c.pwkun, t, *c.marks,
                                     std::span<std::int32_t>(s.g.eqrow).first(static_cast<std::size_t>(c.copyskippos)),
-                                    *s.mv.colptr, errmes);
+                                    s.step.colptr(), errmes);
   if (errmes.is_error()) return "";
   std::fill(s.g.eqcoef.begin(), s.g.eqcoef.begin() + c.copyskippos, 0.0f);
   if (!(c.checknewpermutedpos || c.checkallnewpos)) return "";
@@ -241,7 +241,7 @@ std::string qgsim3pr(reuse_call& c, termination::status_ref errmes) {
 
 // qgsim3pm1: a new entry of unpermuted row thisrow in permuted column m.
 position qgsim3pm1(reuse_call& c, std::int32_t thisrow, std::int32_t m, termination::status_ref errmes) {
-  store_view s;
+  store_view s{c.step};
   c.need_columns();
   const std::int32_t t = c.t;
   const std::int32_t r = s.keep(thisrow);
@@ -280,7 +280,7 @@ position qgsim3pm1(reuse_call& c, std::int32_t thisrow, std::int32_t m, terminat
 // qgsim3cl: what follows from the new entries. Returns "6600" or "6499".
 std::string qgsim3cl(reuse_call& c, termination::status_ref errmes) {
   kr_callinfo::guard g(tag3cl);
-  store_view s;
+  store_view s{c.step};
   const std::int32_t t = c.t;
   if (c.checknewpermutedpos) {
     if (!c.islastlhsentry) {
@@ -333,7 +333,7 @@ std::string qgsim3cl(reuse_call& c, termination::status_ref errmes) {
       s.irn(lhsnzpivot + k) = s.irn(c.newskipeqrow + k);
     }
     c.lhsnz = lhsnzpivot + n;
-    mc20a(t, c.lhsnz, s.g.eqcoef.data(), s.g.eqrow.data(), s.mv.colptr->data(), s.g.eqcol.data(), 0);
+    mc20a(t, c.lhsnz, s.g.eqcoef.data(), s.g.eqrow.data(), s.step.colptr().data(), s.g.eqcol.data(), 0);
     s.colptr(t + 1) = c.lhsnz + 1;
     for (std::int32_t j = 1; j <= t; ++j)
       for (std::int32_t p = s.colptr(j); p < s.colptr(j + 1); ++p) s.jcn(p) = j;
@@ -364,7 +364,7 @@ std::string qgsim3cl(reuse_call& c, termination::status_ref errmes) {
 // Returns true when the walk must conclude at once.
 bool new_entry(reuse_call& c, std::int32_t row, std::int32_t col, float value, std::int32_t pos,
                std::int32_t currentpermutedcol, termination::status_ref errmes) {
-  store_view s;
+  store_view s{c.step};
   const std::int32_t t = c.t;
   const std::int32_t eqrowno = c.ludecomposetranspose ? col : row;
   const std::int32_t varcolno = c.ludecomposetranspose ? row : col;
@@ -523,7 +523,7 @@ bool all_entries_old(reuse_call& c, const one_based<const std::int32_t>& irn,
 // The walk (step 6). Returns the outcome code: "6600" when it ends without
 // a conclusion, else the conclusion's.
 std::string walk(reuse_call& c, termination::status_ref errmes) {
-  store_view s;
+  store_view s{c.step};
   const std::int32_t t = c.t;
   // Raw 1-based views of the arrays the walk reads and writes entry by
   // entry; nothing in the walk reallocates them (a conclusion may, after
@@ -534,7 +534,7 @@ std::string walk(reuse_call& c, termination::status_ref errmes) {
     irn.p = s.g.eqrow.data();
     jcn.p = s.g.eqcol.data();
     a.p = s.g.eqcoef.data();
-    colptr.p = s.mv.colptr->data();
+    colptr.p = s.step.colptr().data();
     iww.p = s.mv.iww->data();
   };
   views();
@@ -598,7 +598,7 @@ std::string walk(reuse_call& c, termination::status_ref errmes) {
 reuse_tables& tables() { return g_tables; }
 
 position qgsim3pm2(reuse_call& c, std::int32_t permutedrow, std::int32_t permutedcol) {
-  store_view s;
+  store_view s{c.step};
   const std::int32_t t = c.t;
   position p;
   const std::int32_t r = permutedrow, m = permutedcol;
@@ -616,8 +616,8 @@ position qgsim3pm2(reuse_call& c, std::int32_t permutedrow, std::int32_t permute
 
 void qgsim3(qgsim3_args& a, termination::status_ref errmes) {
   kr_callinfo::guard g(tag3);
-  store_view s;
-  reuse_call c;
+  store_view s{a.step};
+  reuse_call c{.step = a.step};
   c.t = mvinc1::sim().totrow;
   c.rcpu = a.rcpu;
   c.rupiv = a.rupiv;
@@ -762,7 +762,7 @@ void qgsim3(qgsim3_args& a, termination::status_ref errmes) {
                                         .eqrow = s.g.eqrow,
                                         .eqcol = s.g.eqcol,
                                         .eqcolskipforeqrow = c.eqcolskipforeqrow,
-                                        .colptr = *s.mv.colptr},
+                                        .colptr = s.step.colptr()},
                                        *a.marks, errmes);
     if (errmes.is_error()) return;
   }

@@ -21,11 +21,13 @@
 #include <string_view>
 
 #include "base/termination.h"
+#include "closure/step_data.h"
 #include "simstep/pivot_work_file.h"
 
 namespace pivot_reuse {
 
 struct qgsim3_args {
+  step_data::step_columns& step;  // the step's record (its column starts colptr), set by the caller
   bool rupiv = false;   // pivots are reused in this run
   bool canupv = true;   // the driver allows reuse in this call (no growth before it)
   bool pvfail = false;  // reuse already failed in this step

@@ -23,21 +23,25 @@
 #include <vector>
 
 #include "base/termination.h"
+#include "closure/step_data.h"
 #include "lu/qgmnz.h"
 #include "simstep/pivot_work_file.h"
 #include "tables/sim_work_arrays.h"
 
 namespace pivot_reuse {
 
-// 1-based access to the store and the step's work arrays. The store's
-// vectors may be reallocated by an enlargement: nothing here keeps a pointer.
+// 1-based access to the store, the column starts of the step's record and
+// the step's work arrays. The store's vectors may be reallocated by an
+// enlargement: nothing here keeps a pointer.
 struct store_view {
+  explicit store_view(step_data::step_columns& s) : step(s) {}
+  step_data::step_columns& step;  // the step's record: the column starts colptr
   qgmnz::qgmnz_state& g = qgmnz::vars();
   mvinc5::mvinc5_state& mv = mvinc5::vars();
   float& a(std::int64_t k) { return g.eqcoef[static_cast<std::size_t>(k - 1)]; }
   std::int32_t& irn(std::int64_t k) { return g.eqrow[static_cast<std::size_t>(k - 1)]; }
   std::int32_t& jcn(std::int64_t k) { return g.eqcol[static_cast<std::size_t>(k - 1)]; }
-  std::int32_t& colptr(std::int64_t k) { return (*mv.colptr)[static_cast<std::size_t>(k - 1)]; }
+  std::int32_t& colptr(std::int64_t k) { return step.colptr()[static_cast<std::size_t>(k - 1)]; }
   std::int32_t& iww(std::int64_t k) { return (*mv.iww)[static_cast<std::size_t>(k - 1)]; }
   std::int32_t& keep(std::int64_t k) { return (*mv.ikeep1)[static_cast<std::size_t>(k - 1)]; }
   std::int64_t na() const { return static_cast<std::int64_t>(g.eqcoef.size()); }
@@ -52,6 +56,7 @@ inline constexpr std::string_view reuse_code = "6600";
 inline constexpr std::string_view fresh_code = "6499";
 
 struct reuse_call {
+  step_data::step_columns& step;  // the step's record, set by the caller (qgsim3's own)
   std::int32_t t = 0;  // totrow
   bool rcpu = false, rupiv = false;
   std::int32_t kstepa = 1, kmstsl = 1, ksint = 1;

@@ -240,7 +240,7 @@ next shocked_columns(step& s) {
       return next::leave;
     }
   }
-  sort_by_column(mvinc1::sim().totcol, n);
+  sort_by_column(s.a.step, mvinc1::sim().totcol, n);
   return next::go_on;
 }
 
@@ -283,7 +283,7 @@ next final_lhs_check(step& s) {
   auto& sim = mvinc1::sim();
   auto& g = qgmnz::vars();
   auto& mv = mvinc5::vars();
-  std::vector<std::int32_t> nendco(static_cast<std::size_t>(std::max(mv.mmcomp, 1)), 0);
+  std::vector<std::int32_t> nendco(static_cast<std::size_t>(std::max(s.a.step.mmcomp(), 1)), 0);
   std::int32_t nz = g.eqnz;
   lu_check::lnflhm("qg", std::span<const fixed_text::text<15>>(*sim.cvcnam).first(static_cast<std::size_t>(sim.numcvc)),
                    std::span<const std::int32_t>(*sim.cvcncp), sim.totrow, std::span<const std::int32_t>(*sim.endcmp),
@@ -367,13 +367,13 @@ next prepare_lhs(step& s) {
       out("  (Total number of nonzero entries \\\\n   in the left hand side matrix is " + num(s.lhsnz) + ".)");
       // Column order for the reuse of pivots and for the repair of a
       // structurally singular left-hand side (which works by columns).
-      if (s.use48 && (pf.rupiv || a.autacc || orsng::vars().stsgse)) sort_by_column(totrow, s.lhsnz);
+      if (s.use48 && (pf.rupiv || a.autacc || orsng::vars().stsgse)) sort_by_column(a.step, totrow, s.lhsnz);
       if (empty_rows_and_columns(s) == next::leave) return next::leave;
     } else {
       if (final_lhs_check(s) == next::leave) return next::leave;
     }
     s.lhnzor = s.lhsnz;
-    if (!transpose_and_scale(totrow, s.lhsnz, a.ludecomposetranspose, a.scaleq, a.kstepa, a.ksinta, s.errmes)) {
+    if (!transpose_and_scale(a.step, totrow, s.lhsnz, a.ludecomposetranspose, a.scaleq, a.kstepa, a.ksinta, s.errmes)) {
       return next::leave;
     }
     if (!s.use48) {
@@ -587,9 +587,9 @@ void end_of_step(step& s) {
 
 next omit_entries(step& s) { return omit_entries_impl(s); }
 
-void sort_by_column(std::int32_t ncol, std::int32_t n) {
+void sort_by_column(step_data::step_columns& step, std::int32_t ncol, std::int32_t n) {
   auto& g = qgmnz::vars();
-  auto& colptr = *mvinc5::vars().colptr;
+  const std::span<std::int32_t> colptr = step.colptr();
   mc20a(ncol, n, g.eqcoef.data(), g.eqrow.data(), colptr.data(), g.eqcol.data(), 0);
   colptr[at(ncol + 1)] = n + 1;
   for (std::int32_t j = 1; j <= ncol; ++j)
@@ -640,13 +640,13 @@ bool condensed_tables_and_equations_file(const qgsim_args& a, std::int64_t room,
   return true;
 }
 
-bool transpose_and_scale(std::int32_t totrow, std::int32_t lhsnz, bool transpose, bool scaleq, std::int32_t kstepa,
+bool transpose_and_scale(step_data::step_columns& step, std::int32_t totrow, std::int32_t lhsnz, bool transpose, bool scaleq, std::int32_t kstepa,
                          std::int32_t ksinta, termination::status_ref errmes) {
   auto& g = qgmnz::vars();
   auto& mv = mvinc5::vars();
   if (transpose) {
     for (std::int32_t i = 1; i <= lhsnz; ++i) std::swap(g.eqrow[at(i)], g.eqcol[at(i)]);
-    sort_by_column(totrow, lhsnz);
+    sort_by_column(step, totrow, lhsnz);
     out(" [Have formed transpose of LHS matrix.]");
   }
   if (scaleq) {

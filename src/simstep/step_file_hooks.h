@@ -91,10 +91,12 @@ struct table {
   std::string (*column_text)(std::int32_t col, status_ref errmes) = nullptr;
   // The homogeneity test of the equations (provided by the diagnostics) on
   // the eqnz nonzeros of the left-hand side sorted by column, the column
-  // pointers filled; prognv names the program in the report file.
+  // starts of the step's record filled; prognv names the program in the
+  // report file.
   void (*homogeneity_test)(std::int32_t mmnz, std::int32_t eqnz, std::span<const float> eqcoef,
                            std::span<const std::int32_t> eqrow, std::span<const std::int32_t> eqcol,
-                           std::string_view prognv, status_ref errmes) = nullptr;
+                           std::string_view prognv, const step_data::step_columns& step,
+                           status_ref errmes) = nullptr;
 };
 
 table& hooks();

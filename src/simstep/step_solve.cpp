@@ -34,9 +34,9 @@ struct own_lhs {
 own_lhs g_own;
 const bool g_own_reg = run_state::add_reset([] { g_own = own_lhs{}; });
 
-// Solves the nsubto + 1 columns starting at first (leading dimension ld).
-void solve_columns(qgs3c_args& a, step_data::step_columns& step, float* first, std::int32_t ld,
-                   termination::status_ref errmes) {
+// Solves the nsubto + 1 right-hand-side columns of calculation m (1:
+// cumcol; 2 or 3: slice m of mstsol), which the step's record holds.
+void solve_columns(qgs3c_args& a, step_data::step_columns& step, std::int32_t m, termination::status_ref errmes) {
   auto& mv = mvinc5::vars();
   auto& g = qgmnz::vars();
   auto& pf = qgpf1::vars();
@@ -49,15 +49,12 @@ void solve_columns(qgs3c_args& a, step_data::step_columns& step, float* first, s
   if (a.scaleq) {
     rhs_factors = a.ludecomposetranspose ? std::span<const float>(*mv.cscal) : std::span<const float>(*mv.rscal);
     solution_factors = a.ludecomposetranspose ? std::span<const float>(*mv.rscal) : std::span<const float>(*mv.cscal);
-    for (std::int32_t c = 0; c <= step.nsubto(); ++c)
-      for (std::int32_t i = 0; i < n; ++i) first[static_cast<std::size_t>(c) * ld + i] *= rhs_factors[i];
+    for (std::int32_t c = 1; c <= step.nsubto() + 1; ++c) {
+      const std::span<float> col = step.solve_column(m, c);
+      for (std::int32_t i = 0; i < n; ++i) col[i] *= rhs_factors[i];
+    }
   }
-  lu_solve::qgs1c_args s;
-  s.totrow = n;
-  s.cumcol = std::span<float>(first, static_cast<std::size_t>(ld) * (step.nsubto() + 1));
-  s.mmnrw2 = ld;
-  s.nsubto = step.nsubto();
-  s.rhs = step.rhs();
+  lu_solve::qgs1c_args s{.step = step, .calculation = m};
   s.f.use48 = a.use48;
   s.f.trans = a.ludecomposetranspose;
   s.f.mmnz48 = g.mmnz48;
@@ -201,15 +198,14 @@ void qgs3c(qgs3c_args& a, step_data::step_columns& step, termination::status_ref
   const auto& r = qgrun1::vars();
   const std::int32_t warned = lu_residual::lnwens().nwens;
   auto solve_all = [&] {
-    solve_columns(a, step, step.cumcol().data(), step.mmnrow(), errmes);
+    solve_columns(a, step, 1, errmes);
     if (errmes.is_error()) return;
     kr_output::kr_to_out("t", 0, " (Cumulative solution obtained.)");
     if (a.kstepa != 1 || r.kmstsl != 1) return;
     const char* const note[] = {"", "", " (Second cumulative solution obtained.)",
                                 " (Third cumulative solution obtained.)"};
     for (std::int32_t m = 2; m <= std::min(step.nmstsl(), 3); ++m) {
-      auto ms = step.mstsol();
-      solve_columns(a, step, &ms(1, 1, m), step.mbncol(), errmes);
+      solve_columns(a, step, m, errmes);
       if (errmes.is_error()) return;
       kr_output::kr_to_out("t", 0, note[m]);
     }

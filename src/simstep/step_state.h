@@ -66,9 +66,9 @@ struct step {
 inline constexpr std::string_view tag = "QGSIM";
 
 // Sorts the first n entries of the store by column over ncol columns, sets
-// colptr(ncol + 1) and rebuilds the column numbers from colptr (the sort
-// does not keep them).
-void sort_by_column(std::int32_t ncol, std::int32_t n);
+// the column starts colptr(1 .. ncol + 1) of the step's record and rebuilds
+// the column numbers from them (the sort does not keep them).
+void sort_by_column(step_data::step_columns& step, std::int32_t ncol, std::int32_t n);
 
 // The argument counts and sets of the condensed variables; then, on the first
 // pass of a run that starts from an old Equations file or reuses pass 1's
@@ -77,9 +77,10 @@ void sort_by_column(std::int32_t ncol, std::int32_t n);
 bool condensed_tables_and_equations_file(const qgsim_args& a, std::int64_t room, termination::status_ref errmes);
 
 // The first lhsnz entries of the store transposed when asked for (and sorted
-// by column again), then scaled when asked for (qgsim2, with the pass given
-// by kstepa and ksinta). False when the scaling failed.
-bool transpose_and_scale(std::int32_t totrow, std::int32_t lhsnz, bool transpose, bool scaleq, std::int32_t kstepa,
+// by column again, into the column starts of the step's record), then scaled
+// when asked for (qgsim2, with the pass given by kstepa and ksinta). False
+// when the scaling failed.
+bool transpose_and_scale(step_data::step_columns& step, std::int32_t totrow, std::int32_t lhsnz, bool transpose, bool scaleq, std::int32_t kstepa,
                          std::int32_t ksinta, termination::status_ref errmes);
 
 // The stages.

@@ -38,7 +38,7 @@ std::string trimmed(std::string_view s) { return std::string(fixed_text::trim_ri
 
 void qgsim3sm(reuse_call& c, std::int32_t& lhsnz, termination::status_ref errmes) {
   kr_callinfo::guard g(tagsm);
-  store_view s;
+  store_view s{c.step};
   auto& q = qbqgcom1::vars();
   auto& sim = mvinc1::sim();
   auto& tb = table::vars();
@@ -246,7 +246,7 @@ void qgsim3sm(reuse_call& c, std::int32_t& lhsnz, termination::status_ref errmes
   }
   out("NumberNewEntries2=" + num(numbernewentries2));
   lhsnz += numbernewentries2;
-  mc20a(t, lhsnz, s.g.eqcoef.data(), s.g.eqrow.data(), s.mv.colptr->data(), s.g.eqcol.data(), 0);
+  mc20a(t, lhsnz, s.g.eqcoef.data(), s.g.eqrow.data(), s.step.colptr().data(), s.g.eqcol.data(), 0);
   s.colptr(t + 1) = lhsnz + 1;
   for (std::int32_t j = 1; j <= t; ++j)
     for (std::int32_t p = s.colptr(j); p < s.colptr(j + 1); ++p) s.jcn(p) = j;

@@ -92,4 +92,33 @@ TEST_F(StepDataTest, ColumnStartsAndShockedComponentsComeFromTheRecordsTables) {
   EXPECT_EQ(std::vector<std::int32_t>(step.shcomp().begin(), step.shcomp().end()), *sim.shcomp);
 }
 
+// The columns one solve replaces: calculation 1's are cumcol's (leading
+// dimension mmnrow), calculations 2's and 3's their slices of mstsol
+// (leading dimension mbncol, larger: the backsolved variables), each totrow
+// long. Every element holds its own position, so a column names its start.
+TEST_F(StepDataTest, TheColumnsOfASolveLieInCumcolOrInTheirSliceOfMstsol) {
+  mvinc5::mvinc5_state m5;
+  mvinc1::sim_tables_state sim;
+  sim.totrow = 2;
+  m5.mmnrow = 3;
+  m5.mbncol = 5;
+  m5.nsubto = 1;
+  m5.cumcol_shape = {3, 2};
+  m5.mstsol_shape = {5, 2, 3};
+  m5.cumcol = std::vector<float>(6);
+  m5.mstsol = std::vector<float>(30);
+  for (std::size_t k = 0; k < m5.cumcol->size(); ++k) (*m5.cumcol)[k] = static_cast<float>(k);
+  for (std::size_t k = 0; k < m5.mstsol->size(); ++k) (*m5.mstsol)[k] = static_cast<float>(k);
+  step_data::step_columns step(m5, sim);
+  struct column_case {
+    std::int32_t m, c;
+    std::vector<float> held;
+  };
+  for (const auto& t : std::vector<column_case>{{1, 1, {0, 1}}, {1, 2, {3, 4}}, {2, 1, {10, 11}}, {2, 2, {15, 16}},
+                                                {3, 2, {25, 26}}}) {
+    const auto col = step.solve_column(t.m, t.c);
+    EXPECT_EQ(std::vector<float>(col.begin(), col.end()), t.held) << t.m << " " << t.c;
+  }
+}
+
 }  // namespace

@@ -20,6 +20,7 @@
 #include "support/stop_capture.h"
 #include "tables/condensed_tables.h"
 #include "tables/qgbas1.h"
+#include "tables/sim_work_arrays.h"
 
 namespace {
 
@@ -28,9 +29,14 @@ using test_support::run_captured;
 class HomogeneityTest : public diag_test::diag_tables {
  protected:
   test_support::temp_dir files_;
+  mvinc5::mvinc5_state own_;
+  mvinc1::sim_tables_state own_sim_;
+  step_data::step_columns step_{own_, own_sim_};
   // Sets of one element; block E_big over 15 of them, then the scalar E_one;
   // one value variable v of ncp columns, the matrix of one column with v's
-  // coefficient 1 in E_big and -1 in E_one; the real test asked for.
+  // coefficient 1 in E_big and -1 in E_one, its column starts on a step
+  // record over tables of the test's own (the run's say the column is
+  // empty, which no check below would pass); the real test asked for.
   void two_blocks(std::int32_t ncp) {
     const std::int32_t s = add_set("ONE", 1, {"only"});
     add_equation("E_big", 'c', std::vector<std::int32_t>(15, s));
@@ -49,7 +55,8 @@ class HomogeneityTest : public diag_test::diag_tables {
     sim.totcol = 1;
     sim.pgdsim = true;
     sim.tpstel = 1;
-    mvinc5::vars().colptr.emplace(std::vector<std::int32_t>{1, 3});
+    own_.colptr.emplace(std::vector<std::int32_t>{1, 3});
+    mvinc5::vars().colptr.emplace(std::vector<std::int32_t>{1, 1});
     qgbas1::vars().homotypetocheck = 'r';
   }
 };
@@ -139,7 +146,7 @@ TEST_F(HomogeneityTest, ABlockOfFifteenArgumentsIsNotWrittenAndKeepsItsNumber) {
   qgbas1::vars().slnfil = files_.file("s.sl4");
   const std::vector<float> coef = {1.0f, -1.0f};
   const std::vector<std::int32_t> row = {1, 2}, col = {1, 1};
-  const auto r = run_captured([&] { homotest::qghomot(2, 2, coef, row, col, "test", errmes); });
+  const auto r = run_captured([&] { homotest::qghomot(2, 2, coef, row, col, "test", step_, errmes); });
   ASSERT_FALSE(r.stopped) << r.out;
   EXPECT_NE(r.out.find(" Sorry, cannot write values for equation \"E_big\" to HA file\n"
                        "   since number of equation arguments is 15.\n"),
@@ -168,7 +175,7 @@ TEST_F(HomogeneityTest, ColumnsThatDoNotAddUpToTheMatrixStop) {
   two_blocks(2);
   const std::vector<float> coef = {1.0f, -1.0f};
   const std::vector<std::int32_t> row = {1, 2}, col = {1, 1};
-  const auto r = run_captured([&] { homotest::qghomot(2, 2, coef, row, col, "test", errmes); });
+  const auto r = run_captured([&] { homotest::qghomot(2, 2, coef, row, col, "test", step_, errmes); });
   EXPECT_TRUE(r.stopped);
   EXPECT_NE(r.out.find(" EqMatrixCol=2, TOTCOL=1\n"), std::string::npos) << r.out;
   EXPECT_EQ(std::string(fixed_text::trim_right(errmes)), "E-Expect EqMatrixCol=TOTCOL");

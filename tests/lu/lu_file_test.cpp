@@ -532,15 +532,11 @@ std::vector<float> solve_step(std::int32_t n, std::span<float> a, std::span<std:
   float error[3] = {};
   ma48i(cntl, icntl);
   std::vector<std::int32_t> iww(static_cast<std::size_t>(n));
-  std::vector<float> cumcol(3 * static_cast<std::size_t>(n));
+  std::vector<std::vector<float>> negated(3, std::vector<float>(static_cast<std::size_t>(n)));
   for (std::size_t c = 0; c < 3; ++c)
-    for (std::int32_t i = 0; i < n; ++i) cumcol[c * static_cast<std::size_t>(n) + static_cast<std::size_t>(i)] = -b[c][static_cast<std::size_t>(i)];
-  lu_solve::qgs1c_args q;
-  q.totrow = n;
-  q.mmnrw2 = n;
-  q.nsubto = 2;
-  q.cumcol = cumcol;
-  q.rhs = *mv.rhs;
+    for (std::int32_t i = 0; i < n; ++i) negated[c][static_cast<std::size_t>(i)] = -b[c][static_cast<std::size_t>(i)];
+  lu_test::solve_tables tables(n, negated);
+  lu_solve::qgs1c_args q{.step = tables.step};
   q.f.use48 = true;
   q.f.mmnz48 = static_cast<std::int32_t>(a.size());
   q.f.a = a.data();
@@ -561,7 +557,7 @@ std::vector<float> solve_step(std::int32_t n, std::span<float> a, std::span<std:
   q.cscal = cscal;
   const auto r = run_captured([&] { lu_solve::qgs1c(q, st); });
   EXPECT_FALSE(r.stopped) << r.out;
-  return cumcol;
+  return tables.cumcol();
 }
 
 TEST_F(LuFileTest, ARunThatUsesASavedDecompositionSolvesAsTheRunThatSavedIt) {

@@ -10,9 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "closure/step_data.h"
 #include "fileio/fio.h"
 #include "lu/ma48.h"
 #include "support/file_fixtures.h"
+#include "tables/condensed_tables.h"
+#include "tables/sim_work_arrays.h"
 
 // The same declaration as the other LU test helpers give it.
 extern "C" void dgesv_(const int* n, const int* nrhs, double* a, const int* lda, int* ipiv, double* b,
@@ -177,6 +180,28 @@ struct solver {
           w.data(), iwc.data(), info_c);
     return x;
   }
+};
+
+// A step record over tables of its own for one solve of the step's
+// right-hand sides (qgs1c): n rows, columns.size() - 1 subtotals, cumcol
+// (n, columns.size()) holding the columns given (column 1 the cumulative
+// solution), and its own work column rhs. The run's tables are not touched.
+struct solve_tables {
+  mvinc5::mvinc5_state m5;
+  mvinc1::sim_tables_state sim;
+  step_data::step_columns step{m5, sim};
+  solve_tables(std::int32_t n, const std::vector<std::vector<float>>& columns) {
+    const auto nc = static_cast<std::int32_t>(columns.size());
+    sim.totrow = sim.totcol = n;
+    m5.mmnrow = n;
+    m5.nsubto = nc - 1;
+    m5.cumcol_shape = {n, nc};
+    m5.cumcol = std::vector<float>();
+    for (const auto& c : columns) m5.cumcol->insert(m5.cumcol->end(), c.begin(), c.begin() + n);
+    m5.rhs = std::vector<float>(static_cast<std::size_t>(n), 0.0f);
+  }
+  // All of cumcol, column after column.
+  const std::vector<float>& cumcol() const { return *m5.cumcol; }
 };
 
 inline double rel_err(const std::vector<float>& x, const std::vector<double>& ref) {

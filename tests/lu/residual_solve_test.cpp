@@ -248,17 +248,13 @@ solved solve_all(const lu_test::triples& t, bool trans, std::int32_t cap, const 
   mt.numcvc = 1;
   (*mt.endcmp)[0] = n;
   (*mt.cvctp)[0] = 'c';
-  lu_solve::qgs1c_args a;
-  a.totrow = n;
-  a.mmnrw2 = n;
-  a.nsubto = 2;
-  s.cumcol.assign(3 * static_cast<std::size_t>(n), 0.0f);
   // Column 1 the cumulative solution, columns 2 and 3 the subtotals; each
   // holds its right-hand side negated.
+  std::vector<std::vector<float>> negated(3, std::vector<float>(static_cast<std::size_t>(n)));
   for (std::size_t c = 0; c < 3; ++c)
-    for (std::int32_t i = 0; i < n; ++i) s.cumcol[c * n + i] = -b[c][i];
-  a.cumcol = s.cumcol;
-  a.rhs = *mv.rhs;
+    for (std::int32_t i = 0; i < n; ++i) negated[c][i] = -b[c][i];
+  lu_test::solve_tables tables(n, negated);
+  lu_solve::qgs1c_args a{.step = tables.step};
   a.f = lu.factors(trans);
   a.lhs = lu.lhs(trans);
   std::vector<double> rd(static_cast<std::size_t>(n));
@@ -266,6 +262,7 @@ solved solve_all(const lu_test::triples& t, bool trans, std::int32_t cap, const 
   const auto r = test_support::run_captured([&] { lu_solve::qgs1c(a, st); });
   EXPECT_FALSE(r.stopped) << r.out;
   s.out = r.out;
+  s.cumcol = tables.cumcol();
   // The check of the cumulative solution, repeated here.
   const lu_residual::residual_work rw{*mv.itrefr, rd, *mv.itrfar, *mv.simrw};
   std::vector<float> x(s.cumcol.begin(), s.cumcol.begin() + n);
@@ -981,15 +978,12 @@ TEST_F(ResidualSolveTest, StepSolveOnMa28FactorsMatchesTheRefinementWrittenApart
       (*mt.endcmp)[0] = n;
       (*mt.cvctp)[0] = 'c';
       auto& mv = mvinc5::vars();
-      lu_solve::qgs1c_args a;
-      a.totrow = n;
-      a.mmnrw2 = n;
-      a.nsubto = 2;
-      std::vector<float> cumcol(3 * static_cast<std::size_t>(n));
+      std::vector<std::vector<float>> negated(3, std::vector<float>(static_cast<std::size_t>(n)));
       for (std::size_t k = 0; k < 3; ++k)
-        for (std::int32_t i = 0; i < n; ++i) cumcol[k * n + i] = -b[k][i];
-      a.cumcol = cumcol;
-      a.rhs = *mv.rhs;
+        for (std::int32_t i = 0; i < n; ++i) negated[k][i] = -b[k][i];
+      lu_test::solve_tables tables(n, negated);
+      const std::vector<float>& cumcol = tables.cumcol();
+      lu_solve::qgs1c_args a{.step = tables.step};
       a.f = f;
       a.lhs = lhs;
       std::vector<double> rd(static_cast<std::size_t>(n));

@@ -4,11 +4,15 @@
 // columns with a pointer into the list, and the column starts rebuilt. The
 // step calls the hook only for the one left-hand-side count the option was
 // made for (the step paths show that any other count reads no file); here
-// it runs on a small left-hand side of its own.
+// it runs on a small left-hand side of its own. The column sort of the
+// gathered left-hand side, plain and after the transpose, sets the column
+// starts of the step's record it is handed.
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/krbas1.h"
@@ -151,6 +155,64 @@ TEST_F(OmitEntriesTest, NoRootNameOrNoOmitFileStops) {
   EXPECT_EQ(r.status, 1) << r.out;
   EXPECT_NE(r.out.find("E-OmitUnit not opened"), std::string::npos) << r.out;
   EXPECT_FALSE(qgdebg::is_on(qgdebg::lhs_entries_omitted));
+}
+
+// Five entries out of order; sorted by column they lie in columns 1 and 2
+// (two each) and 3 (one): starts 1, 3, 5, 6. Transposed, the rows become
+// the columns: (1,1) (2,1), (3,2), (1,3) (2,3): starts 1, 3, 4, 6. The
+// starts go to the record handed in (over tables of the test's own), the
+// run's are left as they were; the column numbers are rebuilt from them.
+TEST(ColumnSortTest, TheColumnStartsGoToTheRecordHandedIn) {
+  struct sort_case {
+    std::string name;
+    bool transpose;
+    std::vector<std::int32_t> starts;
+  };
+  const std::vector<sort_case> cases{{"plain", false, {1, 3, 5, 6}}, {"transposed", true, {1, 3, 4, 6}}};
+  const std::vector<triple> entries{{2, 3, 5.0f}, {3, 1, 2.0f}, {1, 2, 3.0f}, {1, 1, 1.0f}, {3, 2, 4.0f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    reset_run_state();
+    std::string st(70, ' ');
+    std::int32_t ncol = 3;
+    mvinc5::allmnc(ncol, st);
+    const std::vector<std::int32_t> run_starts{7, 7, 7, 7};
+    *mvinc5::vars().colptr = run_starts;
+    qgmnz::allmnz2("p", 20, 20, 20, st);
+    auto& g = qgmnz::vars();
+    std::map<std::pair<int, int>, float> expected;
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+      g.eqrow[k] = entries[k].row;
+      g.eqcol[k] = entries[k].col;
+      g.eqcoef[k] = entries[k].value;
+      expected[c.transpose ? std::pair{entries[k].col, entries[k].row} : std::pair{entries[k].row, entries[k].col}] =
+          entries[k].value;
+    }
+    mvinc5::mvinc5_state own;
+    mvinc1::sim_tables_state own_sim;
+    own.colptr = std::vector<std::int32_t>(4, 0);
+    step_data::step_columns step(own, own_sim);
+    const auto r = test_support::run_captured([&] {
+      if (c.transpose) {
+        EXPECT_TRUE(step_driver::transpose_and_scale(step, 3, 5, true, false, 1, 1, st));
+      } else {
+        step_driver::sort_by_column(step, 3, 5);
+      }
+    });
+    ASSERT_FALSE(r.stopped) << r.out;
+    EXPECT_EQ(*own.colptr, c.starts);
+    EXPECT_EQ(*mvinc5::vars().colptr, run_starts);
+    std::map<std::pair<int, int>, float> held;
+    for (int j = 1; j <= 3; ++j) {
+      for (int k = c.starts[static_cast<std::size_t>(j - 1)]; k < c.starts[static_cast<std::size_t>(j)]; ++k) {
+        const auto e = static_cast<std::size_t>(k - 1);
+        EXPECT_EQ(g.eqcol[e], j) << k;
+        held[{g.eqrow[e], j}] = g.eqcoef[e];
+      }
+    }
+    EXPECT_EQ(held, expected);
+  }
+  reset_run_state();
 }
 
 }  // namespace lhs_preparation_test

@@ -202,7 +202,8 @@ class PivotReuseTest : public ::testing::Test {
         fits = fits && stored.count({e.first, j}) == 1;
       }
 
-    pivot_reuse::qgsim3_args a;
+    step_data::step_columns step{mvinc5::vars(), mvinc1::sim()};  // the run's tables
+    pivot_reuse::qgsim3_args a{.step = step};
     a.rupiv = true;
     a.kstepa = 2;
     a.pwkun = unit;

@@ -4,7 +4,8 @@
 // occurrence can produce; holding it twice, the whole rectangle; each
 // position the left-hand side already holds is left alone, and when the
 // store runs out the entries that fitted stay and the left-hand side is
-// still in column order.
+// still in column order. The column starts are the step record's (over
+// tables of the test's own), not the run's.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -67,7 +68,8 @@ class SubmatrixFillTest : public ::testing::Test {
     g.eqcoef[1] = 7.0f;
     g.eqrow[1] = 3;
     g.eqcol[1] = 2;
-    *mvinc5::vars().colptr = {1, 2, 3, 3};
+    own_.colptr = std::vector<std::int32_t>{1, 2, 3, 3};
+    *mvinc5::vars().colptr = {1, 1, 1, 1};  // the run's: never read
     c_.t = t;
     c_.numnewsubmat = 1;
     c_.newsubmateqno.assign(pivot_reuse::maxnewsubmat, 0);
@@ -80,7 +82,7 @@ class SubmatrixFillTest : public ::testing::Test {
   // The positions held, and the left-hand side in column order.
   std::set<std::pair<int, int>> positions() {
     const auto& g = qgmnz::vars();
-    const auto& cp = *mvinc5::vars().colptr;
+    const auto& cp = *own_.colptr;
     std::set<std::pair<int, int>> p;
     EXPECT_EQ(cp[t], lhsnz_ + 1);
     for (int j = 1; j <= t; ++j) {
@@ -92,7 +94,10 @@ class SubmatrixFillTest : public ::testing::Test {
     return p;
   }
 
-  pivot_reuse::reuse_call c_;
+  mvinc5::mvinc5_state own_;
+  mvinc1::sim_tables_state own_sim_;
+  step_data::step_columns step_{own_, own_sim_};
+  pivot_reuse::reuse_call c_{.step = step_};
   std::int32_t lhsnz_ = 0;
   std::string st_ = std::string(70, ' ');
 };
