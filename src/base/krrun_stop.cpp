@@ -1,8 +1,8 @@
 // The run-control record and the run setting that the stop itself sets and
 // reads: the program is stopping (position 21 of the run-control string).
-// Apart from the other settings because the stop calls them: they call
-// nothing that can stop the run (the stopping letter is written here only,
-// so no check is needed).
+// Apart from the other settings because the stop calls them: no check of
+// theirs stops the run (the stopping letter is written here only, so none is
+// needed), while the other settings' checks stop through the stop.
 #include <cstddef>
 
 #include "base/kr_callinfo.h"

@@ -1,6 +1,6 @@
 // Module termination: the fatal stop, the end of run and the warning counters.
 // The stop's entries here (error_stop, out_of_memory and the routines built on
-// them) call nothing that can stop the run: what the stop prints and reports
+// them) call nothing that calls them back: what the stop prints and reports
 // is start-up's (startup/fatal_stop.h), reached through the base hook table.
 #pragma once
 
