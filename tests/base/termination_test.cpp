@@ -394,6 +394,9 @@ TEST_F(ErrorStopTest, AMissingStepOfTheStopEndsTheRunAtOnceNamingIt) {
       {"error_stop", [] { termination::error_stop("QGX", "E-Any error", termination::user_err_id); }},
       {"out_of_memory", [] { termination::out_of_memory("QGX", "the table"); }},
   };
+  // This program, as every program, links start-up, which fills both.
+  ASSERT_NE(base_hooks::hooks().error_stop, nullptr);
+  ASSERT_NE(base_hooks::hooks().out_of_memory, nullptr);
   for (const auto& c : cases) {
     reset_run_state();
     test_support::keep_table<base_hooks::table> kept(base_hooks::hooks());
