@@ -13,15 +13,19 @@
 // is empty. A call inside one group is a direct call, never an entry.
 //
 // This table holds the services of higher groups that the base library calls
-// at run time: the fatal stop and the end of run close the run's files, write
-// the LOG and the servant's stop files, and the I/O error reports describe a
-// unit of the unit pool. Start-up provides all of them. end_of_run,
-// close_at_end and qgcmsf are steps of the stop itself: a stop for their
-// absence would run the same stop again, so the stop skips an empty one
-// instead of calling it through `call` (see termination.cpp and stop.cpp).
+// at run time: the fatal stop's steps that print and report, the end of run
+// (closing the run's files, the LOG and the servant's files), and the
+// description of a unit of the unit pool for the I/O error reports. Start-up
+// provides all of them. The stop's entries in the base library
+// (termination.cpp, stop.cpp) read the table themselves, never through `call`,
+// which stops through them: an empty error_stop or out_of_memory ends the run
+// at once with "STOP Service not linked: <entry>" (exit status 4), and the
+// steps of the end of run are skipped when empty, since a stop for their
+// absence would run the same stop again.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -29,28 +33,25 @@
 
 #include "base/termination.h"
 
-namespace termination {
-
-// How a file is closed at the end of a run: by the closer of single units
-// (clfile) or by the closer of sequential files (clseq, which also rewinds the
-// file and drops its Header Array index and mark).
-enum class close_kind { unit, sequential };
-
-}  // namespace termination
-
 namespace base_hooks {
 
 struct table {
+  // The steps of termination::error_stop after it has made the stop's status
+  // text (status): the error-handling contexts, the class report (which may
+  // give status its own text), the closing of the registered files, the
+  // common error format, the call stack and the end of run
+  // (termination::error_stop_steps). Returns only when a context gives the
+  // stop back to its caller.
+  void (*error_stop)(std::string_view caller, std::string& status, int error_type,
+                     std::optional<std::int32_t> iostatus, std::optional<std::int32_t> unit_nr) = nullptr;
+  // The steps of termination::out_of_memory before its end of run: the line,
+  // the stop as an allocation failure with the status and, when that is given
+  // back, the common error format (termination::out_of_memory_steps).
+  void (*out_of_memory)(std::string_view caller, std::string_view what, std::string_view status) = nullptr;
   // The steps of the end of run after the final status is known (pending
   // problems, special files, closing lines, warnings, LOG and report file,
   // remaining files, the servant's Finished file); status may be changed.
   void (*end_of_run)(std::string& status) = nullptr;
-  // Closes the file on the unit with "keep" or "delete" at a fatal stop or at
-  // the end of the run (termination::close_at_end).
-  void (*close_at_end)(std::int32_t unit, std::string_view status, termination::close_kind kind,
-                       termination::status_ref errmes) = nullptr;
-  // Servant side: writes this servant's Master Stop file (qgcmsf).
-  void (*qgcmsf)(std::string_view stop_reason, std::string_view errmes) = nullptr;
   // Prints the description of a unit and the name of its file (krtun).
   void (*krtun)(std::int32_t unit) = nullptr;
   // Stops the servants still running and, after a run that does not

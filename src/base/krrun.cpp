@@ -1,28 +1,26 @@
-// Run-control string and run settings: setters and getters.
+// Run-control string and run settings: setters and getters. The record
+// itself (krrun::vars) and the stopping setting (krsstp, kristp) are in
+// krrun_stop.cpp and the recovery-mode getter (krrec) in krrun_recovery.cpp:
+// the checks here stop the run, and the stop itself uses the ones and reaches
+// the other.
 #include "base/krrun.h"
 
 #include <string>
 
-#include "base/io_reports.h"
 #include "base/kr_callinfo.h"
-#include "base/run_state.h"
 #include "base/termination.h"
 
 namespace krrun {
 
 namespace {
-krrun_state g;
-const bool reg = run_state::add_reset([] { g = krrun_state{}; });
-
 constexpr std::string_view bad_position = "E-Unexpected KRRCON position";
 constexpr std::string_view bad_element = "E-Unexpected KRRCNI element";
 constexpr std::string_view tag_krrcon = "KRRCON";
 constexpr std::string_view tag_krrcni = "KRRCNI";
 }  // namespace
 
-krrun_state& vars() { return g; }
-
 char& krrcon(int pos) {
+  krrun_state& g = vars();
   if (pos < 1 || pos > static_cast<int>(g.krrcon.size())) {
     termination::error_stop(tag_krrcon, bad_position, termination::prog_err_id);
     g.spare_char = '?';
@@ -32,6 +30,7 @@ char& krrcon(int pos) {
 }
 
 std::int32_t& krrcni(int i) {
+  krrun_state& g = vars();
   if (i < 1 || i > static_cast<int>(g.krrcni.size())) {
     termination::error_stop(tag_krrcni, bad_element, termination::prog_err_id);
     g.spare_int = -1;
@@ -71,11 +70,9 @@ constexpr std::string_view tag_krseha = "KRSEHA";
 constexpr std::string_view tag_krsefo = "KRSEFO";
 constexpr std::string_view tag_krseci = "KRSECI";
 constexpr std::string_view tag_krslog = "KRSLOG";
-constexpr std::string_view tag_krsstp = "KRSSTP";
 constexpr std::string_view tag_krsrpt = "KRSRPT";
 constexpr std::string_view tag_krswer = "KRSWER";
 constexpr std::string_view tag_krdfro = "KRDFRO";
-constexpr std::string_view tag_krrec = "KRREC";
 constexpr std::string_view tag_krfprt = "KRFPRT";
 constexpr std::string_view tag_krcmdf = "KRCMDF";
 constexpr std::string_view tag_krsil = "KRSIL";
@@ -86,7 +83,6 @@ constexpr std::string_view tag_krclf = "KRCLF";
 constexpr std::string_view tag_kreha = "KREHA";
 constexpr std::string_view tag_krefo = "KREFO";
 constexpr std::string_view tag_kreci = "KRECI";
-constexpr std::string_view tag_kristp = "KRISTP";
 constexpr std::string_view tag_krrpt = "KRRPT";
 // krlog pushes nothing: it is on the path of every message.
 constexpr std::string_view tag_krlog = "KRLOG";
@@ -191,11 +187,6 @@ void krslog(bool on, std::int32_t unit, std::string_view mode, field_ref errmes)
   pos(19) = c;
 }
 
-void krsstp(bool on, field_ref errmes) {
-  kr_callinfo::guard g(tag_krsstp);
-  pos(21) = on ? 'y' : 'n';
-}
-
 void krsrpt(bool on, std::int32_t unit, field_ref errmes) {
   kr_callinfo::guard g(tag_krsrpt);
   if (on) {
@@ -243,17 +234,6 @@ void krdfro(std::string_view action, bool& on, std::int32_t& unit, field_ref fna
 }
 
 // ------------------------------------------------------------------ getters
-
-bool krrec(field_ref errmes) {
-  kr_callinfo::guard g(tag_krrec);
-  if (pos(1) == 'r') return true;
-  if (reset_bad(1, "rn") && !termination::is_error(errmes.view())) {
-    // Reported without stopping: the fatal-error path is among the callers.
-    errmes.set("E-UNEXPECTED VALUE OF KRRCON(1:1)");
-    peretm(tag_krrec, errmes.view());
-  }
-  return false;
-}
 
 bool krfprt(field_ref errmes) {
   kr_callinfo::guard g(tag_krfprt);
@@ -390,11 +370,6 @@ void krlog(char& outch, std::int32_t& unit, field_ref errmes) {
   if (reset_bad(19, "n") && !termination::is_error(errmes.view())) {
     termination::status_stop(tag_krlog, "E-Unexpected LOG info in KRRCON(19:19)", termination::prog_err_id, errmes);
   }
-}
-
-bool kristp(field_ref errmes) {
-  kr_callinfo::guard g(tag_kristp);
-  return pos(21) == 'y';
 }
 
 bool krrpt(std::int32_t& unit, field_ref errmes) {

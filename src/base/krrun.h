@@ -2,7 +2,8 @@
 // `krrcni` (COMMON krruni), with the setters and getters of every run setting.
 // Each setting is written only through its setter and read only through its
 // getter; a getter that meets a letter that is not one of its setting's
-// letters reports it.
+// letters reports it. The stopping setting (krsstp, kristp) is defined in
+// krrun_stop.cpp, which the stop calls, and krrec in krrun_recovery.cpp.
 #pragma once
 
 #include <array>

@@ -1,5 +1,8 @@
-// The fatal stop: error_stop, the common error format, the internal-error
-// banner and the small reports kept with them.
+// The fatal stop's entries, which every group calls: error_stop and
+// out_of_memory make the stop's status text and hand the steps that print and
+// report (start-up's, startup/fatal_stop.h) through the base hook table, so
+// that nothing they call can call back into the stop's own files; with the
+// small routines kept with them.
 #include "base/termination.h"
 
 #include <algorithm>
@@ -7,16 +10,8 @@
 
 #include "base/base_hooks.h"
 #include "base/fixed_text.h"
-#include "base/io_reports.h"
 #include "base/kr_callinfo.h"
-#include "base/kr_output.h"
-#include "base/krbas1.h"
-#include "base/m_list.h"
-#include "base/mslave.h"
-#include "base/qbunits.h"
 #include "base/run_state.h"
-#include "base/support_info.h"
-#include "base/termination_types.h"
 #include "fileio/fio.h"
 
 namespace termination {
@@ -25,104 +20,18 @@ namespace {
 termination_state g;
 const bool g_reg = run_state::add_reset([] { g = termination_state{}; });
 
-// The message names the statement that the user wrote (the one that
-// activates the context), not an older name of it.
-constexpr std::string_view closure_only_message =
-    "\\\\n %% Since you have \"simulation = analyse-closure ;\" in your Command file,\\\\n"
-    "   will ignore the above errors and continue to write\\\\n"
-    " out SLC and Solution files you can load into Quelvanto..";
-
-void file_message(std::string_view what, const termination_types::file_termination& rec) {
-  if (!g.print_file_mess) return;
-  kr_output::kr_to_out_1("t", 0,
-                         std::string(what) + std::string(rec.file_description.trimmed()) +
-                             " file \\\\b" + std::string(rec.fname.trimmed()));
-}
-
-// Takes the special files of the run out of the registry: the end of run
-// closes them itself.
-void remove_special_files() {
-  std::string st(status_width, ' ');
-  st[0] = 'E';  // the getters report nothing more while an error is pending
-  char letter = ' ';
-  std::int32_t unit = 0;
-  bool on = false;
-  std::string name(512, ' ');
-
-  krsti(letter, unit, st);
-  if (letter == 'u' || letter == 'a') termination_types::delete_file_handle(unit);
-  krdfro("?o", on, unit, name, st);
-  if (on) termination_types::delete_file_handle(unit);
-  krdfro("?e", on, unit, name, st);
-  if (on) termination_types::delete_file_handle(unit);
-  letter = ' ';
-  krlog(letter, unit, st);
-  if (letter == 'b' || letter == 'l') termination_types::delete_file_handle(unit);
-  if (krrpt(unit, st)) termination_types::delete_file_handle(unit);
-  if (krsif(unit, st)) termination_types::delete_file_handle(unit);
-}
-
-// Closes the file on the unit at the fatal stop (through the closers of the
-// unit pool, which the start-up group provides).
-void close_file(std::int32_t unit, std::string_view action, close_kind kind, std::string& st) {
-  if (auto* close = base_hooks::hooks().close_at_end) close(unit, action, kind, st);
-}
-
-// Closes, keeps or deletes every registered file by its end-of-run action
-// (clfile with "keep" or "delete"; the working status text begins with "E", so
-// the closing carries on past failures).
-void perform_abort_file_handling(std::optional<std::int32_t> unit_nr, const std::string& work) {
-  using termination_types::file_termination;
-  file_termination* p = termination_types::vars().ft_start.get();
-  while (p != nullptr) {
-    file_termination* next = p->next.get();  // closing frees p
-    const std::string_view action = p->faction.view();
-    const std::int32_t unit = p->unit_nr;
-    std::string st = work;  // the closing's own copy: the final status stays as it is
-    if (action == "keep      ") {
-      file_message("Retained ", *p);
-      close_file(unit, "keep", close_kind::unit, st);
-    } else if (action == "delete    ") {
-      file_message("Deleted ", *p);
-      close_file(unit, "delete", close_kind::unit, st);
-    } else if (action == "werr      ") {
-      if (unit_nr && *unit_nr == unit) {
-        file_message("Deleted ", *p);
-        close_file(unit, "delete", close_kind::unit, st);
-        krrpwe("");
-        if (g.print_file_mess) kr_output::kr_to_out_1("t", 0, " Incomplete new file deleted.");
-      } else {
-        file_message("Retained ", *p);
-        close_file(unit, "keep", close_kind::unit, st);
-      }
-    }
-    p = next;
-  }
+// A program that links the fatal stop's entries without the steps behind them
+// (start-up's) cannot report its error: it says which entry is missing and
+// ends as after an internal error, at once.
+[[noreturn]] void not_linked(std::string_view entry) {
+  std::string message(base_hooks::not_linked_text.substr(2));  // without its "E-"
+  message += entry;
+  immediate_stop(message, 4);
 }
 
 }  // namespace
 
 termination_state& vars() { return g; }
-
-reading_run_file::reading_run_file(std::string_view kind, std::int32_t unit) {
-  g.run_files_read.push_back({std::string(kind), unit, false});
-}
-
-void reading_run_file::named() {
-  if (!g.run_files_read.empty()) g.run_files_read.back().named = true;
-}
-
-void reading_run_file::say(std::string_view what) {
-  if (g.run_files_read.empty()) return;
-  auto& file = g.run_files_read.back();
-  const std::string name = fio::name_of(file.unit).value_or("?");
-  kr_output::kr_to_out("t", 0, "\\\\n %% The file \"", kr_output::literal_text(name), "\" ", what);
-  file.named = true;
-}
-
-reading_run_file::~reading_run_file() {
-  if (!g.run_files_read.empty()) g.run_files_read.pop_back();
-}
 
 void error_stop(std::string_view caller, std::string_view errmes, int error_type,
                 std::optional<std::int32_t> iostatus, std::optional<std::int32_t> unit_nr) {
@@ -132,126 +41,31 @@ void error_stop(std::string_view caller, std::string_view errmes, int error_type
     krsstp(true, st);
   }
 
-  // The working status text: a copy with room for an "E-" prefix. Callers
-  // pass texts of their own length (often unpadded); the copy is at least as
-  // wide as a usual status text, so that class reports are not cut short.
+  // The stop's status text, made here once: the caller's text with "E-" put
+  // before it when it does not begin "E", in a copy with room for that
+  // prefix. Callers pass texts of their own length (often unpadded); the copy
+  // is at least as wide as a usual status text, so that class reports are not
+  // cut short. The steps change it only where the class report gives the
+  // stop a text of its own (a write error's "E-WRITE ERROR", say).
   const std::size_t width = std::max(errmes.size(), status_width) + 6;
   std::string work;
   if (!termination::is_error(errmes)) work = "E-";
   work += fixed_text::trim_left(errmes);
   work = fixed_text::pad(work, width);
 
-  // Active error-handling contexts, in order of activation.
-  bool give_back = false;
-  auto& contexts = termination_types::vars().extra_output;
-  const std::int32_t ncontexts = kr_list_str::list_str_size(contexts);
-  for (std::int32_t i = 1; i <= ncontexts; ++i) {
-    const std::string name = fixed_text::pad(kr_list_str::list_str_get(contexts, i).view(), 30);
-    const std::string_view context = fixed_text::trim_right(name);
-    if (context == "IsSlave") {
-      if (auto* master_stop = base_hooks::hooks().qgcmsf) master_stop("fatal", work);
-    } else if (error_type == signal_err_id) {
-      continue;
-    } else if (context == "qgmven1clos") {
-      kr_output::kr_to_out_1("t", 0, closure_only_message);
-      give_back = true;
-    } else if (context == "qgprog_first_lu_store") {
-      // The main program reports the memory asked for before it stops.
-      if (error_type == alloc_err_id) give_back = true;
-    } else if (context == "qgier_walk") {
-      // The arithmetic-error report carries on past a failed walk of the
-      // expression: the failure becomes a warning of the report.
-      if (error_type == prog_err_id || error_type == user_err_id) give_back = true;
-    } else if (context == "qgmveqb1_sing") {
-      if (work.find("LHS") != std::string::npos) {
-        print_original_err_format("QGSIM", work);
-        give_back = true;
-      }
-    }
-  }
-  // A context lets the caller carry on.
-  if (give_back) return;
-
-  // A run file being read that the reading cannot make sense of: named
-  // before the status (once), and the file's fault, not the program's.
-  const bool reading_fault = error_type == prog_err_id || error_type == user_err_id ||
-                             error_type == read_err_id || error_type == end_in_read_err_id;
-  if (reading_fault && !g.run_files_read.empty()) {
-    auto& file = g.run_files_read.back();
-    if (!file.named) {
-      const std::string name = fio::name_of(file.unit).value_or("?");
-      kr_output::kr_to_out("t", 0, "\\\\n %% The file \"", kr_output::literal_text(name), "\" cannot be read as ",
-                           file.kind, ": it is damaged, or it is not one.");
-      file.named = true;
-    }
-    if (error_type == prog_err_id) error_type = user_err_id;
-  }
-
-  // The class report.
-  switch (error_type) {
-    case prog_err_id: {
-      krpger(0, work);
-      const std::int32_t infun = qbunits::vars().infun;
-      if (infun != 0 && fio::is_open(infun)) krpger(infun, work);
-      break;
-    }
-    case user_err_id:
-    case signal_err_id:
-      g.print_file_mess = false;
-      break;
-    case inp_non_recov_err_id: {
-      std::string st = work;
-      if (krrec(st)) return;
-      work = fixed_text::pad("E-Unexpected input in non-recovery mode", width);
-      g.print_file_mess = false;
-      break;
-    }
-    case int_write_err_id:
-      kriwer(iostatus.value_or(0), work);
-      break;
-    case end_in_read_err_id:
-      kreofe(unit_nr.value_or(0), work);
-      break;
-    case write_err_id:
-      krwerr(unit_nr.value_or(0), iostatus.value_or(0), work);
-      break;
-    case read_err_id:
-      krrerr(unit_nr.value_or(0), iostatus.value_or(0), work);
-      break;
-    case alloc_err_id:
-      kraerr(iostatus.value_or(0), work);
-      break;
-    case dealloc_err_id:
-      krderr(iostatus.value_or(0), work);
-      break;
-    default:
-      break;
-  }
-
-  // The special files are left to the end of run; the others are closed
-  // by their actions.
-  remove_special_files();
-  perform_abort_file_handling(unit_nr, work);
-
-  // The common error format.
-  print_original_err_format(caller, work);
-  if (g.print_file_mess) kr_callinfo::print_callstack(caller);
-
-  // The end of run.
-  krstop(work);
+  auto* steps = base_hooks::hooks().error_stop;
+  if (steps == nullptr) not_linked("error_stop");
+  // Returns when an error-handling context lets the caller carry on.
+  steps(caller, work, error_type, iostatus, unit_nr);
 }
 
 void out_of_memory(std::string_view caller, std::string_view what) {
-  // The operating system's code for "no memory": the allocation-failure
-  // report then says "Unable to allocate sufficient memory" and gives the
-  // status "E-Insufficient memory".
-  constexpr std::int32_t no_memory = 12;
   constexpr std::string_view status = "E-Insufficient memory";
-  kr_output::kr_to_out("t", 0, "\\\\n %% There is not enough memory for ", kr_output::literal_text(what), ".");
-  error_stop(caller, status, alloc_err_id, no_memory);
+  auto* steps = base_hooks::hooks().out_of_memory;
+  if (steps == nullptr) not_linked("out_of_memory");
+  steps(caller, what, status);
   // An error-handling context gave the stop back (one left active by the
   // failure itself, say): the caller cannot go on, and the run ends here.
-  print_original_err_format(caller, status);
   krstop(status);
 }
 
@@ -270,57 +84,11 @@ bool status_stop(std::string_view caller, std::string_view text, int error_type,
   return false;
 }
 
-void print_original_err_format(std::string_view caller, std::string_view errmes) {
-  kr_output::kr_to_out_1("t", 0, " ");
-  kr_output::kr_to_out_1("t", 0, "(ERROR RETURN FROM ROUTINE:" + std::string(caller) + ")");
-  kr_output::kr_to_out_1("t", 0, "(" + std::string(fixed_text::trim(errmes)) + ")");
-}
-
 }  // namespace termination
 
 namespace {
-constexpr std::string_view krpger_tag = "KRPGER";
-constexpr std::string_view kriwer_tag = "KRIWER";
-constexpr std::string_view krrpwe_tag = "KRRPWE";
 constexpr std::string_view krflsf_tag = "KRFLSF";
 }  // namespace
-
-void krpger(std::int32_t unit, std::string_view /*errmes*/) {
-  kr_callinfo::guard guard(krpger_tag);
-  krbas1::vars().krinternalerroroccurred = true;
-  const std::string percent = "  " + std::string(56, '%');
-  const auto out = [unit](std::string_view line) { kr_output::kr_to_out_1("u", unit, line); };
-  out(" ");
-  out(percent);
-  out("  A fatal error has occurred while running this program.");
-  out(" This is probably the result of an internal program error.");
-  out(" Please notify the suppliers of the code");
-  out(" (" + std::string(support_info::suppliers) + ") about this error.");
-  out(" To do this, please send email to");
-  out("   " + std::string(support_info::support_email));
-  out(" Please keep a copy of all relevant files EXACTLY as they");
-  out("  are now in case they are needed to reproduce the error.");
-  out("  (Ideally ZIP them into a single ZIP file now");
-  out("   and attach that ZIP file to your email.)");
-  out(percent);
-  out("  ");
-}
-
-void kriwer(std::int32_t iostatus, termination::status_ref errmes) {
-  kr_callinfo::guard guard(kriwer_tag);
-  kr_output::kr_to_out_1("t", 0,
-                         "\\\\n  ** ERROR during internal write.\\\\n     (IOSTAT value is " +
-                             kr_output::num(iostatus) + ".)");
-  krtios(iostatus);
-  errmes.set("E-Internal write error");
-}
-
-void krrpwe(std::string_view /*errmes*/) {
-  kr_callinfo::guard guard(krrpwe_tag);
-  kr_output::kr_to_out_1("t", 0, " ");
-  kr_output::kr_to_out_1("t", 0, " ** There has been a write error. Is the disk full?? **");
-  kr_output::kr_to_out_1("t", 0, " ");
-}
 
 void krflsf(std::string_view fname, termination::status_ref suffix, std::int32_t& lsuffix) {
   kr_callinfo::guard guard(krflsf_tag);

@@ -1,4 +1,7 @@
 // Module termination: the fatal stop, the end of run and the warning counters.
+// The stop's entries here (error_stop, out_of_memory and the routines built on
+// them) call nothing that calls them back: what the stop prints and reports
+// is start-up's (startup/fatal_stop.h), reached through the base hook table.
 #pragma once
 
 #include <cstddef>
@@ -56,7 +59,9 @@ class status_ref : public krrun::field_ref {
 };
 
 // Stops the run with the class report, the common error format and the end of
-// run. Not [[noreturn]]: under an active error-handling context or in recovery
+// run (the steps behind the hook table's entry error_stop; a program without
+// them stops at once, "STOP Service not linked: error_stop", exit status 4).
+// Not [[noreturn]]: under an active error-handling context or in recovery
 // mode it may return, so call sites are written `error_stop(...); return;`.
 void error_stop(std::string_view caller, std::string_view errmes, int error_type,
                 std::optional<std::int32_t> iostatus = std::nullopt,
@@ -67,7 +72,8 @@ void error_stop(std::string_view caller, std::string_view errmes, int error_type
 // enough memory for <what>.") and stops the run as an allocation failure
 // with the status "E-Insufficient memory" (exit status 1). Never returns:
 // when an error-handling context gives the stop back, the run ends here all
-// the same, since the caller has nothing to go on with.
+// the same, since the caller has nothing to go on with. (Its line and the
+// stop are the steps behind the hook table's entry out_of_memory.)
 [[noreturn]] void out_of_memory(std::string_view caller, std::string_view what);
 
 // A failed read under the caller's status text: the end of the file stops as an
@@ -108,9 +114,6 @@ class inner_status {
   }
   status_ref outer_;
 };
-
-// The common error format: " ", "(ERROR RETURN FROM ROUTINE:<caller>)", "(<status>)".
-void print_original_err_format(std::string_view caller, std::string_view errmes);
 
 // The end of run: summaries, report file, closing of files, exit status
 // (4 after an internal error, 2 for a status beginning "E2", 1 for any other
@@ -189,16 +192,6 @@ class reading_run_file {
 };
 
 }  // namespace termination
-
-// The internal-program-error banner on the unit (0: terminal and LOG file).
-// Marks the run as ended by an internal error (exit status 4).
-void krpger(std::int32_t unit, std::string_view errmes);
-
-// Report of a failed internal write; sets errmes to "E-Internal write error".
-void kriwer(std::int32_t iostatus, termination::status_ref errmes);
-
-// The lines that follow the deletion of a file whose write failed.
-void krrpwe(std::string_view errmes);
 
 // suffix receives fname from its first "." to its end (blank-padded, blank
 // without a "."); lsuffix the length of suffix without trailing blanks, at least 1.

@@ -3,7 +3,8 @@
 // warning summary, the LOG and report files, the closing of every file still
 // registered and the servant's Finished file. The fatal stop of the base
 // library (termination::krstop) calls them through its hook table and then
-// ends the process with the exit status.
+// ends the process with the exit status. Start-up's entries of that table are
+// all filled here, the steps of the fatal stop (fatal_stop.h) among them.
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -25,13 +26,13 @@
 #include "fileio/fio.h"
 #include "startup/arith_checks.h"
 #include "startup/clocks.h"
+#include "startup/fatal_stop.h"
 #include "startup/file_close.h"
 #include "startup/file_names.h"
 #include "startup/file_open.h"
 #include "startup/krjobs.h"
 #include "startup/log_files.h"
 #include "startup/run_lock.h"
-#include "startup/servant_stop.h"
 #include "startup/signal_files.h"
 #include "startup/termination_close.h"
 #include "startup/unit_pool.h"
@@ -298,10 +299,10 @@ void end_of_run(std::string& status) {
 
 const bool g_hooks = [] {
   auto& h = base_hooks::hooks();
+  h.error_stop = &error_stop_steps;
+  h.out_of_memory = &out_of_memory_steps;
   h.end_of_run = &end_of_run;
   h.release_locks = &run_lock::release;
-  h.close_at_end = &close_at_end;
-  h.qgcmsf = &qgcmsf;
   h.krtun = &krtun;
   h.end_servants = &end_servants;
   return true;

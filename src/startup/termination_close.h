@@ -4,10 +4,14 @@
 #include <cstdint>
 #include <string_view>
 
-#include "base/base_hooks.h"
 #include "base/termination.h"
 
 namespace termination {
+
+// How a file is closed at the end of a run: by the closer of single units
+// (clfile) or by the closer of sequential files (clseq, which also rewinds the
+// file and drops its Header Array index and mark).
+enum class close_kind { unit, sequential };
 
 // Closes the file on the unit with status "keep" or "delete" (a temporary copy
 // made by the opener is deleted either way) through clfile or clseq, which take

@@ -10,13 +10,16 @@
 #include "base/kr_callinfo.h"
 #include "base/krbas1.h"
 #include "base/fixed_text.h"
+#include "base/base_hooks.h"
 #include "base/krrun.h"
 #include "base/mslave.h"
 #include "base/qbunits.h"
 #include "base/run_state.h"
 #include "base/termination_types.h"
 #include "fileio/fio.h"
+#include "startup/fatal_stop.h"
 #include "support/file_fixtures.h"
+#include "support/hook_tables.h"
 #include "support/stop_capture.h"
 
 namespace {
@@ -376,6 +379,38 @@ TEST_F(ErrorStopTest, OutOfMemoryEndsTheRunAsAUsersErrorWhateverTheContext) {
     EXPECT_EQ(lines[static_cast<std::size_t>(from + 1)], " (E-Insufficient memory)") << r.out;
     EXPECT_EQ(r.out.find("A fatal error"), std::string::npos) << r.out;
     EXPECT_FALSE(krbas1::vars().krinternalerroroccurred) << context;
+  }
+}
+
+// The stop's entries reach the steps that print and report through the base
+// hook table: a program that links the entries without those steps cannot
+// report its error, and says which entry is missing at once, as an internal
+// error (exit status 4), instead of ending silently or as if it had reported.
+TEST_F(ErrorStopTest, AMissingStepOfTheStopEndsTheRunAtOnceNamingIt) {
+  const struct {
+    const char* entry;
+    void (*stop)();
+  } cases[] = {
+      {"error_stop", [] { termination::error_stop("QGX", "E-Any error", termination::user_err_id); }},
+      {"out_of_memory", [] { termination::out_of_memory("QGX", "the table"); }},
+  };
+  // This program, as every program, links start-up, which fills both.
+  ASSERT_NE(base_hooks::hooks().error_stop, nullptr);
+  ASSERT_NE(base_hooks::hooks().out_of_memory, nullptr);
+  for (const auto& c : cases) {
+    reset_run_state();
+    test_support::keep_table<base_hooks::table> kept(base_hooks::hooks());
+    if (std::string_view(c.entry) == "error_stop") {
+      base_hooks::hooks().error_stop = nullptr;
+    } else {
+      base_hooks::hooks().out_of_memory = nullptr;
+    }
+    const auto r = run_captured(c.stop);
+    ASSERT_TRUE(r.stopped) << c.entry;
+    EXPECT_EQ(r.status, 4) << c.entry;
+    EXPECT_EQ(r.err, "STOP Service not linked: " + std::string(c.entry) + "\n") << c.entry;
+    EXPECT_EQ(r.out.find("ERROR RETURN"), std::string::npos) << r.out;
+    EXPECT_TRUE(stopping()) << c.entry;
   }
 }
 

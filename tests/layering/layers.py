@@ -22,14 +22,15 @@ inside a function among them). A call through a hook table's entry is not a
 call of the file that fills it: that is the one way up. The files that call
 each other round a loop (a strongly connected component of those calls) must
 all lie in one group, and no such loop may pass through the stop's files
-(STOP_FILES), which every group calls and which must call back into none.
+(STOP_FILES: its entries, which every group calls, and what they reach),
+which must call back into none.
 
 Prints every include that breaks a rule (or a group the list lacks), every
 circle of calls that breaks one, and exits 1 when there is one.
 
 Usage: python3 tests/layering/layers.py [--root DIR] [--circles]   (DIR: the
 checkout, default the one this file lies in; --circles also lists every circle
-of calls, those inside one group and the known ones too)
+of calls, those inside one group too)
 """
 import argparse
 import collections
@@ -130,26 +131,14 @@ def part_problems(root):
     return out
 
 
-# The stop: the fatal stop, its status and reports, the run settings it reads.
-STOP_FILES = ("base/termination.cpp", "base/termination.h", "base/io_reports.cpp", "base/io_reports.h",
-              "base/krrun.cpp", "base/krrun.h", "base/stop.cpp", "base/stop.h")
-
-# Circles of calls the rules do not yet forbid, each with its reason: {frozenset of files: reason}.
-# Any other circle, or one of these with a file more or less, fails.
-KNOWN_CIRCLES = {
-    frozenset(("base/base_hooks.h", "base/io_reports.cpp", "base/kr_callinfo.cpp", "base/kr_output.cpp",
-               "base/kr_output_impl.h", "base/krrun.cpp", "base/m_dict.cpp", "base/m_list.cpp", "base/m_str.cpp",
-               "base/run_signals.cpp", "base/sorting.cpp", "base/stop.cpp", "base/termination.cpp",
-               "base/termination_types.cpp", "base/warnings.cpp")):
-        "the fatal stop (termination) prints through the output routing (kr_output), reads and sets the run "
-        "settings (krrun), makes its class reports (io_reports) and prints the call stack (kr_callinfo), and each "
-        "of them stops the run through it when it fails itself (a failed write, a setting's letter out of range, "
-        "a deallocation of nothing, a signal met while the call stack is kept); the texts and lists it builds "
-        "its messages with (m_str, m_list) stop through it when memory runs out, and the immediate stop (stop) "
-        "ends the run through its end of run; without the stop the output, the "
-        "settings and the reports still call each other (kr_output reads the LOG setting krlog, krrun's krrec "
-        "prints with io_reports' peretm, which prints through kr_output)",
-}
+# The stop's files: its entries and ends (termination, stop), the run record
+# and the stopping setting they use (krrun_stop), its class reports
+# (io_reports), the run settings (krrun, krrun_recovery) and the steps that
+# print and report, which the entries reach through the base hook table
+# (startup/fatal_stop). No circle of calls may pass through one of them.
+STOP_FILES = ("base/termination.cpp", "base/termination.h", "base/stop.cpp", "base/stop.h",
+              "base/krrun_stop.cpp", "base/io_reports.cpp", "base/io_reports.h", "base/krrun.cpp",
+              "base/krrun.h", "base/krrun_recovery.cpp", "startup/fatal_stop.cpp", "startup/fatal_stop.h")
 
 QUOTED_INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 CALL = re.compile(r"((?:[A-Za-z_]\w*\s*::\s*)*)([A-Za-z_]\w*)\s*(?:<[\w:,\s*&]*>\s*)?\(")
@@ -282,14 +271,13 @@ def circles(calls):
     return sorted(out)
 
 
-def circle_problems(root, known=None):
-    """The circles of calls that span two groups or pass through the stop, but the known ones."""
-    known = KNOWN_CIRCLES if known is None else known
+def circle_problems(root):
+    """The circles of calls that span two groups or pass through the stop."""
     out = []
     for comp in circles(file_calls(root)):
         groups = sorted({f.split("/", 1)[0] for f in comp})
         stop = [f for f in comp if f in STOP_FILES]
-        if (len(groups) < 2 and not stop) or frozenset(comp) in known:
+        if len(groups) < 2 and not stop:
             continue
         why = "across the groups %s" % ", ".join(groups) if len(groups) > 1 else "through the stop (%s)" % ", ".join(stop)
         out.append("a circle of calls %s: %s" % (why, " ".join(comp)))
@@ -304,7 +292,7 @@ def main():
     root = args.root
     if args.circles:
         for comp in circles(file_calls(root)):
-            print("circle of %d files: %s%s" % (len(comp), " ".join(comp), " (known)" if frozenset(comp) in KNOWN_CIRCLES else ""))
+            print("circle of %d files: %s" % (len(comp), " ".join(comp)))
     found = problems(root) + part_problems(root) + circle_problems(root)
     for p in found:
         print(p)

@@ -111,7 +111,27 @@ class LayersTest(unittest.TestCase):
             self.assertEqual(calls["mid/a.cpp"], {"base/out.cpp", "base/hooks.cpp", "mid/b.cpp"})
             self.assertEqual(calls["top/t.cpp"], {"mid/a.cpp", "base/hooks.cpp"})
             self.assertEqual(layers.circles(calls), [["mid/a.cpp", "mid/b.cpp"]])
-            self.assertEqual(layers.circle_problems(d, known={}), [])
+            self.assertEqual(layers.circle_problems(d), [])
+
+    # The stop's printing in a higher group, reached through an entry of the
+    # hook table: the stop calls the table, not the printing, and what the
+    # printing calls may stop the run again.
+    HOOKED_STOP = {
+        "base/hooks.h": "struct table { void (*up)(int) = nullptr; void (*report)(int) = nullptr; };\n"
+                        "table& hooks();\n",
+        "base/termination.cpp": '#include "base/termination.h"\n#include "base/hooks.h"\n'
+                                "void error_stop(int code) { if (hooks().report) hooks().report(code); }\n",
+        "top/report.cpp": '#include "base/out.h"\n#include "base/hooks.h"\n'
+                          "void report(int code) { out(-code); }\n"
+                          "namespace {\nconst bool registered = [] { hooks().report = &report; return true; }();\n}\n",
+    }
+
+    def test_a_stop_that_reaches_its_printing_through_a_hook_table_makes_no_circle(self):
+        with tree({**self.CALLS, **self.HOOKED_STOP}) as d:
+            calls = layers.file_calls(d)
+            self.assertEqual(calls["base/termination.cpp"], {"base/hooks.cpp"})
+            self.assertEqual(calls["top/report.cpp"], {"base/out.cpp", "base/hooks.cpp"})
+            self.assertEqual(layers.circle_problems(d), [])
 
     def test_a_circle_of_calls_across_groups_or_through_the_stop_fails(self):
         cases = {
@@ -129,13 +149,17 @@ class LayersTest(unittest.TestCase):
                                                           "void error_stop(int code) { out(-code); }\n"},
                                  "a circle of calls through the stop (base/termination.cpp): "
                                  "base/out.cpp base/termination.cpp"),
+            # the stop's printing moved up but called directly through a
+            # declaration of its own, not through the table
+            "printing called up": ({**self.HOOKED_STOP, "base/termination.cpp":
+                                    '#include "base/termination.h"\n'
+                                    "void error_stop(int code) { extern void report(int); report(code); }\n"},
+                                   "a circle of calls across the groups base, top: "
+                                   "base/out.cpp base/termination.cpp top/report.cpp"),
         }
         for name, (change, problem) in cases.items():
             with self.subTest(name), tree({**self.CALLS, **change}) as d:
-                self.assertEqual(layers.circle_problems(d, known={}), [problem])
-                comp = frozenset(problem.rsplit(": ", 1)[1].split())
-                self.assertEqual(layers.circle_problems(d, known={comp: "a reason"}), [])
-
+                self.assertEqual(layers.circle_problems(d), [problem])
 
 if __name__ == "__main__":
     unittest.main()

@@ -55,10 +55,12 @@ std::vector<std::pair<std::string, bool>> entries() {
   const auto& sf = step_file_hooks::hooks();
   const auto& l = lu_hooks::hooks();
   return {
+      {"base.error_stop", b.error_stop != nullptr},
+      {"base.out_of_memory", b.out_of_memory != nullptr},
       {"base.end_of_run", b.end_of_run != nullptr},
-      {"base.close_at_end", b.close_at_end != nullptr},
-      {"base.qgcmsf", b.qgcmsf != nullptr},
       {"base.krtun", b.krtun != nullptr},
+      {"base.end_servants", b.end_servants != nullptr},
+      {"base.release_locks", b.release_locks != nullptr},
       {"startup.create_har_file_index", s.create_har_file_index != nullptr},
       {"startup.remove_har_file_index", s.remove_har_file_index != nullptr},
       {"startup.setishaifmaybe", s.setishaifmaybe != nullptr},
