@@ -3,9 +3,9 @@
 // variable backsolved for (its results computed from the condensed system's
 // after each solve), substituted out or omitted from the model is outside
 // it. Closure, shock and subtotal statements look names up among the
-// condensed system's variables only, so that without this check such a variable, which
-// the model lists and whose results the Solution file holds, would be
-// reported as unknown. refused says what it is and what to do instead.
+// condensed system's variables only, so that without this check such a
+// variable, which the model lists and whose results the Solution file
+// holds, would be reported as unknown. refused says what it is and what to do instead.
 #pragma once
 
 #include <cstdint>
