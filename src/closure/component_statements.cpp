@@ -22,6 +22,7 @@
 #include "closure/component_reading.h"
 #include "closure/list_forms.h"
 #include "closure/list_printing.h"
+#include "closure/outside_system.h"
 #include "cmdfile/argument_lists.h"
 #include "cmdfile/component_choice.h"
 #include "cmdfile/statement_access.h"
@@ -726,6 +727,7 @@ void cmchss(std::string_view olddes, std::string_view newdes, char deflt, std::i
             return;
           }
         } else {
+          if (outside_system::refused(w.substr(0, paren), levok, cmdnum, start, tag_cmchss, errmes)) return;
           std::int32_t ncmp = 0;
           bool argok = false;
           bool isinc = true;
@@ -741,7 +743,10 @@ void cmchss(std::string_view olddes, std::string_view newdes, char deflt, std::i
         positn = after;
         continue;
       }
-      // A variable name with an optional component list.
+      // A variable name with an optional component list. Only components of
+      // the condensed system can be chosen: a variable of the model outside
+      // it (backsolved for, say) is refused for what it is, not as unknown.
+      if (outside_system::refused(w, levok, cmdnum, start, tag_cmchss, errmes)) return;
       std::string vname(80, ' ');
       char which = 'a';
       std::int32_t vnum = 0;

@@ -70,7 +70,7 @@ bool refused(std::string_view name, bool levok, std::int32_t cmdnum, std::int32_
   const std::string outside =
       "\\\\n    outside the system of equations that the closure divides into\\\\n"
       "    exogenous and endogenous components";
-  const std::string leave_out = "\\\\n    Leave it out of exogenous, endogenous, swap and shock statements";
+  const std::string leave_out = "\\\\n    Leave it out of exogenous, endogenous, swap, shock and subtotal statements";
   std::string text;
   std::string_view status_text;
   if (status == 'b') {

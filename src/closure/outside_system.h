@@ -2,10 +2,10 @@
 // the components of the condensed system into exogenous and endogenous; a
 // variable backsolved for (its results computed from the condensed system's
 // after each solve), substituted out or omitted from the model is outside
-// it. Closure and shock statements look names up among the condensed
-// system's variables only, so that without this check such a variable, which
-// the model lists and whose results the Solution file holds, would be
-// reported as unknown. refused says what it is and what to do instead.
+// it. Closure, shock and subtotal statements look names up among the
+// condensed system's variables only, so that without this check such a
+// variable, which the model lists and whose results the Solution file
+// holds, would be reported as unknown. refused says what it is and what to do instead.
 #pragma once
 
 #include <cstdint>

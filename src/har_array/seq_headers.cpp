@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "base/install_constants.h"
 #include "base/krbas1.h"
 #include "base/kr_output.h"
+#include "base/termination.h"
 #include "fileio/fio.h"
 #include "har/har_construct.h"
 #include "har/har_container.h"
@@ -49,6 +51,22 @@ void damaged_stop(std::int32_t unit, std::string_view text, termination::status_
   termination::reading_run_file::named();
   termination::status_stop(krflwt_tag, text, termination::user_err_id, errmes);
 }
+
+// The write type's data record is read by the counted-block readers, whose
+// stops on a record that contradicts itself say what is wrong but not where.
+// While it is read the file is named before such a stop (as a damaged file,
+// a user error), unless the caller reads this file as a run file of its own
+// kind, which then names it.
+class reading_headers {
+ public:
+  explicit reading_headers(std::int32_t unit) {
+    const auto& files = termination::vars().run_files_read;
+    if (files.empty() || files.back().unit != unit) reading_.emplace("a Header Array file", unit);
+  }
+
+ private:
+  std::optional<termination::reading_run_file> reading_;
+};
 
 std::int32_t le32(const std::byte* b) {
   std::uint32_t v = 0;
@@ -149,6 +167,7 @@ bool read_xxwt_sequential(std::int32_t unit, std::string& value, termination::st
   }
   receiving_array r = receiving_for(shape, fio::file_size(unit).value_or(0));
   std::int32_t total = 0;
+  const reading_headers reading(unit);
   r1c1bd(unit, r.dim, xxwt, r.chars, r.len, 1, total, four_blanks, krbas1::vars().tfilpb, errmes);
   value.assign(r.chars.data(), static_cast<std::size_t>(r.len));
   return true;
@@ -188,6 +207,7 @@ bool read_xxwt_stream(std::int32_t unit, std::int64_t pos, std::string& value, t
   }
   receiving_array r = receiving_for(shape, fio::file_size(unit).value_or(0));
   std::int32_t total = 0;
+  const reading_headers reading(unit);
   xmrcbd(unit, r.dim, " ", r.chars, r.len, 1, shape.strlen, total, four_blanks, krbas1::vars().tfilpb, errmes);
   value.assign(r.chars.data(), static_cast<std::size_t>(r.len));
   return true;

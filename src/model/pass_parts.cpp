@@ -293,6 +293,8 @@ void program_parts::pass_start(loop_state& s, termination::status_ref st) {
       return;
     }
     if (s.usenwt) {
+      // The set-up refuses the combination as the user's before any file is
+      // made (new_files::qgondf): reaching here is the program's fault.
       termination::status_stop(qgprog_errors, "E-Subtotals and Newton's method not compatible",
                                termination::prog_err_id, st);
       return;

@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/kr_output.h"
 #include "closure/closure_hooks.h"
+#include "fileio/fio.h"
 #include "lu/condensed_info.h"
 #include "lu/lu_hooks.h"
 #include "results/empty_rows_columns.h"
@@ -28,6 +30,7 @@
 #include "results/value_writers.h"
 #include "results/variable_headers.h"
 #include "results/set_header_writers.h"
+#include "runfiles/qgun1.h"
 #include "runfiles/runfiles_hooks.h"
 #include "simstep/step_file_hooks.h"
 #include "statements/statement_blocks.h"
@@ -35,6 +38,7 @@
 #include "tables/condensed_tables.h"
 #include "tables/element_names.h"
 #include "tables/qbqgcom1.h"
+#include "tables/qgrun1.h"
 #include "tables/sim_work_arrays.h"
 #include "tables/table.h"
 #include "values/values_hooks.h"
@@ -152,6 +156,24 @@ empty_rows_columns::name_tables run_name_tables() {
   return t;
 }
 
+// A left-hand side with a row or a column without entries that was read
+// from the Equations file of an earlier run (the first pass of a run that
+// uses one): the file is named, as other damaged run files are, before the
+// status. The rows and columns concerned are listed above; the file is at
+// fault unless this run's closure, which picks the file's columns that are
+// endogenous, leaves them empty.
+void name_equations_file() {
+  const auto& r = qgrun1::vars();
+  if (!r.usoebc || r.ksint != 1 || r.kstepa != 1) return;
+  std::string name;
+  if (!fio::name_into(qgun1::vars().eqsun, name)) return;
+  kr_output::kr_to_out("t", 0, "\\\\n %% The file \"", kr_output::literal_text(name),
+                       "\" gave this left-hand side: it is the Equations file\\\\n"
+                       "    of an earlier run, taken with this run's closure. If that run had this\\\\n"
+                       "    closure, the file is damaged; if not, this closure leaves the rows or\\\\n"
+                       "    columns above without entries.");
+}
+
 // eqrcz2 over the left-hand side of a step: its rows named by equation and
 // its columns by variable (the condensed variables, with their argument sets
 // when the caller's variables are those), from the run's tables.
@@ -172,6 +194,7 @@ lu_hooks::empty_findings lhs_eqrcz2(const lu_hooks::lhs_triplets& m, const lu_ho
   }
   const auto f =
       empty_rows_columns::eqrcz2(m.totrow, m.totcol, "lhs", m.nz, m.a, m.irn, m.icn, t, m.dmrwpt, m.dmclpt, errmes);
+  if (f.rowne || f.colne) name_equations_file();
   return {.rowne = f.rowne, .rowaez = f.rowaez, .colne = f.colne, .colaez = f.colaez};
 }
 

@@ -1178,6 +1178,18 @@ bool cumulative_dump_file(const qgondf_args& a, const ondf_run& r, termination::
   return true;
 }
 
+// Subtotals and Newton's method cannot go together: the combination is the
+// user's, refused once the method is known and before any file of the run
+// is made. Returns false when the run stops.
+bool subtotals_with_newton(const qgondf_args& a, termination::status_ref errmes) {
+  if (errmes.is_error() || a.nsubto <= 0 || !a.s.usenwt) return !errmes.is_error();
+  kr_output::kr_to_out("t", 0,
+                       "\\\\n %% Subtotals cannot be computed in a run that uses Newton's method\\\\n"
+                       "   (\"method = newton ;\" or option NWT): leave out one or the other.");
+  termination::status_stop(tag, "E-Subtotals and Newton's method not compatible", termination::user_err_id, errmes);
+  return false;
+}
+
 }  // namespace
 
 new_files_state& vars() { return g; }
@@ -1186,6 +1198,7 @@ void qgondf(qgondf_args& a, termination::status_ref errmes) {
   kr_callinfo::guard guard(tag);
   ondf_run r = start_run(a, errmes);
   sim_settings::read_settings(a.pgdoeq, a.pgdsim, r.iscmdf, a.cl, a.s, errmes);
+  if (!subtotals_with_newton(a, errmes)) return;
   if (!equations_files(a, r.iscmdf, r.cmrtok, r.root, errmes)) return;
   if (!result_files(a, r, errmes)) return;
   if (!simulation_work_files(a, r, errmes)) return;

@@ -71,6 +71,19 @@ std::string servant_folder() {
 // current one, or a servant's work folder) for a reason no retry changes.
 void unwritable_folder(const std::string& folder, const std::string& name, int error) {
   std::error_code ec;
+  // The current folder removed or moved after the run's shell entered it:
+  // it has no name left to give.
+  if (folder.empty()) {
+    const std::filesystem::path here = std::filesystem::current_path(ec);
+    if (ec || here.empty()) {
+      kr_output::kr_to_out("t", 0, "\\\\n %% The folder this run was started in is no longer there (it was removed");
+      kr_output::kr_to_out("t", 0, "  or moved): its temporary LOG file '", kr_output::literal_text(name),
+                           "' cannot be made there (", kr_output::literal_text(std::strerror(error)), ").");
+      kr_output::kr_to_out_1("t", 0, "  The run writes there before anything else: run the program in a folder");
+      kr_output::kr_to_out_1("t", 0, "  that exists and that it may write. (Nothing has been written.)");
+      return;
+    }
+  }
   std::filesystem::path where = std::filesystem::absolute(folder.empty() ? std::string(".") : folder, ec);
   where = std::filesystem::weakly_canonical(where, ec);
   if (!where.has_filename()) where = where.parent_path();

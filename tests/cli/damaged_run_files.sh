@@ -6,6 +6,8 @@
 # number no equation has, an LU file, an Equations file, an Environment file
 # or a data file given for another kind of file, counts that no file can
 # have (also in the first header, which the opening of the file reads). An
+# Equations file that reads but whose left-hand side has lost a row is named
+# after the row it lost. An
 # LU file of other equations (its left-hand side has another number of
 # nonzeros) is refused naming the file and both numbers; an SLC file named
 # without the Equations file of its run ("use SLC file" alone, which reads
@@ -129,6 +131,23 @@ has "$out" "  %% The file \"other.lu4\" is the LU file of other equations: " "LU
 has "$out" " (E-LHSNZ mismatch on LU file)" "LU file of other equations"
 status_named "LU file of other equations" other.lu4
 rm -f other.lu4
+
+# An Equations file that still reads but whose left-hand side has lost a
+# row: the first row number of the column of x("food","north") (the 13th
+# entry: the three columns of p come first, four entries each) made that of
+# the last equation, E_t("south"), so that E_x("food","north") has no entry
+# left in an endogenous column (its other is p("food"), exogenous). The row
+# is named, then the file, before the status.
+python3 "$damage" e.eq4 bad.eq4 int:RPOS:13:8 || fail "no damaged Equations file"
+run "$(started_from bad e)" "Equations file without a row"
+[ "$rc" -eq 1 ] || fail "Equations file without a row: exit status $rc"$'\n'"$out"
+lacks "$out" "Please notify the suppliers" "Equations file without a row"
+grep -A2 -F "The endogenous part of each of the following equations has" <<<"$out" | grep -qxF '    E_x("food","north")' ||
+  fail "Equations file without a row: the row not named"$'\n'"$out"
+has "$out" '  %% The file "bad.eq4" gave this left-hand side: it is the Equations file' "Equations file without a row"
+has "$out" " (E-One row or column of LHS matrix has no entries)" "Equations file without a row"
+status_named "Equations file without a row" bad.eq4
+rm -f bad.eq4
 
 # "use SLC file" alone: the run's own SLC file, an empty one, a data file,
 # none.

@@ -115,4 +115,36 @@ run euler "method = euler ;
 steps = 2 ;"
 lacks "$out" "Beginning Newton correction" "euler"
 check euler 2 0 0 0
+
+# What Newton's method cannot be combined with is the modeller's mistake: a
+# user error (exit status 1) with a line that says what to do and a status
+# line of its own, refused before the preliminary pass; no file of the run
+# is left but its Command file.
+# The cases: name | statements | status text | a line the terminal text must hold.
+cases=(
+  "subtotals|method = newton ; steps = 2 ; subtotal p = all prices ;|E-Subtotals and Newton's method not compatible|  %% Subtotals cannot be computed in a run that uses Newton's method"
+  "extrapolated|method = newton ; steps = 2 4 6 ;|E-Newton's method and nmstsl > 1|  %% For Newton's method, only one number  after steps is allowed, not 3."
+)
+for case in "${cases[@]}"; do
+  IFS='|' read -r name statements status line <<<"$case"
+  cat > "$name.cmf" <<CMF
+file basedata = base.har ;
+updated file basedata = ${name}_upd.har ;
+solution file = $name ;
+$statements
+exogenous p \$del_Newton ;
+rest endogenous ;
+shock p = uniform 40 ;
+verbal description = Prices up by 40 per cent ;
+CMF
+  out="$(./newton -cmf "$name.cmf" </dev/null 2>&1)"; rc=$?
+  [ "$rc" -eq 1 ] || fail "$name: exit status $rc"$'\n'"$(tail -n 25 <<<"$out")"
+  has "$out" "$line" "$name"
+  [ "$(grep -A1 -F " (ERROR RETURN FROM ROUTINE:" <<<"$out" | tail -n 1)" = " ($status)" ] ||
+    fail "$name: the run does not end with the status line ($status)"$'\n'"$(tail -n 25 <<<"$out")"
+  lacks "$out" "Please notify the suppliers" "$name"
+  lacks "$out" "Beginning the preliminary pass" "$name"
+  left="$(ls "$name".* "$name"_* 2>/dev/null | grep -vxF "$name.cmf" | tr '\n' ' ')"
+  [ -z "$left" ] || fail "$name: files left behind: $left"
+done
 exit 0

@@ -1,6 +1,6 @@
 #!/bin/bash
-# Variables of trov that the closure cannot reach, named in closure and shock
-# statements on the synthetic data base (mkdb, seed 2) under the standard
+# Variables of trov that the closure cannot reach, named in closure, shock
+# and subtotal statements on the synthetic data base (mkdb, seed 2) under the standard
 # closure (examples/trov/closure.cmf): a variable backsolved for (pfactreal,
 # by its equation REALRETURN; the real wage fixed by a swap is the modeller's
 # usual case), one substituted out (idlepov) and one omitted from the model
@@ -18,7 +18,7 @@ trov_base
 
 backsolved="  %% 'pfactreal' is backsolved for, so it cannot be exogenous; it is"
 by="    that system's results after each solve, by equation 'REALRETURN'."
-to_do="    Leave it out of exogenous, endogenous, swap and shock statements"
+to_do="    Leave it out of exogenous, endogenous, swap, shock and subtotal statements"
 # The cases: name | the statement after the closure | the status text | two
 # lines the terminal text must hold | the routine that stops.
 cases=(
@@ -27,6 +27,8 @@ cases=(
   "exogenous|exogenous pfactreal 1-2 ;|E-Variable is backsolved for|$backsolved|$by|ENINCF"
   "shock|shock pfactreal = uniform 1 ;|E-Variable is backsolved for|$backsolved|$to_do|CMCHSH"
   "shockargs|shock pfactreal(\"unsk\",REGIONS) = uniform 1 ;|E-Variable is backsolved for|$backsolved|$by|CMCHSH"
+  "subtotal|subtotal tm_i pfactreal = tariffs and real returns ;|E-Variable is backsolved for|$backsolved|$to_do|CMCHSS"
+  "subtotalargs|subtotal pfactreal(\"unsk\",REGIONS) = real wages ;|E-Variable is backsolved for|$backsolved|$by|CMCHSS"
   "substituted|exogenous idlepov ;|E-Variable is substituted out|  %% 'idlepov' is substituted out of the model, so it cannot be exogenous;|$to_do|ENINCF"
   "omitted|endogenous idlegov1 ;|E-Variable is omitted from the model|  %% 'idlegov1' is omitted from the model (no equation holds it), so it|$to_do|ENINCF"
   "unknown|exogenous nosuchvar ;|E-Unknown variable| 'nosuchvar' is not one of the variables (linear or levels).|  %% Semantic error in Command file statement number|CMGVCL"

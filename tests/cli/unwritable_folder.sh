@@ -4,17 +4,23 @@
 # program's own error naming the folder and the reason: the current folder,
 # where the temporary LOG is made before anything else, and the Solution
 # file's folder, where its lock file is made. Nothing in either folder
-# changes.
+# changes. A current folder that is no longer there (removed after the
+# shell entered it: the run cannot even learn its name) ends the run the
+# same way, saying so.
 # The superuser may write anywhere: run as the superuser, the check runs the
 # program as the user nobody (setpriv); where it cannot, it says so and is
-# skipped (status 77).
+# skipped (status 77) after the case of the removed folder, which needs no
+# other user.
 source "$(dirname "$0")/lib/common.bash"
 as_user=()
+skip=""
 if [ "$(id -u)" -eq 0 ]; then
-  command -v setpriv >/dev/null && id -u nobody >/dev/null 2>&1 ||
-    { echo "SKIPPED: run as the superuser, with no setpriv or no user nobody to run as"; exit 77; }
-  as_user=(setpriv --reuid="$(id -u nobody)" --regid="$(id -g nobody)" --clear-groups)
-  "${as_user[@]}" true 2>/dev/null || { echo "SKIPPED: cannot run as the user nobody here"; exit 77; }
+  if ! command -v setpriv >/dev/null || ! id -u nobody >/dev/null 2>&1; then
+    skip="run as the superuser, with no setpriv or no user nobody to run as"
+  else
+    as_user=(setpriv --reuid="$(id -u nobody)" --regid="$(id -g nobody)" --clear-groups)
+    "${as_user[@]}" true 2>/dev/null || skip="cannot run as the user nobody here"
+  fi
 fi
 # The other user reaches the scratch folder (made private by mktemp).
 chmod 755 "$work"
@@ -23,6 +29,19 @@ here="$(pwd -P)"
 tiny_as_written
 tiny_cmf r "method = euler ;
 steps = 2 ;"
+
+# The run started in a folder that was removed after its shell entered it.
+before="$(snapshot)"
+out="$(mkdir gone && cd gone && rmdir ../gone && timeout 60 "$here/tiny" -cmf "$here/r.cmf" </dev/null 2>&1)"; rc=$?
+[ "$rc" -eq 1 ] || fail "removed folder: exit status $rc"$'\n'"$out"
+has "$out" "  %% The folder this run was started in is no longer there (it was removed" "removed folder"
+has "$out" "(No such file or directory)" "removed folder"
+has "$out" "(Nothing has been written.)" "removed folder"
+has "$out" " (E-Unable to open temporary log file)" "removed folder"
+lacks "$out" "folder ''" "removed folder"
+lacks "$out" "Please notify the suppliers" "removed folder"
+unchanged "$before" "removed folder"
+[ -z "$skip" ] || { echo "SKIPPED: $skip"; exit 77; }
 tiny_cmf ro_sol "method = euler ;
 steps = 2 ;"
 sed -i 's/^solution file = ro_sol ;/solution file = ro\/r ;/' ro_sol.cmf

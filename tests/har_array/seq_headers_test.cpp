@@ -166,6 +166,31 @@ TEST_F(XxwtTest, RefusalsOfActionAndRecordLengths) {
     EXPECT_NE(out.out.find("Mismatch in records length"), std::string::npos) << out.out;
     EXPECT_NE(out.out.find(" %% The file \"" + path_ + "\" is damaged."), std::string::npos) << out.out;
   }
+
+  // The write type's data record (the older form after the name record)
+  // with a negative count of strings: on either kind of unit a damaged file,
+  // named before the status, never an internal program error.
+  std::string file = std::string("\x04\0\0\0XXWT\x04\0\0\0", 12);
+  const std::string data = std::string("    ") + std::string("\x01\0\0\0\x01\0\0\0\xFF\xFF\xFF\xFF", 12);
+  file += std::string("\x10\0\0\0", 4) + data + std::string("\x10\0\0\0", 4);
+  const struct {
+    fio::file_access access;
+    std::string status;
+  } negative[] = {{fio::file_access::stream, "Header Corrupted: NHERE too small"},
+                  {fio::file_access::sequential, "POSITION: 210"}};
+  for (const auto& c : negative) {
+    reset_run_state();
+    put_file(path_, file);
+    out = run_captured([&] { read_type(c.access); });
+    EXPECT_TRUE(out.stopped) << c.status;
+    EXPECT_EQ(out.status, 1) << out.out;
+    EXPECT_NE(out.out.find(c.status), std::string::npos) << out.out;
+    const std::string named = " %% The file \"" + path_ + "\" cannot be read as a Header Array file";
+    const auto at = out.out.find(named);
+    EXPECT_NE(at, std::string::npos) << out.out;
+    EXPECT_LT(at, out.out.find(" (E-")) << out.out;
+    EXPECT_EQ(out.out.find("Please notify the suppliers"), std::string::npos) << out.out;
+  }
 }
 
 class XxnbTest : public ::testing::Test {
