@@ -65,7 +65,7 @@ void qgresl(std::int32_t swkun, step_data::step_columns& step, float& uma28, ter
   posfil(swkun, "SHOC", tempch, errmes);
   if (errmes.is_error()) return;
   std::int32_t n1 = 0;
-  r1r1bd(swkun, step.mmshk(), "MMSHK", step.shock(), 1, n1, "    ", tfilpb, errmes);
+  r1r1bd(swkun, step.mmshk(), "MMSHK", step.new_totals(), 1, n1, "    ", tfilpb, errmes);
   if (errmes.is_error()) return;
   if (n1 != step.tshock()) {
     termination::status_stop(tag, "E-N1/TSHOCK problem", termination::prog_err_id, errmes);

@@ -62,7 +62,7 @@ void write_shock_section(std::int32_t swkun, step_data::step_columns& step, term
   auto& m = mvinc5::vars();
   std::int32_t mmr = 0;
   krbnf1("mmrlr", mmr, errmes);
-  const std::span<const float> shocks = step.shock();
+  const std::span<const float> shocks = std::as_const(step).totals();
   header_record(swkun, "SHOC", errmes);
   wr1r1b(swkun, step.mmshk(), shocks, 1, step.tshock(), mmr, "    ", errmes);
   std::string eha(5, ' ');
@@ -86,7 +86,7 @@ void drop_zero_shocks(std::int32_t tcol, step_data::step_columns& step, terminat
   std::vector<char> letters(static_cast<std::size_t>(std::max(tcol, 1)), 'n');
   closure_lists::ssltc('y', 'n', whole(c.shcomp), whole(m.shlst), whole(c.cvcncp), tcol, c.numcvc, m.mmlist,
                        static_cast<std::int32_t>(letters.size()), 1, letters, errmes);
-  auto shock = step.shock();
+  auto shock = step.totals();
   std::int32_t oshpos = 0, csofar = 0, ntsh = 0;
   for (char& l : std::span<char>(letters).first(static_cast<std::size_t>(tcol))) {
     ++csofar;
@@ -141,7 +141,7 @@ void add_newton_shock(step_data::step_columns& step, termination::status_ref err
   std::int32_t p = 1;
   for (std::int32_t v = 1; v < nv; ++v) p += (*c.shcomp)[at(v)];
   incpar(step.tshock() + 1, step.mmshk(), "MMSHK", errmes);
-  auto shock = step.shock();
+  auto shock = step.totals();
   for (std::int32_t q = step.tshock(); q >= p; --q) shock[at(q + 1)] = shock[at(q)];
   shock[at(p)] = 0.0f;
   ++step.tshock();
@@ -221,8 +221,8 @@ void qgshk(const qgshk_args& a, termination::status_ref errmes) {
         return;
       }
       std::string shfile(512, ' ');
-      shock_terminal::lnshk(c.numcvc, whole(c.cvcnam), whole(c.shcomp), step.mmshk(), step.tshock(), step.shock(), a.shun,
-                            shfile, errmes);
+      shock_terminal::lnshk(c.numcvc, whole(c.cvcnam), whole(c.shcomp), step.mmshk(), step.tshock(), step.new_totals(),
+                            a.shun, shfile, errmes);
       if (errmes.is_error()) return;
     } else {
       kr_output::kr_to_out_1("t", 0, R"(\\n SHOCKS\\n ------\\n)");
@@ -248,7 +248,7 @@ void qgshk(const qgshk_args& a, termination::status_ref errmes) {
       s.shockl = whole(m.shlst);
       s.tshock = &step.tshock();
       s.mmshk = step.mmshk();
-      s.shock = step.shock();
+      s.shock = step.new_totals();
       s.bset = bset;
       s.sset = sset;
       s.mmcomp = m.mmcomp;

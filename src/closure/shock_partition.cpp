@@ -166,7 +166,7 @@ void qgcpsi(std::int32_t swkun, std::int32_t numcvc, std::span<const std::int32_
 shock_tables step_shock_tables(step_data::step_columns& step) {
   const auto& c = step.condensed();
   return {c.numcvc, table_store::whole(c.shcomp), table_store::whole(c.cvctp), table_store::whole(c.cvcnam),
-          step.tshock(), step.shock(), step.nmstsl(), step.mstsl()};
+          step.tshock(), step.totals_to_shares(), step.nmstsl(), step.mstsl()};
 }
 
 void qgpshk(const pass_place& pass, step_data::step_columns& step, const pass_setting& setting,

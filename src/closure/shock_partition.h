@@ -71,7 +71,8 @@ struct shock_tables {
   std::int32_t nmstsl = 1;
   std::span<const std::int32_t> mstsl;
 };
-// The shocks of a step's record with the condensed variables of its tables.
+// The shocks of a step's record with the condensed variables of its tables:
+// the totals it holds, from here on its shares (step_data.h).
 shock_tables step_shock_tables(step_data::step_columns& step);
 
 // Replaces the totals by their shares in the pass. On the first pass of the
@@ -80,7 +81,8 @@ shock_tables step_shock_tables(step_data::step_columns& step);
 // last pass that its share would be absurd.
 void qgpshk(const pass_place& pass, const shock_tables& shocks, const pass_setting& setting,
             termination::status_ref errmes);
-// The same on the shocks of the step's record (step_shock_tables).
+// The same on the totals in the step's record (step_shock_tables), which
+// then holds the pass's shares.
 void qgpshk(const pass_place& pass, step_data::step_columns& step, const pass_setting& setting,
             termination::status_ref errmes);
 

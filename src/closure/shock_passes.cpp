@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/array_view.h"
 #include "base/io_reports.h"
 #include "base/kr_callinfo.h"
+#include "base/krbas1.h"
 #include "base/krrun.h"
 #include "closure/closure_hooks.h"
 #include "closure/list_forms.h"
@@ -72,32 +74,32 @@ bool mark_list(std::span<const std::int32_t> counts, std::span<const std::int32_
   return true;
 }
 
-// The totals from the shock section, split for a pass of calculation kmstsl.
-void pass_shocks(const qgprs_args& a, step_data::step_columns& step, std::string_view header, std::int32_t nstep,
-                 std::int32_t kmstsl, char newtan, bool newton, termination::status_ref errmes) {
-  auto& c = mvinc1::sim();
-  krrew(a.swkun, errmes);
-  std::string tempch(4, ' '), fill(4, ' ');
-  posfil(a.swkun, header, tempch, errmes);
-  r1r1bd(a.swkun, step.mmshk(), "MMSHK", step.shock(), 1, step.tshock(), "    ", fill, errmes);
-  const auto split = [&]() {
-    closure_shocks::qgpshk({a.kstep, a.kstepa, nstep, a.ksint, a.nsint, kmstsl}, step, a.setting, errmes);
-  };
-  if (newtan == 'u') {
-    split();
-  } else if (newtan == 'c') {
-    split();
-    if (newton) {
-      closure_hooks::call(closure_hooks::hooks().qgnwsh, "qgnwsh", "add", c.numcvc, whole(c.cvcnam), whole(c.shcomp),
-                          step.tshock(), step.shock(), errmes);
-    }
-  } else if (newtan == 'n' && newton) {
-    closure_hooks::call(closure_hooks::hooks().qgnwsh, "qgnwsh", "only", c.numcvc, whole(c.cvcnam), whole(c.shcomp),
-                        step.tshock(), step.shock(), errmes);
-  }
-}
-
 }  // namespace
+
+void pass_shares(std::string_view caller, std::int32_t swkun, std::string_view header,
+                 const closure_shocks::pass_place& pass, const closure_shocks::pass_setting& setting, char newtan,
+                 step_data::step_columns& step, termination::status_ref errmes) {
+  if (newtan != 'u' && newtan != 'c' && newtan != 'n') {
+    termination::status_stop(caller, "E-Unexpected NEWTAN", termination::prog_err_id, errmes);
+    return;
+  }
+  krrew(swkun, errmes);
+  std::string tempch(4, ' ');
+  posfil(swkun, header, tempch, errmes);
+  if (errmes.is_error()) return;
+  std::string fill(4, ' ');
+  r1r1bd(swkun, step.mmshk(), "MMSHK", step.new_totals(), 1, step.tshock(), "    ", fill, errmes);
+  if (errmes.is_error()) return;
+  krbas1::vars().tfilpb = fill;
+  if (newtan != 'n') {
+    closure_shocks::qgpshk(pass, step, setting, errmes);
+    if (newtan == 'u' || errmes.is_error()) return;
+  }
+  const std::span<float> shares = newtan == 'n' ? step.totals_to_shares() : step.shares();
+  const auto& c = step.condensed();
+  closure_hooks::call(closure_hooks::hooks().qgnwsh, "qgnwsh", newtan == 'n' ? "only" : "add", c.numcvc,
+                      whole(c.cvcnam), whole(c.shcomp), step.tshock(), shares, errmes);
+}
 
 void qgprs(const qgprs_args& a, step_data::step_columns& step, termination::status_ref errmes) {
   kr_callinfo::guard g(tag);
@@ -132,6 +134,9 @@ void qgprs(const qgprs_args& a, step_data::step_columns& step, termination::stat
                          step.mmncol(), 1, column(k), errmes);
   }
   const bool wanted = a.fmrhsc || a.strhs;
+  const auto pass = [&](std::int32_t nstep, std::int32_t kmstsl) {
+    return closure_shocks::pass_place{a.kstep, a.kstepa, nstep, a.ksint, a.nsint, kmstsl};
+  };
   const bool first_step = a.kstepa == 1 && a.kmstsl == 1;
   if (wanted) {
     std::fill_n(step.xshock().begin(), totcol, 0.0f);
@@ -139,11 +144,14 @@ void qgprs(const qgprs_args& a, step_data::step_columns& step, termination::stat
       std::fill_n(step.xshoc2().begin(), totcol, 0.0f);
       std::fill_n(step.xshoc3().begin(), totcol, 0.0f);
     }
-    pass_shocks(a, step, header, a.nstep, a.kmstsl, a.newtan, true, errmes);
+    pass_shares(tag, a.swkun, header, pass(a.nstep, a.kmstsl), a.setting, a.newtan, step, errmes);
     if (errmes.is_error()) return;
   }
-  if (!mark_list(whole(c.shcomp), whole(m.shlst), column(0), step.shock(),
-                 wanted ? step.xshock() : std::span<float>(), totcol, errmes)) {
+  // Without the pass's shock vector only the letters are marked: the shocks
+  // are not read.
+  const std::span<const float> shares = wanted ? std::as_const(step).shares() : std::span<const float>();
+  if (!mark_list(whole(c.shcomp), whole(m.shlst), column(0), shares, wanted ? step.xshock() : std::span<float>(),
+                 totcol, errmes)) {
     return;
   }
   // Subtotals from the subtotal work file.
@@ -177,11 +185,13 @@ void qgprs(const qgprs_args& a, step_data::step_columns& step, termination::stat
   // The first steps of the other calculations.
   if (first_step) {
     for (std::int32_t calc = 2; calc <= std::min<std::int32_t>(step.nmstsl(), 3); ++calc) {
-      pass_shocks(a, step, header, step.mstsl()[at(calc)], calc, a.newtan == 'n' ? 'x' : 'u', false, errmes);
+      // Their first step's shares, without the Newton shock whatever this
+      // pass's Newton action.
+      pass_shares(tag, a.swkun, header, pass(step.mstsl()[at(calc)], calc), a.setting, 'u', step, errmes);
       if (errmes.is_error()) return;
       std::vector<char> scratch(static_cast<std::size_t>(std::max(totcol, 1)));
-      if (!mark_list(whole(c.shcomp), whole(m.shlst), scratch, step.shock(), calc == 2 ? step.xshoc2() : step.xshoc3(),
-                     totcol, errmes)) {
+      if (!mark_list(whole(c.shcomp), whole(m.shlst), scratch, std::as_const(step).shares(),
+                     calc == 2 ? step.xshoc2() : step.xshoc3(), totcol, errmes)) {
         return;
       }
       auto ms = step.mstsol();

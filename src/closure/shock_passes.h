@@ -17,6 +17,19 @@
 
 namespace shock_passes {
 
+// The shocks of one pass in the step's record: the totals read again from
+// the shock work file on swkun (header "SHOC", or "SHCI" in the accurate
+// run of a complementarity simulation; their count into tshock), then by
+// the Newton action newtan: "u" their shares in the pass (qgpshk), "c" the
+// shares with the Newton shock added, "n" the Newton shock alone. The record
+// then holds shares. Every routine that prepares a pass's shocks (qgprs,
+// the right-hand sides, the step after its first solve, a servant's first
+// pass) reads them through this one routine; another letter stops the run in
+// the name of the caller.
+void pass_shares(std::string_view caller, std::int32_t swkun, std::string_view header,
+                 const closure_shocks::pass_place& pass, const closure_shocks::pass_setting& setting, char newtan,
+                 step_data::step_columns& step, termination::status_ref errmes);
+
 struct qgprs_args {
   std::int32_t swkun = 0;  // the simulation work file (shock section)
   std::int32_t sbtun = 0;  // the subtotal work file

@@ -21,6 +21,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <stdexcept>
 
 #include "base/array_view.h"
 #include "tables/condensed_tables.h"
@@ -28,6 +29,15 @@
 #include "tables/table_store.h"
 
 namespace step_data {
+
+// A routine asked the step's record for the totals of the shocks while it
+// held a pass's shares, or the other way round.
+class shock_state_error : public std::logic_error {
+ public:
+  explicit shock_state_error(bool wanted_totals)
+      : std::logic_error(wanted_totals ? "the shock array holds a pass's shares where its totals are wanted"
+                                       : "the shock array holds the totals where a pass's shares are wanted") {}
+};
 
 class step_columns {
  public:
@@ -76,14 +86,43 @@ class step_columns {
   std::array<std::int32_t, 3>& mstsl() { return m5_->mstsl; }
 
   // ---- The shocks of the pass ----
-  // shock(1..tshock), capacity mmshk: the totals as read from the shock work
-  // file, then the pass's shares of them, in the order of the shocked
-  // components.
+  // shock(1..tshock), capacity mmshk, in the order of the shocked
+  // components, holds one of two things, and a routine names the one it
+  // wants:
+  // - the totals: the shocks of the whole simulation as the shock
+  //   statements make them and the shock work file keeps them ("SHOC"; in
+  //   the accurate run of a complementarity simulation those of its
+  //   subinterval, "SHCI"). The array starts with them (none, as allocated).
+  // - the shares: the shocks of one pass, made from the totals in place
+  //   (qgpshk, with the Newton shock), which the right-hand sides and the
+  //   full solutions read.
+  // Asking for the one the array does not hold is a fault of the program:
+  // it throws shock_state_error, so that no pass runs on the wrong shocks.
+  enum class shock_content : std::uint8_t { totals, shares };
+  shock_content shock_holds() const { return holds_; }
   std::int32_t mmshk() const { return m5_->mmshk; }
   std::int32_t& tshock() { return m5_->tshock; }
   std::int32_t tshock() const { return m5_->tshock; }
-  std::span<float> shock() { return table_store::whole(m5_->shock); }
-  std::span<const float> shock() const { return table_store::whole(m5_->shock); }
+  // The array to put fresh totals in (read from the shock work file or
+  // made by the shock statements); from here on it holds totals.
+  std::span<float> new_totals() {
+    holds_ = shock_content::totals;
+    return table_store::whole(m5_->shock);
+  }
+  // The totals it holds, to read, write out or change in place (the
+  // subinterval's part of them, the accurate run's closure switch).
+  std::span<float> totals() { return checked(shock_content::totals); }
+  std::span<const float> totals() const { return checked(shock_content::totals); }
+  // The totals it holds, to be turned into a pass's shares in place; from
+  // here on it holds shares.
+  std::span<float> totals_to_shares() {
+    const std::span<float> s = checked(shock_content::totals);
+    holds_ = shock_content::shares;
+    return s;
+  }
+  // The shares of the pass it holds (to read, or to add the Newton shock).
+  std::span<float> shares() { return checked(shock_content::shares); }
+  std::span<const float> shares() const { return checked(shock_content::shares); }
   // The pass's shock of every column (xshock); on the first step, the
   // first-step shocks of the second and third calculations.
   std::span<float> xshock() { return table_store::whole(m5_->xshock); }
@@ -156,12 +195,17 @@ class step_columns {
   std::span<const float> newterr() const { return table_store::whole(m5_->newterr); }
 
  private:
+  std::span<float> checked(shock_content wanted) const {
+    if (holds_ != wanted) throw shock_state_error(wanted == shock_content::totals);
+    return table_store::whole(m5_->shock);
+  }
   template <typename T>
   static T* data(table_store::alloc_array<T>& a) {
     return a ? a->data() : nullptr;
   }
   mvinc5::mvinc5_state* m5_;
   mvinc1::sim_tables_state* sim_;
+  shock_content holds_ = shock_content::totals;
 };
 
 }  // namespace step_data

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/fixed_text.h"
@@ -398,9 +399,11 @@ void qgcpsc(const checks_call& a, termination::status_ref errmes) {
     };
     std::vector<float> starr(action == A::end ? static_cast<std::size_t>((d.cptp == 'B' ? 10 : 8) * n) : 1, 0.0f);
     const cp_points pts{c1pre, e1pre, c1pst, e1pst, lbpre, ubpre, lbpst, ubpst};
+    // Only the closure switch of "acc" reads and changes the shocks: the
+    // totals of the accurate run's subinterval.
     std::int32_t tshock = step.tshock();
     const cp_closure cl{cvcncp, colbfc, whole(s1.excmp), whole(s1.endcmp), whole(s1.shcomp), L.xnenv, L.shenv,
-                        step.shock(), tshock};
+                        action == A::acc ? step.totals() : std::span<float>(), tshock};
     const cp_outputs o{whole(cp.cpcst), cstsk, starr, cpacpr};
     qgcps1(action, f, pts, cl, o, errmes);
     step.tshock() = tshock;
@@ -432,7 +435,7 @@ void qgcpsc(const checks_call& a, termination::status_ref errmes) {
     std::string tempch(4, ' ');
     posfil(a.swkun, "SHCI", tempch, errmes);
     if (errmes.is_error()) return;
-    wr1r1b(a.swkun, step.mmshk(), std::span<const float>(step.shock()), 1, step.tshock(), 8000, "    ", errmes);
+    wr1r1b(a.swkun, step.mmshk(), std::as_const(step).totals(), 1, step.tshock(), 8000, "    ", errmes);
     return;
   }
   if (action == A::rep_states) {

@@ -126,7 +126,7 @@ void end_approximate_run(run_context& c, termination::status_ref st) {
   // file: calculation_end::approximate_subtotal_results, just before.)
   const bool on_approx = cmf_settings::vars().cpsubtotonapprox;
   closure_shocks::qgcpsi(u.swkun, s1.numcvc, table_store::whole(s1.shcomp), table_store::whole(s1.cvctp),
-                         c.step.mmshk(), c.step.tshock(), c.step.shock(), s.sidone, s.silen, st);
+                         c.step.mmshk(), c.step.tshock(), c.step.new_totals(), s.sidone, s.silen, st);
   if (st.is_error()) return;
   complementarity::qgcppr("accurate", facts(c), settings(c), st);
   qgrcw1::vars().autacc = c.loops.autacc;  // the table's copy

@@ -31,6 +31,7 @@
 #include "closure/closure_setup.h"
 #include "closure/servant_closure.h"
 #include "closure/shock_partition.h"
+#include "closure/shock_passes.h"
 #include "complementarity/run_state.h"
 #include "har_array/find_headers.h"
 #include "har_array/seq_layout.h"
@@ -94,21 +95,13 @@ void subinterval_count(loop_state& s) {
 // The shares of the step of the totals on the solution work file.
 void step_shares(const loop_state& s, step_data::step_columns& step, termination::status_ref st) {
   const auto& r1 = qgrun1::vars();
-  const std::int32_t swkun = qgun1::vars().swkun;
-  krrew(swkun, st);
-  std::string tempch(4, ' ');
-  posfil(swkun, cplog::vars().cpdoac ? "SHCI" : "SHOC", tempch, st);
-  if (st.is_error()) return;
-  std::int32_t total = 0;
-  std::string fill(4, ' ');
-  r1r1bd(swkun, step.mmshk(), "MMSHK", step.shock(), 1, total, "    ", fill, st);
-  if (st.is_error()) return;
   closure_shocks::pass_setting set;
   set.sidone = s.sidone;
   set.silen = s.silen;
   set.autacc = s.autacc;
   set.cpdoac = cplog::vars().cpdoac;
-  closure_shocks::qgpshk({r1.kstep, r1.kstepa, r1.nstep, r1.ksint, r1.nsint, r1.kmstsl}, step, set, st);
+  shock_passes::pass_shares(tag, qgun1::vars().swkun, set.cpdoac ? "SHCI" : "SHOC",
+                            {r1.kstep, r1.kstepa, r1.nstep, r1.ksint, r1.nsint, r1.kmstsl}, set, 'u', step, st);
 }
 
 // A master file copied for the servants: its name, whether and where open.

@@ -2,6 +2,7 @@
 #include "multistep/step_solution.h"
 
 #include <algorithm>
+#include <utility>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -68,7 +69,8 @@ void qgpbu(const qgpbu_args& a, step_data::step_columns& step, termination::stat
       for (std::int32_t c = 1; c <= tbcol; ++c) mstsol(c, 1, 1) = cpmsol[static_cast<std::size_t>(c - 1)];
     } else {
       lu_vectors::fulsln(m.numcvc, whole(m.cvcncp), whole(m.endcmp), whole(m.excmp), whole(m.shcomp),
-                         whole(m5.endlst), whole(m5.exlst), whole(m5.shlst), step.shock(), rhs(1), fulsol);
+                         whole(m5.endlst), whole(m5.exlst), whole(m5.shlst), std::as_const(step).shares(), rhs(1),
+                         fulsol);
       if (a.cpdoap) {
         if (!step.copies_allocated()) return stop("E-CPFSOL not allocated");
         std::copy_n(fulsol.begin(), totcol, step.cpfsol().begin());
@@ -106,8 +108,8 @@ void qgpbu(const qgpbu_args& a, step_data::step_columns& step, termination::stat
     scale();
   } else {
     // A subtotal: its shocked part and the endogenous results.
-    lu_vectors::qgfssb(step.tshock(), step.shock(), step.totrow(), rhs(a.ksubto), step.mmncol(), totcol, fulsol,
-                       a.ksubto, step.shenv_letters(), errmes);
+    lu_vectors::qgfssb(step.tshock(), std::as_const(step).shares(), step.totrow(), rhs(a.ksubto), step.mmncol(), totcol,
+                       fulsol, a.ksubto, step.shenv_letters(), errmes);
     if (errmes.is_error()) return;
     if (a.cpdoap && a.cprsar) {
       if (!a.cstsop) return stop("E-Expect Current step subtotals work file (CSTSUN) to be open");

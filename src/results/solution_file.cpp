@@ -402,7 +402,7 @@ bool recode_shocks(bool iscmdf, step_data::step_columns& step, termination::stat
   // 4. The new shocks, component by component.
   std::vector<float> values;
   std::vector<std::int32_t> entries;
-  const auto current = step.shock();
+  const auto current = std::as_const(step).totals();
   std::int32_t kb = 0, kc = 0;  // shocks taken from the base and current values
   std::size_t pos = 0;
   for (std::int32_t v = 1; v <= numcvc; ++v) {
@@ -429,7 +429,7 @@ bool recode_shocks(bool iscmdf, step_data::step_columns& step, termination::stat
   }
   if (static_cast<std::int32_t>(values.size()) > step.mmshk()) return stop("E-MMSHK too small", termination::user_err_id);
   if (static_cast<std::int32_t>(entries.size()) > m5.mmlist) return stop("E-MMLIST too small", termination::user_err_id);
-  std::copy(values.begin(), values.end(), step.shock().begin());
+  std::copy(values.begin(), values.end(), step.totals().begin());
   std::copy(entries.begin(), entries.end(), m5.shlst->begin());
   step.tshock() = static_cast<std::int32_t>(values.size());
   m5.tshlst = static_cast<std::int32_t>(entries.size());
@@ -496,15 +496,18 @@ void qgssim(const qgssim_args& a, step_data::step_columns& step, termination::st
   const bool analyse = qgclospluszeros::vars().solnisclosurepluszeros;
   const bool policy = qganalpolclosure::vars().analysepolclosure;
 
-  // 2. The shock values back from the shock work file.
-  if (a.lhrhdn) {
+  // 2. The shock values back from the shock work file: when asked, and
+  // whenever the array holds a pass's shares (a first pass that formed its
+  // right-hand side from stored entries split the totals), so that the
+  // file's shocks are the totals.
+  if (a.lhrhdn || step.shock_holds() != step_data::step_columns::shock_content::totals) {
     const std::int32_t swkun = qgun1::vars().swkun;
     krrew(swkun, errmes);
     std::string tempch(4, ' ');
     posfil(swkun, "SHOC", tempch, errmes);
     if (errmes.is_error()) return;
     std::string fill(4, ' ');
-    r1r1bd(swkun, std::max(step.mmshk(), 1), "MMSHK", step.shock(), 1, step.tshock(), "    ", fill, errmes);
+    r1r1bd(swkun, std::max(step.mmshk(), 1), "MMSHK", step.new_totals(), 1, step.tshock(), "    ", fill, errmes);
     if (errmes.is_error()) return;
   }
 
@@ -683,7 +686,7 @@ void qgssim(const qgssim_args& a, step_data::step_columns& step, termination::st
   }
   list("SHCK", "Shocked components (condensed+backsolved)", bshcmp, m5.tshlst, whole(m5.shlst));
   if (errmes.is_error()) return;
-  const auto shock = std::as_const(step).shock();
+  const auto shock = std::as_const(step).totals();
   const std::int32_t tshock = step.tshock();
   if (static_cast<std::int32_t>(shock.size()) < tshock) return stop("E-TSHOCK exceeds MMSHK");
   if (type == "4b") {

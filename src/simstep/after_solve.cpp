@@ -6,13 +6,10 @@
 
 #include "base/fortran_format.h"
 #include "base/kr_output.h"
-#include "base/krbas1.h"
 #include "base/qgdebg.h"
 #include "closure/shock_partition.h"
+#include "closure/shock_passes.h"
 #include "fileio/fio.h"
-#include "har_array/find_headers.h"
-#include "har_array/seq_layout.h"
-#include "lu/step_vectors.h"
 #include "runfiles/qgun1.h"
 #include "simstep/pivot_work_file.h"
 #include "simstep/step_file_hooks.h"
@@ -27,6 +24,7 @@
 namespace after_solve {
 
 namespace {
+constexpr std::string_view tag = "QGSIM";
 using kr_output::out;
 using kr_output::num;
 std::string real(float v) {
@@ -82,26 +80,18 @@ void after_the_solve(after_args& a, termination::status_ref errmes) {
   }
   *a.prevas = curas;
   if (a.kstepa == 1) {
-    auto& sim = mvinc1::sim();
+    // The shares of the following steps.
     const std::int32_t swkun = qgun1::vars().swkun;
     fio::rewind(swkun);
     if (a.newtan == 'u' || a.newtan == 'c') {
-      std::string tempch(4, ' ');
-      posfil(swkun, cplog::vars().cpdoac ? "SHCI" : "SHOC", tempch, errmes);
-      if (errmes.is_error()) return;
-      std::int32_t total = 0;
-      std::string fill(4, ' ');
-      r1r1bd(swkun, a.step.mmshk(), "MMSHK", a.step.shock(), 1, total, "    ", fill, errmes);
-      krbas1::vars().tfilpb = fill;
       closure_shocks::pass_setting set = a.approximate_steps;
       set.sidone = a.sidone;
       set.silen = a.silen;
       set.autacc = a.autacc;
       set.cpdoac = cplog::vars().cpdoac;
-      closure_shocks::qgpshk({r.kstep, a.kstepa, r.nstep, r.ksint, r.nsint, r.kmstsl}, a.step, set, errmes);
-      if (a.newtan == 'c') {
-        lu_vectors::qgnwsh("add", sim.numcvc, *sim.cvcnam, *sim.shcomp, a.step.tshock(), a.step.shock(), errmes);
-      }
+      shock_passes::pass_shares(tag, swkun, set.cpdoac ? "SHCI" : "SHOC",
+                                {r.kstep, a.kstepa, r.nstep, r.ksint, r.nsint, r.kmstsl}, set, a.newtan, a.step,
+                                errmes);
     }
   }
   if (qgpf1::vars().rupiv && r.kmstsl == a.step.nmstsl() && a.npassa == a.kstepa && r.ksint == r.nsint) {

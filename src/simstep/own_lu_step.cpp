@@ -18,6 +18,7 @@
 #include "base/m_str_ops.h"
 #include "base/qgdebg.h"
 #include "closure/shock_partition.h"
+#include "closure/shock_passes.h"
 #include "fileio/fio.h"
 #include "har/har_files.h"
 #include "har_array/find_headers.h"
@@ -421,27 +422,18 @@ void after_the_solve(call& c) {
   }
   *a.prevas = curas;
   if (a.kstepa > 1) return;
-  auto& sim = mvinc1::sim();
+  // The shares of the following steps.
   const auto& r = qgrun1::vars();
   const std::int32_t swkun = qgun1::vars().swkun;
   krrew(swkun, c.errmes);
   if (a.newtan != 'u' && a.newtan != 'c') return;
-  std::string tempch(4, ' ');
-  posfil(swkun, c.shrdhd, tempch, c.errmes);
-  if (c.errmes.is_error()) return;
-  std::string fill(4, ' ');
-  std::int32_t total = 0;
-  r1r1bd(swkun, a.step.mmshk(), "MMSHK", a.step.shock(), 1, total, "    ", fill, c.errmes);
-  a.step.tshock() = total;
   closure_shocks::pass_setting set = a.approximate_steps;
   set.sidone = a.sidone;
   set.silen = a.silen;
   set.autacc = a.autacc;
   set.cpdoac = cplog::vars().cpdoac;
-  closure_shocks::qgpshk({r.kstep, a.kstepa, r.nstep, r.ksint, r.nsint, r.kmstsl}, a.step, set, c.errmes);
-  if (a.newtan == 'c') {
-    lu_vectors::qgnwsh("add", sim.numcvc, *sim.cvcnam, *sim.shcomp, a.step.tshock(), a.step.shock(), c.errmes);
-  }
+  shock_passes::pass_shares(tag, swkun, c.shrdhd, {r.kstep, a.kstepa, r.nstep, r.ksint, r.nsint, r.kmstsl}, set,
+                            a.newtan, a.step, c.errmes);
 }
 
 // The body of one try; returns true to run the try again (the store grew for

@@ -13,6 +13,7 @@
 #include "base/krbas1.h"
 #include "base/qgdebg.h"
 #include "closure/shock_partition.h"
+#include "closure/shock_passes.h"
 #include "fileio/fio.h"
 #include "har_array/find_headers.h"
 #include "har_array/seq_layout.h"
@@ -32,20 +33,6 @@ constexpr std::string_view tag_qgstrh = "QGSTRH";
 
 using arrays::at;
 
-// The total shocks from the shock work file into shock(1..tshock).
-void read_totals(step_data::step_columns& step, termination::status_ref errmes) {
-  const std::int32_t swkun = qgun1::vars().swkun;
-  fio::rewind(swkun);
-  std::string tempch(4, ' ');
-  posfil(swkun, cplog::vars().cpdoac ? "SHCI" : "SHOC", tempch, errmes);
-  if (errmes.is_error()) return;
-  std::int32_t total = 0;
-  auto& kb = krbas1::vars();
-  std::string fill(4, ' ');
-  r1r1bd(swkun, step.mmshk(), "MMSHK", step.shock(), 1, total, "    ", fill, errmes);
-  kb.tfilpb = fill;
-}
-
 // Column 1 of the target from every shocked component of the shock list.
 void column_one(step_data::step_columns& step, std::span<float> target, termination::status_ref errmes) {
   const auto& sim = step.condensed();
@@ -55,18 +42,21 @@ void column_one(step_data::step_columns& step, std::span<float> target, terminat
   for (std::size_t k = 0; k < colptr.size(); ++k) colptr[k] = starts[k];
   std::vector<std::int32_t> nshcol(static_cast<std::size_t>(std::max(step.mmcomp(), 1)));
   std::int32_t nshuse = 0, numrhs = 0;
-  lu_vectors::lncirh(sim.numcvc, *sim.cvcncp, step.totrow(), step.shcomp(), step.tshlst(), step.shlst(), step.shock(),
-                     g.eqcoef, g.eqrow, colptr, target, nshuse, nshcol, numrhs, errmes);
+  lu_vectors::lncirh(sim.numcvc, *sim.cvcncp, step.totrow(), step.shcomp(), step.tshlst(), step.shlst(),
+                     std::as_const(step).shares(), g.eqcoef, g.eqrow, colptr, target, nshuse, nshcol, numrhs, errmes);
 }
 
-void shares(const qgsim1_args& a, step_data::step_columns& step, std::int32_t nstep, std::int32_t calc,
+// The shares of calculation calc (nstep steps) of the totals, with the
+// Newton shock as newtan says.
+void shares(const qgsim1_args& a, step_data::step_columns& step, std::int32_t nstep, std::int32_t calc, char newtan,
             termination::status_ref errmes) {
   closure_shocks::pass_setting set = a.approximate_steps;
   set.sidone = a.sidone;
   set.silen = a.silen;
   set.autacc = a.autacc;
   set.cpdoac = cplog::vars().cpdoac;
-  closure_shocks::qgpshk({a.kstep, a.kstepa, nstep, a.ksint, a.nsint, calc}, step, set, errmes);
+  shock_passes::pass_shares(tag_qgsim1, qgun1::vars().swkun, set.cpdoac ? "SHCI" : "SHOC",
+                            {a.kstep, a.kstepa, nstep, a.ksint, a.nsint, calc}, set, newtan, step, errmes);
 }
 }  // namespace
 
@@ -75,7 +65,7 @@ void qgstrh(step_data::step_columns& step, std::int32_t ksubto, std::int32_t kms
             termination::status_ref /*errmes*/) {
   kr_callinfo::guard g(tag_qgstrh);
   const std::int32_t totrow = step.totrow(), totcol = step.totcol();
-  const std::span<const float> shock = step.shock();
+  const std::span<const float> shock = std::as_const(step).shares();
   auto shenv = step.shenv();
   // The target column: cumcol for the first calculation, a slice of mstsol otherwise.
   auto cum = step.cumcol();
@@ -102,7 +92,6 @@ void qgsim1(const qgsim1_args& a, step_data::step_columns& step, termination::st
     std::string answer(80, ' ');
     krincs(answer, errmes);
   }
-  const auto& sim = step.condensed();
   const auto& st = qgmnz::vars();
   const bool first_too = a.rustp1 && a.kstepa == 1 && a.kmstsl == 1;
   const std::int32_t nsubto = step.nsubto(), nmstsl = step.nmstsl();
@@ -119,23 +108,19 @@ void qgsim1(const qgsim1_args& a, step_data::step_columns& step, termination::st
     }
   };
   if (!a.lhrhdn || first_too) {
-    read_totals(step, errmes);
-    if (errmes.is_error()) return;
-    if (a.newtan == 'u' || a.newtan == 'c') shares(a, step, a.nstep, a.kmstsl, errmes);
-    if (a.newtan == 'c') lu_vectors::qgnwsh("add", sim.numcvc, *sim.cvcnam, step.shcomp(), step.tshock(), step.shock(), errmes);
-    else if (a.newtan == 'n') lu_vectors::qgnwsh("only", sim.numcvc, *sim.cvcnam, step.shcomp(), step.tshock(), step.shock(), errmes);
+    shares(a, step, a.nstep, a.kmstsl, a.newtan, errmes);
     if (errmes.is_error()) return;
     form(1);
   }
   if (a.kstepa == 1 && a.kmstsl == 1 && nmstsl > 1 && (!a.lhrhdn || a.rustp1)) {
     for (std::int32_t m = 2; m <= std::min(nmstsl, 3); ++m) {
-      read_totals(step, errmes);
-      if (errmes.is_error()) return;
-      if (a.newtan == 'u' || a.newtan == 'c') shares(a, step, step.mstsl()[at(m)], m, errmes);
       if (a.newtan == 'c') {
         termination::status_stop(tag_qgsim1, "E-NEWTAN should not be c here", termination::prog_err_id, errmes);
         return;
       }
+      // Their first step's shares, without the Newton shock.
+      shares(a, step, step.mstsl()[at(m)], m, 'u', errmes);
+      if (errmes.is_error()) return;
       form(m);
     }
   }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,69 @@ TEST_F(ShockSectionTest, PassShocksByColumnFromTheSection) {
   EXPECT_EQ(letters, "ssxnss");
   EXPECT_EQ(std::vector<std::int32_t>(m.lhsmap->begin(), m.lhsmap->begin() + 6),
             (std::vector<std::int32_t>{0, 0, 0, 1, 0, 0}));
+}
+
+// The shocks of a pass, read again from the section and split, whatever the
+// array held before: p 100 and 50 on the first of 2 Euler steps get 50 and
+// 100 * 50 / 200 = 25, c 6 gets 3, the type-"n" variable keeps 4; with the
+// Newton action "c" its shock becomes 1, with "n" it is the only one. The
+// record then holds shares: a routine that wants the totals (the section's
+// writer, the split itself) is refused them.
+TEST_F(ShockSectionTest, PassSharesFromTheSectionAndNoSecondSplit) {
+  mvinc1::sim().cvcnam = std::vector<text15>{"p", "c", "$del_Newton"};
+  write_section();
+  struct newton_case {
+    char newtan;
+    std::vector<float> shares;
+  };
+  const std::vector<newton_case> cases{
+      {'u', {50.0f, 25.0f, 3.0f, 4.0f}}, {'c', {50.0f, 25.0f, 3.0f, 1.0f}}, {'n', {0.0f, 0.0f, 0.0f, 1.0f}}};
+  auto& m = mvinc5::vars();
+  for (const auto& k : cases) {
+    std::fill(m.shock->begin(), m.shock->end(), -1.0f);
+    m.tshock = 9;  // the count comes from the section
+    step_data::step_columns step{mvinc5::vars(), mvinc1::sim()};  // the run's tables
+    const auto res = run_captured([&] {
+      shock_passes::pass_shares("TEST", swkun, "SHOC", {1, 1, 2, 1, 1, 1}, {}, k.newtan, step, errmes);
+    });
+    ASSERT_FALSE(res.stopped) << k.newtan << res.out;
+    ASSERT_EQ(m.tshock, 4) << k.newtan;
+    EXPECT_EQ(std::vector<float>(m.shock->begin(), m.shock->begin() + 4), k.shares) << k.newtan;
+    EXPECT_EQ(step.shock_holds(), step_data::step_columns::shock_content::shares) << k.newtan;
+    EXPECT_THROW(shock_driver::write_shock_section(swkun, step, errmes), step_data::shock_state_error);
+    EXPECT_THROW(closure_shocks::qgpshk({2, 2, 2, 1, 1, 1}, step, {}, errmes), step_data::shock_state_error);
+    EXPECT_EQ(std::vector<float>(m.shock->begin(), m.shock->begin() + 4), k.shares) << k.newtan;
+  }
+}
+
+// A Newton-only first step of a simulation of two calculations: the pass's
+// shock vector holds the Newton shock alone, and the first-step shocks of
+// the second calculation (4 steps) are its shares of the totals, not the
+// totals: p 100 and 50 get 25 and 12.5, c 6 gets 1.5, the type-"n" Newton
+// variable keeps its total.
+TEST_F(ShockSectionTest, NewtonOnlyFirstStepGivesTheSecondCalculationItsShares) {
+  mvinc1::sim().cvcnam = std::vector<text15>{"p", "c", "$del_Newton"};
+  auto& m = mvinc5::vars();
+  m.nmstsl = 2;
+  m.mstsl = {2, 4, 0};
+  m.dmstsl = 3;
+  std::int32_t n = 6;
+  mvinc5::all_mstsol(n, errmes);
+  write_section();
+  shock_passes::qgprs_args a;
+  a.swkun = swkun;
+  a.nstep = 2;
+  a.newtan = 'n';
+  a.fmrhsc = true;
+  const auto res = run_captured([&] {
+    step_data::step_columns step{mvinc5::vars(), mvinc1::sim()};  // the run's tables
+    shock_passes::qgprs(a, step, errmes);
+  });
+  ASSERT_FALSE(res.stopped) << res.out;
+  EXPECT_EQ(std::vector<float>(m.xshock->begin(), m.xshock->begin() + 6),
+            (std::vector<float>{0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f}));
+  EXPECT_EQ(std::vector<float>(m.xshoc2->begin(), m.xshoc2->begin() + 6),
+            (std::vector<float>{25.0f, 12.5f, 0.0f, 0.0f, 1.5f, 4.0f}));
 }
 
 TEST_F(ShockSectionTest, ZeroShocksAreDroppedAndTheNewtonShockAdded) {

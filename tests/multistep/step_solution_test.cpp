@@ -52,6 +52,7 @@ class StepSolutionTest : public tiny_run::tiny_run_fixture {
   test_support::run_result run(const step_solution::qgpbu_args& a) {
     return run_captured([&] {
       step_data::step_columns step{mvinc5::vars(), mvinc1::sim()};  // the run's tables
+      step.totals_to_shares();  // the shock of the one-step fixture is its pass's share
       step_solution::qgpbu(a, step, st_);
     });
   }

@@ -151,6 +151,33 @@ class SolutionFileTest : public tiny_run::tiny_run_fixture {
     }
   }
 
+  // The top written over a shock work file whose SHOC record holds 12.5,
+  // the array holding -1 (as totals, or as a pass's shares).
+  void expect_shocks_read_back(bool lhrhdn, bool shares) {
+    const std::int32_t swk = take_unit();
+    fio::open_spec spec;
+    spec.name = dir.file("tiny.swk");
+    spec.status = fio::file_status::replace;
+    spec.access = fio::file_access::sequential;
+    spec.form = fio::file_form::unformatted;
+    ASSERT_EQ(fio::open(swk, spec), 0);
+    std::string st = blank70();
+    const std::vector<float> stored = {12.5f};
+    ASSERT_EQ(fio::write_record(swk, har_records::payload_out().text("SHOC", 4).bytes()), 0);
+    wr1r1b(swk, 1, stored, 1, 1, 8000, "    ", st);
+    ASSERT_EQ(st, blank70());
+    qgun1::vars().swkun = swk;
+    (*mvinc5::vars().shock)[0] = -1.0f;
+    if (shares) step_.totals_to_shares();
+    args_.lhrhdn = lhrhdn;
+    const auto w = write("ha");
+    ASSERT_FALSE(w.stopped) << w.out;
+    reopen();
+    EXPECT_EQ(reals("SHOC"), stored);
+    EXPECT_EQ(step_.shock_holds(), step_data::step_columns::shock_content::totals);
+    har_test::close_har(unit_);
+  }
+
   solution_file::qgssim_args args_;
   step_data::step_columns step_{mvinc5::vars(), mvinc1::sim()};  // the run's tables
   std::int32_t unit_ = 0;
@@ -520,29 +547,12 @@ TEST_F(SolutionFileTest, ChoicesAtTheTerminal) {
 }
 
 // The shock values read back from the shock work file: its SHOC record and
-// the values in counted blocks after it.
-TEST_F(SolutionFileTest, ShocksReadBackFromTheShockWorkFile) {
-  const std::int32_t swk = take_unit();
-  fio::open_spec spec;
-  spec.name = dir.file("tiny.swk");
-  spec.status = fio::file_status::replace;
-  spec.access = fio::file_access::sequential;
-  spec.form = fio::file_form::unformatted;
-  ASSERT_EQ(fio::open(swk, spec), 0);
-  std::string st = blank70();
-  const std::vector<float> stored = {12.5f};
-  ASSERT_EQ(fio::write_record(swk, har_records::payload_out().text("SHOC", 4).bytes()), 0);
-  wr1r1b(swk, 1, stored, 1, 1, 8000, "    ", st);
-  ASSERT_EQ(st, blank70());
-  qgun1::vars().swkun = swk;
-  (*mvinc5::vars().shock)[0] = -1.0f;
-  args_.lhrhdn = true;
-  const auto w = write("ha");
-  ASSERT_FALSE(w.stopped) << w.out;
-  reopen();
-  EXPECT_EQ(reals("SHOC"), stored);
-  har_test::close_har(unit_);
-}
+// the values in counted blocks after it. They are read when the caller asks,
+// and also when the array holds a pass's shares (a first pass whose
+// right-hand side came from stored entries split them): the file records the
+// totals, never a pass's shares.
+TEST_F(SolutionFileTest, ShocksReadBackFromTheShockWorkFile) { expect_shocks_read_back(true, false); }
+TEST_F(SolutionFileTest, ShocksReadBackWhenTheArrayHoldsAPassesShares) { expect_shocks_read_back(false, true); }
 
 // The accurate run of a complementarity simulation writes nothing; its
 // approximate run may not come here while a step is redone.

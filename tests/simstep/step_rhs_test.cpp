@@ -2,7 +2,8 @@
 // n-th shocked column takes the n-th shock, a shock outside a subtotal adds
 // nothing to that subtotal's column, a column without records adds nothing,
 // the target is cleared first, and the second calculation's column goes to
-// its slice of the multi-step solutions.
+// its slice of the multi-step solutions; the totals are not taken for the
+// shares.
 #include "simstep/step_rhs.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +45,9 @@ class StepRhsTest : public ::testing::Test {
     }
     auto cum = step_.cumcol();
     for (int i = 1; i <= 3; ++i) cum(i, 1) = cum(i, 2) = -99.0f;  // cleared before the sums
+    // The shocks are the pass's shares (as the split of the totals leaves
+    // them, here the same values).
+    step_.totals_to_shares();
   }
   void TearDown() override { reset_run_state(); }
   // Records by column: 1: (1, 9); 2: (1, 1), (3, 2); 3: (2, 4); 4: none.
@@ -76,6 +80,15 @@ TEST_F(StepRhsTest, SecondCalculationGoesToItsSlice) {
   EXPECT_EQ((std::vector<float>{ms(1, 1, 2), ms(2, 1, 2), ms(3, 1, 2)}), (std::vector<float>{2.0f, 12.0f, 4.0f}));
   auto cum = step_.cumcol();
   EXPECT_EQ(cum(1, 1), -99.0f);  // the current calculation's column is not touched
+}
+
+// A column is formed from a pass's shares only: handed the totals (as the
+// work file holds them, before the pass's split) it refuses, and leaves the
+// column as it was.
+TEST_F(StepRhsTest, TheTotalsAreNotTakenForAPassesShares) {
+  step_.new_totals();
+  EXPECT_THROW(step_rhs::qgstrh(step_, 1, 1, eqcoef, eqrow, colptr, st_), step_data::shock_state_error);
+  EXPECT_EQ(step_.cumcol()(2, 1), -99.0f);
 }
 
 }  // namespace step_rhs_test
