@@ -24,8 +24,16 @@
 // file (length lirn); lenr, lenrl, ip, iq and the list arrays of length nn;
 // idisp of length 2 in and out; u the threshold, clamped in place. The
 // caller guarantees the spans are at least as long as the lengths given
-// (ma28ax checks them). lastc is also the column mark of the pivot row and
-// must never share storage with ipc.
+// (ma28ax checks them). lastc and nextc chain the columns of the count
+// lists, which exist only when NSRCH is above nn; nextc is touched only then.
+// lastc is written in every case: it also marks the pivot row's columns
+// (minus each one's offset from the pivot in the row's copy) while the other
+// rows of the pivot column are updated and their fill-ins enter the column
+// file, which needs ipc of those same columns. So lastc never shares
+// storage with ipc: ma28ax passes IW columns 6 and 7 for lastc and nextc
+// whatever NSRCH is, also where the classic convention lets both share ipc's
+// column 1 (NSRCH not above the order, no column chains). IW has its eight
+// columns either way.
 // Arguments (in, out or in-out; size; meaning):
 //   nn      in      scalar         order of the whole matrix
 //   icn     in-out  array of licn  row file: column indices; out: those of the factors
@@ -42,8 +50,8 @@
 //   ifirst  out     array of nn    work: start of the chain of rows and columns of each count
 //   lastr   out     array of nn    work: backward row chains; at the end the step of each pivot row
 //   nextr   out     array of nn    work: forward row chains
-//   lastc   out     array of nn    work: backward column chains
-//   nextc   out     array of nn    work: forward column chains
+//   lastc   out     array of nn    work: backward column chains (NSRCH > nn); always the pivot row's column marks
+//   nextc   out     array of nn    work: forward column chains; untouched unless NSRCH > nn
 //   iptr    out     array of nn    work: first position of each active row
 //   ipc     out     array of nn    work: first position of each column; at the end its step (< 0: nonzero pivot)
 //   u       in-out  scalar         pivot threshold, clamped to 0..0.9999 in place

@@ -496,7 +496,9 @@ next alternatives_record(step& s) {
   fio::close(s.lhstrunit, true);
   std::int32_t unit = s.lhstrunit;
   krunit("end", unit, s.errmes);
-  termination::krstop(s.errmes.view());
+  // The comparison is the run: it writes no results, so the files the run
+  // opened for them are undone (the LOG keeps the comparison).
+  termination::krstop_writing_nothing(s.errmes.view());
 }
 
 }  // namespace step_driver
