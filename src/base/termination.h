@@ -121,10 +121,11 @@ class inner_status {
 [[noreturn]] void krstop(std::string_view errmes);
 
 // The end of a run that writes no results by design (the factorisation
-// tuning test): as krstop, with the exit status errmes calls for, but every
-// file the run opened is undone as after a failure (earlier files keep their
-// contents, new ones are removed, its reports stay), and the last lines list
-// them. Never returns.
+// tuning test, the comparison of the older path's LU alternatives): as
+// krstop, with the exit status errmes calls for, but every file the run
+// opened is undone as after a failure (earlier files keep their contents,
+// new ones are removed, its reports stay), and the last lines list them.
+// Never returns.
 [[noreturn]] void krstop_writing_nothing(std::string_view errmes);
 // The run is ending through krstop_writing_nothing: the end of run undoes
 // its files whatever the status.
