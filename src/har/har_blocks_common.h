@@ -363,6 +363,19 @@ inline std::size_t trimmed_length_of_words(std::uint64_t head, std::uint64_t tai
   return other != 0 ? last_other(other) : 0;
 }
 
+// The length without trailing blanks of a name of len characters: one of 8
+// to 16 characters from its first and last eight, others eight at a time.
+inline std::size_t trimmed_name_length(const char* p, std::size_t len) {
+  if (len >= 8 && len <= 16) {
+    std::uint64_t head;
+    std::uint64_t tail;
+    std::memcpy(&head, p, 8);
+    std::memcpy(&tail, p + len - 8, 8);
+    return trimmed_length_of_words(head, tail, len);
+  }
+  return trimmed_length(p, len);
+}
+
 // Copies n bytes; a short text in two overlapping moves, not a call.
 inline void copy_bytes(std::byte* dst, const char* src, std::size_t n) {
   if (n >= 8 && n <= 16) {

@@ -854,6 +854,18 @@ void write_header_s_c(std::int32_t unit, har_arrays::view1d<const m_str::str> ar
                 issparse ? tag_write_sparse : tag_write_full);
 }
 
+void write_header_names(std::int32_t unit, const char* chars, std::size_t stride, std::int64_t count,
+                        std::int64_t nnon_zero, bool issparse, std::int32_t c_len) {
+  const std::int64_t room = har_blocks::install_constant("mmrlch") - 4;
+  auto visit = [&](auto&& take, auto&& /*take_run*/, auto&& /*take_objects*/) {
+    const char* p = chars;
+    for (std::int64_t k = 0; k < count; ++k, p += stride) {
+      if (!take(std::string_view(p, har_blocks::trimmed_name_length(p, stride)))) return;
+    }
+  };
+  write_strings(unit, visit, count, c_len, room, nnon_zero, issparse, issparse ? tag_write_sparse : tag_write_full);
+}
+
 namespace {
 
 // A block read as read_header_c_s reads it, for the elements that `elements`

@@ -429,6 +429,23 @@ void write_header_1c_s(std::int32_t unitnr, header_info_types::header_info* hinf
   write_1c(unitnr, visit, har_blocks::region_count(*d), len_out, tag_write_1c_s);
 }
 
+void write_header_1c_names(std::int32_t unitnr, const char* chars, std::size_t stride, std::int64_t count,
+                           std::int32_t len_out) {
+  auto visit = [&](auto&& take, auto&& take_run, auto&& /*take_objects*/) {
+    // Names as wide as the record's strings are those strings already: the
+    // characters past a name's trimmed length are blanks.
+    if (stride == static_cast<std::size_t>(len_out)) {
+      take_run(chars, count);
+      return;
+    }
+    const char* p = chars;
+    for (std::int64_t k = 0; k < count; ++k, p += stride) {
+      if (!take(std::string_view(p, har_blocks::trimmed_name_length(p, stride)))) return;
+    }
+  };
+  write_1c(unitnr, visit, count, len_out, tag_write_1c_s);
+}
+
 void write_header_2i(std::int32_t unitnr, header_info_types::header_info* hinfo, std::int64_t& max_rec_len) {
   write_2d<std::int32_t>(unitnr, hinfo, hinfo->in_data.i_dat, max_rec_len, tag_write_2i, "BAD 2I Count");
 }

@@ -453,7 +453,16 @@ void write_subheader_data_v3(std::int32_t unit, header_info* hinfo) {
   }
 }
 
-bool write_subheader_v3(std::int32_t unit, const m_str::str& key, header_info* hinfo) {
+// Names lying side by side in a record's characters (an element set), written
+// as the block of their string objects without the objects.
+struct names_run {
+  const char* chars = nullptr;
+  std::size_t stride = 0;
+  std::int64_t count = 0;
+};
+
+bool write_subheader_v3(std::int32_t unit, const m_str::str& key, header_info* hinfo,
+                        const names_run* names = nullptr) {
   hinfo->pos = har_records::next_position(unit).value_or(-1);
   // The sizes: those of the array, after the string length of characters.
   const std::int32_t clen = hinfo->in_data.c_len;
@@ -470,7 +479,13 @@ bool write_subheader_v3(std::int32_t unit, const m_str::str& key, header_info* h
   const har_records::subheader_places places{tag_v3, place_key, tag_sub_v3, place_meta, place_friends};
   if (!har_records::write_subheader_records(unit, fields, places)) return false;
   set_hinfo_data_onfile(unit, hinfo);
-  write_subheader_data_v3(unit, hinfo);
+  if (names != nullptr) {
+    const auto& c = hinfo->in_data;
+    har_data_write_s_c::write_header_names(unit, names->chars, names->stride, names->count, c.nnon_zero,
+                                           hinfo->issparse, c.c_len);
+  } else {
+    write_subheader_data_v3(unit, hinfo);
+  }
   return true;
 }
 
@@ -555,7 +570,8 @@ header_info* scratch_strings(unit_records& u, std::span<const std::string_view> 
 }
 void scratch_done(unit_records& u) { u.scratch.in_data.index = nullptr; }  // the indexer stays the unit's
 
-// The texts of a record's sub-header: its one string, its table or its element names.
+// The texts of a record's sub-header other than an element set: its one
+// string or its table.
 void texts_of(unit_records& u, const record& r, std::size_t k, std::vector<std::string_view>& texts,
               har_arrays::dim_list& dims, std::string_view& role) {
   const generated_sub& s = r.subs[k];
@@ -564,20 +580,22 @@ void texts_of(unit_records& u, const record& r, std::size_t k, std::vector<std::
     texts.push_back(u.text(s.text));
     dims = {1};
     role = s.kind == 'L' ? "LongName" : "SymName";
-  } else if (s.kind == 'T') {
-    // The keys of the element sets, which follow the structure's.
+  } else {
+    // The structure ('T'): the keys of the element sets, which follow its own.
     for (std::size_t a = 0; a < r.nlabels; ++a) {
       texts.push_back(u.text(r.labels[a].set));
       texts.push_back(har_compact::record_keys()[k + 1 + a].view());
     }
     dims = {2, static_cast<std::int32_t>(r.nlabels)};
     role = "SetElStruc";
-  } else {
-    const har_compact::label_arg& a = r.labels[static_cast<std::size_t>(s.arg)];
-    har_compact::element_names(u, r, a, texts);
-    dims = {a.count};
-    role = "ElementSet";
   }
+}
+
+// The element names of an argument of the labelling, as they lie in the
+// record's characters.
+names_run names_of(const unit_records& u, const record& r, const har_compact::label_arg& a) {
+  const auto len = static_cast<std::size_t>(r.lenelements);
+  return {u.text(r.chars).data() + static_cast<std::size_t>(a.first - 1) * len, len, a.count};
 }
 
 // The long name, symbol name and labelling that the friends of "DATA" give.
@@ -654,15 +672,9 @@ void write_record_v1(std::int32_t unit, unit_records& u, record& r) {
     }
     ok = put_se_record(unit, n, f.se, f.has_sym ? f.sym_name : std::string_view(),
                        std::span<const se_argument>(args.data(), n), 0);
-    std::vector<std::string_view>& texts = u.views;
     for (std::size_t a = 0; ok && a < n; ++a) {
-      std::size_t k = 0;
-      while (k < r.nsubs && !(r.subs[k].kind == 'E' && r.subs[k].arg == static_cast<std::int32_t>(a))) ++k;
-      har_arrays::dim_list dims;
-      std::string_view role;
-      texts_of(u, r, k, texts, dims, role);
-      putheaders_v1::write_header_1c_s(unit, scratch_strings(u, texts, std::move(dims), role, r.subs[k]), v1_name);
-      scratch_done(u);
+      const names_run names = names_of(u, r, r.labels[a]);
+      putheaders_v1::write_header_1c_names(unit, names.chars, names.stride, names.count, v1_name);
     }
   }
   if (ok) {
@@ -694,11 +706,22 @@ void write_record_v3(std::int32_t unit, unit_records& u, record& r) {
       scratch_done(u);
     } else {
       const auto k = static_cast<std::size_t>(which);
+      const generated_sub& s = r.subs[k];
       har_arrays::dim_list dims;
       std::string_view role;
-      texts_of(u, r, k, texts, dims, role);
-      header_info* h = scratch_strings(u, texts, std::move(dims), role, r.subs[k]);
-      ok = write_subheader_v3(unit, har_compact::record_keys()[k], h);
+      names_run names;
+      if (s.kind == 'E') {
+        // An element set: its names written from the record's characters.
+        const har_compact::label_arg& a = r.labels[static_cast<std::size_t>(s.arg)];
+        names = names_of(u, r, a);
+        texts.clear();
+        dims = {a.count};
+        role = "ElementSet";
+      } else {
+        texts_of(u, r, k, texts, dims, role);
+      }
+      header_info* h = scratch_strings(u, texts, std::move(dims), role, s);
+      ok = write_subheader_v3(unit, har_compact::record_keys()[k], h, s.kind == 'E' ? &names : nullptr);
       r.subs[k].pos = h->pos;
       r.subs[k].data_pos = h->data_pos;
       r.subs[k].onfile_clen = h->onfile_clen;
