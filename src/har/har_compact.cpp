@@ -135,6 +135,7 @@ void apply_written(header_info* h, const generated_sub& s) {
 
 // The objects of one record, as the registration calls (and the write) left them.
 void make_record_objects(std::int32_t unit, unit_records& u, record& r) {
+  count_data(r);
   const std::string_view name = u.text(r.name);
   har_refs::scoped<header_index> hindex;
   header_index_types::header_index_init(hindex);
@@ -260,6 +261,24 @@ void element_names(const unit_records& u, const record& r, const label_arg& a, s
 
 record::~record() { indexing_types::indexer_release(data.in_data.index); }
 
+void count_data(record& r) {
+  if (r.counted) return;
+  data_container_types::compute_data_sparsity(r.data.in_data);
+  r.data.issparse = data_container_types::stored_sparse(r.data.in_data);
+  r.counted = true;
+}
+
+void set_data_counts(record& r, std::int64_t nnon_zero) {
+  auto& c = r.data.in_data;
+  c.nnon_zero = nnon_zero;
+  if (c.thisdata == 'c' && c.index != nullptr && c.index->ndim >= 1) {
+    c.c_len = static_cast<std::int32_t>(c.index->inds[0].dim_size);
+  }
+  c.sparsity = data_container_types::sparsity_of(nnon_zero, data_container_types::element_count(c));
+  r.data.issparse = data_container_types::stored_sparse(r.data.in_data);
+  r.counted = true;
+}
+
 unit_records::~unit_records() {
   indexing_types::indexer_release(scratch.in_data.index);
   for (indexing_types::indexer*& d : by_size) indexing_types::indexer_release(d);
@@ -338,7 +357,10 @@ bool register_data(std::int32_t unit, std::string_view header, char data_type, s
   r.args.should_release = false;
   r.args.owner.reset();
   data_args args = r.args;
-  header_info_types::set_header_data(&r.data, true, std::move(args));
+  // Reals, integers and characters are counted by the write (or when their
+  // objects are made): their values are then read once.
+  r.counted = !(data_type == 'r' || data_type == 'i' || data_type == 'c');
+  header_info_types::set_header_data(&r.data, r.counted, std::move(args));
   const std::size_t nd = r.data.in_data.data_dim ? r.data.in_data.data_dim->size() : 0;
   if (((data_type == 'c' || data_type == 's') && nd > 1) || (data_type == 'i' && nd > 2) ||
       (data_type == 'r' && nd > 7)) {

@@ -116,6 +116,7 @@ void write_1c(std::int32_t unitnr, Visit&& visit, std::int64_t nstrings, std::in
     }
   };
   auto take = [&](std::string_view text) {
+    if (har_blocks::value_count.on) har_blocks::value_count.missed = true;
     if (held == 0) begin();
     place(rec + head + static_cast<std::size_t>(held) * ulen, text);
     if (++held == k && !emit(__LINE__)) {
@@ -126,6 +127,7 @@ void write_1c(std::int32_t unitnr, Visit&& visit, std::int64_t nstrings, std::in
   };
   // count strings of exactly len characters side by side from chars.
   auto take_run = [&](const char* chars, std::int64_t count) {
+    if (har_blocks::value_count.on) har_blocks::value_count.missed = true;
     while (count > 0) {
       if (held == 0) begin();
       const std::int64_t m = std::min(count, k - held);
@@ -144,6 +146,7 @@ void write_1c(std::int32_t unitnr, Visit&& visit, std::int64_t nstrings, std::in
   // does it; the cursors live in locals over the run (a store of characters
   // may alias anything, so captured ones would be reloaded per string).
   auto take_objects = [&](const m_str::str* first, std::int64_t count, std::int64_t step) {
+    if (har_blocks::value_count.on) har_blocks::value_count.missed = true;
     while (count > 0) {
       if (held == 0) begin();
       const std::int64_t m = std::min(count, k - held);

@@ -653,7 +653,44 @@ bool record_writable(unit_records& u, const record& r, std::int32_t v) {
   return true;
 }
 
+// Counts the values that the writers store while it lives (see
+// har_blocks::value_count).
+struct counting_scope {
+  counting_scope() { har_blocks::value_count = {true, false, 0}; }
+  ~counting_scope() { har_blocks::value_count.on = false; }
+  counting_scope(const counting_scope&) = delete;
+  counting_scope& operator=(const counting_scope&) = delete;
+};
+
+// Takes the counts of "DATA" from what the writers counted while it was
+// written (from its values when they did not count them all).
+void take_counts(record& r) {
+  har_blocks::value_count.on = false;
+  if (har_blocks::value_count.missed) {
+    har_compact::count_data(r);
+  } else {
+    har_compact::set_data_counts(r, har_blocks::value_count.n);
+  }
+}
+
+// Most bytes of the element sets' names of a record's version-1 header.
+std::size_t names_bound(const record& r) {
+  std::size_t n = 0;
+  for (std::size_t a = 0; a < r.nlabels; ++a) n += static_cast<std::size_t>(std::max(r.labels[a].count, 0));
+  return 16 * n + 4096;
+}
+
+std::size_t full_data_bound(const record& r);
+
 void write_record_v1(std::int32_t unit, unit_records& u, record& r) {
+  // Counts not taken yet are taken as the values are written, the header
+  // written again when they make its storage sparse; or apart first when the
+  // batch could not take the header back.
+  const std::size_t bound = r.counted ? 0 : full_data_bound(r);
+  const std::optional<har_records::batch_mark> mark =
+      bound > 0 ? har_records::mark_batch(unit, bound + names_bound(r)) : std::nullopt;
+  if (!mark) har_compact::count_data(r);
+  if (!r.counted) r.data.issparse = false;
   header_info* data = &r.data;
   const record_friends f = friends_of(u, r);
   v1_layout lay;
@@ -680,8 +717,67 @@ void write_record_v1(std::int32_t unit, unit_records& u, record& r) {
   if (ok) {
     set_hinfo_data_onfile(unit, data);
     if (lay.type == "1C") data->onfile_clen = lay.dims[1];
-    write_data_v1(unit, r.max_rec_len, data, lay.type);
+    if (r.counted) {
+      write_data_v1(unit, r.max_rec_len, data, lay.type);
+      return;
+    }
+    {
+      const counting_scope counting;
+      write_data_v1(unit, r.max_rec_len, data, lay.type);
+      take_counts(r);
+    }
+    // Only "RL" and "RE" headers store sparse arrays sparse.
+    if (data->issparse && (lay.type == "RL" || lay.type == "RE")) {
+      if (!har_records::rewind_batch(unit, *mark)) {
+        termination::error_stop(tag_data_v1, "Full block written for a sparse array", termination::prog_err_id);
+        return;
+      }
+      write_record_v1(unit, u, r);
+    }
   }
+}
+
+// Most bytes that the records of "DATA" (its key, meta and friends records and
+// its full block) may take in the batch, the room a record reserves while it
+// is built included; none (0) when its counts are to be taken apart.
+std::size_t full_data_bound(const record& r) {
+  const auto& c = r.data.in_data;
+  if (c.index == nullptr || c.data_dim == std::nullopt) return 0;
+  const std::int64_t n = data_container_types::element_count(c);
+  constexpr std::int64_t slack = 69632;  // a record of the largest size reserved, and the sub-header's records
+  if ((c.thisdata == 'r' && r.data.data_type == 'r') || (c.thisdata == 'i' && r.data.data_type == 'i')) {
+    return static_cast<std::size_t>(8 * n + slack);
+  }
+  if (c.thisdata == 'c' && r.data.data_type == 'c' && c.index->ndim >= 1) {
+    return static_cast<std::size_t>(2 * n * (c.index->inds[0].dim_size + 4) + slack);
+  }
+  return 0;
+}
+
+// "DATA" of a record whose counts are not taken yet: written as a full block
+// while its values are counted, then, when the counts make it sparse, taken
+// back and written again sparse. Its counts are taken apart first when the
+// batch could not take the full block back.
+bool write_data_v3(std::int32_t unit, record& r) {
+  const std::size_t bound = r.counted ? 0 : full_data_bound(r);
+  const std::optional<har_records::batch_mark> mark =
+      bound > 0 ? har_records::mark_batch(unit, bound) : std::nullopt;
+  if (!mark) {
+    har_compact::count_data(r);
+    return write_subheader_v3(unit, data_key, &r.data);
+  }
+  r.data.issparse = false;
+  {
+    const counting_scope counting;
+    if (!write_subheader_v3(unit, data_key, &r.data)) return false;
+    take_counts(r);
+  }
+  if (!r.data.issparse) return true;
+  if (!har_records::rewind_batch(unit, *mark)) {
+    termination::error_stop(tag_sub_v3, "Full block written for a sparse array", termination::prog_err_id);
+    return false;
+  }
+  return write_subheader_v3(unit, data_key, &r.data);
 }
 
 void write_record_v3(std::int32_t unit, unit_records& u, record& r) {
@@ -695,7 +791,7 @@ void write_record_v3(std::int32_t unit, unit_records& u, record& r) {
   bool ok = true;
   for (const std::int32_t which : order) {
     if (which == -1) {
-      ok = write_subheader_v3(unit, data_key, &r.data);
+      ok = write_data_v3(unit, r);
     } else if (which == -2) {
       const std::string_view name = u.text(r.name);
       header_info* h = scratch_strings(u, std::span<const std::string_view>(&name, 1), {1}, "HeaderName", r.hnam);
