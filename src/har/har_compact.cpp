@@ -74,12 +74,25 @@ std::vector<std::pair<std::int32_t, std::unique_ptr<unit_records>>>& all_units()
   return har_files::vars().compact;
 }
 
+// The room that the last unit's records took (texts and slots), given to the
+// next unit's at once: a file written again, or one like it, then grows its
+// pool and table of names in no steps (only the room, never what is in it,
+// passes from one to the next).
+struct room_hint {
+  std::size_t pool = 0;
+  std::size_t slots = 0;
+};
+room_hint last_room;
+
 unit_records& records_made(std::int32_t unit) {
   for (auto& [u, r] : all_units()) {
     if (u == unit) return *r;
   }
   all_units().emplace_back(unit, std::make_unique<unit_records>());
-  return *all_units().back().second;
+  unit_records& made = *all_units().back().second;
+  made.pool.reserve(last_room.pool);
+  if (last_room.slots > 0) made.slots.assign(last_room.slots, {0u, -1});
+  return made;
 }
 
 // The counts that set_header_data gives strings of these lengths (calls
@@ -280,6 +293,9 @@ void set_data_counts(record& r, std::int64_t nnon_zero) {
 }
 
 unit_records::~unit_records() {
+  // At most 16 MiB of characters and 2^20 slots are passed on.
+  last_room.pool = std::min<std::size_t>(pool.capacity(), std::size_t{1} << 24);
+  last_room.slots = std::min<std::size_t>(slots.size(), std::size_t{1} << 20);
   indexing_types::indexer_release(scratch.in_data.index);
   for (indexing_types::indexer*& d : by_size) indexing_types::indexer_release(d);
   for (indexing_types::indexer*& d : tables) indexing_types::indexer_release(d);
@@ -462,7 +478,7 @@ bool add_labels(std::int32_t unit, std::string_view header, const dimension_labe
         a.count,
         [&](std::int64_t k) {
           const std::size_t at = (static_cast<std::size_t>(a.first - 1) + static_cast<std::size_t>(k)) * len;
-          const std::size_t t = har_blocks::trimmed_length(chars.data() + at, len);
+          const std::size_t t = har_blocks::trimmed_name_length(chars.data() + at, len);
           longer = longer || t > static_cast<std::size_t>(v1_name_width);
           return t;
         },
