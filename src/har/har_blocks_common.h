@@ -204,11 +204,14 @@ inline void put_le(std::byte*& cursor, T v) {
 // way when `on` (the writer of a header held as a record decides its storage
 // after the values have been read once, not in a pass of their own): values
 // other than zero, strings other than blank, as the counters count them.
-// A writer that stored values without counting them sets `missed`.
+// A writer that stored values without counting them sets `missed`; `seen`
+// is the number of values (strings) stored, so that a write cut short is
+// known by it.
 struct value_count_state {
   bool on = false;
   bool missed = false;
   std::int64_t n = 0;
+  std::int64_t seen = 0;
 };
 inline value_count_state value_count;
 
@@ -264,12 +267,14 @@ inline void put_run(std::byte*& cursor, const Mem* src, std::int64_t n, std::int
     if (step == 1) {
       if constexpr (sizeof(File) == 4 && (std::is_same_v<Mem, float> || std::is_same_v<Mem, std::int32_t>)) {
         if (value_count.on) {
+          value_count.seen += std::max<std::int64_t>(n, 0);
           value_count.n += copy_counting(cursor, src, std::max<std::int64_t>(n, 0));
           cursor += static_cast<std::size_t>(std::max<std::int64_t>(n, 0)) * sizeof(File);
           return;
         }
       }
       if (value_count.on) {
+        value_count.seen += std::max<std::int64_t>(n, 0);
         for (std::int64_t i = 0; i < n; ++i) value_count.n += static_cast<std::int64_t>(!(src[i] == Mem{}));
       }
       if (n > 0) std::memcpy(cursor, src, static_cast<std::size_t>(n) * sizeof(File));
@@ -278,6 +283,7 @@ inline void put_run(std::byte*& cursor, const Mem* src, std::int64_t n, std::int
     }
   }
   if (value_count.on) {
+    value_count.seen += std::max<std::int64_t>(n, 0);
     for (std::int64_t i = 0; i < n; ++i) value_count.n += static_cast<std::int64_t>(!(src[i * step] == Mem{}));
   }
   for (std::int64_t i = 0; i < n; ++i) put_le(cursor, convert<File>(src[i * step]));

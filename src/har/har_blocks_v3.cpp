@@ -762,6 +762,7 @@ void write_full(std::int32_t unitnr, har_arrays::view1d<const Mem> array, indexi
       const std::int64_t take = std::min(count - q, maxwrt - held);
       std::byte* dst = payload + fixed_bytes + held * width;
       if (value_count.on) {
+        value_count.seen += take;
         if constexpr (std::is_same_v<File, Mem> && same_bytes_on_file<Mem> && sizeof(Mem) == 4) {
           if (array.step() == 1) {
             value_count.n += copy_counting(dst, array.at(p + q), take);

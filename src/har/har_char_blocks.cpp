@@ -127,7 +127,10 @@ void write_strings(std::int32_t unit, Visit&& visit, std::int64_t nstrings, std:
   // One string, as its stored characters.
   auto take = [&](std::string_view stored) {
     ++ordinal;
-    if (har_blocks::value_count.on) har_blocks::value_count.n += static_cast<std::int64_t>(!stored.empty());
+    if (har_blocks::value_count.on) {
+      har_blocks::value_count.n += static_cast<std::int64_t>(!stored.empty());
+      har_blocks::value_count.seen += 1;
+    }
     if (sparse && stored.empty()) return true;
     if (sparse) har_blocks::store_le<std::int64_t>(base + fixed_bytes + 8 * static_cast<std::size_t>(held), ordinal);
     // A string longer than len (string objects may be) is stored whole, as
@@ -260,11 +263,17 @@ void write_strings(std::int32_t unit, Visit&& visit, std::int64_t nstrings, std:
           }
           at = out;
           chars = from;
-          if (har_blocks::value_count.on) har_blocks::value_count.n += stored;
+          if (har_blocks::value_count.on) {
+            har_blocks::value_count.n += stored;
+            har_blocks::value_count.seen += m;
+          }
         } else {
           for (std::int64_t k = 0; k < m; ++k, chars += ulen) {
             const std::size_t n = har_blocks::trimmed_length(chars, ulen);
-            if (har_blocks::value_count.on) har_blocks::value_count.n += static_cast<std::int64_t>(n != 0);
+            if (har_blocks::value_count.on) {
+              har_blocks::value_count.n += static_cast<std::int64_t>(n != 0);
+              har_blocks::value_count.seen += 1;
+            }
             har_blocks::put_le(at, static_cast<std::int32_t>(n));
             har_blocks::copy_bytes(at, chars, n);
             at += n;

@@ -656,17 +656,19 @@ bool record_writable(unit_records& u, const record& r, std::int32_t v) {
 // Counts the values that the writers store while it lives (see
 // har_blocks::value_count).
 struct counting_scope {
-  counting_scope() { har_blocks::value_count = {true, false, 0}; }
+  counting_scope() { har_blocks::value_count = {true, false, 0, 0}; }
   ~counting_scope() { har_blocks::value_count.on = false; }
   counting_scope(const counting_scope&) = delete;
   counting_scope& operator=(const counting_scope&) = delete;
 };
 
 // Takes the counts of "DATA" from what the writers counted while it was
-// written (from its values when they did not count them all).
+// written (from its values when they did not count them all, or stopped
+// short of them).
 void take_counts(record& r) {
   har_blocks::value_count.on = false;
-  if (har_blocks::value_count.missed) {
+  const har_blocks::value_count_state& got = har_blocks::value_count;
+  if (got.missed || got.seen != data_container_types::element_count(r.data.in_data)) {
     har_compact::count_data(r);
   } else {
     har_compact::set_data_counts(r, har_blocks::value_count.n);
