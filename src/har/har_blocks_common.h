@@ -237,6 +237,9 @@ inline std::int64_t copy_counting(std::byte* dst, const T* src, std::int64_t n) 
   // zero. A lane counts at most n / 8 zeros, far below its wrap for any run
   // a record holds.
   for (; e + 8 <= n; e += 8) {
+    // The values are mostly met here for the first time, straight from
+    // memory: they are asked for a kilobyte ahead.
+    __builtin_prefetch(reinterpret_cast<const char*>(src + e) + 1024);
     const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + e));
     const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + e + 4));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4 * e), v0);

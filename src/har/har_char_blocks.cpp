@@ -199,6 +199,9 @@ void write_strings(std::int32_t unit, Visit&& visit, std::int64_t nstrings, std:
             };
             // Two strings a step, both lengths found before either is stored.
             for (; k + 2 < m; k += 2, from += 2 * ulen) {
+              // The strings are mostly met here for the first time: asked
+              // for from memory a kilobyte ahead.
+              __builtin_prefetch(from + 1024);
               const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
               const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + ulen));
               const std::size_t n0 = stored_length(v0);
