@@ -28,6 +28,10 @@
 #include <type_traits>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
 #include "base/fixed_text.h"
 #include "base/install_constants.h"
 #include "base/termination.h"
@@ -196,18 +200,94 @@ inline void put_le(std::byte*& cursor, T v) {
   cursor += sizeof(T);
 }
 
+// The count of the values that a full block's writer stores, taken on the
+// way when `on` (the writer of a header held as a record decides its storage
+// after the values have been read once, not in a pass of their own): values
+// other than zero, strings other than blank, as the counters count them.
+// A writer that stored values without counting them sets `missed`; `seen`
+// is the number of values (strings) stored, so that a write cut short is
+// known by it.
+struct value_count_state {
+  bool on = false;
+  bool missed = false;
+  std::int64_t n = 0;
+  std::int64_t seen = 0;
+};
+inline value_count_state value_count;
+
+// Copies n 4-byte reals or integers to dst, returning how many differ from
+// zero (!(v == 0): a NaN counts, -0.0 does not), four at a time where the
+// processor offers it.
+template <typename T>
+inline std::int64_t copy_counting(std::byte* dst, const T* src, std::int64_t n) {
+  static_assert(sizeof(T) == 4);
+  std::int64_t zeros = 0;
+  std::int64_t e = 0;
+#if defined(__SSE2__)
+  __m128i acc = _mm_setzero_si128();
+  __m128i acc2 = _mm_setzero_si128();
+  auto zeros_at = [](__m128i v) {
+    if constexpr (std::is_same_v<T, float>) {
+      return _mm_castps_si128(_mm_cmpeq_ps(_mm_castsi128_ps(v), _mm_setzero_ps()));
+    } else {
+      return _mm_cmpeq_epi32(v, _mm_setzero_si128());
+    }
+  };
+  // A lane of a true comparison is all ones (-1): subtracting it counts a
+  // zero. A lane counts at most n / 8 zeros, far below its wrap for any run
+  // a record holds.
+  for (; e + 8 <= n; e += 8) {
+    // The values are mostly met here for the first time, straight from
+    // memory: they are asked for a kilobyte ahead.
+    __builtin_prefetch(reinterpret_cast<const char*>(src + e) + 1024);
+    const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + e));
+    const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + e + 4));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4 * e), v0);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4 * e + 16), v1);
+    acc = _mm_sub_epi32(acc, zeros_at(v0));
+    acc2 = _mm_sub_epi32(acc2, zeros_at(v1));
+  }
+  acc = _mm_add_epi32(acc, acc2);
+  alignas(16) std::int32_t lanes[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(lanes), acc);
+  zeros = static_cast<std::int64_t>(lanes[0]) + lanes[1] + lanes[2] + lanes[3];
+#endif
+  for (; e < n; ++e) {
+    std::memcpy(dst + 4 * e, src + e, 4);
+    zeros += static_cast<std::int64_t>(src[e] == T{});
+  }
+  return n - zeros;
+}
+
 // Stores the n values src[0], src[step], ... as File values (each converted
 // as convert<File> does) little endian at the cursor and moves the cursor past
 // them. A contiguous run of values that are already File values on a
 // little-endian machine is one copy.
+// While value_count is on, the values stored are counted there.
 template <typename File, typename Mem>
 inline void put_run(std::byte*& cursor, const Mem* src, std::int64_t n, std::int64_t step) {
   if constexpr (std::is_same_v<File, Mem> && std::endian::native == std::endian::little) {
     if (step == 1) {
+      if constexpr (sizeof(File) == 4 && (std::is_same_v<Mem, float> || std::is_same_v<Mem, std::int32_t>)) {
+        if (value_count.on) {
+          value_count.seen += std::max<std::int64_t>(n, 0);
+          value_count.n += copy_counting(cursor, src, std::max<std::int64_t>(n, 0));
+          cursor += static_cast<std::size_t>(std::max<std::int64_t>(n, 0)) * sizeof(File);
+          return;
+        }
+      }
+      if (value_count.on) {
+        value_count.seen += std::max<std::int64_t>(n, 0);
+        for (std::int64_t i = 0; i < n; ++i) value_count.n += static_cast<std::int64_t>(!(src[i] == Mem{}));
+      }
       if (n > 0) std::memcpy(cursor, src, static_cast<std::size_t>(n) * sizeof(File));
       cursor += static_cast<std::size_t>(std::max<std::int64_t>(n, 0)) * sizeof(File);
       return;
     }
+  }
+  if (value_count.on) {
+    value_count.seen += std::max<std::int64_t>(n, 0);
+    for (std::int64_t i = 0; i < n; ++i) value_count.n += static_cast<std::int64_t>(!(src[i * step] == Mem{}));
   }
   for (std::int64_t i = 0; i < n; ++i) put_le(cursor, convert<File>(src[i * step]));
 }
@@ -361,6 +441,19 @@ inline std::size_t trimmed_length_of_words(std::uint64_t head, std::uint64_t tai
     }
   }
   return other != 0 ? last_other(other) : 0;
+}
+
+// The length without trailing blanks of a name of len characters: one of 8
+// to 16 characters from its first and last eight, others eight at a time.
+inline std::size_t trimmed_name_length(const char* p, std::size_t len) {
+  if (len >= 8 && len <= 16) {
+    std::uint64_t head;
+    std::uint64_t tail;
+    std::memcpy(&head, p, 8);
+    std::memcpy(&tail, p + len - 8, 8);
+    return trimmed_length_of_words(head, tail, len);
+  }
+  return trimmed_length(p, len);
 }
 
 // Copies n bytes; a short text in two overlapping moves, not a call.

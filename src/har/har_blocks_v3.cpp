@@ -760,7 +760,23 @@ void write_full(std::int32_t unitnr, har_arrays::view1d<const Mem> array, indexi
     std::int64_t q = 0;
     while (q < count) {
       const std::int64_t take = std::min(count - q, maxwrt - held);
-      store_run<Mem, File>(array, p + q, payload + fixed_bytes + held * width, take);
+      std::byte* dst = payload + fixed_bytes + held * width;
+      if (value_count.on) {
+        value_count.seen += take;
+        if constexpr (std::is_same_v<File, Mem> && same_bytes_on_file<Mem> && sizeof(Mem) == 4) {
+          if (array.step() == 1) {
+            value_count.n += copy_counting(dst, array.at(p + q), take);
+          } else {
+            store_run<Mem, File>(array, p + q, dst, take);
+            value_count.missed = true;
+          }
+        } else {
+          store_run<Mem, File>(array, p + q, dst, take);
+          value_count.missed = true;
+        }
+      } else {
+        store_run<Mem, File>(array, p + q, dst, take);
+      }
       held += take;
       q += take;
       if (held == maxwrt && !emit(__LINE__)) {

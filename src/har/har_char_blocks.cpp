@@ -127,6 +127,10 @@ void write_strings(std::int32_t unit, Visit&& visit, std::int64_t nstrings, std:
   // One string, as its stored characters.
   auto take = [&](std::string_view stored) {
     ++ordinal;
+    if (har_blocks::value_count.on) {
+      har_blocks::value_count.n += static_cast<std::int64_t>(!stored.empty());
+      har_blocks::value_count.seen += 1;
+    }
     if (sparse && stored.empty()) return true;
     if (sparse) har_blocks::store_le<std::int64_t>(base + fixed_bytes + 8 * static_cast<std::size_t>(held), ordinal);
     // A string longer than len (string objects may be) is stored whole, as
@@ -174,6 +178,7 @@ void write_strings(std::int32_t unit, Visit&& visit, std::int64_t nstrings, std:
           std::byte* out = at;
           const char* from = chars;
           std::int64_t k = 0;
+          std::int64_t stored = 0;  // strings of the run not blank
 #if defined(__SSE2__)
           if (ulen > 8) {
             // Each string but the chunk's last read as sixteen characters
@@ -194,10 +199,14 @@ void write_strings(std::int32_t unit, Visit&& visit, std::int64_t nstrings, std:
             };
             // Two strings a step, both lengths found before either is stored.
             for (; k + 2 < m; k += 2, from += 2 * ulen) {
+              // The strings are mostly met here for the first time: asked
+              // for from memory a kilobyte ahead.
+              __builtin_prefetch(from + 1024);
               const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
               const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + ulen));
               const std::size_t n0 = stored_length(v0);
               const std::size_t n1 = stored_length(v1);
+              stored += static_cast<std::int64_t>(n0 != 0) + static_cast<std::int64_t>(n1 != 0);
               har_blocks::store_le(out, static_cast<std::int32_t>(n0));
               _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4), v0);
               out += 4 + n0;
@@ -208,6 +217,7 @@ void write_strings(std::int32_t unit, Visit&& visit, std::int64_t nstrings, std:
             for (; k + 1 < m; ++k, from += ulen) {
               const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
               const std::size_t n = stored_length(v);
+              stored += static_cast<std::int64_t>(n != 0);
               har_blocks::store_le(out, static_cast<std::int32_t>(n));
               _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4), v);
               out += 4 + n;
@@ -227,6 +237,7 @@ void write_strings(std::int32_t unit, Visit&& visit, std::int64_t nstrings, std:
             std::memcpy(&tail1, from + 2 * ulen - 8, 8);
             const std::size_t n0 = har_blocks::trimmed_length_of_words(head0, tail0, ulen);
             const std::size_t n1 = har_blocks::trimmed_length_of_words(head1, tail1, ulen);
+            stored += static_cast<std::int64_t>(n0 != 0) + static_cast<std::int64_t>(n1 != 0);
             har_blocks::store_le(out, static_cast<std::int32_t>(n0));
             std::memcpy(out + 4, &head0, 8);
             std::memcpy(out + 4 + ulen - 8, &tail0, 8);
@@ -247,6 +258,7 @@ void write_strings(std::int32_t unit, Visit&& visit, std::int64_t nstrings, std:
             std::memcpy(&head, from, 8);
             std::memcpy(&tail, from + ulen - 8, 8);
             const std::size_t n = har_blocks::trimmed_length_of_words(head, tail, ulen);
+            stored += static_cast<std::int64_t>(n != 0);
             har_blocks::store_le(out, static_cast<std::int32_t>(n));
             std::memcpy(out + 4, &head, 8);
             std::memcpy(out + 4 + ulen - 8, &tail, 8);
@@ -254,9 +266,17 @@ void write_strings(std::int32_t unit, Visit&& visit, std::int64_t nstrings, std:
           }
           at = out;
           chars = from;
+          if (har_blocks::value_count.on) {
+            har_blocks::value_count.n += stored;
+            har_blocks::value_count.seen += m;
+          }
         } else {
           for (std::int64_t k = 0; k < m; ++k, chars += ulen) {
             const std::size_t n = har_blocks::trimmed_length(chars, ulen);
+            if (har_blocks::value_count.on) {
+              har_blocks::value_count.n += static_cast<std::int64_t>(n != 0);
+              har_blocks::value_count.seen += 1;
+            }
             har_blocks::put_le(at, static_cast<std::int32_t>(n));
             har_blocks::copy_bytes(at, chars, n);
             at += n;
@@ -269,6 +289,7 @@ void write_strings(std::int32_t unit, Visit&& visit, std::int64_t nstrings, std:
       }
       return true;
     }
+    if (har_blocks::value_count.on) har_blocks::value_count.missed = true;
     for (std::int64_t k = 0; k < count; ++k, chars += ulen) {
       const std::size_t n = har_blocks::trimmed_length(chars, ulen);
       ++ordinal;
@@ -289,6 +310,7 @@ void write_strings(std::int32_t unit, Visit&& visit, std::int64_t nstrings, std:
   // (see take_run). A string that outgrows the record's buffer goes through
   // take, which makes room for it.
   auto take_objects = [&](const m_str::str* first, std::int64_t count, std::int64_t step) {
+    if (har_blocks::value_count.on) har_blocks::value_count.missed = true;
     if (sparse) {
       for (std::int64_t k = 0; k < count; ++k, first += step) {
         if (!take(first->view())) return false;
@@ -852,6 +874,18 @@ void write_header_s_c(std::int32_t unit, har_arrays::view1d<const m_str::str> ar
   };
   write_strings(unit, visit, strings_walked(*index, 1), c_len, room, nnon_zero, issparse,
                 issparse ? tag_write_sparse : tag_write_full);
+}
+
+void write_header_names(std::int32_t unit, const char* chars, std::size_t stride, std::int64_t count,
+                        std::int64_t nnon_zero, bool issparse, std::int32_t c_len) {
+  const std::int64_t room = har_blocks::install_constant("mmrlch") - 4;
+  auto visit = [&](auto&& take, auto&& /*take_run*/, auto&& /*take_objects*/) {
+    const char* p = chars;
+    for (std::int64_t k = 0; k < count; ++k, p += stride) {
+      if (!take(std::string_view(p, har_blocks::trimmed_name_length(p, stride)))) return;
+    }
+  };
+  write_strings(unit, visit, count, c_len, room, nnon_zero, issparse, issparse ? tag_write_sparse : tag_write_full);
 }
 
 namespace {

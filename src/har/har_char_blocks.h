@@ -57,6 +57,13 @@ namespace har_data_write_s_c {
 void write_header_s_c(std::int32_t unit, har_arrays::view1d<const m_str::str> array,
                       indexing_types::indexer* index, std::int64_t nnon_zero, bool issparse, std::int32_t c_len);
 
+// Writes the block that write_header_s_c writes for the string objects of
+// count names without their trailing blanks, the names lying side by side
+// from chars, stride characters each (nnon_zero, c_len: the counts of those
+// trimmed names), with no objects made.
+void write_header_names(std::int32_t unit, const char* chars, std::size_t stride, std::int64_t count,
+                        std::int64_t nnon_zero, bool issparse, std::int32_t c_len);
+
 // Reads a block into string objects holding exactly the stored characters.
 void read_header_c_s(std::int32_t unit, har_arrays::view1d<m_str::str> array, indexing_types::indexer* index,
                      bool issparse, std::int32_t file_clen);

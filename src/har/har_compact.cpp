@@ -74,12 +74,25 @@ std::vector<std::pair<std::int32_t, std::unique_ptr<unit_records>>>& all_units()
   return har_files::vars().compact;
 }
 
+// The room that the last unit's records took (texts and slots), given to the
+// next unit's at once: a file written again, or one like it, then grows its
+// pool and table of names in no steps (only the room, never what is in it,
+// passes from one to the next).
+struct room_hint {
+  std::size_t pool = 0;
+  std::size_t slots = 0;
+};
+room_hint last_room;
+
 unit_records& records_made(std::int32_t unit) {
   for (auto& [u, r] : all_units()) {
     if (u == unit) return *r;
   }
   all_units().emplace_back(unit, std::make_unique<unit_records>());
-  return *all_units().back().second;
+  unit_records& made = *all_units().back().second;
+  made.pool.reserve(last_room.pool);
+  if (last_room.slots > 0) made.slots.assign(last_room.slots, {0u, -1});
+  return made;
 }
 
 // The counts that set_header_data gives strings of these lengths (calls
@@ -135,6 +148,7 @@ void apply_written(header_info* h, const generated_sub& s) {
 
 // The objects of one record, as the registration calls (and the write) left them.
 void make_record_objects(std::int32_t unit, unit_records& u, record& r) {
+  count_data(r);
   const std::string_view name = u.text(r.name);
   har_refs::scoped<header_index> hindex;
   header_index_types::header_index_init(hindex);
@@ -260,7 +274,28 @@ void element_names(const unit_records& u, const record& r, const label_arg& a, s
 
 record::~record() { indexing_types::indexer_release(data.in_data.index); }
 
+void count_data(record& r) {
+  if (r.counted) return;
+  data_container_types::compute_data_sparsity(r.data.in_data);
+  r.data.issparse = data_container_types::stored_sparse(r.data.in_data);
+  r.counted = true;
+}
+
+void set_data_counts(record& r, std::int64_t nnon_zero) {
+  auto& c = r.data.in_data;
+  c.nnon_zero = nnon_zero;
+  if (c.thisdata == 'c' && c.index != nullptr && c.index->ndim >= 1) {
+    c.c_len = static_cast<std::int32_t>(c.index->inds[0].dim_size);
+  }
+  c.sparsity = data_container_types::sparsity_of(nnon_zero, data_container_types::element_count(c));
+  r.data.issparse = data_container_types::stored_sparse(r.data.in_data);
+  r.counted = true;
+}
+
 unit_records::~unit_records() {
+  // At most 16 MiB of characters and 2^20 slots are passed on.
+  last_room.pool = std::min<std::size_t>(pool.capacity(), std::size_t{1} << 24);
+  last_room.slots = std::min<std::size_t>(slots.size(), std::size_t{1} << 20);
   indexing_types::indexer_release(scratch.in_data.index);
   for (indexing_types::indexer*& d : by_size) indexing_types::indexer_release(d);
   for (indexing_types::indexer*& d : tables) indexing_types::indexer_release(d);
@@ -338,7 +373,10 @@ bool register_data(std::int32_t unit, std::string_view header, char data_type, s
   r.args.should_release = false;
   r.args.owner.reset();
   data_args args = r.args;
-  header_info_types::set_header_data(&r.data, true, std::move(args));
+  // Reals, integers and characters are counted by the write (or when their
+  // objects are made): their values are then read once.
+  r.counted = !(data_type == 'r' || data_type == 'i' || data_type == 'c');
+  header_info_types::set_header_data(&r.data, r.counted, std::move(args));
   const std::size_t nd = r.data.in_data.data_dim ? r.data.in_data.data_dim->size() : 0;
   if (((data_type == 'c' || data_type == 's') && nd > 1) || (data_type == 'i' && nd > 2) ||
       (data_type == 'r' && nd > 7)) {
@@ -440,7 +478,7 @@ bool add_labels(std::int32_t unit, std::string_view header, const dimension_labe
         a.count,
         [&](std::int64_t k) {
           const std::size_t at = (static_cast<std::size_t>(a.first - 1) + static_cast<std::size_t>(k)) * len;
-          const std::size_t t = har_blocks::trimmed_length(chars.data() + at, len);
+          const std::size_t t = har_blocks::trimmed_name_length(chars.data() + at, len);
           longer = longer || t > static_cast<std::size_t>(v1_name_width);
           return t;
         },

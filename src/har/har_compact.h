@@ -74,6 +74,10 @@ struct record {
   std::uint32_t hash = 0;
   // The call of set_header_data_obj.
   char data_type = ' ';
+  // Whether "DATA"'s counts (non-zero values, sparsity, storage) are taken:
+  // for reals, integers and characters they are left to the write, which
+  // takes them as it reads the values (see count_data).
+  bool counted = true;
   data_container_types::data_args args;
   // "HNAM": its counts, as for a generated name.
   generated_sub hnam;
@@ -157,6 +161,13 @@ struct dimension_labels {
   std::span<const std::int32_t> arraydims;
 };
 bool add_labels(std::int32_t unit, std::string_view header, const dimension_labels& labels, m_str::str& subhead);
+
+// Takes "DATA"'s counts from its values, as set_header_data takes them, if
+// they are not taken yet.
+void count_data(record& r);
+// Sets "DATA"'s counts from the non-zero values (non-blank strings) counted
+// while the values were written, as set_header_data would set them.
+void set_data_counts(record& r, std::int64_t nnon_zero);
 
 // Makes the objects of the unit's records into its entry, in order, and
 // drops the records (nothing when it has none).

@@ -482,6 +482,20 @@ bool write_batch::finish() {
   return checked ? rweh::check_write(routine, place, status) : true;
 }
 
+std::optional<batch_mark> mark_batch(std::int32_t unit, std::size_t room) {
+  if (b.unit != unit || b.used + room > batch_bytes) return std::nullopt;
+  return batch_mark{b.start, b.used, b.checked, b.routine, b.place};
+}
+
+bool rewind_batch(std::int32_t unit, const batch_mark& mark) {
+  if (b.unit != unit || b.start != mark.start || b.used < mark.used) return false;
+  b.used = mark.used;
+  b.checked = mark.checked;
+  b.routine = mark.routine;
+  b.place = mark.place;
+  return true;
+}
+
 std::optional<std::int64_t> next_position(std::int32_t unit) {
   if (b.unit == unit) return b.start + static_cast<std::int64_t>(b.used);
   return fio::position(unit);

@@ -200,6 +200,24 @@ class write_batch {
   bool open_ = true;
 };
 
+// A place in the open batch to which it can go back: the records written
+// after it, while they are all still held, are taken back by rewind_batch
+// (as if never written). mark_batch gives one only when a batch is open on
+// the unit and up to `room` more bytes fit behind the held ones without a
+// hand-over, so that records of up to that many bytes written after it can
+// be taken back.
+struct batch_mark {
+  std::int64_t start = 0;
+  std::size_t used = 0;
+  bool checked = false;
+  std::string_view routine;
+  std::int32_t place = 0;
+};
+std::optional<batch_mark> mark_batch(std::int32_t unit, std::size_t room);
+// Takes back the records written since the mark; false (nothing done) when
+// some of them were handed over already.
+bool rewind_batch(std::int32_t unit, const batch_mark& mark);
+
 // The 1-based position at which the next record on the unit goes: after the
 // bytes held by an open batch, else the unit's position (none when the unit
 // is not open).

@@ -90,6 +90,11 @@ inline constexpr std::int32_t rrecl = 4000;
 void write_header_1c(std::int32_t unitnr, header_info_types::header_info* hinfo);
 // 1C from the container's string objects, each cut or padded to len_out.
 void write_header_1c_s(std::int32_t unitnr, header_info_types::header_info* hinfo, std::int32_t len_out);
+// 1C of count names lying side by side from chars, stride characters each,
+// each without its trailing blanks cut or padded to len_out (as
+// write_header_1c_s writes the string objects of the trimmed names).
+void write_header_1c_names(std::int32_t unitnr, const char* chars, std::size_t stride, std::int64_t count,
+                           std::int32_t len_out);
 // 2I / 2R from the container's integers / reals; the sizes are the first two
 // on-file dimensions (1 where missing). max_rec_len is raised to the longest
 // record written (2R first sets it to 0).

@@ -116,6 +116,7 @@ void write_1c(std::int32_t unitnr, Visit&& visit, std::int64_t nstrings, std::in
     }
   };
   auto take = [&](std::string_view text) {
+    if (har_blocks::value_count.on) har_blocks::value_count.missed = true;
     if (held == 0) begin();
     place(rec + head + static_cast<std::size_t>(held) * ulen, text);
     if (++held == k && !emit(__LINE__)) {
@@ -126,6 +127,7 @@ void write_1c(std::int32_t unitnr, Visit&& visit, std::int64_t nstrings, std::in
   };
   // count strings of exactly len characters side by side from chars.
   auto take_run = [&](const char* chars, std::int64_t count) {
+    if (har_blocks::value_count.on) har_blocks::value_count.missed = true;
     while (count > 0) {
       if (held == 0) begin();
       const std::int64_t m = std::min(count, k - held);
@@ -144,6 +146,7 @@ void write_1c(std::int32_t unitnr, Visit&& visit, std::int64_t nstrings, std::in
   // does it; the cursors live in locals over the run (a store of characters
   // may alias anything, so captured ones would be reloaded per string).
   auto take_objects = [&](const m_str::str* first, std::int64_t count, std::int64_t step) {
+    if (har_blocks::value_count.on) har_blocks::value_count.missed = true;
     while (count > 0) {
       if (held == 0) begin();
       const std::int64_t m = std::min(count, k - held);
@@ -427,6 +430,23 @@ void write_header_1c_s(std::int32_t unitnr, header_info_types::header_info* hinf
     har_blocks::walk_runs(*d, [&](std::int64_t p, std::int64_t count) { return take_objects(array.at(p), count, array.step()); });
   };
   write_1c(unitnr, visit, har_blocks::region_count(*d), len_out, tag_write_1c_s);
+}
+
+void write_header_1c_names(std::int32_t unitnr, const char* chars, std::size_t stride, std::int64_t count,
+                           std::int32_t len_out) {
+  auto visit = [&](auto&& take, auto&& take_run, auto&& /*take_objects*/) {
+    // Names as wide as the record's strings are those strings already: the
+    // characters past a name's trimmed length are blanks.
+    if (stride == static_cast<std::size_t>(len_out)) {
+      take_run(chars, count);
+      return;
+    }
+    const char* p = chars;
+    for (std::int64_t k = 0; k < count; ++k, p += stride) {
+      if (!take(std::string_view(p, har_blocks::trimmed_name_length(p, stride)))) return;
+    }
+  };
+  write_1c(unitnr, visit, count, len_out, tag_write_1c_s);
 }
 
 void write_header_2i(std::int32_t unitnr, header_info_types::header_info* hinfo, std::int64_t& max_rec_len) {

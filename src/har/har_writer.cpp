@@ -453,7 +453,16 @@ void write_subheader_data_v3(std::int32_t unit, header_info* hinfo) {
   }
 }
 
-bool write_subheader_v3(std::int32_t unit, const m_str::str& key, header_info* hinfo) {
+// Names lying side by side in a record's characters (an element set), written
+// as the block of their string objects without the objects.
+struct names_run {
+  const char* chars = nullptr;
+  std::size_t stride = 0;
+  std::int64_t count = 0;
+};
+
+bool write_subheader_v3(std::int32_t unit, const m_str::str& key, header_info* hinfo,
+                        const names_run* names = nullptr) {
   hinfo->pos = har_records::next_position(unit).value_or(-1);
   // The sizes: those of the array, after the string length of characters.
   const std::int32_t clen = hinfo->in_data.c_len;
@@ -470,7 +479,13 @@ bool write_subheader_v3(std::int32_t unit, const m_str::str& key, header_info* h
   const har_records::subheader_places places{tag_v3, place_key, tag_sub_v3, place_meta, place_friends};
   if (!har_records::write_subheader_records(unit, fields, places)) return false;
   set_hinfo_data_onfile(unit, hinfo);
-  write_subheader_data_v3(unit, hinfo);
+  if (names != nullptr) {
+    const auto& c = hinfo->in_data;
+    har_data_write_s_c::write_header_names(unit, names->chars, names->stride, names->count, c.nnon_zero,
+                                           hinfo->issparse, c.c_len);
+  } else {
+    write_subheader_data_v3(unit, hinfo);
+  }
   return true;
 }
 
@@ -555,7 +570,8 @@ header_info* scratch_strings(unit_records& u, std::span<const std::string_view> 
 }
 void scratch_done(unit_records& u) { u.scratch.in_data.index = nullptr; }  // the indexer stays the unit's
 
-// The texts of a record's sub-header: its one string, its table or its element names.
+// The texts of a record's sub-header other than an element set: its one
+// string or its table.
 void texts_of(unit_records& u, const record& r, std::size_t k, std::vector<std::string_view>& texts,
               har_arrays::dim_list& dims, std::string_view& role) {
   const generated_sub& s = r.subs[k];
@@ -564,20 +580,22 @@ void texts_of(unit_records& u, const record& r, std::size_t k, std::vector<std::
     texts.push_back(u.text(s.text));
     dims = {1};
     role = s.kind == 'L' ? "LongName" : "SymName";
-  } else if (s.kind == 'T') {
-    // The keys of the element sets, which follow the structure's.
+  } else {
+    // The structure ('T'): the keys of the element sets, which follow its own.
     for (std::size_t a = 0; a < r.nlabels; ++a) {
       texts.push_back(u.text(r.labels[a].set));
       texts.push_back(har_compact::record_keys()[k + 1 + a].view());
     }
     dims = {2, static_cast<std::int32_t>(r.nlabels)};
     role = "SetElStruc";
-  } else {
-    const har_compact::label_arg& a = r.labels[static_cast<std::size_t>(s.arg)];
-    har_compact::element_names(u, r, a, texts);
-    dims = {a.count};
-    role = "ElementSet";
   }
+}
+
+// The element names of an argument of the labelling, as they lie in the
+// record's characters.
+names_run names_of(const unit_records& u, const record& r, const har_compact::label_arg& a) {
+  const auto len = static_cast<std::size_t>(r.lenelements);
+  return {u.text(r.chars).data() + static_cast<std::size_t>(a.first - 1) * len, len, a.count};
 }
 
 // The long name, symbol name and labelling that the friends of "DATA" give.
@@ -635,7 +653,46 @@ bool record_writable(unit_records& u, const record& r, std::int32_t v) {
   return true;
 }
 
+// Counts the values that the writers store while it lives (see
+// har_blocks::value_count).
+struct counting_scope {
+  counting_scope() { har_blocks::value_count = {true, false, 0, 0}; }
+  ~counting_scope() { har_blocks::value_count.on = false; }
+  counting_scope(const counting_scope&) = delete;
+  counting_scope& operator=(const counting_scope&) = delete;
+};
+
+// Takes the counts of "DATA" from what the writers counted while it was
+// written (from its values when they did not count them all, or stopped
+// short of them).
+void take_counts(record& r) {
+  har_blocks::value_count.on = false;
+  const har_blocks::value_count_state& got = har_blocks::value_count;
+  if (got.missed || got.seen != data_container_types::element_count(r.data.in_data)) {
+    har_compact::count_data(r);
+  } else {
+    har_compact::set_data_counts(r, har_blocks::value_count.n);
+  }
+}
+
+// Most bytes of the element sets' names of a record's version-1 header.
+std::size_t names_bound(const record& r) {
+  std::size_t n = 0;
+  for (std::size_t a = 0; a < r.nlabels; ++a) n += static_cast<std::size_t>(std::max(r.labels[a].count, 0));
+  return 16 * n + 4096;
+}
+
+std::size_t full_data_bound(const record& r);
+
 void write_record_v1(std::int32_t unit, unit_records& u, record& r) {
+  // Counts not taken yet are taken as the values are written, the header
+  // written again when they make its storage sparse; or apart first when the
+  // batch could not take the header back.
+  const std::size_t bound = r.counted ? 0 : full_data_bound(r);
+  const std::optional<har_records::batch_mark> mark =
+      bound > 0 ? har_records::mark_batch(unit, bound + names_bound(r)) : std::nullopt;
+  if (!mark) har_compact::count_data(r);
+  if (!r.counted) r.data.issparse = false;
   header_info* data = &r.data;
   const record_friends f = friends_of(u, r);
   v1_layout lay;
@@ -654,22 +711,75 @@ void write_record_v1(std::int32_t unit, unit_records& u, record& r) {
     }
     ok = put_se_record(unit, n, f.se, f.has_sym ? f.sym_name : std::string_view(),
                        std::span<const se_argument>(args.data(), n), 0);
-    std::vector<std::string_view>& texts = u.views;
     for (std::size_t a = 0; ok && a < n; ++a) {
-      std::size_t k = 0;
-      while (k < r.nsubs && !(r.subs[k].kind == 'E' && r.subs[k].arg == static_cast<std::int32_t>(a))) ++k;
-      har_arrays::dim_list dims;
-      std::string_view role;
-      texts_of(u, r, k, texts, dims, role);
-      putheaders_v1::write_header_1c_s(unit, scratch_strings(u, texts, std::move(dims), role, r.subs[k]), v1_name);
-      scratch_done(u);
+      const names_run names = names_of(u, r, r.labels[a]);
+      putheaders_v1::write_header_1c_names(unit, names.chars, names.stride, names.count, v1_name);
     }
   }
   if (ok) {
     set_hinfo_data_onfile(unit, data);
     if (lay.type == "1C") data->onfile_clen = lay.dims[1];
-    write_data_v1(unit, r.max_rec_len, data, lay.type);
+    if (r.counted) {
+      write_data_v1(unit, r.max_rec_len, data, lay.type);
+      return;
+    }
+    {
+      const counting_scope counting;
+      write_data_v1(unit, r.max_rec_len, data, lay.type);
+      take_counts(r);
+    }
+    // Only "RL" and "RE" headers store sparse arrays sparse.
+    if (data->issparse && (lay.type == "RL" || lay.type == "RE")) {
+      if (!har_records::rewind_batch(unit, *mark)) {
+        termination::error_stop(tag_data_v1, "Full block written for a sparse array", termination::prog_err_id);
+        return;
+      }
+      write_record_v1(unit, u, r);
+    }
   }
+}
+
+// Most bytes that the records of "DATA" (its key, meta and friends records and
+// its full block) may take in the batch, the room a record reserves while it
+// is built included; none (0) when its counts are to be taken apart.
+std::size_t full_data_bound(const record& r) {
+  const auto& c = r.data.in_data;
+  if (c.index == nullptr || c.data_dim == std::nullopt) return 0;
+  const std::int64_t n = data_container_types::element_count(c);
+  constexpr std::int64_t slack = 69632;  // a record of the largest size reserved, and the sub-header's records
+  if ((c.thisdata == 'r' && r.data.data_type == 'r') || (c.thisdata == 'i' && r.data.data_type == 'i')) {
+    return static_cast<std::size_t>(8 * n + slack);
+  }
+  if (c.thisdata == 'c' && r.data.data_type == 'c' && c.index->ndim >= 1) {
+    return static_cast<std::size_t>(2 * n * (c.index->inds[0].dim_size + 4) + slack);
+  }
+  return 0;
+}
+
+// "DATA" of a record whose counts are not taken yet: written as a full block
+// while its values are counted, then, when the counts make it sparse, taken
+// back and written again sparse. Its counts are taken apart first when the
+// batch could not take the full block back.
+bool write_data_v3(std::int32_t unit, record& r) {
+  const std::size_t bound = r.counted ? 0 : full_data_bound(r);
+  const std::optional<har_records::batch_mark> mark =
+      bound > 0 ? har_records::mark_batch(unit, bound) : std::nullopt;
+  if (!mark) {
+    har_compact::count_data(r);
+    return write_subheader_v3(unit, data_key, &r.data);
+  }
+  r.data.issparse = false;
+  {
+    const counting_scope counting;
+    if (!write_subheader_v3(unit, data_key, &r.data)) return false;
+    take_counts(r);
+  }
+  if (!r.data.issparse) return true;
+  if (!har_records::rewind_batch(unit, *mark)) {
+    termination::error_stop(tag_sub_v3, "Full block written for a sparse array", termination::prog_err_id);
+    return false;
+  }
+  return write_subheader_v3(unit, data_key, &r.data);
 }
 
 void write_record_v3(std::int32_t unit, unit_records& u, record& r) {
@@ -683,7 +793,7 @@ void write_record_v3(std::int32_t unit, unit_records& u, record& r) {
   bool ok = true;
   for (const std::int32_t which : order) {
     if (which == -1) {
-      ok = write_subheader_v3(unit, data_key, &r.data);
+      ok = write_data_v3(unit, r);
     } else if (which == -2) {
       const std::string_view name = u.text(r.name);
       header_info* h = scratch_strings(u, std::span<const std::string_view>(&name, 1), {1}, "HeaderName", r.hnam);
@@ -694,11 +804,22 @@ void write_record_v3(std::int32_t unit, unit_records& u, record& r) {
       scratch_done(u);
     } else {
       const auto k = static_cast<std::size_t>(which);
+      const generated_sub& s = r.subs[k];
       har_arrays::dim_list dims;
       std::string_view role;
-      texts_of(u, r, k, texts, dims, role);
-      header_info* h = scratch_strings(u, texts, std::move(dims), role, r.subs[k]);
-      ok = write_subheader_v3(unit, har_compact::record_keys()[k], h);
+      names_run names;
+      if (s.kind == 'E') {
+        // An element set: its names written from the record's characters.
+        const har_compact::label_arg& a = r.labels[static_cast<std::size_t>(s.arg)];
+        names = names_of(u, r, a);
+        texts.clear();
+        dims = {a.count};
+        role = "ElementSet";
+      } else {
+        texts_of(u, r, k, texts, dims, role);
+      }
+      header_info* h = scratch_strings(u, texts, std::move(dims), role, s);
+      ok = write_subheader_v3(unit, har_compact::record_keys()[k], h, s.kind == 'E' ? &names : nullptr);
       r.subs[k].pos = h->pos;
       r.subs[k].data_pos = h->data_pos;
       r.subs[k].onfile_clen = h->onfile_clen;

@@ -248,6 +248,9 @@ std::vector<header_case> cases_table() {
   add({"reals sparse v1", "RS1", 'r', {6, 5}, true, "Sparse reals", "", {}, 12, "e", 1});
   add({"reals sparse v3", "RS3", 'r', {6, 5}, true, "Sparse reals", "", {}, 12, "e", 3});
   add({"reals 3D v1", "R3D", 'r', {2, 3, 4}, false, "Three sizes", "", {}, 12, "e", 1});
+  add({"reals 3D sparse v1", "R3S", 'r', {2, 3, 4}, true, "Three sizes", "", {}, 12, "e", 1});
+  add({"integers 2D sparse v1", "I2S", 'i', {4, 5}, true, "", "", {}, 12, "e", 1});
+  add({"strings v1 some empty", "C1S", 'c', {9}, true, "", "", {}, 12, "e", 1});
   add({"reals 8D own", "R8D", 'r', {2, 1, 2, 1, 2, 1, 2, 2}, false, "", "", {}, 12, "e", std::nullopt});
   add({"doubles v1", "D1", 'd', {3, 4}, false, "Doubles", "", {}, 12, "e", 1});
   add({"doubles own", "DO", 'd', {3, 4}, true, "Doubles", "DSYM", {}, 12, "e", std::nullopt});
