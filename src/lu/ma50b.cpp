@@ -4,7 +4,11 @@
 // in the measuring mode.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
 #include <string>
 
 #include "base/int_checks.h"
@@ -59,6 +63,47 @@ bool full_size(i32 mf, i32 nf, i32 m, int place, adapted_args* ad, i64& size) {
     return false;
   }
   return true;
+}
+
+// W(ROW(T)) += VAL(T)*AMULT for T = 0..LEN-1 (W indexed from 1): one
+// column's update of the work column, the loop the factorisation spends
+// most of its time in. The columns are long (thousands of entries) and
+// read from memory, so the entries 2 KB ahead are fetched early; the rows
+// are read two to a load, the products formed four to an instruction, and,
+// the rows of a column being distinct, eight values of W loaded before any
+// is stored back. Every entry of W gets the same single sum, and every
+// product the same rounding, as in the plain loop.
+[[gnu::always_inline]] inline void scatter_update(const i32* __restrict row, const float* __restrict val, i32 len,
+                                                  float amult, float* __restrict w) {
+  i32 t = 0;
+#if defined(__SSE2__)
+  constexpr i32 ahead = 512;  // entries: 2 KB of values and 2 KB of rows
+  const __m128 am = _mm_set1_ps(amult);
+  for (; t + 8 <= len; t += 8) {
+    __builtin_prefetch(val + t + ahead);
+    __builtin_prefetch(row + t + ahead);
+    std::uint64_t p01, p23, p45, p67;
+    std::memcpy(&p01, row + t, 8);
+    std::memcpy(&p23, row + t + 2, 8);
+    std::memcpy(&p45, row + t + 4, 8);
+    std::memcpy(&p67, row + t + 6, 8);
+    const i32 r0 = static_cast<i32>(p01) - 1, r1 = static_cast<i32>(p01 >> 32) - 1;
+    const i32 r2 = static_cast<i32>(p23) - 1, r3 = static_cast<i32>(p23 >> 32) - 1;
+    const i32 r4 = static_cast<i32>(p45) - 1, r5 = static_cast<i32>(p45 >> 32) - 1;
+    const i32 r6 = static_cast<i32>(p67) - 1, r7 = static_cast<i32>(p67 >> 32) - 1;
+    const __m128 m0 = _mm_mul_ps(_mm_loadu_ps(val + t), am), m1 = _mm_mul_ps(_mm_loadu_ps(val + t + 4), am);
+    const float w0 = w[r0], w1 = w[r1], w2 = w[r2], w3 = w[r3], w4 = w[r4], w5 = w[r5], w6 = w[r6], w7 = w[r7];
+    w[r0] = w0 + _mm_cvtss_f32(m0);
+    w[r1] = w1 + _mm_cvtss_f32(_mm_shuffle_ps(m0, m0, 1));
+    w[r2] = w2 + _mm_cvtss_f32(_mm_movehl_ps(m0, m0));
+    w[r3] = w3 + _mm_cvtss_f32(_mm_shuffle_ps(m0, m0, 3));
+    w[r4] = w4 + _mm_cvtss_f32(m1);
+    w[r5] = w5 + _mm_cvtss_f32(_mm_shuffle_ps(m1, m1, 1));
+    w[r6] = w6 + _mm_cvtss_f32(_mm_movehl_ps(m1, m1));
+    w[r7] = w7 + _mm_cvtss_f32(_mm_shuffle_ps(m1, m1, 3));
+  }
+#endif
+  for (; t < len; ++t) w[row[t] - 1] += val[t] * amult;
 }
 
 // The arguments of one factorisation, named as the entry points name them.
@@ -236,7 +281,7 @@ struct ma50b_factorising {
         float amult = -w[irnf[pp]] * fact[pp];
         w[irnf[pp]] = 0.0f;
         fact[uu] = amult;
-        for (i32 q = pp + 1; q <= iptrl[j2]; ++q) w[irnf[q]] += fact[q] * amult;
+        scatter_update(irnf.ptr(pp + 1), fact.ptr(pp + 1), iptrl[j2] - pp, amult, w.p);
         rinfo += static_cast<float>(1 + 2 * (iptrl[j2] - pp));
       }
       if (k > np) {
@@ -480,6 +525,7 @@ struct ma50b_factorising {
 
   // Numeric update in a valid elimination order.
   void numeric_update() {
+    float ops = rinfo;  // the count summed in the same order, kept in a register
     for (i32 uu = s.iu2; uu >= s.iu1; --uu) {
       // The columns a few updates ahead are fetched early, a level of their
       // chain of indices at a time (the pivot position of the row, then the
@@ -507,10 +553,12 @@ struct ma50b_factorising {
       if (cntl3 <= 0.0f || cntl3 <= std::fabs(wr)) {
         float amult = -wr * fact[p];
         w[r] = amult;
-        for (i32 q = p + 1; q <= iptrl[j2]; ++q) w[irnf[q]] += fact[q] * amult;
-        rinfo += static_cast<float>(1 + 2 * (iptrl[j2] - p));
+        const i32 len = iptrl[j2] - p;
+        scatter_update(irnf.ptr(p + 1), fact.ptr(p + 1), len, amult, w.p);
+        ops += static_cast<float>(1 + 2 * len);
       }
     }
+    rinfo = ops;
   }
 
   // U part of column K (small values dropped).
@@ -554,35 +602,31 @@ struct ma50b_factorising {
   // A sparse column: its L part stored and its pivot chosen (of the values
   // large enough, the one of the row earliest in the recommended order).
   void pivot_column(i32 k) {
+    // One pass over the list moves the values kept into the factor (the
+    // dropped ones counted) and finds their largest magnitude; the pivot is
+    // then chosen from the stored values.
     float maxent = 0.0f;
-    if (cntl3 <= 0.0f) {
-      for (i32 q = s.il1; q <= s.il2; ++q) maxent = std::max(maxent, std::fabs(w[irnf[q]]));
-    } else {
-      for (i32 q = s.il1; q <= s.il2; ++q) {
-        i32 r = irnf[q];
-        if (std::fabs(w[r]) < cntl3) {
-          ++info[6];
-          w[r] = 0.0f;
-          s.drop = 1;
-        } else {
-          maxent = std::max(maxent, std::fabs(w[r]));
-        }
-      }
-    }
     i32 pos4 = s.iu2;
-    i32 best = 0;
-    float lim = u * maxent;
     for (i32 q = s.il1; q <= s.il2; ++q) {
       i32 r = irnf[q];
-      if (cntl3 > 0.0f && std::fabs(w[r]) < cntl3) continue;  // dropped above
       float v = w[r];
+      w[r] = 0.0f;
+      if (cntl3 > 0.0f && std::fabs(v) < cntl3) {
+        ++info[6];
+        s.drop = 1;
+        continue;
+      }
+      maxent = std::max(maxent, std::fabs(v));
       ++pos4;
       irnf[pos4] = r;
       fact[pos4] = v;
-      w[r] = 0.0f;
-      float av = std::fabs(v);
+    }
+    i32 best = 0;
+    float lim = u * maxent;
+    for (i32 q = s.iu2 + 1; q <= pos4; ++q) {
+      float av = std::fabs(fact[q]);
       if (av >= lim && av > cntl4) {
-        if (best == 0 || ip[r] < ip[irnf[best]]) best = pos4;
+        if (best == 0 || ip[irnf[q]] < ip[irnf[best]]) best = q;
       }
     }
     if (best == 0) {
