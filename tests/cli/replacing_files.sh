@@ -54,6 +54,10 @@ if [ "$(id -u)" -eq 0 ]; then
   command -v setpriv >/dev/null || { echo "setpriv missing: read-only case skipped"; as_user=(skip); }
   chmod 755 "$work" && chmod 777 "$work/readonly" && chmod 644 "$work/run.sti"
   [ "${as_user[*]}" = skip ] || as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+  # A folder above the scratch folder may be private (a TMPDIR of the superuser's own).
+  if [ "${as_user[*]}" != skip ] && ! "${as_user[@]}" test -w "$work/readonly"; then
+    echo "the ordinary user cannot reach '$work/readonly': read-only case skipped"; as_user=(skip)
+  fi
 fi
 if [ "${as_user[*]}" != skip ]; then
   out="$("${as_user[@]}" "$trov" -sti ../run.sti -log run.log)"; rc=$?

@@ -22,8 +22,12 @@ if [ "$(id -u)" -eq 0 ]; then
     "${as_user[@]}" true 2>/dev/null || skip="cannot run as the user nobody here"
   fi
 fi
-# The other user reaches the scratch folder (made private by mktemp).
+# The other user reaches the scratch folder (made private by mktemp), unless
+# a folder above it is private too (a TMPDIR of the superuser's own).
 chmod 755 "$work"
+if [ -z "$skip" ] && [ "${#as_user[@]}" -gt 0 ] && ! "${as_user[@]}" test -x "$work"; then
+  skip="the user nobody cannot reach the scratch folder '$work'"
+fi
 mkdir "$work/w" && cd "$work/w" || exit 1
 here="$(pwd -P)"
 tiny_as_written

@@ -388,7 +388,8 @@ TEST_F(FileOpenTest, VariableMarkerFileIsOpenedAsAConvertedCopy) {
   EXPECT_EQ(copy.substr(copy.size() - 4), ".tmg");
   EXPECT_EQ(fio::name_of(unit), copy);
   EXPECT_EQ(file_bytes(copy), hex_fixture("har/fixed_marker.hex"));
-  EXPECT_NE(o.run.out.find("[Converted Lahey file \"" + name + "\" to Fujitsu file \"" + copy + "\".]"),
+  EXPECT_NE(test_support::unfolded(o.run.out)
+                .find("[Converted Lahey file \"" + name + "\" to Fujitsu file \"" + copy + "\".]"),
             std::string::npos)
       << o.run.out;
 

@@ -22,6 +22,8 @@ namespace fs = std::filesystem;
 class run_folder : public ::testing::Environment {
  public:
   void SetUp() override {
+    // An empty TMPDIR names no folder: the system's temporary folder serves.
+    if (const char* t = std::getenv("TMPDIR"); t != nullptr && *t == '\0') ::unsetenv("TMPDIR");
     std::string templ = (fs::temp_directory_path() / "trovXXXXXX").string();
     std::vector<char> buf(templ.begin(), templ.end());
     buf.push_back('\0');

@@ -56,13 +56,15 @@ inline std::string message_text(const run_result& r) {
 
 // The terminal text as one run of words, for a search of a message: every
 // line end followed by blanks (each record starts with one, the continuation
-// of a folded line with more) becomes one blank. A message naming a file is
+// of a folded line with more), with the blanks before it, becomes one blank. A message naming a file is
 // folded or not by the length of the file's path, which depends on the
 // folder the tests run in.
 inline std::string unfolded(const std::string& text) {
   std::string out;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '\n' && i + 1 < text.size() && text[i + 1] == ' ') {
+      // A blank the folded line kept at its end counts with the others.
+      while (!out.empty() && out.back() == ' ') out.pop_back();
       while (i + 1 < text.size() && text[i + 1] == ' ') ++i;
       out += ' ';
     } else {
