@@ -53,7 +53,10 @@ if [ "$(id -u)" -eq 0 ]; then
   # The superuser may write any file: run as an ordinary user instead.
   command -v setpriv >/dev/null || { echo "setpriv missing: read-only case skipped"; as_user=(skip); }
   chmod 755 "$work" && chmod 777 "$work/readonly" && chmod 644 "$work/run.sti"
-  [ "${as_user[*]}" = skip ] || as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+  # Its temporary files go to a folder it may write, whatever TMPDIR is here.
+  mkdir -m 1777 "$work/other_tmp"
+  [ "${as_user[*]}" = skip ] || as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups
+    env TMPDIR="$work/other_tmp")
   # A folder above the scratch folder may be private (a TMPDIR of the superuser's own).
   if [ "${as_user[*]}" != skip ] && ! "${as_user[@]}" test -w "$work/readonly"; then
     echo "the ordinary user cannot reach '$work/readonly': read-only case skipped"; as_user=(skip)

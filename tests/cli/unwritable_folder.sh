@@ -18,7 +18,11 @@ if [ "$(id -u)" -eq 0 ]; then
   if ! command -v setpriv >/dev/null || ! id -u nobody >/dev/null 2>&1; then
     skip="run as the superuser, with no setpriv or no user nobody to run as"
   else
-    as_user=(setpriv --reuid="$(id -u nobody)" --regid="$(id -g nobody)" --clear-groups)
+    # The other user's temporary files (the loop files of the Auxiliary
+    # Statement file) go to a folder it may write, whatever TMPDIR is here.
+    mkdir -m 1777 "$work/other_tmp"
+    as_user=(setpriv --reuid="$(id -u nobody)" --regid="$(id -g nobody)" --clear-groups
+      env TMPDIR="$work/other_tmp")
     "${as_user[@]}" true 2>/dev/null || skip="cannot run as the user nobody here"
   fi
 fi
@@ -66,12 +70,12 @@ for c in "${cases[@]}"; do
   took=$((($(date +%s%N) - start) / 1000000))
   [ "$took" -lt 5000 ] || fail "$folder $cmf: the run took $took ms"
   [ "$rc" -eq 1 ] || fail "$folder $cmf: exit status $rc"$'\n'"$out"
-  has "$out" "$said" "$folder $cmf"
+  has_unfolded "$out" "$said" "$folder $cmf"
   has "$out" "(Permission denied)" "$folder $cmf"
   has "$out" "(Nothing has been written.)" "$folder $cmf"
   # The temporary LOG, when the current folder could take it, reports the stop.
   if [ "$folder" = . ]; then
-    has "$(cat krxx1.log)" "$said" "$folder $cmf: the temporary LOG"
+    has_unfolded "$(cat krxx1.log)" "$said" "$folder $cmf: the temporary LOG"
     rm krxx1.log
   fi
   unchanged "$before" "$folder $cmf"

@@ -15,6 +15,12 @@ trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 # has OUTPUT LINE WHAT: OUTPUT holds LINE.
 has() { grep -qF -- "$2" <<<"$1" || fail "$3: no line '$2'"; }
+# has_unfolded OUTPUT TEXT WHAT: OUTPUT holds TEXT once its lines are joined
+# and every run of blanks is one blank: a message naming a file is folded or
+# not by the length of the path, which depends on the scratch folder's.
+has_unfolded() {
+  grep -qF -- "$(tr -s ' ' <<<"$2")" <<<"$(tr '\n' ' ' <<<"$1" | tr -s ' ')" || fail "$3: no text '$2'"
+}
 # lacks OUTPUT LINE WHAT: OUTPUT does not hold LINE.
 lacks() { ! grep -qF -- "$2" <<<"$1" || fail "$3: unexpected line '$2'"; }
 # example_files: the example's Command file and its base data (as
