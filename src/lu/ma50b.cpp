@@ -491,6 +491,7 @@ struct ma50b_factorising {
   }
 
   // Reach: depth-first walk through the L columns of earlier pivots.
+  static constexpr i32 kReachAhead = 16;
   void reach(i32 k) {
     i32 j = k;
     while (true) {
@@ -498,6 +499,14 @@ struct ma50b_factorising {
       i32 end = std::abs(iw[m + n + j]);
       bool entered = false;
       for (; pos2 <= end; ++pos2) {
+        // The marks and pivot positions of rows a few entries ahead are
+        // fetched early (the rows of an L column are scattered): no value
+        // or choice changes.
+        if (pos2 + kReachAhead <= end) {
+          const i32 ra = irnf[pos2 + kReachAhead];
+          __builtin_prefetch(iw.ptr(n + ra));
+          __builtin_prefetch(ip.ptr(ra));
+        }
         i32 r = irnf[pos2];
         if (iw[n + r] >= k) continue;
         if (ip[r] <= 0) {

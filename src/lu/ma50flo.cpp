@@ -84,6 +84,8 @@ void apply_pivot(i32 ipiv, i32 jpiv, rows_t& row_col_map, cols_t& col_row_map, i
   const i32 nmax_add = pr.nelement - 1;
   i32 cr_piv_pos = 0;
   for (i32 i = 1; i <= pc.base.vec_len; ++i) {
+    // The row records a few entries ahead fetched early: no value changes.
+    if (i + 8 <= pc.base.vec_len) __builtin_prefetch(&row_col_map[z(pc.base.row(i + 8))]);
     const i32 w = pc.base.row(i);
     if (w == ipiv) {
       cr_piv_pos = i;
@@ -100,6 +102,14 @@ void apply_pivot(i32 ipiv, i32 jpiv, rows_t& row_col_map, cols_t& col_row_map, i
   u.set_row(ipiv);
   u.set_col(jpiv);
   for (i32 p = 1; p <= pr.vec_len; ++p) {
+    // The column records ahead fetched early, then the lists of the next
+    // one (its record already fetched): no value changes.
+    if (p + 4 <= pr.vec_len) __builtin_prefetch(&col_row_map[z(pr.col(p + 4))]);
+    if (p + 1 <= pr.vec_len) {
+      const ivec_p& nx = col_row_map[z(pr.col(p + 1))];
+      __builtin_prefetch(nx.base.ivec.data());
+      __builtin_prefetch(nx.base.rvec.data());
+    }
     const i32 c = pr.col(p);
     if (c == jpiv) continue;
     if (g.step_log) {

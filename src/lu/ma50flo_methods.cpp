@@ -12,6 +12,10 @@ namespace ma50flo_methods {
 using namespace ma50flo_types;
 using std::int32_t;
 
+namespace {
+constexpr int32_t kCostAhead = 8;
+}
+
 void current_cost(ivec_p& col, const m_ma50flo::rows_t& row_col_map, float& cost, float zero_val, float u,
                   int32_t& ipiv) {
   ipiv = 0;
@@ -26,7 +30,11 @@ void current_cost(ivec_p& col, const m_ma50flo::rows_t& row_col_map, float& cost
   const auto& fl = used();
   const float colfac = static_cast<float>(col.nelement - 1);
   auto visit = [&](ind_val& l) {
-    for (int32_t p = 1; p <= l.vec_len; ++p) {
+    const int32_t len = l.vec_len;
+    for (int32_t p = 1; p <= len; ++p) {
+      // The row records a few entries ahead are fetched early (they are
+      // scattered over a large array): no value or choice changes.
+      if (p + kCostAhead <= len) __builtin_prefetch(&row_col_map[static_cast<std::size_t>(l.row(p + kCostAhead) - 1)]);
       const int32_t r = l.row(p);
       if (fl.row(r)) continue;
       const float v = std::fabs(l.val(p));
