@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 #include "base/fixed_text.h"
@@ -42,12 +43,14 @@ class AuxOpenTest : public test_support::unit_pool_fixture {
   void SetUp() override {
     unit_pool_fixture::SetUp();
     file_open::vars().retry_wait_ms = 0;
+    tmpdir_.emplace("TMPDIR");  // put back as it was (the test run's own folder)
     ::setenv("TMPDIR", dir_.path().c_str(), 1);
   }
   void TearDown() override {
-    ::unsetenv("TMPDIR");
+    tmpdir_.reset();
     unit_pool_fixture::TearDown();
   }
+  std::optional<test_support::env_guard> tmpdir_;
   // The model's files written as <dir>/prog.axs and prog.axt; the program's
   // path is <dir>/prog.
   void write(const json& m) {

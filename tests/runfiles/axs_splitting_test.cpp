@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "fileio/fio.h"
 #include "tables/qbqgcom1.h"
 #include "support/file_fixtures.h"
+#include "support/process_fixtures.h"
 #include "support/stop_capture.h"
 #include "support/unit_pool_fixture.h"
 
@@ -40,12 +42,14 @@ class AxsSplittingTest : public test_support::unit_pool_fixture {
   AxsSplittingTest() : unit_pool_fixture("AXSUN ") {}
   void SetUp() override {
     unit_pool_fixture::SetUp();
+    tmpdir_.emplace("TMPDIR");  // put back as it was (the test run's own folder)
     ::setenv("TMPDIR", dir_.path().c_str(), 1);
   }
   void TearDown() override {
-    ::unsetenv("TMPDIR");
+    tmpdir_.reset();
     unit_pool_fixture::TearDown();
   }
+  std::optional<test_support::env_guard> tmpdir_;
   std::string make(const std::string& bytes) {
     const std::string p = dir_.file("m.axs");
     test_support::put_file(p, bytes);
@@ -148,7 +152,10 @@ TEST_F(AxsSplittingTest, MissingStatementFileIsUnableToOpen) {
   const std::int32_t axsun = take_unit();
   const auto r = run_captured([&] { axs_splitting::split_axs_loops(axsun, dir_.file("none.axs"), st_); });
   EXPECT_TRUE(r.stopped);
-  EXPECT_NE(r.out.find("E-Unable to open essential file " + dir_.file("none.axs")), std::string::npos);
+  // The status names the file as far as its 70 characters go (the length of
+  // the test folder's path varies).
+  const std::string status = ("E-Unable to open essential file " + dir_.file("none.axs")).substr(0, 70);
+  EXPECT_NE(r.out.find("(" + status), std::string::npos) << r.out;
 }
 
 }  // namespace

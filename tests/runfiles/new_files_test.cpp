@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,7 @@
 #include "startup/file_close.h"
 #include "support/cmf_store_fixture.h"
 #include "support/file_fixtures.h"
+#include "support/process_fixtures.h"
 #include "support/stop_capture.h"
 #include "support/unit_pool_fixture.h"
 #include "tables/memory_sharing.h"
@@ -49,12 +51,14 @@ class QgondfTest : public test_support::unit_pool_fixture {
  protected:
   void SetUp() override {
     unit_pool_fixture::SetUp();
+    tmpdir_.emplace("TMPDIR");  // put back as it was (the test run's own folder)
     ::setenv("TMPDIR", dir_.path().c_str(), 1);
   }
   void TearDown() override {
-    ::unsetenv("TMPDIR");
+    tmpdir_.reset();
     unit_pool_fixture::TearDown();
   }
+  std::optional<test_support::env_guard> tmpdir_;
   // A run of the tiny model with the Command file sim1.cmf holding the
   // statements; the Auxiliary Table file is open.
   void prepare(const std::vector<std::string>& statements) {
