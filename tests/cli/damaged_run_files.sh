@@ -111,19 +111,11 @@ done
 
 # The LU file of a run on other data, whose left-hand side has a zero entry
 # where the run's own has none.
-python3 - "$tests/models/tiny/tiny_data.json" > other.json <<'PY' || fail "data description"
-import json, sys
-d = json.load(open(sys.argv[1]))
-for a in d["arrays"]:
-    if a["header"] == "VOUT":
-        a["values"] = [40.0, 0.0, 30.0, 15.0, 25.0, 5.0]
-json.dump(d, sys.stdout)
-PY
-"$tools/aux_writer" --data other.json other.har >/dev/null || fail "data writer failed"
+tiny_base_with VOUT "[40.0, 0.0, 30.0, 15.0, 25.0, 5.0]" other.har
 sed 's/^file basedata = tiny.har ;/file basedata = other.har ;/; s/= e ;/= other ;/; s/ file e ;/ file other ;/; s/e_/other_/' \
   e.cmf > other.cmf
 out="$(./tiny -cmf other.cmf </dev/null 2>&1)" || fail "the run on other data failed"$'\n'"$out"
-rm -f other.har other.json other.cmf other.sl4 other.slc other.eq4 other_upd.har other_summary.har
+rm -f other.har other.cmf other.sl4 other.slc other.eq4 other_upd.har other_summary.har
 [ -f other.lu4 ] || fail "no LU file of other data"
 run "$(started_from e e other)" "LU file of other equations"
 [ "$rc" -eq 1 ] || fail "LU file of other equations: exit status $rc"$'\n'"$out"

@@ -13,15 +13,7 @@ scale="$(cd "$(dirname "$0")" && pwd)/lib/har_scale_value.py"
 cd "$work" || exit 1
 tiny_as_written
 bin="$(dirname "$trov")/tests"
-python3 - "$tests/models/tiny/tiny_data.json" > other.json <<'PY' || fail "data description"
-import json, sys
-d = json.load(open(sys.argv[1]))
-for a in d["arrays"]:
-    if a["header"] == "VOUT":
-        a["values"] = [40.0, 20.0, 30.0, 15.0, 25.0, 5.0]
-json.dump(d, sys.stdout)
-PY
-"$bin/aux_writer" --data other.json other.har >/dev/null || fail "data writer failed"
+tiny_base_with VOUT "[40.0, 20.0, 30.0, 15.0, 25.0, 5.0]" other.har
 results() { "$bin/har_values" "$1.sl4" CUMS | grep -E '^-?[0-9]' | tr '\n' ' '; }
 
 # run NAME LU-WORDS STATEMENTS...: a Johansen simulation on other.har.

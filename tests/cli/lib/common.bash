@@ -21,6 +21,20 @@ has() { grep -qF -- "$2" <<<"$1" || fail "$3: no line '$2'"; }
 has_unfolded() {
   grep -qF -- "$(tr -s ' ' <<<"$2")" <<<"$(tr '\n' ' ' <<<"$1" | tr -s ' ')" || fail "$3: no text '$2'"
 }
+# tiny_base_with HEADER VALUES FILE: the tiny model's base data with the
+# values of one header replaced (VALUES a JSON list), written to FILE.
+tiny_base_with() {
+  python3 - "$tests/models/tiny/tiny_data.json" "$1" "$2" > "$work/base_with.json" <<'PY' || fail "data description"
+import json, sys
+d = json.load(open(sys.argv[1]))
+for a in d["arrays"]:
+    if a["header"] == sys.argv[2]:
+        a["values"] = json.loads(sys.argv[3])
+json.dump(d, sys.stdout)
+PY
+  "$tools/aux_writer" --data "$work/base_with.json" "$3" >/dev/null || fail "data writer failed"
+  rm -f "$work/base_with.json"
+}
 # lacks OUTPUT LINE WHAT: OUTPUT does not hold LINE.
 lacks() { ! grep -qF -- "$2" <<<"$1" || fail "$3: unexpected line '$2'"; }
 # example_files: the example's Command file and its base data (as
