@@ -19,6 +19,7 @@ namespace {
 
 namespace dict = m_dict_str_header_info;
 using data_container_types::data_args;
+using har_arrays::view1d;
 using header_index_types::header_index;
 using header_info_types::header_info;
 
@@ -147,6 +148,27 @@ void apply_written(header_info* h, const generated_sub& s) {
 }
 
 // The objects of one record, as the registration calls (and the write) left them.
+// The array of a call that a record covers (one array, of a kind covered).
+given_array given_of(const data_args& d) {
+  given_array g;
+  auto take = [&g](char kind, const auto& v) {
+    g.kind = kind;
+    g.base = const_cast<void*>(static_cast<const void*>(v.base));
+    g.size = v.size;
+    g.stride = v.stride;
+  };
+  if (d.rdat) take('r', *d.rdat);
+  if (d.ddat) take('d', *d.ddat);
+  if (d.idat) take('i', *d.idat);
+  if (d.cdat) take('c', *d.cdat);
+  if (d.strdat) take('s', *d.strdat);
+  if (d.c_len) {
+    g.c_len = *d.c_len;
+    g.has_c_len = true;
+  }
+  return g;
+}
+
 void make_record_objects(std::int32_t unit, unit_records& u, record& r) {
   count_data(r);
   const std::string_view name = u.text(r.name);
@@ -166,8 +188,7 @@ void make_record_objects(std::int32_t unit, unit_records& u, record& r) {
   har_refs::scoped<header_info> data;
   header_info_types::header_info_init(data);
   create_header_methods::set_type_and_role(data, r.data.data_type, "DATA");
-  data_args args = r.args;
-  header_info_types::set_header_data(data, false, std::move(args));
+  header_info_types::set_header_data(data, false, given_args(r));
   data->in_data.nnon_zero = r.data.in_data.nnon_zero;
   data->in_data.sparsity = r.data.in_data.sparsity;
   data->in_data.c_len = r.data.in_data.c_len;
@@ -272,6 +293,23 @@ void element_names(const unit_records& u, const record& r, const label_arg& a, s
   for (std::int32_t k = 0; k < a.count; ++k, p += len) names.emplace_back(p, har_blocks::trimmed_length(p, len));
 }
 
+data_args given_args(const record& r) {
+  const given_array& g = r.given;
+  data_args a;
+  switch (g.kind) {
+    case 'r': a.rdat = view1d<float>(static_cast<float*>(g.base), g.size, g.stride); break;
+    case 'd': a.ddat = view1d<double>(static_cast<double*>(g.base), g.size, g.stride); break;
+    case 'i': a.idat = view1d<std::int32_t>(static_cast<std::int32_t*>(g.base), g.size, g.stride); break;
+    case 'c': a.cdat = view1d<char>(static_cast<char*>(g.base), g.size, g.stride); break;
+    case 's': a.strdat = view1d<m_str::str>(static_cast<m_str::str*>(g.base), g.size, g.stride); break;
+    default: break;
+  }
+  a.should_release = false;
+  a.data_dim = r.data.in_data.data_dim;
+  if (g.has_c_len) a.c_len = g.c_len;
+  return a;
+}
+
 record::~record() { indexing_types::indexer_release(data.in_data.index); }
 
 void count_data(record& r) {
@@ -369,10 +407,10 @@ bool register_data(std::int32_t unit, std::string_view header, char data_type, s
   if (file_type == 'd') r.version = 3;
   r.data_type = data_type;
   create_header_methods::set_type_and_role(&r.data, file_type, "DATA");
-  r.args = data;
-  r.args.should_release = false;
-  r.args.owner.reset();
-  data_args args = r.args;
+  r.given = given_of(data);
+  data_args args = data;
+  args.should_release = false;
+  args.owner.reset();
   // Reals, integers and characters are counted by the write (or when their
   // objects are made): their values are then read once.
   r.counted = !(data_type == 'r' || data_type == 'i' || data_type == 'c');

@@ -39,18 +39,18 @@ struct text_ref {
 // symbol name, both one string) or the labelling of known sets (kind 'T' the
 // structure, 'E' the element set of one argument).
 struct generated_sub {
-  char kind = ' ';
-  std::int8_t arg = 0;  // 'E': the argument (0-based)
-  text_ref text;        // 'L', 'S': the stored text
+  text_ref text;  // 'L', 'S': the stored text
   // The counts of its strings as set_header_data gave them, and the sparse
   // choice under the options of the call.
-  std::int32_t c_len = 0;
-  float sparsity = 0.0f;
-  bool issparse = false;
   std::int64_t nnon_zero = 0;
   // After the write (version 3): its key record, its values and their sizes.
   std::int64_t pos = -1, data_pos = -1;
+  std::int32_t c_len = 0;
+  float sparsity = 0.0f;
   std::int32_t onfile_clen = 0;
+  char kind = ' ';
+  std::int8_t arg = 0;  // 'E': the argument (0-based)
+  bool issparse = false;
 };
 
 // One argument of the labelling: its set name (without trailing blanks) and
@@ -60,6 +60,20 @@ struct label_arg {
   text_ref set;
   std::int64_t first = 0;
   std::int32_t count = 0;
+};
+
+// The one array set_header_data_obj was given for a record: its kind ('r'
+// reals, 'd' 8-byte reals, 'i' integers, 'c' characters, 's' string
+// objects), its view's first element, size and stride, and for characters
+// the string length. A few words in place of the call's data_args, which a
+// record would otherwise hold whole for every header.
+struct given_array {
+  void* base = nullptr;
+  std::int64_t size = 0;
+  std::int64_t stride = 1;
+  std::int32_t c_len = 0;
+  bool has_c_len = false;
+  char kind = ' ';
 };
 
 // Most sub-headers a record holds: with "HNAM" and "DATA" no more than a
@@ -78,7 +92,9 @@ struct record {
   // for reals, integers and characters they are left to the write, which
   // takes them as it reads the values (see count_data).
   bool counted = true;
-  data_container_types::data_args args;
+  // The array the call gave (its sizes are those "DATA" holds): what the
+  // objects made from the record are given again (see given_args).
+  given_array given;
   // "HNAM": its counts, as for a generated name.
   generated_sub hnam;
   // "DATA" as set_header_data_obj made it (its friends included); after the
@@ -161,6 +177,11 @@ struct dimension_labels {
   std::span<const std::int32_t> arraydims;
 };
 bool add_labels(std::int32_t unit, std::string_view header, const dimension_labels& labels, m_str::str& subhead);
+
+// The arguments of set_header_data_obj as the record's call gave them
+// (without their owner, and not to be released): its array, its sizes
+// (those of "DATA") and its string length.
+data_container_types::data_args given_args(const record& r);
 
 // Takes "DATA"'s counts from its values, as set_header_data takes them, if
 // they are not taken yet.

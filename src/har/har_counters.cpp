@@ -172,6 +172,39 @@ bool not_all_blank(const char* p, std::int64_t len) {
 
 }  // namespace
 
+std::int64_t non_blank_strings(const char* p, std::int64_t strings, std::int64_t len) {
+  std::int64_t n = 0;
+  if (len > 8 && len <= 16) {
+    // Names and labels: a string whose first character is not a blank
+    // counts at once; otherwise the first and the last eight characters
+    // (overlapping) cover the string.
+    constexpr std::uint64_t blanks8 = 0x2020202020202020ULL;
+    auto counted = [len](const char* q) {
+      if (*q != ' ') return std::int64_t{1};
+      std::uint64_t head;
+      std::uint64_t tail;
+      std::memcpy(&head, q, 8);
+      std::memcpy(&tail, q + len - 8, 8);
+      return static_cast<std::int64_t>(((head ^ blanks8) | (tail ^ blanks8)) != 0);
+    };
+    // Four strings a step: when all four start with another character than
+    // the blank, all four count.
+    std::int64_t k = 0;
+    for (; k + 4 <= strings; k += 4, p += 4 * len) {
+      prefetch_after(p);
+      if ((p[0] != ' ') & (p[len] != ' ') & (p[2 * len] != ' ') & (p[3 * len] != ' ')) {
+        n += 4;
+        continue;
+      }
+      n += counted(p) + counted(p + len) + counted(p + 2 * len) + counted(p + 3 * len);
+    }
+    for (; k < strings; ++k, p += len) n += counted(p);
+  } else {
+    for (std::int64_t k = 0; k < strings; ++k, p += len) n += static_cast<std::int64_t>(not_all_blank(p, len));
+  }
+  return n;
+}
+
 void compute_sparsity_c(har_arrays::view1d<const char> array, indexer* index, std::int64_t& count,
                         std::int32_t /*unused*/) {
   count = 0;
@@ -188,34 +221,7 @@ void compute_sparsity_c(har_arrays::view1d<const char> array, indexer* index, st
       const std::int64_t strings = index->nmemcontel / len;
       while (!*index->at_end) {
         const char* p = array.at(*index->offset);
-        if (len > 8 && len <= 16) {
-          // Names and labels: a string whose first character is not a
-          // blank counts at once; otherwise the first and the last eight
-          // characters (overlapping) cover the string.
-          constexpr std::uint64_t blanks8 = 0x2020202020202020ULL;
-          auto counted = [len](const char* q) {
-            if (*q != ' ') return std::int64_t{1};
-            std::uint64_t head;
-            std::uint64_t tail;
-            std::memcpy(&head, q, 8);
-            std::memcpy(&tail, q + len - 8, 8);
-            return static_cast<std::int64_t>(((head ^ blanks8) | (tail ^ blanks8)) != 0);
-          };
-          // Four strings a step: when all four start with another character
-          // than the blank, all four count.
-          std::int64_t k = 0;
-          for (; k + 4 <= strings; k += 4, p += 4 * len) {
-            prefetch_after(p);
-            if ((p[0] != ' ') & (p[len] != ' ') & (p[2 * len] != ' ') & (p[3 * len] != ' ')) {
-              n += 4;
-              continue;
-            }
-            n += counted(p) + counted(p + len) + counted(p + 2 * len) + counted(p + 3 * len);
-          }
-          for (; k < strings; ++k, p += len) n += counted(p);
-        } else {
-          for (std::int64_t k = 0; k < strings; ++k, p += len) n += static_cast<std::int64_t>(not_all_blank(p, len));
-        }
+        n += non_blank_strings(p, strings, len);
         j.do_increment(j);
       }
     } else {

@@ -48,6 +48,9 @@ namespace har_data_write_c_c {
 // blank. The fourth argument is not used.
 void compute_sparsity_c(har_arrays::view1d<const char> array, indexing_types::indexer* index,
                         std::int64_t& count, std::int32_t unused = 0);
+// Of the strings strings of len characters side by side from p, those that
+// hold a character other than the blank (as compute_sparsity_c counts them).
+std::int64_t non_blank_strings(const char* p, std::int64_t strings, std::int64_t len);
 }  // namespace har_data_write_c_c
 
 namespace har_data_write_s_c {

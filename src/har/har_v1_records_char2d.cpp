@@ -12,6 +12,7 @@
 #include "base/run_state.h"
 #include "base/termination.h"
 #include "har/har_blocks_common.h"
+#include "har/har_counters.h"
 #include "har/har_record_checks.h"
 #include "har/har_v1_records.h"
 
@@ -125,13 +126,19 @@ void write_1c(std::int32_t unitnr, Visit&& visit, std::int64_t nstrings, std::in
     }
     return true;
   };
-  // count strings of exactly len characters side by side from chars.
+  // count strings of exactly len characters side by side from chars. While
+  // value_count is on, the strings not blank are counted as each piece is
+  // stored, from the characters just read (a pass of their own would meet
+  // them in memory once more).
   auto take_run = [&](const char* chars, std::int64_t count) {
-    if (har_blocks::value_count.on) har_blocks::value_count.missed = true;
     while (count > 0) {
       if (held == 0) begin();
       const std::int64_t m = std::min(count, k - held);
       std::memcpy(rec + head + static_cast<std::size_t>(held) * ulen, chars, static_cast<std::size_t>(m) * ulen);
+      if (har_blocks::value_count.on) {
+        har_blocks::value_count.seen += m;
+        har_blocks::value_count.n += har_data_write_c_c::non_blank_strings(chars, m, len);
+      }
       chars += m * len;
       count -= m;
       held += m;

@@ -251,6 +251,10 @@ std::vector<header_case> cases_table() {
   add({"reals 3D sparse v1", "R3S", 'r', {2, 3, 4}, true, "Three sizes", "", {}, 12, "e", 1});
   add({"integers 2D sparse v1", "I2S", 'i', {4, 5}, true, "", "", {}, 12, "e", 1});
   add({"strings v1 some empty", "C1S", 'c', {9}, true, "", "", {}, 12, "e", 1});
+  // Over three records of strings (2999 of 10 characters a record), most of
+  // them blank, few enough for the batch to take the header back: the count
+  // of those not blank is taken record by record as they are written.
+  add({"strings v1 over records some empty", "C1R", 'c', {6500}, true, "", "", {}, 12, "e", 1});
   add({"reals 8D own", "R8D", 'r', {2, 1, 2, 1, 2, 1, 2, 2}, false, "", "", {}, 12, "e", std::nullopt});
   add({"doubles v1", "D1", 'd', {3, 4}, false, "Doubles", "", {}, 12, "e", 1});
   add({"doubles own", "DO", 'd', {3, 4}, true, "Doubles", "DSYM", {}, 12, "e", std::nullopt});
