@@ -147,7 +147,6 @@ void apply_written(header_info* h, const generated_sub& s) {
   h->onfile_clen = s.onfile_clen;
 }
 
-// The objects of one record, as the registration calls (and the write) left them.
 // The array of a call that a record covers (one array, of a kind covered).
 given_array given_of(const data_args& d) {
   given_array g;
@@ -169,6 +168,7 @@ given_array given_of(const data_args& d) {
   return g;
 }
 
+// The objects of one record, as the registration calls (and the write) left them.
 void make_record_objects(std::int32_t unit, unit_records& u, record& r) {
   count_data(r);
   const std::string_view name = u.text(r.name);
