@@ -43,6 +43,7 @@
 #include "base/krrun.h"
 #include "base/process_args.h"
 #include "base/stop.h"
+#include "closure/step_data.h"
 #include "har_array/char_headers.h"
 #include "har_array/header_queries.h"
 #include "har_array/partial_access.h"
@@ -226,23 +227,28 @@ double solve_all(const coo& m, const std::vector<double>& b, int la, std::vector
   (*mt.endcmp)[0] = n;
   (*mt.cvctp)[0] = 'c';
   auto& mv = mvinc5::vars();
-  std::vector<float> cumcol(static_cast<size_t>(nrhs) * n);
-  // Column 1 the cumulative solution, then the subtotals; each holds its
-  // right-hand side negated.
+  // The step's columns over tables of the benchmark's own: column 1 the
+  // cumulative solution, then the subtotals; each holds its right-hand side
+  // negated.
+  mvinc5::mvinc5_state m5;
+  mvinc1::sim_tables_state sim;
+  sim.totrow = sim.totcol = n;
+  m5.mmnrow = n;
+  m5.nsubto = nrhs - 1;
+  m5.cumcol_shape = {n, nrhs};
+  m5.cumcol = std::vector<float>(static_cast<size_t>(nrhs) * n);
+  m5.rhs = std::vector<float>(static_cast<size_t>(n), 0.0f);
+  std::vector<float>& cumcol = *m5.cumcol;
   for (int k = 0; k < nrhs; ++k) {
     const auto c = rhs_column(b, k);
     for (int i = 0; i < n; ++i) cumcol[static_cast<size_t>(k) * n + i] = -static_cast<float>(c[i]);
   }
+  step_data::step_columns step{m5, sim};
   int info[12] = {};
   float error[3] = {};
   std::vector<int> iww(n);
   std::vector<double> rd(n);
-  lu_solve::qgs1c_args q;
-  q.totrow = n;
-  q.mmnrw2 = n;
-  q.nsubto = nrhs - 1;
-  q.cumcol = cumcol;
-  q.rhs = *mv.rhs;
+  lu_solve::qgs1c_args q{.step = step};
   q.f.use48 = true;
   q.f.mmnz48 = la;
   q.f.a = a.data();
