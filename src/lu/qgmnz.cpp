@@ -24,6 +24,7 @@
 #include "startup/file_close.h"
 #include "startup/file_open.h"
 #include "startup/krmanref.h"
+#include "startup/program_start.h"
 #include "startup/unit_pool.h"
 
 using lu::out_t;
@@ -43,23 +44,32 @@ constexpr std::string_view tag_svraeqcol = "QGSVRAEQCOL";
 constexpr float fill_new = -246.123f;
 constexpr float fill_grown = -123.123f;
 
+// Frees v. A large block's pages, of no more use, are made large ones for
+// what takes its place.
+template <typename T>
+void release(std::vector<T>& v) {
+  kr_large_pages(v.data(), v.size() * sizeof(T));
+  std::vector<T>().swap(v);
+}
+
 // Gives v exactly n elements (no contents kept), or leaves it empty and
 // answers false when the memory is not there (or the run's limit forbids).
 template <typename T>
 bool fresh(std::vector<T>& v, std::int64_t n) {
-  std::vector<T>().swap(v);
+  release(v);
   if (n < 0 || (g.alloc_limit >= 0 && n > g.alloc_limit)) return false;
   try {
-    std::vector<T>(static_cast<std::size_t>(n)).swap(v);
+    // Made untouched, in large pages, then set to zero.
+    kr_heap_large_pages(static_cast<std::size_t>(n) * sizeof(T));
+    std::vector<T> made;
+    made.reserve(static_cast<std::size_t>(n));
+    kr_large_pages(made.data(), static_cast<std::size_t>(n) * sizeof(T));
+    made.resize(static_cast<std::size_t>(n));
+    made.swap(v);
   } catch (const std::bad_alloc&) {
     return false;
   }
   return true;
-}
-
-template <typename T>
-void release(std::vector<T>& v) {
-  std::vector<T>().swap(v);
 }
 
 void set_sizes() {

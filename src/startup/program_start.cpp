@@ -15,9 +15,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "base/fixed_text.h"
 #include "base/fp_random.h"
@@ -302,6 +305,29 @@ std::size_t address_space_left() {
   return cap.rlim_cur > held ? static_cast<std::size_t>(cap.rlim_cur) - held : 0;
 }
 
+// The heap is the program's break (the heap policy is set and no
+// sanitizer's allocator stands in for it).
+bool heap_is_break = false;
+// The heap's end up to which kr_heap_large_pages has asked for large pages.
+std::uintptr_t heap_advised_to = 0;
+// Room may be taken ahead: no limit on the address space, and the system
+// does not count every address it hands out against its memory.
+bool heap_room_ahead = false;
+// The ranges of the heap known to be in large pages, sorted and apart: their
+// pages stay (freed memory is not handed back), so a block made there again
+// keeps them.
+std::vector<std::pair<std::uintptr_t, std::uintptr_t>> large_ranges;
+
+// The system refuses addresses beyond what its memory and swap can back.
+bool strict_commit() {
+  std::FILE* f = std::fopen("/proc/sys/vm/overcommit_memory", "r");
+  if (f == nullptr) return false;
+  int mode = 0;
+  const bool read = std::fscanf(f, "%d", &mode) == 1;
+  std::fclose(f);
+  return read && mode == 2;
+}
+
 // The stack each new thread takes.
 std::size_t thread_stack_bytes() {
   pthread_attr_t attr;
@@ -318,6 +344,69 @@ std::size_t thread_stack_bytes() {
 void kr_keep_freed_memory() {
   mallopt(M_MMAP_MAX, 0);
   mallopt(M_TRIM_THRESHOLD, INT_MAX);
+  // The heap is the program's break when a block just taken lies below it.
+  void* probe = std::malloc(64);
+  const auto brk = reinterpret_cast<std::uintptr_t>(::sbrk(0));
+  heap_is_break = probe != nullptr && reinterpret_cast<std::uintptr_t>(probe) < brk;
+  std::free(probe);
+  heap_advised_to = brk;
+  heap_room_ahead = address_space_left() == SIZE_MAX && !strict_commit();
+}
+
+void kr_heap_large_pages(std::size_t ahead) {
+  if (!heap_is_break) return;
+  // The room kept at the top: what the caller asks for, and at least as
+  // much as the heap holds in use (its addresses at most double, not its
+  // pages: untouched room takes no memory).
+  const struct mallinfo2 heap = ::mallinfo2();
+  const std::size_t room = std::max(ahead, heap.uordblks);
+  constexpr std::size_t least_room = 8 * mib;  // below this the top's own room serves
+  if (heap_room_ahead && room >= least_room && heap.keepcost < room) {
+    // Taken from the top (which grows to hold it) and given back at once:
+    // freed memory is not handed back to the system.
+    if (void* taken = std::malloc(room)) std::free(taken);
+  }
+  const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const std::uintptr_t from = (heap_advised_to + page - 1) & ~(page - 1);
+  const std::uintptr_t to = reinterpret_cast<std::uintptr_t>(::sbrk(0)) & ~(page - 1);
+  // A failure (a system without large pages) leaves the pages as they are.
+  if (to > from && ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE) == 0) heap_advised_to = to;
+}
+
+void kr_large_pages(void* block, std::size_t bytes) {
+  if (!heap_is_break) return;
+  constexpr std::uintptr_t large = 2 * mib;
+  const auto at = reinterpret_cast<std::uintptr_t>(block);
+  // The whole large pages inside the block: nothing else lives in them.
+  const std::uintptr_t lo = (at + large - 1) & ~(large - 1);
+  const std::uintptr_t hi = (at + bytes) & ~(large - 1);
+  if (hi <= lo) return;
+  // A failure (a system without large pages) leaves the pages as they are.
+  if (::madvise(reinterpret_cast<void*>(lo), hi - lo, MADV_HUGEPAGE) != 0) return;
+  // The parts not yet in large pages lose their small ones: they come back,
+  // as large pages, zero, when they are next touched.
+  std::uintptr_t from = lo;
+  auto drop = [](std::uintptr_t a, std::uintptr_t b) {
+    if (b > a) ::madvise(reinterpret_cast<void*>(a), b - a, MADV_DONTNEED);
+  };
+  auto it = std::lower_bound(large_ranges.begin(), large_ranges.end(), lo,
+                             [](const auto& r, std::uintptr_t v) { return r.second < v; });
+  for (auto k = it; k != large_ranges.end() && k->first < hi; ++k) {
+    drop(from, std::min(k->first, hi));
+    from = std::max(from, k->second);
+  }
+  drop(from, hi);
+  // [lo, hi) joins the ranges known to be in large pages (kept sorted and apart).
+  std::uintptr_t nlo = lo, nhi = hi;
+  auto first = it;
+  auto last = it;
+  while (last != large_ranges.end() && last->first <= nhi) {
+    nlo = std::min(nlo, last->first);
+    nhi = std::max(nhi, last->second);
+    ++last;
+  }
+  first = large_ranges.erase(first, last);
+  large_ranges.insert(first, {nlo, nhi});
 }
 
 void kr_quiet_blas_threads() {

@@ -50,6 +50,29 @@ void kr_echo_omp_info(termination::status_ref errmes);
 // on it. Called by krstrt.
 void kr_keep_freed_memory();
 
+// Large pages for the heap's new parts, given their size when first
+// touched: the heap is grown ahead, untouched, to hold `ahead` bytes and at
+// least as much as it holds in use (when there is not that much room at its
+// top already), and all of it grown since the last call is asked for large
+// pages. Called before a large block is made (the left-hand side's store).
+// No room is taken under a limit on the address space or when the system
+// counts every address it hands out. Nothing is done when the heap policy is
+// not set or the heap is not the program's break.
+void kr_heap_large_pages(std::size_t ahead);
+
+// Large pages (2 MiB) for a large block of the heap that holds nothing yet
+// (all zero, or contents of no use): a factorisation streams through factors
+// of up to some gigabytes and reads its work column at random rows, and with
+// small pages most of those loads would first miss the address translation.
+// The whole large pages inside the block are asked for; those not yet known
+// to be large lose their small pages, which come back zero, as large pages,
+// when they are next touched. Freed blocks keep their pages, so a block made
+// again where one was costs nothing more. Called for the left-hand side's
+// store, made or freed, and the step's work arrays. Nothing is done when the heap policy is
+// not set or the heap is not the program's break (a sanitizer's allocator).
+// Results do not depend on it.
+void kr_large_pages(void* block, std::size_t bytes);
+
 // Keeps OpenBLAS to the calling thread for the whole run and lets go of the
 // pool of threads it started when it was loaded. The LU kernels run every
 // BLAS call on the calling thread (lu::blas_one_thread), so the pool would

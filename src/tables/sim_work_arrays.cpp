@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "base/run_state.h"
+#include "startup/program_start.h"
 #include "tables/work_memory_detail.h"
 
 namespace mvinc5 {
@@ -118,7 +119,7 @@ void allsh(std::int32_t& n, termination::status_ref errmes) {
 void allsrw(std::int32_t& n, termination::status_ref errmes) {
   g.simrw.reset();  // freed without a status check
   g.dsimrw = n;
-  get(g.simrw, n, 0.0f, "ALLSRW", errmes);
+  if (get(g.simrw, n, 0.0f, "ALLSRW", errmes)) kr_large_pages(g.simrw->data(), g.simrw->size() * sizeof(float));
 }
 
 void all_sim1(std::int32_t& n, termination::status_ref errmes) {

@@ -4,11 +4,18 @@
 
 #include <cblas.h>
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <omp.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -400,3 +407,114 @@ INSTANTIATE_TEST_SUITE_P(
                                      "Error = E-Unexpected choice in batch"}));
 
 }  // namespace
+
+namespace {
+
+// The heap is the program's break (not a sanitizer's own allocator).
+bool heap_is_the_break() {
+  void* probe = std::malloc(64);
+  const bool below = probe != nullptr && probe < ::sbrk(0);
+  std::free(probe);
+  return below;
+}
+
+// The flags of the mapping that holds `at`, from /proc/self/smaps.
+std::string mapping_flags(const void* at) {
+  std::ifstream in("/proc/self/smaps");
+  const auto a = reinterpret_cast<std::uintptr_t>(at);
+  bool inside = false;
+  for (std::string line; std::getline(in, line);) {
+    std::uintptr_t lo = 0, hi = 0;
+    const std::size_t dash = line.find('-');
+    const bool range = dash != std::string::npos && dash < line.find(' ');
+    if (range && std::sscanf(line.c_str(), "%" SCNxPTR "-%" SCNxPTR, &lo, &hi) == 2) {
+      inside = lo <= a && a < hi;
+    } else if (inside && line.rfind("VmFlags:", 0) == 0) {
+      return line;
+    }
+  }
+  return {};
+}
+
+// Runs `body` in a child process (the heap policy and the break are the
+// process's own) and gives its exit code.
+template <typename F>
+int in_child(F body) {
+  const pid_t pid = ::fork();
+  if (pid == 0) ::_exit(body());
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
+}
+
+}  // namespace
+
+// A block given large pages is asked for them, and loses its small pages
+// (reading zero) only in its own whole large pages: the bytes before and
+// after them, which may belong to other blocks, keep their values. Pages
+// already known large are not dropped again, so a block made again where one
+// was, or reaching past one, keeps what the known part holds.
+TEST(HeapLargePagesTest, OnlyTheBlocksOwnSmallPagesAreDroppedAndOnlyOnce) {
+  if (!heap_is_the_break()) GTEST_SKIP() << "the heap is not the program's break";
+  if (!fs::exists("/sys/kernel/mm/transparent_hugepage/enabled")) GTEST_SKIP() << "no large pages here";
+  const int code = in_child([] {
+    kr_keep_freed_memory();
+    constexpr std::size_t large = std::size_t{2} << 20, bytes = 24 * large;
+    auto* block = static_cast<unsigned char*>(std::malloc(bytes));
+    if (block == nullptr) return 9;
+    std::memset(block, 1, bytes);
+    const auto at = reinterpret_cast<std::uintptr_t>(block);
+    auto* lo = reinterpret_cast<unsigned char*>((at + large - 1) & ~(large - 1));
+    auto* hi = reinterpret_cast<unsigned char*>((at + bytes) & ~(large - 1));
+    // The first half of the whole pages first.
+    unsigned char* mid = lo + (hi - lo) / 2 / large * large;
+    kr_large_pages(lo, static_cast<std::size_t>(mid - lo));
+    if (mapping_flags(lo).find(" hg") == std::string::npos) return 1;
+    if (lo[0] != 0 || mid[-1] != 0 || mid[0] != 1) return 2;
+    if (lo > block && lo[-1] != 1) return 3;
+    std::memset(lo, 2, static_cast<std::size_t>(mid - lo));
+    // Then the whole block: its known half keeps its 2s, the rest is dropped.
+    kr_large_pages(block, bytes);
+    if (lo[0] != 2 || mid[-1] != 2) return 4;
+    if (mid[0] != 0 || hi[-1] != 0) return 5;
+    if ((lo > block && lo[-1] != 1) || (hi < block + bytes && hi[0] != 1)) return 3;
+    std::free(block);
+    return 0;
+  });
+  EXPECT_EQ(code, 0) << "1: not advised; 2: the block's pages not dropped, or past its end; 3: bytes outside its "
+                        "whole large pages dropped; 4: known large pages dropped again; 5: the new part kept";
+}
+
+// The room taken ahead lies at the heap's top, untouched, is asked for large
+// pages before anything touches it, and serves the next large block without
+// the heap growing again. Under a limit on the address space no room is
+// taken.
+TEST(HeapLargePagesTest, RoomAheadIsAdvisedAndServesTheNextBlock) {
+  if (!heap_is_the_break()) GTEST_SKIP() << "the heap is not the program's break";
+  if (!fs::exists("/sys/kernel/mm/transparent_hugepage/enabled")) GTEST_SKIP() << "no large pages here";
+  constexpr std::size_t ahead = std::size_t{256} << 20;
+  const int code = in_child([] {
+    kr_keep_freed_memory();
+    kr_heap_large_pages(ahead);
+    const auto* after = static_cast<char*>(::sbrk(0));
+    if (::mallinfo2().keepcost < ahead) return 1;
+    if (mapping_flags(after - (std::size_t{1} << 20)).find(" hg") == std::string::npos) return 2;
+    constexpr std::size_t size = ahead - (std::size_t{16} << 20);
+    auto* block = static_cast<char*>(std::malloc(size));
+    const bool inside = block != nullptr && block + size <= after && static_cast<char*>(::sbrk(0)) == after;
+    std::free(block);
+    return inside ? 0 : 3;
+  });
+  EXPECT_EQ(code, 0) << "1: no room ahead at the top; 2: not advised; 3: the next block came from elsewhere";
+  const int capped = in_child([] {
+    struct rlimit cap {};
+    ::getrlimit(RLIMIT_AS, &cap);
+    cap.rlim_cur = std::size_t{64} << 30;
+    if (::setrlimit(RLIMIT_AS, &cap) != 0) return 5;
+    kr_keep_freed_memory();
+    const auto* before = static_cast<char*>(::sbrk(0));
+    kr_heap_large_pages(ahead);
+    return static_cast<char*>(::sbrk(0)) == before ? 0 : 6;
+  });
+  EXPECT_EQ(capped, 0) << "6: room taken under a limit on the address space";
+}
