@@ -68,9 +68,9 @@ void kr_heap_large_pages(std::size_t ahead);
 // to be large lose their small pages, which come back zero, as large pages,
 // when they are next touched. Freed blocks keep their pages, so a block made
 // again where one was costs nothing more. Called for the left-hand side's
-// store, made or freed, and the step's work arrays. Nothing is done when the heap policy is
-// not set or the heap is not the program's break (a sanitizer's allocator).
-// Results do not depend on it.
+// store, made or freed, and the step's work arrays. Nothing is done when the
+// heap policy is not set or the heap is not the program's break (a
+// sanitizer's allocator). Results do not depend on it.
 void kr_large_pages(void* block, std::size_t bytes);
 
 // Keeps OpenBLAS to the calling thread for the whole run and lets go of the
