@@ -441,6 +441,7 @@ std::string mapping_flags(const void* at) {
 template <typename F>
 int in_child(F body) {
   const pid_t pid = ::fork();
+  if (pid < 0) return 101;
   if (pid == 0) ::_exit(body());
   int status = 0;
   ::waitpid(pid, &status, 0);
