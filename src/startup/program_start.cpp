@@ -398,15 +398,12 @@ void kr_large_pages(void* block, std::size_t bytes) {
   drop(from, hi);
   // [lo, hi) joins the ranges known to be in large pages (kept sorted and apart).
   std::uintptr_t nlo = lo, nhi = hi;
-  auto first = it;
   auto last = it;
-  while (last != large_ranges.end() && last->first <= nhi) {
+  for (; last != large_ranges.end() && last->first <= nhi; ++last) {
     nlo = std::min(nlo, last->first);
     nhi = std::max(nhi, last->second);
-    ++last;
   }
-  first = large_ranges.erase(first, last);
-  large_ranges.insert(first, {nlo, nhi});
+  large_ranges.insert(large_ranges.erase(it, last), {nlo, nhi});
 }
 
 void kr_quiet_blas_threads() {
