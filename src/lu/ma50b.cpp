@@ -6,9 +6,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#if defined(__SSE2__)
-#include <immintrin.h>
-#endif
 #include <string>
 
 #include "base/int_checks.h"
@@ -18,11 +15,13 @@
 #include "lu/lu_common.h"
 #include "lu/ma50.h"
 #include "lu/ma50_messages.h"
+#include "lu/scatter_update.h"
 #include "startup/krmanref.h"
 
 using lu::i32;
 using lu::i64;
 using lu::out_t;
+using lu::scatter_update;
 using lu::v1;
 
 namespace {
@@ -63,47 +62,6 @@ bool full_size(i32 mf, i32 nf, i32 m, int place, adapted_args* ad, i64& size) {
     return false;
   }
   return true;
-}
-
-// W(ROW(T)) += VAL(T)*AMULT for T = 0..LEN-1 (W indexed from 1): one
-// column's update of the work column, the loop the factorisation spends
-// most of its time in. The columns are long (thousands of entries) and
-// read from memory, so the entries 2 KB ahead are fetched early; the rows
-// are read two to a load, the products formed four to an instruction, and,
-// the rows of a column being distinct, eight values of W loaded before any
-// is stored back. Every entry of W gets the same single sum, and every
-// product the same rounding, as in the plain loop.
-[[gnu::always_inline]] inline void scatter_update(const i32* __restrict row, const float* __restrict val, i32 len,
-                                                  float amult, float* __restrict w) {
-  i32 t = 0;
-#if defined(__SSE2__)
-  constexpr i32 ahead = 512;  // entries: 2 KB of values and 2 KB of rows
-  const __m128 am = _mm_set1_ps(amult);
-  for (; t + 8 <= len; t += 8) {
-    __builtin_prefetch(val + t + ahead);
-    __builtin_prefetch(row + t + ahead);
-    std::uint64_t p01, p23, p45, p67;
-    std::memcpy(&p01, row + t, 8);
-    std::memcpy(&p23, row + t + 2, 8);
-    std::memcpy(&p45, row + t + 4, 8);
-    std::memcpy(&p67, row + t + 6, 8);
-    const i32 r0 = static_cast<i32>(p01) - 1, r1 = static_cast<i32>(p01 >> 32) - 1;
-    const i32 r2 = static_cast<i32>(p23) - 1, r3 = static_cast<i32>(p23 >> 32) - 1;
-    const i32 r4 = static_cast<i32>(p45) - 1, r5 = static_cast<i32>(p45 >> 32) - 1;
-    const i32 r6 = static_cast<i32>(p67) - 1, r7 = static_cast<i32>(p67 >> 32) - 1;
-    const __m128 m0 = _mm_mul_ps(_mm_loadu_ps(val + t), am), m1 = _mm_mul_ps(_mm_loadu_ps(val + t + 4), am);
-    const float w0 = w[r0], w1 = w[r1], w2 = w[r2], w3 = w[r3], w4 = w[r4], w5 = w[r5], w6 = w[r6], w7 = w[r7];
-    w[r0] = w0 + _mm_cvtss_f32(m0);
-    w[r1] = w1 + _mm_cvtss_f32(_mm_shuffle_ps(m0, m0, 1));
-    w[r2] = w2 + _mm_cvtss_f32(_mm_movehl_ps(m0, m0));
-    w[r3] = w3 + _mm_cvtss_f32(_mm_shuffle_ps(m0, m0, 3));
-    w[r4] = w4 + _mm_cvtss_f32(m1);
-    w[r5] = w5 + _mm_cvtss_f32(_mm_shuffle_ps(m1, m1, 1));
-    w[r6] = w6 + _mm_cvtss_f32(_mm_movehl_ps(m1, m1));
-    w[r7] = w7 + _mm_cvtss_f32(_mm_shuffle_ps(m1, m1, 3));
-  }
-#endif
-  for (; t < len; ++t) w[row[t] - 1] += val[t] * amult;
 }
 
 // The arguments of one factorisation, named as the entry points name them.

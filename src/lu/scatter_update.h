@@ -1,0 +1,59 @@
+// The inner loop of the factorisation with a known pivot sequence (ma50b):
+// one earlier column of L times its multiplier added into the work column.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
+namespace lu {
+
+// W(ROW(T)) += VAL(T)*AMULT for T = 0..LEN-1 (W indexed from 1): one
+// column's update of the work column, the loop the factorisation spends
+// most of its time in. The columns are long (hundreds to thousands of
+// entries) and read from memory, so the entries 2 KB ahead are fetched
+// early. Eight entries at a time: the rows, distinct within a column, are
+// read two to a load, the products formed four to an instruction and added
+// four to an instruction to the values of W loaded for them, and the sums
+// stored back one by one. Every entry of W gets the same single sum, and
+// every product and sum the same rounding, as in the plain loop.
+[[gnu::always_inline]] inline void scatter_update(const std::int32_t* __restrict row, const float* __restrict val,
+                                                  std::int32_t len, float amult, float* __restrict w) {
+  std::int32_t t = 0;
+#if defined(__SSE2__)
+  constexpr std::int32_t ahead = 512;  // entries: 2 KB of values and 2 KB of rows
+  const __m128 am = _mm_set1_ps(amult);
+  for (; t + 8 <= len; t += 8) {
+    __builtin_prefetch(val + t + ahead);
+    __builtin_prefetch(row + t + ahead);
+    std::uint64_t p01, p23, p45, p67;
+    std::memcpy(&p01, row + t, 8);
+    std::memcpy(&p23, row + t + 2, 8);
+    std::memcpy(&p45, row + t + 4, 8);
+    std::memcpy(&p67, row + t + 6, 8);
+    const std::int32_t r0 = static_cast<std::int32_t>(p01) - 1, r1 = static_cast<std::int32_t>(p01 >> 32) - 1;
+    const std::int32_t r2 = static_cast<std::int32_t>(p23) - 1, r3 = static_cast<std::int32_t>(p23 >> 32) - 1;
+    const std::int32_t r4 = static_cast<std::int32_t>(p45) - 1, r5 = static_cast<std::int32_t>(p45 >> 32) - 1;
+    const std::int32_t r6 = static_cast<std::int32_t>(p67) - 1, r7 = static_cast<std::int32_t>(p67 >> 32) - 1;
+    const __m128 m0 = _mm_mul_ps(_mm_loadu_ps(val + t), am), m1 = _mm_mul_ps(_mm_loadu_ps(val + t + 4), am);
+    const __m128 s0 = _mm_add_ps(_mm_set_ps(w[r3], w[r2], w[r1], w[r0]), m0);
+    const __m128 s1 = _mm_add_ps(_mm_set_ps(w[r7], w[r6], w[r5], w[r4]), m1);
+    alignas(16) float sum[8];
+    _mm_store_ps(sum, s0);
+    _mm_store_ps(sum + 4, s1);
+    w[r0] = sum[0];
+    w[r1] = sum[1];
+    w[r2] = sum[2];
+    w[r3] = sum[3];
+    w[r4] = sum[4];
+    w[r5] = sum[5];
+    w[r6] = sum[6];
+    w[r7] = sum[7];
+  }
+#endif
+  for (; t < len; ++t) w[row[t] - 1] += val[t] * amult;
+}
+
+}  // namespace lu
