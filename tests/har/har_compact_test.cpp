@@ -477,7 +477,7 @@ TEST_F(HarCompactFallbackTest, SequencesThatLeaveTheRecordsMidWay) {
     EXPECT_FALSE(objects.held);
     EXPECT_EQ(records.run.stopped, objects.run.stopped);
     EXPECT_EQ(records.run.status, objects.run.status);
-    EXPECT_EQ(records.run.out, objects.run.out);
+    EXPECT_EQ(test_support::timeless(records.run.out), test_support::timeless(objects.run.out));
     EXPECT_EQ(records.run.err, objects.run.err);
     EXPECT_EQ(records.bytes, objects.bytes);
     EXPECT_EQ(records.objects, objects.objects);

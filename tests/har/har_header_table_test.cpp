@@ -213,15 +213,7 @@ meta_view meta_of(std::int32_t unit, const std::string& name) {
   return v;
 }
 
-// The output of a run without the line of its elapsed time (which the two
-// runs compared need not share).
-std::string timeless(const std::string& out) {
-  std::string kept;
-  for (const std::string& line : test_support::lines_of(out)) {
-    if (line.find("Total elapsed time is:") == std::string::npos) kept += line + "\n";
-  }
-  return kept;
-}
+using test_support::timeless;
 
 class HarHeaderTableTest : public ::testing::Test {
  protected:

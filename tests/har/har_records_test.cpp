@@ -817,6 +817,6 @@ TEST_F(HarRecordsTest, RefusedSubheaderRecordsAreReportedAsOneByOne) {
       fio::close(unit);
       EXPECT_EQ(file_bytes(dir.file("ro_sub.har")), "");
     }
-    EXPECT_EQ(outs[1], outs[0]);
+    EXPECT_EQ(test_support::timeless(outs[1]), test_support::timeless(outs[0]));
   }
 }

@@ -46,6 +46,16 @@ inline std::vector<std::string> lines_of(const std::string& text) {
   return out;
 }
 
+// The output of a run without the line of its elapsed time (which two runs
+// compared need not share: the clock may pass a second between them).
+inline std::string timeless(const std::string& out) {
+  std::string kept;
+  for (const std::string& line : lines_of(out)) {
+    if (line.find("Total elapsed time is:") == std::string::npos) kept += line + "\n";
+  }
+  return kept;
+}
+
 // What the run wrote as its messages say it: each record of the output
 // without the blank it starts with.
 inline std::string message_text(const run_result& r) {
