@@ -9,6 +9,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <type_traits>
 
 #include "base/install_constants.h"
 #include "base/kr_callinfo.h"
@@ -46,24 +47,36 @@ constexpr float fill_grown = -123.123f;
 
 // Frees v. A large block's pages, of no more use, are made large ones for
 // what takes its place.
-template <typename T>
-void release(std::vector<T>& v) {
-  kr_large_pages(v.data(), v.size() * sizeof(T));
-  std::vector<T>().swap(v);
+template <typename V>
+void release(V& v) {
+  kr_large_pages(v.data(), v.size() * sizeof(typename V::value_type));
+  V().swap(v);
+}
+
+// Frees v, which a larger store replaces, its pages given back.
+template <typename V>
+void let_go(V& v) {
+  kr_give_back_pages(v.data(), v.size() * sizeof(typename V::value_type));
+  V().swap(v);
 }
 
 // Gives v exactly n elements (no contents kept), or leaves it empty and
 // answers false when the memory is not there (or the run's limit forbids).
-template <typename T>
-bool fresh(std::vector<T>& v, std::int64_t n) {
+template <typename V>
+bool fresh(V& v, std::int64_t n) {
+  using T = typename V::value_type;
   release(v);
   if (n < 0 || (g.alloc_limit >= 0 && n > g.alloc_limit)) return false;
   try {
-    // Made untouched, in large pages, then set to zero.
-    kr_heap_large_pages(static_cast<std::size_t>(n) * sizeof(T));
-    std::vector<T> made;
+    // Made untouched, in large pages, then set to zero: an index array by
+    // writing only where its pages held something (pages that come back
+    // fresh are zero already), a value array by its own resize.
+    const std::size_t bytes = static_cast<std::size_t>(n) * sizeof(T);
+    kr_heap_large_pages(bytes);
+    V made;
     made.reserve(static_cast<std::size_t>(n));
-    kr_large_pages(made.data(), static_cast<std::size_t>(n) * sizeof(T));
+    if constexpr (std::is_same_v<V, index_array>) kr_large_zero_pages(made.data(), bytes);
+    else kr_large_pages(made.data(), bytes);
     made.resize(static_cast<std::size_t>(n));
     made.swap(v);
   } catch (const std::bad_alloc&) {
@@ -365,9 +378,9 @@ void qgsvramnz(std::string_view caller, std::string_view dowhich, bool trymore, 
   if (do_coef) wr1r1(unit, g.mmnz1, g.eqcoef, 1, g.mmnz1, record_cap("mmrlr", errmes), errmes);
   if (do_row) wr1i1(unit, g.mmnz, g.eqrow, 1, g.mmnz, record_cap("mmrli", errmes), errmes);
   if (do_col) wr1i1(unit, g.mmnz2, g.eqcol, 1, g.mmnz2, record_cap("mmrli", errmes), errmes);
-  if (do_coef) release(g.eqcoef);
-  if (do_row) release(g.eqrow);
-  if (do_col) release(g.eqcol);
+  if (do_coef) let_go(g.eqcoef);
+  if (do_row) let_go(g.eqrow);
+  if (do_col) let_go(g.eqcol);
 
   auto alloc_at = [&](std::int64_t len, bool last) {
     const auto at = [&](std::int64_t old) { return last ? std::max(old, len) : len; };

@@ -19,6 +19,9 @@
 #pragma once
 
 #include <array>
+#include <memory>
+#include <new>
+#include <utility>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -27,6 +30,32 @@
 #include "base/termination.h"
 
 namespace qgmnz {
+
+// The allocator of the store's row and column arrays: an element made
+// without a value is left as the memory holds it, so that making an array
+// of some hundred megabytes does not touch every page of it (the
+// factorisation uses only the front of its room, and a page never touched
+// takes no memory). Whoever makes such an array gives its elements their
+// values (fresh in qgmnz.cpp leaves them zero).
+template <typename T>
+struct untouched_allocator : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = untouched_allocator<U>;
+  };
+  untouched_allocator() = default;
+  template <typename U>
+  untouched_allocator(const untouched_allocator<U>&) noexcept {}
+  template <typename U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+using index_array = std::vector<std::int32_t, untouched_allocator<std::int32_t>>;
 
 struct thread_buffer {
   std::vector<float> eqcoef;
@@ -38,8 +67,8 @@ struct thread_buffer {
 
 struct qgmnz_state {
   std::vector<float> eqcoef;         // values (1-based in the text: eqcoef[k-1])
-  std::vector<std::int32_t> eqrow;   // row indices
-  std::vector<std::int32_t> eqcol;   // column indices
+  index_array eqrow;                 // row indices
+  index_array eqcol;                 // column indices
   bool allocated = false;            // the three arrays exist (allmnz2 "p" was done)
   std::int32_t eqnz = 0;             // nonzeros stored (counts also those sent to the work file)
   std::int32_t mmnz48 = 0;           // min(mmnz, mmnz1): the length MA48 is given

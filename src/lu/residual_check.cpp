@@ -450,6 +450,20 @@ void gather_rows_if_met_again(std::int32_t n, const lhs_source& src) {
   now_gathered(sc, n, src);
 }
 
+void release_row_walk() {
+  auto& sc = g_scratch;
+  std::vector<row_term>().swap(sc.terms);
+  std::vector<std::int32_t>().swap(sc.places);
+  std::vector<std::int32_t>().swap(sc.ptrs);
+  std::vector<std::int32_t>().swap(sc.row_end);
+  std::vector<row_sums>().swap(sc.rows[0]);
+  std::vector<row_sums>().swap(sc.rows[1]);
+  sc.terms_n = 0;
+  sc.gathered = {};
+  sc.slot[0] = {};
+  sc.slot[1] = {};
+}
+
 bool rows_gathered(std::int32_t n) { return n > 0 && g_scratch.gathered.n == n; }
 
 std::size_t row_walk_bytes() {

@@ -80,10 +80,11 @@ void lnrsid(std::int32_t neq, lhs_source& src, bool warn, std::string_view cldes
 // permuted columns meets them (the order in which lnrsid adds them), with
 // their coefficients: lnrsid_permuted then forms each equation's sums in one
 // pass over its row. Holds for this matrix until forget_kept_sums (the
-// coefficients or the factors changed); the terms themselves are kept for
-// the next matrix, which takes its coefficients into them in one pass where
-// its pattern is theirs (each entry checked against its term) and is
-// gathered afresh where it is not.
+// coefficients or the factors changed); the terms themselves are kept, until
+// release_row_walk, for the next matrix checked (the step's later
+// right-hand sides check the same one), which takes its coefficients into
+// them in one pass where its pattern is theirs (each entry checked against
+// its term) and is gathered afresh where it is not.
 void gather_rows_permuted(std::int32_t n, const lhs_source& src);
 
 // The refinement's choice: the terms are gathered by row only for a pattern
@@ -98,6 +99,11 @@ void new_matrix();
 void gather_rows_if_met_again(std::int32_t n, const lhs_source& src);
 // Whether the checks of an order-n matrix now walk it by row.
 bool rows_gathered(std::int32_t n);
+// Lets go of the walk by row and the kept sums at the end of a step's
+// solves: the next step's factorisation would otherwise hold them beside its
+// own arrays, at the run's peak. The fingerprint of the pattern stays, so
+// that the next matrix of the same pattern is gathered afresh.
+void release_row_walk();
 // The memory (bytes) that the walk by row holds beside the matrix: the
 // terms by row with their places, the column pointers of their pattern, and
 // the rows' ends.

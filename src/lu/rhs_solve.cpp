@@ -76,6 +76,8 @@ void qgs1c(qgs1c_args& a, termination::status_ref errmes) {
   if (a.rcpu && nsubto > 0) {
     kr_output::kr_to_out("t", 0, " [CPU time for solving all RH sides is " + seconds(now - start) + " seconds.]");
   }
+  // The walk by row is of no more use to this step's factors.
+  lu_residual::release_row_walk();
 }
 
 }  // namespace lu_solve

@@ -156,7 +156,7 @@ void qgsim3m(reuse_call& c, termination::status_ref errmes) {
       termination::status_stop(tagm, "E-EQCOL size above the 4-byte range", termination::alloc_err_id, errmes, 5014);
       return;
     }
-    std::vector<std::int32_t>().swap(s.g.eqcol);
+    qgmnz::index_array().swap(s.g.eqcol);
     s.g.eqcol.assign(static_cast<std::size_t>(mindimeqcol), 0);
     s.g.mmnz2 = static_cast<std::int32_t>(mindimeqcol);
     s.g.minmmnz = std::min({s.g.mmnz, s.g.mmnz1, s.g.mmnz2});

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <exception>
 #include <string>
@@ -373,16 +374,33 @@ void kr_heap_large_pages(std::size_t ahead) {
   if (to > from && ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE) == 0) heap_advised_to = to;
 }
 
-void kr_large_pages(void* block, std::size_t bytes) {
-  if (!heap_is_break) return;
+namespace {
+
+// The whole large pages inside a block.
+std::pair<std::uintptr_t, std::uintptr_t> large_inside(void* block, std::size_t bytes) {
   constexpr std::uintptr_t large = 2 * mib;
   const auto at = reinterpret_cast<std::uintptr_t>(block);
-  // The whole large pages inside the block: nothing else lives in them.
-  const std::uintptr_t lo = (at + large - 1) & ~(large - 1);
-  const std::uintptr_t hi = (at + bytes) & ~(large - 1);
-  if (hi <= lo) return;
+  return {(at + large - 1) & ~(large - 1), (at + bytes) & ~(large - 1)};
+}
+
+void zero(std::uintptr_t a, std::uintptr_t b) {
+  if (b > a) std::memset(reinterpret_cast<void*>(a), 0, b - a);
+}
+
+// kr_large_pages; with zeroed, the block is also left all zero, written only
+// where its pages were kept (the parts that lose their pages come back zero).
+void large_pages(void* block, std::size_t bytes, bool zeroed) {
+  const auto at = reinterpret_cast<std::uintptr_t>(block);
+  const auto [lo, hi] = large_inside(block, bytes);
   // A failure (a system without large pages) leaves the pages as they are.
-  if (::madvise(reinterpret_cast<void*>(lo), hi - lo, MADV_HUGEPAGE) != 0) return;
+  if (!heap_is_break || hi <= lo || ::madvise(reinterpret_cast<void*>(lo), hi - lo, MADV_HUGEPAGE) != 0) {
+    if (zeroed) zero(at, at + bytes);
+    return;
+  }
+  if (zeroed) {
+    zero(at, lo);
+    zero(hi, at + bytes);
+  }
   // The parts not yet in large pages lose their small ones: they come back,
   // as large pages, zero, when they are next touched.
   std::uintptr_t from = lo;
@@ -393,6 +411,7 @@ void kr_large_pages(void* block, std::size_t bytes) {
                              [](const auto& r, std::uintptr_t v) { return r.second < v; });
   for (auto k = it; k != large_ranges.end() && k->first < hi; ++k) {
     drop(from, std::min(k->first, hi));
+    if (zeroed) zero(std::max(k->first, lo), std::min(k->second, hi));
     from = std::max(from, k->second);
   }
   drop(from, hi);
@@ -404,6 +423,27 @@ void kr_large_pages(void* block, std::size_t bytes) {
     nhi = std::max(nhi, last->second);
   }
   large_ranges.insert(large_ranges.erase(it, last), {nlo, nhi});
+}
+
+}  // namespace
+
+void kr_large_pages(void* block, std::size_t bytes) { large_pages(block, bytes, false); }
+
+void kr_large_zero_pages(void* block, std::size_t bytes) { large_pages(block, bytes, true); }
+
+void kr_give_back_pages(void* block, std::size_t bytes) {
+  if (!heap_is_break) return;
+  const auto [lo, hi] = large_inside(block, bytes);
+  if (hi <= lo || ::madvise(reinterpret_cast<void*>(lo), hi - lo, MADV_DONTNEED) != 0) return;
+  // [lo, hi) leaves the ranges whose pages are kept: a block made there
+  // later finds it zero.
+  std::vector<std::pair<std::uintptr_t, std::uintptr_t>> kept;
+  kept.reserve(large_ranges.size() + 1);
+  for (const auto& r : large_ranges) {
+    if (r.first < lo) kept.emplace_back(r.first, std::min(r.second, lo));
+    if (r.second > hi) kept.emplace_back(std::max(r.first, hi), r.second);
+  }
+  large_ranges.swap(kept);
 }
 
 void kr_quiet_blas_threads() {

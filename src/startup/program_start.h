@@ -73,6 +73,22 @@ void kr_heap_large_pages(std::size_t ahead);
 // sanitizer's allocator). Results do not depend on it.
 void kr_large_pages(void* block, std::size_t bytes);
 
+// kr_large_pages for a block that must read zero: the parts that lose their
+// pages come back zero, and only the rest (pages kept from a freed block,
+// the block's ends) is written. A fresh block of some hundred megabytes of
+// which a run uses the front thus takes no memory for the rest. Without the
+// heap policy, or where large pages are refused, the whole block is written.
+void kr_large_zero_pages(void* block, std::size_t bytes);
+
+// Gives back the whole large pages inside a large block about to be freed
+// whose place the blocks made next will not take (a store that grows: its
+// contents saved, the larger one made elsewhere): freed memory is otherwise
+// kept, and the run's peak would hold both. The pages come back, zero, as
+// large pages if the place is touched again (they are no longer among those
+// kept). Nothing is done when the heap policy is not set or the heap is not
+// the program's break.
+void kr_give_back_pages(void* block, std::size_t bytes);
+
 // Keeps OpenBLAS to the calling thread for the whole run and lets go of the
 // pool of threads it started when it was loaded. The LU kernels run every
 // BLAS call on the calling thread (lu::blas_one_thread), so the pool would

@@ -190,6 +190,12 @@ void expect_contents(std::int32_t n, bool cols, const char* what) {
   for (std::size_t k = static_cast<std::size_t>(n); k < g.eqcoef.size(); ++k) {
     ASSERT_EQ(g.eqcoef[k], -123.123f) << what << k;
   }
+  // The index arrays are made without their elements written one by one,
+  // yet read zero past the entries kept.
+  for (std::size_t k = static_cast<std::size_t>(n); k < g.eqrow.size(); ++k) ASSERT_EQ(g.eqrow[k], 0) << what << k;
+  if (cols) {
+    for (std::size_t k = static_cast<std::size_t>(n); k < g.eqcol.size(); ++k) ASSERT_EQ(g.eqcol[k], 0) << what << k;
+  }
 }
 
 TEST_F(NonzeroStoreTest, GrowthKeepsEveryEntryAtTheRatesOfTheRun) {

@@ -1238,6 +1238,25 @@ TEST_F(ResidualSolveTest, RefinementGathersRowsOnlyForAPatternMetAgain) {
         st.by_row ? nnz * (sizeof(float) + 2 * sizeof(std::int32_t)) + (2 * un + 2) * sizeof(std::int32_t) : 0;
     EXPECT_EQ(lu_residual::row_walk_bytes(), ends + terms);
   }
+  // The walk by row let go of at the end of a step's solves: nothing held,
+  // and the next matrix of the pattern met before is gathered afresh, its
+  // check by row agreeing with the check by column bit for bit.
+  lu_residual::release_row_walk();
+  EXPECT_EQ(lu_residual::row_walk_bytes(), 0u);
+  EXPECT_FALSE(lu_residual::rows_gathered(n));
+  m.lay_out(terms_of(1), rowperm, colvar);
+  {
+    auto lhs = m.lhs();
+    lu_residual::new_matrix();
+    lu_residual::gather_rows_if_met_again(n, lhs);
+    EXPECT_TRUE(lu_residual::rows_gathered(n));
+    double sr2 = 0.0, mr2 = 0.0, sa2 = 0.0, ma2 = 0.0;
+    const auto [sr, mr, sa, ma] = lu_residual::lnrsid_permuted(n, lhs, rhs, soln_p.data(), resid_p.data(), 1);
+    lu_residual::lnrsid(n, lhs, false, "check", rhs, soln, rw, 0, sr2, mr2, st_,
+                        {lu_residual::no_slot, lu_residual::no_slot, &sa2, &ma2});
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(sr), std::bit_cast<std::uint64_t>(sr2));
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(ma), std::bit_cast<std::uint64_t>(ma2));
+  }
   // A matrix of another order after one walked by row: checked by column,
   // and the terms of the earlier pattern released.
   const std::int32_t n2 = n - 1;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <malloc.h>
 #include <omp.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cinttypes>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -484,6 +486,54 @@ TEST(HeapLargePagesTest, OnlyTheBlocksOwnSmallPagesAreDroppedAndOnlyOnce) {
   });
   EXPECT_EQ(code, 0) << "1: not advised; 2: the block's pages not dropped, or past its end; 3: bytes outside its "
                         "whole large pages dropped; 4: known large pages dropped again; 5: the new part kept";
+}
+
+// A block that must read zero is written only where its pages were kept
+// (pages known large from a freed block, and its ends outside its whole
+// large pages); bytes beside it keep their values. Pages given back leave
+// the process and the kept ranges: a zero block made there later leaves
+// them untouched, and they read zero.
+TEST(HeapLargePagesTest, ZeroBlocksWriteOnlyKeptPagesAndGivenBackPagesStayAway) {
+  if (!heap_is_the_break()) GTEST_SKIP() << "the heap is not the program's break";
+  if (!fs::exists("/sys/kernel/mm/transparent_hugepage/enabled")) GTEST_SKIP() << "no large pages here";
+  const int code = in_child([] {
+    kr_keep_freed_memory();
+    constexpr std::size_t large = std::size_t{2} << 20, bytes = 24 * large;
+    auto* big = static_cast<unsigned char*>(std::malloc(bytes));
+    if (big == nullptr) return 9;
+    kr_large_pages(big, bytes);
+    std::memset(big, 3, bytes);
+    // The block lies inside big, so that bytes on both sides are others'.
+    unsigned char* const inner = big + 100;
+    const std::size_t n = bytes - 300;
+    const auto at = reinterpret_cast<std::uintptr_t>(inner);
+    auto* lo = reinterpret_cast<unsigned char*>((at + large - 1) & ~(large - 1));
+    auto* hi = reinterpret_cast<unsigned char*>((at + n) & ~(large - 1));
+    auto resident_pages = [&] {
+      const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+      std::vector<unsigned char> in(static_cast<std::size_t>(hi - lo) / page);
+      if (::mincore(lo, static_cast<std::size_t>(hi - lo), in.data()) != 0) return std::size_t{SIZE_MAX};
+      return static_cast<std::size_t>(std::count_if(in.begin(), in.end(), [](unsigned char c) { return c & 1; }));
+    };
+    auto all_zero = [&] { return std::all_of(inner, inner + n, [](unsigned char c) { return c == 0; }); };
+    // Kept pages holding 3s: written to zero, ends included.
+    kr_large_zero_pages(inner, n);
+    if (!all_zero()) return 1;
+    if (big[99] != 3 || inner[n] != 3) return 2;
+    std::memset(inner, 4, n);
+    kr_give_back_pages(inner, n);
+    if (resident_pages() != 0) return 3;
+    if (inner[0] != 4 || inner[n - 1] != 4) return 4;
+    kr_large_zero_pages(inner, n);
+    if (resident_pages() != 0) return 5;
+    if (inner[0] != 0 || inner[n - 1] != 0) return 6;
+    if (!all_zero()) return 7;
+    std::free(big);
+    return 0;
+  });
+  EXPECT_EQ(code, 0) << "1: kept pages not zeroed; 2: bytes beside the block written; 3: pages given back still "
+                        "held; 4: the block's ends given back; 5: pages given back written again; 6: the ends not "
+                        "zeroed; 7: the block does not read zero";
 }
 
 // The room taken ahead lies at the heap's top, untouched, is asked for large
