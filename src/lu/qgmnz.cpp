@@ -115,8 +115,8 @@ qgmnz_state& vars() { return g; }
 void set_size(std::int64_t size) {
   std::size_t s = static_cast<std::size_t>(std::max<std::int64_t>(size, 0));
   g.eqcoef.resize(s);
-  g.eqrow.resize(s);
-  g.eqcol.resize(s);
+  g.eqrow.resize(s, 0);
+  g.eqcol.resize(s, 0);
   g.allocated = true;
   set_sizes();
 }
