@@ -40,6 +40,7 @@
 #include <vector>
 
 #include "base/m_str.h"
+#include "base/untouched_allocator.h"
 
 namespace har_records {
 
@@ -298,27 +299,9 @@ struct subheader_places {
 };
 bool write_subheader_records(std::int32_t unit, const subheader_fields& f, const subheader_places& at);
 
-// The allocator of a record's buffer: growing the buffer leaves the new
-// bytes as they are, since the record is read over them at once.
-template <typename T>
-struct read_buffer_allocator : std::allocator<T> {
-  template <typename U>
-  struct rebind {
-    using other = read_buffer_allocator<U>;
-  };
-  read_buffer_allocator() = default;
-  template <typename U>
-  read_buffer_allocator(const read_buffer_allocator<U>&) noexcept {}  // NOLINT(implicit)
-  template <typename U>
-  void construct(U* p) noexcept {
-    ::new (static_cast<void*>(p)) U;
-  }
-  template <typename U, typename... Args>
-  void construct(U* p, Args&&... args) {
-    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
-  }
-};
-using read_buffer = std::vector<std::byte, read_buffer_allocator<std::byte>>;
+// A record's buffer: growing it leaves the new bytes as they are, since the
+// record is read over them at once.
+using read_buffer = untouched::vector<std::byte>;
 
 // The payload bytes of a record as read: in the record's own buffer (kept
 // from one record to the next), or, when the file layer's read buffer held

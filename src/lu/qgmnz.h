@@ -20,42 +20,20 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
-#include <new>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "base/termination.h"
+#include "base/untouched_allocator.h"
 
 namespace qgmnz {
 
-// The allocator of the store's row and column arrays: an element made
-// without a value is left as the memory holds it, so that making an array
-// of some hundred megabytes does not touch every page of it (the
-// factorisation uses only the front of its room, and a page never touched
-// takes no memory). Whoever makes such an array gives its elements their
-// values (fresh in qgmnz.cpp leaves them zero).
-template <typename T>
-struct untouched_allocator : std::allocator<T> {
-  template <typename U>
-  struct rebind {
-    using other = untouched_allocator<U>;
-  };
-  untouched_allocator() = default;
-  template <typename U>
-  untouched_allocator(const untouched_allocator<U>&) noexcept {}
-  template <typename U>
-  void construct(U* p) noexcept {
-    ::new (static_cast<void*>(p)) U;
-  }
-  template <typename U, typename... Args>
-  void construct(U* p, Args&&... args) {
-    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
-  }
-};
-using index_array = std::vector<std::int32_t, untouched_allocator<std::int32_t>>;
+// The store's row and column arrays: made without a write into each
+// element, so that an array of some hundred megabytes does not touch every
+// page (the factorisation uses only the front of its room). fresh in
+// qgmnz.cpp leaves them zero.
+using index_array = untouched::vector<std::int32_t>;
 
 struct thread_buffer {
   std::vector<float> eqcoef;
