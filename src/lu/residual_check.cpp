@@ -459,9 +459,7 @@ void release_row_walk() {
   std::vector<row_sums>().swap(sc.rows[0]);
   std::vector<row_sums>().swap(sc.rows[1]);
   sc.terms_n = 0;
-  sc.gathered = {};
-  sc.slot[0] = {};
-  sc.slot[1] = {};
+  forget_kept_sums();
 }
 
 bool rows_gathered(std::int32_t n) { return n > 0 && g_scratch.gathered.n == n; }
