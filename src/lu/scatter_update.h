@@ -10,6 +10,15 @@
 
 namespace lu {
 
+#if defined(__SSE2__)
+// Lane K of S, moved to the bottom by an integer shuffle, which leaves S
+// as it is (a float shuffle would overwrite it and cost a copy first).
+template <int K>
+[[gnu::always_inline]] inline float lane(__m128 s) {
+  return _mm_cvtss_f32(_mm_castsi128_ps(_mm_shuffle_epi32(_mm_castps_si128(s), K)));
+}
+#endif
+
 // W(ROW(T)) += VAL(T)*AMULT for T = 0..LEN-1 (W indexed from 1): one
 // column's update of the work column, the loop the factorisation spends
 // most of its time in. The columns are long (hundreds to thousands of
@@ -33,24 +42,27 @@ namespace lu {
     std::memcpy(&p23, row + t + 2, 8);
     std::memcpy(&p45, row + t + 4, 8);
     std::memcpy(&p67, row + t + 6, 8);
-    const std::int32_t r0 = static_cast<std::int32_t>(p01) - 1, r1 = static_cast<std::int32_t>(p01 >> 32) - 1;
-    const std::int32_t r2 = static_cast<std::int32_t>(p23) - 1, r3 = static_cast<std::int32_t>(p23 >> 32) - 1;
-    const std::int32_t r4 = static_cast<std::int32_t>(p45) - 1, r5 = static_cast<std::int32_t>(p45 >> 32) - 1;
-    const std::int32_t r6 = static_cast<std::int32_t>(p67) - 1, r7 = static_cast<std::int32_t>(p67 >> 32) - 1;
+    // The row numbers widened to 64 bits before the 1 is taken off, so
+    // that the offset folds into each address.
+    const std::int64_t r0 = static_cast<std::int64_t>(static_cast<std::uint32_t>(p01)) - 1;
+    const std::int64_t r1 = static_cast<std::int64_t>(p01 >> 32) - 1;
+    const std::int64_t r2 = static_cast<std::int64_t>(static_cast<std::uint32_t>(p23)) - 1;
+    const std::int64_t r3 = static_cast<std::int64_t>(p23 >> 32) - 1;
+    const std::int64_t r4 = static_cast<std::int64_t>(static_cast<std::uint32_t>(p45)) - 1;
+    const std::int64_t r5 = static_cast<std::int64_t>(p45 >> 32) - 1;
+    const std::int64_t r6 = static_cast<std::int64_t>(static_cast<std::uint32_t>(p67)) - 1;
+    const std::int64_t r7 = static_cast<std::int64_t>(p67 >> 32) - 1;
     const __m128 m0 = _mm_mul_ps(_mm_loadu_ps(val + t), am), m1 = _mm_mul_ps(_mm_loadu_ps(val + t + 4), am);
     const __m128 s0 = _mm_add_ps(_mm_set_ps(w[r3], w[r2], w[r1], w[r0]), m0);
     const __m128 s1 = _mm_add_ps(_mm_set_ps(w[r7], w[r6], w[r5], w[r4]), m1);
-    alignas(16) float sum[8];
-    _mm_store_ps(sum, s0);
-    _mm_store_ps(sum + 4, s1);
-    w[r0] = sum[0];
-    w[r1] = sum[1];
-    w[r2] = sum[2];
-    w[r3] = sum[3];
-    w[r4] = sum[4];
-    w[r5] = sum[5];
-    w[r6] = sum[6];
-    w[r7] = sum[7];
+    w[r0] = _mm_cvtss_f32(s0);
+    w[r1] = lane<1>(s0);
+    w[r2] = lane<2>(s0);
+    w[r3] = lane<3>(s0);
+    w[r4] = _mm_cvtss_f32(s1);
+    w[r5] = lane<1>(s1);
+    w[r6] = lane<2>(s1);
+    w[r7] = lane<3>(s1);
   }
 #endif
   for (; t < len; ++t) w[row[t] - 1] += val[t] * amult;
