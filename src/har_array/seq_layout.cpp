@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstring>
 #include <limits>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -127,6 +129,8 @@ std::int64_t value_width(bool chars, std::int32_t width) { return chars ? std::m
 
 }  // namespace
 
+static_assert(std::endian::native == std::endian::little, "counted blocks hold their numbers as this machine does");
+
 namespace counted_blocks {
 
 void write_array(std::string_view tag, std::int32_t unit, std::int32_t dimarr, const source& arr, std::int32_t arrst,
@@ -157,15 +161,18 @@ void write_array(std::string_view tag, std::int32_t unit, std::int32_t dimarr, c
     p.reserve(static_cast<std::size_t>((filpb ? filpb->size() : 0) + counter_bytes + nhere * w));
     if (filpb) p.text(*filpb, filpb->size());
     p.i4(static_cast<std::int32_t>(krec)).i4(total).i4(static_cast<std::int32_t>(nhere));
-    for (std::int64_t i = 0; i < nhere; ++i) {
-      const auto k = static_cast<std::size_t>(next - 1 + i);
-      switch (arr.what) {
-        case source::kind::ints: p.i4(arr.ints[k]); break;
-        case source::kind::reals: p.f4(arr.reals[k]); break;
-        case source::kind::chars: p.text(arr.chars.substr(k * static_cast<std::size_t>(w), static_cast<std::size_t>(w)),
-                                         static_cast<std::size_t>(w));
-          break;
-      }
+    // Numbers go as they are held (the file is little-endian, as is this
+    // machine): one move per record.
+    const auto first = static_cast<std::size_t>(next - 1), count = static_cast<std::size_t>(nhere);
+    switch (arr.what) {
+      case source::kind::ints: p.raw(std::as_bytes(arr.ints.subspan(first, count))); break;
+      case source::kind::reals: p.raw(std::as_bytes(arr.reals.subspan(first, count))); break;
+      case source::kind::chars:
+        for (std::size_t k = first; k < first + count; ++k) {
+          p.text(arr.chars.substr(k * static_cast<std::size_t>(w), static_cast<std::size_t>(w)),
+                 static_cast<std::size_t>(w));
+        }
+        break;
     }
     if (const int ios = fio::write_record(unit, p.bytes()); ios != 0) {
       termination::error_stop(tag, errmes.view(), termination::write_err_id, ios, unit);
@@ -242,17 +249,18 @@ void read_array(std::string_view tag, std::int32_t unit, std::int32_t dimarr, ta
       return;
     }
     const std::int64_t nstore = std::clamp<std::int64_t>(dim - next + 1, 0, nhere);
-    for (std::int64_t i = 0; i < nstore; ++i) {
-      const auto k = static_cast<std::size_t>(next - 1 + i);
-      const std::size_t off = values_at + static_cast<std::size_t>(i * w);
+    // The values' bytes as they are on file (little-endian numbers, as this
+    // machine holds them; strings of w characters one after another).
+    if (nstore > 0) {
+      const auto first = static_cast<std::size_t>(next - 1);
+      const auto bytes = static_cast<std::size_t>(nstore * w);
+      std::byte* to = nullptr;
       switch (arr.what) {
-        case target::kind::ints: arr.ints[k] = in.i4(off); break;
-        case target::kind::reals: arr.reals[k] = in.f4(off); break;
-        case target::kind::chars:
-          std::memcpy(arr.chars.data() + k * static_cast<std::size_t>(w), payload.data() + off,
-                      static_cast<std::size_t>(w));
-          break;
+        case target::kind::ints: to = reinterpret_cast<std::byte*>(arr.ints.data() + first); break;
+        case target::kind::reals: to = reinterpret_cast<std::byte*>(arr.reals.data() + first); break;
+        case target::kind::chars: to = reinterpret_cast<std::byte*>(arr.chars.data() + first * static_cast<std::size_t>(w)); break;
       }
+      std::memcpy(to, payload.data() + values_at, bytes);
     }
     count += nhere;
     next += nhere;

@@ -5,7 +5,10 @@
 #include "har_array/work_files.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
+#include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -105,6 +108,8 @@ void rd1c1(std::int32_t unit, std::int32_t dimarr, std::span<char> arr, std::int
 
 // ------------------------------------------------------------ long vectors
 
+static_assert(std::endian::native == std::endian::little, "work-file vectors hold their numbers as this machine does");
+
 void wrvda(std::int32_t outunit, std::int64_t dirst, std::int64_t totalsizevectortowrite, bool writesinglevector,
            std::int64_t totalsizesinglevector, std::span<const float> singlevector, bool writedoublevector,
            std::int64_t totalsizedoublevector, std::span<const double> doublevector,
@@ -136,13 +141,13 @@ void wrvda(std::int32_t outunit, std::int64_t dirst, std::int64_t totalsizevecto
     har_records::payload_out p;
     p.reserve(data_counter_bytes + static_cast<std::size_t>(numhere) * (writesinglevector ? 4 : 8));
     p.i8(krec).i4(static_cast<std::int32_t>(numhere)).i8(stpos);
-    for (std::int64_t i = 0; i < numhere; ++i) {
-      const auto k = static_cast<std::size_t>(stpos - 1 + i);
-      if (writesinglevector) {
-        p.f4(singlevector[k]);
-      } else {
-        p.f8(doublevector[k]);
-      }
+    // The values as they are held (the file is little-endian, as is this
+    // machine).
+    const auto first = static_cast<std::size_t>(stpos - 1), count = static_cast<std::size_t>(numhere);
+    if (writesinglevector) {
+      p.raw(std::as_bytes(singlevector.subspan(first, count)));
+    } else {
+      p.raw(std::as_bytes(doublevector.subspan(first, count)));
     }
     if (!put(++record, p)) return;
     left -= numhere;
@@ -215,15 +220,10 @@ void rdvda(std::int32_t readunit, std::int64_t dirst, std::int64_t totalsizevect
                                 readunit);
         return;
       }
-      for (std::int32_t i = 0; i < numhere; ++i) {
-        const std::size_t off = data_counter_bytes + static_cast<std::size_t>(i) * width;
-        const auto k = static_cast<std::size_t>(stpos - 1 + i);
-        if (readsinglevector) {
-          singlevector[k] = in.f4(off);
-        } else {
-          doublevector[k] = in.f8(off);
-        }
-      }
+      const auto first = static_cast<std::size_t>(stpos - 1);
+      std::byte* to = readsinglevector ? reinterpret_cast<std::byte*>(singlevector.data() + first)
+                                       : reinterpret_cast<std::byte*>(doublevector.data() + first);
+      std::memcpy(to, buffer.data() + data_counter_bytes, static_cast<std::size_t>(numhere) * width);
     }
     left -= numhere;
     prevkrec = krec;
