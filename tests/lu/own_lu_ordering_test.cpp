@@ -4,7 +4,11 @@
 // dependent columns of a singular block.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <optional>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -197,6 +201,59 @@ TEST_F(OwnOrdering, ListsGrowByPowersOfTwoAndMergeFillInOnlyWhenItIsALargeShare)
   }
   ivec_p empty;
   EXPECT_EQ(ma50flo_methods::get_maxent(empty), 0.0f);
+}
+
+// The intersection of a target list (the pivot column's rows) with a sorted
+// base list marks each target row found at base position p as -(p+shift) and
+// gives p for the pivot's position; rows already marked (negative) and rows
+// not in the base stay as they were. It takes one of four ways by the lists'
+// lengths; each is checked here against a lookup of the base's rows.
+TEST(OwnOrderingIntersection, EveryWayMarksExactlyTheCommonRows) {
+  struct sizes {
+    std::int32_t target, base;  // ratios 3, 0.67, 0.05 and 0.005: each way in turn
+  };
+  std::mt19937 gen(11);
+  for (const sizes sz : {sizes{300, 100}, sizes{100, 150}, sizes{20, 400}, sizes{5, 1000}}) {
+    for (int trial = 0; trial < 40; ++trial) {
+      SCOPED_TRACE(::testing::Message() << "target " << sz.target << " base " << sz.base << " trial " << trial);
+      // Rows drawn from a range twice the longer list's length; a common
+      // row now and then placed on purpose so that short targets meet too.
+      const std::int32_t range = 2 * std::max(sz.target, sz.base);
+      auto draw = [&](std::int32_t count) {
+        std::set<std::int32_t> rows;
+        std::uniform_int_distribution<std::int32_t> pick(1, range);
+        while (static_cast<std::int32_t>(rows.size()) < count) rows.insert(pick(gen));
+        return std::vector<std::int32_t>(rows.begin(), rows.end());
+      };
+      const std::vector<std::int32_t> base = draw(sz.base);
+      std::vector<std::int32_t> target = draw(sz.target);
+      for (std::size_t k = 0; k < target.size(); k += 3) target[k] = base[(k * 7) % base.size()];
+      std::sort(target.begin(), target.end());
+      target.erase(std::unique(target.begin(), target.end()), target.end());
+      // Some rows marked by an earlier list, as the second call finds them.
+      std::bernoulli_distribution marked(0.3);
+      for (auto& r : target)
+        if (marked(gen)) r = -(1 + r % 50);
+      const auto tar = static_cast<std::int32_t>(target.size());
+      std::map<std::int32_t, std::int32_t> where;
+      for (std::int32_t p = 1; p <= sz.base; ++p) where[base[static_cast<std::size_t>(p - 1)]] = p;
+      const std::int32_t shift = trial % 2 == 0 ? 0 : 17;
+      const std::int32_t pivpos = 1 + trial % tar;
+      std::vector<std::int32_t> want = target;
+      std::int32_t want_pip = -5;  // left as it was unless the pivot's row is found
+      for (std::int32_t k = 1; k <= tar; ++k) {
+        const std::int32_t r = target[static_cast<std::size_t>(k - 1)];
+        const auto it = r > 0 ? where.find(r) : where.end();
+        if (it == where.end()) continue;
+        want[static_cast<std::size_t>(k - 1)] = -(it->second + shift);
+        if (k == pivpos) want_pip = it->second;
+      }
+      std::int32_t pip = -5;
+      ma50flo_methods::intersect_lists_2_m(target.data(), tar, base.data(), sz.base, pivpos, pip, shift);
+      ASSERT_EQ(target, want);
+      ASSERT_EQ(pip, want_pip);
+    }
+  }
 }
 
 }  // namespace
