@@ -258,7 +258,9 @@ void read_array(std::string_view tag, std::int32_t unit, std::int32_t dimarr, ta
       switch (arr.what) {
         case target::kind::ints: to = reinterpret_cast<std::byte*>(arr.ints.data() + first); break;
         case target::kind::reals: to = reinterpret_cast<std::byte*>(arr.reals.data() + first); break;
-        case target::kind::chars: to = reinterpret_cast<std::byte*>(arr.chars.data() + first * static_cast<std::size_t>(w)); break;
+        case target::kind::chars:
+          to = reinterpret_cast<std::byte*>(arr.chars.data() + first * static_cast<std::size_t>(w));
+          break;
       }
       std::memcpy(to, payload.data() + values_at, bytes);
     }
