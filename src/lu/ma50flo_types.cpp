@@ -138,7 +138,7 @@ void merge_col_val_fill(ivec_p& col, ivec_p& fill_in) {
 void resize_row_vec(rowvec_p& row, std::int32_t nadd) {
   const std::int32_t ip = capacity_index(static_cast<std::int64_t>(row.vec_len) + nadd);
   if (static_cast<std::int64_t>(row.ivec.size()) >= pow2(ip)) return;
-  std::vector<std::int32_t> fresh(static_cast<std::size_t>(pow2(ip)), 0);
+  list_ints fresh(static_cast<std::size_t>(pow2(ip)), 0);
   const auto& u = used();
   std::int32_t k = 0;
   for (std::int32_t p = 1; p <= row.vec_len; ++p) {

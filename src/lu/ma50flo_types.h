@@ -13,20 +13,26 @@
 #include <cstdint>
 #include <vector>
 
+#include "lu/list_pool.h"
+
 namespace ma50flo_types {
+
+// The lists' storage, from the ordering's own pool.
+using list_ints = std::vector<std::int32_t, list_pool::allocator<std::int32_t>>;
+using list_reals = std::vector<float, list_pool::allocator<float>>;
 
 // A sorted list of (row, value) pairs.
 struct ind_val {
   std::int32_t ipow = 0;     // capacity = pow2(ipow); -1 once merged away
   std::int32_t vec_len = 0;  // positions in use (may include stale ones)
-  std::vector<std::int32_t> ivec;
-  std::vector<float> rvec;
+  list_ints ivec;
+  list_reals rvec;
   bool has_arrays() const { return !ivec.empty(); }
   std::int32_t& row(std::int32_t p) { return ivec[static_cast<std::size_t>(p - 1)]; }
   float& val(std::int32_t p) { return rvec[static_cast<std::size_t>(p - 1)]; }
   void release() {
-    std::vector<std::int32_t>().swap(ivec);
-    std::vector<float>().swap(rvec);
+    list_ints().swap(ivec);
+    list_reals().swap(rvec);
   }
 };
 
@@ -47,9 +53,9 @@ struct rowvec_p {
   std::int32_t nelement = 0;       // active entries
   float nscreened_rows = 0.0f;     // estimated entries in set-aside columns
   std::int32_t vec_len = 0;
-  std::vector<std::int32_t> ivec;  // column numbers
+  list_ints ivec;  // column numbers
   std::int32_t& col(std::int32_t p) { return ivec[static_cast<std::size_t>(p - 1)]; }
-  void release() { std::vector<std::int32_t>().swap(ivec); }
+  void release() { list_ints().swap(ivec); }
 };
 
 // The rows and columns already pivoted or set aside (1-based).
