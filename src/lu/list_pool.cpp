@@ -4,8 +4,12 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstdint>
 #include <new>
+#include <utility>
 #include <vector>
+
+#include <sys/mman.h>
 
 namespace list_pool {
 
@@ -27,7 +31,7 @@ constexpr std::size_t first_slab = 64 * 1024, largest_slab = 1024 * 1024;
 
 struct pool {
   std::array<void*, most_class + 1> free{};  // by size class, linked through the blocks
-  std::vector<char*> slabs;
+  std::vector<std::pair<char*, std::size_t>> slabs;
   char* next = nullptr;  // the unused rest of the newest slab
   char* end = nullptr;
   std::size_t slab_bytes = first_slab;
@@ -61,7 +65,7 @@ void shelve(char* from, char* to) {
 }
 
 void release() {
-  for (char* s : g.slabs) ::operator delete(s, std::align_val_t{line});
+  for (const auto& [at, bytes] : g.slabs) ::munmap(at, bytes);
   g = pool{};
 }
 
@@ -81,8 +85,10 @@ void* take(std::size_t bytes) {
     if (g.next != nullptr) shelve(g.next, g.end);
     const std::size_t bytes_now = g.slab_bytes;
     g.slabs.reserve(g.slabs.size() + 1);
-    at = static_cast<char*>(::operator new(bytes_now, std::align_val_t{line}));
-    g.slabs.push_back(at);
+    void* slab = ::mmap(nullptr, bytes_now, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (slab == MAP_FAILED) throw std::bad_alloc();
+    at = static_cast<char*>(slab);
+    g.slabs.emplace_back(at, bytes_now);
     g.end = at + bytes_now;
     g.slab_bytes = std::min(largest_slab, 2 * bytes_now);
   } else {

@@ -3,10 +3,11 @@
 // a power-of-two capacity; taking every one from the general heap and giving
 // it back costs more than the lists' own work. Here blocks of up to 64 KiB
 // are cut from larger slabs and kept, once given back, on a free list of
-// their size; when the last block is back the slabs go back to the heap, so
-// the factorisation that follows finds that memory as before. Larger blocks
-// come from the heap directly. Only the ordering's lists use it, and only
-// from one thread.
+// their size. The slabs are mapped apart from the heap and go back to the
+// system when the last block is back: the memory the factorisation finds
+// in the heap, and the pages the program holds after the ordering, are
+// those of before. Larger blocks come from the heap directly. Only the
+// ordering's lists use it, and only from one thread.
 #pragma once
 
 #include <cstddef>
