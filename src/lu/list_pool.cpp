@@ -80,12 +80,16 @@ void* take(std::size_t bytes) {
     return b;
   }
   const std::size_t size = std::size_t{1} << c, align = std::min(size, line);
-  char* at = g.next == nullptr ? nullptr : reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(g.next) + align - 1) & ~(align - 1));
-  if (at == nullptr || size > static_cast<std::size_t>(g.end - at)) {
+  const auto next = reinterpret_cast<std::uintptr_t>(g.next), end = reinterpret_cast<std::uintptr_t>(g.end);
+  const std::uintptr_t aligned = (next + align - 1) & ~(align - 1);
+  char* at = reinterpret_cast<char*>(aligned);
+  if (g.next == nullptr || aligned > end || size > end - aligned) {
     if (g.next != nullptr) shelve(g.next, g.end);
     const std::size_t bytes_now = g.slab_bytes;
     g.slabs.reserve(g.slabs.size() + 1);
-    void* slab = ::mmap(nullptr, bytes_now, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    // Its pages all made at once (a slab is used from its start to its end):
+    // one call instead of a fault for each page.
+    void* slab = ::mmap(nullptr, bytes_now, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
     if (slab == MAP_FAILED) throw std::bad_alloc();
     at = static_cast<char*>(slab);
     g.slabs.emplace_back(at, bytes_now);
