@@ -6,15 +6,13 @@
 #include <cstdint>
 #include <new>
 
+#include "base/address_sanitizer.h"
+
 namespace har_arena {
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool use_arenas = false;
-#else
-constexpr bool use_arenas = true;
-#endif
+constexpr bool use_arenas = !sanitizer::address;
 
 constexpr std::size_t alignment = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
 // Every object is preceded by a tag: the arena it came from (null for the

@@ -11,17 +11,14 @@
 
 #include <sys/mman.h>
 
+#include "base/address_sanitizer.h"
+
 namespace list_pool {
 
 namespace {
 
-// Under the address sanitizer every block comes from the heap, so that it
-// still sees a list written past its end.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool pooled = false;
-#else
-constexpr bool pooled = true;
-#endif
+// Under the address sanitizer every block comes from the heap.
+constexpr bool pooled = !sanitizer::address;
 
 constexpr unsigned least_class = 3;  // 8 bytes: room for the free list's link
 constexpr unsigned most_class = 16;  // 64 KiB

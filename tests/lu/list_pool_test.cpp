@@ -12,15 +12,12 @@
 #include <random>
 #include <vector>
 
+#include "base/address_sanitizer.h"
 #include "lu/list_pool.h"
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool pooled = false;  // every block from the heap, for the sanitizer
-#else
-constexpr bool pooled = true;
-#endif
+constexpr bool pooled = !sanitizer::address;  // else every block from the heap
 
 struct held {
   std::uint32_t* at = nullptr;
