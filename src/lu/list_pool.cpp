@@ -6,10 +6,7 @@
 #include <bit>
 #include <cstdint>
 #include <new>
-#include <utility>
 #include <vector>
-
-#include <sys/mman.h>
 
 #include "base/address_sanitizer.h"
 
@@ -21,14 +18,15 @@ namespace {
 constexpr bool pooled = !sanitizer::address;
 
 constexpr unsigned least_class = 3;  // 8 bytes: room for the free list's link
-constexpr unsigned most_class = 16;  // 64 KiB
+constexpr unsigned most_class = 8;
 constexpr std::size_t largest_block = std::size_t{1} << most_class;
+static_assert(largest_block == largest_pooled);
 constexpr std::size_t line = 64;
-constexpr std::size_t first_slab = 64 * 1024, largest_slab = 1024 * 1024;
+constexpr std::size_t first_slab = 64 * 1024, largest_slab = 1024 * 1024;  // from the heap
 
 struct pool {
   std::array<void*, most_class + 1> free{};  // by size class, linked through the blocks
-  std::vector<std::pair<char*, std::size_t>> slabs;
+  std::vector<char*> slabs;
   char* next = nullptr;  // the unused rest of the newest slab
   char* end = nullptr;
   std::size_t slab_bytes = first_slab;
@@ -62,7 +60,7 @@ void shelve(char* from, char* to) {
 }
 
 void release() {
-  for (const auto& [at, bytes] : g.slabs) ::munmap(at, bytes);
+  for (char* s : g.slabs) ::operator delete(s, std::align_val_t{line});
   g = pool{};
 }
 
@@ -84,12 +82,8 @@ void* take(std::size_t bytes) {
     if (g.next != nullptr) shelve(g.next, g.end);
     const std::size_t bytes_now = g.slab_bytes;
     g.slabs.reserve(g.slabs.size() + 1);
-    // Its pages all made at once (a slab is used from its start to its end):
-    // one call instead of a fault for each page.
-    void* slab = ::mmap(nullptr, bytes_now, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-    if (slab == MAP_FAILED) throw std::bad_alloc();
-    at = static_cast<char*>(slab);
-    g.slabs.emplace_back(at, bytes_now);
+    at = static_cast<char*>(::operator new(bytes_now, std::align_val_t{line}));
+    g.slabs.push_back(at);
     g.end = at + bytes_now;
     g.slab_bytes = std::min(largest_slab, 2 * bytes_now);
   } else {

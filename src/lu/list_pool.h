@@ -1,19 +1,23 @@
 // The memory of the own ordering's row and column lists. Elimination grows
 // and drops these lists by the hundred thousand in every block, each time at
 // a power-of-two capacity; taking every one from the general heap and giving
-// it back costs more than the lists' own work. Here blocks of up to 64 KiB
-// are cut from larger slabs and kept, once given back, on a free list of
-// their size. The slabs are mapped apart from the heap and go back to the
-// system when the last block is back: the memory the factorisation finds
-// in the heap, and the pages the program holds after the ordering, are
-// those of before. Larger blocks come from the heap directly. Only the
-// ordering's lists use it, and only from one thread.
+// it back costs more than the lists' own work. Here blocks of up to 256
+// bytes (nineteen in twenty of the lists' blocks) are cut from slabs of the
+// heap and kept, once given back, on a free list of their size; when the
+// last block is back the slabs go back to the heap. Larger blocks come from
+// the heap directly: a pool that kept those too held a third more than the
+// lists alive at once, and the heap's free room, which the lists and then
+// the factorisation share, grew by that. Only the ordering's lists use it,
+// and only from one thread.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 namespace list_pool {
+
+// The largest block kept in the pool, in bytes.
+inline constexpr std::size_t largest_pooled = 256;
 
 // At least `bytes` bytes, aligned for any list element.
 void* take(std::size_t bytes);

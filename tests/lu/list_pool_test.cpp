@@ -37,10 +37,11 @@ bool intact(const held& h) {
 
 TEST(ListPool, BlocksStayApartAndThePoolEmptiesWhenTheLastIsBack) {
   std::mt19937 gen(5);
-  // Sizes in words: tiny ones, every power of two up to the largest pooled
-  // block and one beyond, and sizes between powers.
-  std::vector<std::size_t> sizes = {1, 2, 3, 5, 7, 100, 1000, 16383, 16384, 16385, 40000};
-  for (std::size_t w = 1; w <= (std::size_t{1} << 14); w *= 2) sizes.push_back(w);
+  // Sizes in words: every power of two up to the largest pooled block and
+  // beyond, and sizes between powers and either side of the largest.
+  constexpr std::size_t largest = list_pool::largest_pooled / sizeof(std::uint32_t);
+  std::vector<std::size_t> sizes = {3, 5, 7, 11, largest - 1, largest + 1, 1000};
+  for (std::size_t w = 1; w <= 4 * largest; w *= 2) sizes.push_back(w);
   std::uniform_int_distribution<std::size_t> pick(0, sizes.size() - 1);
   std::vector<held> live;
   std::uint32_t tag = 0;
@@ -74,14 +75,20 @@ TEST(ListPool, BlocksStayApartAndThePoolEmptiesWhenTheLastIsBack) {
 TEST(ListPool, ASizeTakenAgainReusesItsBlockAndListsUseThePool) {
   // One block kept alive, so that the pool is not emptied in between.
   void* keep = list_pool::take(8);
-  for (int k = 0; k < 100000; ++k) list_pool::give(list_pool::take(4096), 4096);
-  EXPECT_LE(list_pool::slabs_held(), pooled ? 1u : 0u);
+  for (int k = 0; k < 100000; ++k)
+    list_pool::give(list_pool::take(list_pool::largest_pooled), list_pool::largest_pooled);
+  EXPECT_EQ(list_pool::slabs_held(), pooled ? 1u : 0u);
   {
-    std::vector<std::int32_t, list_pool::allocator<std::int32_t>> v(1000, 7);
-    v.resize(5000, 9);
-    EXPECT_EQ(std::count(v.begin(), v.begin() + 1000, 7), 1000);
-    EXPECT_EQ(std::count(v.begin() + 1000, v.end(), 9), 4000);
+    // A list growing within the pool, then beyond it.
+    std::vector<std::int32_t, list_pool::allocator<std::int32_t>> v(20, 7);
+    v.resize(50, 9);
+    EXPECT_EQ(std::count(v.begin(), v.begin() + 20, 7), 20);
+    EXPECT_EQ(std::count(v.begin() + 20, v.end(), 9), 30);
     EXPECT_EQ(list_pool::live_blocks(), pooled ? 2 : 0);
+    v.resize(1000, 5);
+    EXPECT_EQ(std::count(v.begin(), v.begin() + 20, 7), 20);
+    EXPECT_EQ(std::count(v.begin() + 50, v.end(), 5), 950);
+    EXPECT_EQ(list_pool::live_blocks(), pooled ? 1 : 0);
   }
   list_pool::give(keep, 8);
   EXPECT_EQ(list_pool::live_blocks(), 0);
