@@ -79,7 +79,10 @@ void* take(std::size_t bytes) {
   const std::uintptr_t aligned = (next + align - 1) & ~(align - 1);
   char* at = reinterpret_cast<char*>(aligned);
   if (g.next == nullptr || aligned > end || size > end - aligned) {
+    // The old slab's rest shelved first, and forgotten, so that a failure
+    // to get the next slab leaves nothing shelved twice.
     if (g.next != nullptr) shelve(g.next, g.end);
+    g.next = g.end = nullptr;
     const std::size_t bytes_now = g.slab_bytes;
     g.slabs.reserve(g.slabs.size() + 1);
     at = static_cast<char*>(::operator new(bytes_now, std::align_val_t{line}));

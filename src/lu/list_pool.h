@@ -5,10 +5,10 @@
 // bytes (nineteen in twenty of the lists' blocks) are cut from slabs of the
 // heap and kept, once given back, on a free list of their size; when the
 // last block is back the slabs go back to the heap. Larger blocks come from
-// the heap directly: a pool that kept those too held a third more than the
-// lists alive at once, and the heap's free room, which the lists and then
-// the factorisation share, grew by that. Only the ordering's lists use it,
-// and only from one thread.
+// the heap directly: a pool that kept those too held up to half as much
+// again as the lists alive at once, and the heap's free room, which the
+// lists and then the factorisation share, grew by that. Only the ordering's
+// lists use it, and only from one thread.
 #pragma once
 
 #include <cstddef>
