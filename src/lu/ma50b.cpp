@@ -10,6 +10,7 @@
 
 #include "base/int_checks.h"
 #include "base/krbas1.h"
+#include "base/m_str_ops.h"
 #include "base/qgdebg.h"
 #include "base/termination.h"
 #include "lu/lu_common.h"
@@ -220,6 +221,21 @@ struct ma50b_factorising {
     s.iu2 = s.jlast == 0 ? 2 : iptrl[s.jlast];
   }
 
+  // Room for one more column of the full part at IF2: the adapted form stops
+  // when the factor array ends before it (a JOB 2 call given less room than
+  // its JOB 1 had); true when the column may be gathered.
+  bool full_column_room() {
+    if (!ad || static_cast<i64>(s.if2) + s.mf <= lfact) return true;
+    out_t("\\\\n %% IF2=" + istr(s.if2) + ", MF=" + istr(s.mf) + " so LFACT=" +
+          std::string(m_str::str_from_re(static_cast<float>(lfact_in)).view()) + " is too small." +
+          (job == 2 ? " [JOB=2]" : ""));
+    termination::status_stop("MA50BG",
+                             job == 2 ? "E-LFACT too small. Full column case [JOB=2]" : "E-LFACT too small. Full column case",
+                             termination::prog_err_id, *ad->errmes);
+    info[1] = -99;
+    return false;
+  }
+
   // JOB 2: the columns after the kept ones refactorised on the pattern of
   // the earlier factorisation; false when a pivot is refused.
   bool refactorise_on_pattern() {
@@ -243,6 +259,7 @@ struct ma50b_factorising {
         rinfo += static_cast<float>(1 + 2 * (iptrl[j2] - pp));
       }
       if (k > np) {
+        if (!full_column_room()) return false;
         for (i32 q = 1; q <= s.mf; ++q) {
           i32 r = irnf[p + q];
           fact[s.if2 + q] = w[r];
@@ -554,7 +571,8 @@ struct ma50b_factorising {
   }
 
   // A column of the full part: its full-part rows gathered into the back area.
-  void gather_full_column(i32 k) {
+  bool gather_full_column(i32 k) {
+    if (!full_column_room()) return false;
     for (i32 q = 1; q <= s.mf; ++q) {
       i32 r = irnf[lfact - s.mf + q];
       fact[s.if2 + q] = w[r];
@@ -564,6 +582,7 @@ struct ma50b_factorising {
     // Rows of the L list other than full-part rows cannot occur here; clear anyway.
     for (i32 q = s.il1; q <= s.il2; ++q) w[irnf[q]] = 0.0f;
     iptrl[k] = iptru[k];
+    return true;
   }
 
   // A sparse column: its L part stored and its pivot chosen (of the values
@@ -659,10 +678,11 @@ struct ma50b_factorising {
     numeric_update();
     store_u_part(k);
     s.drop = 0;
-    if (k > np)
-      gather_full_column(k);
-    else
+    if (k > np) {
+      if (!gather_full_column(k)) return false;
+    } else {
       pivot_column(k);
+    }
     prune(k);
     return true;
   }

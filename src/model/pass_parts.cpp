@@ -278,7 +278,16 @@ void program_parts::pass_start(loop_state& s, termination::status_ref st) {
   if ((prelim || s.fstpas || post.postsimpass2 || post.postsimpass3) && seed && !seed->empty()) {
     runtime_random::put_seed(*seed);
   }
-  sim.fmrhsc = !((r1.usoebc && r1.ksint == 1) || qgdebg::is_on(qgdebg::rhs_not_from_coefficients) || !s.pgdsim ||
+  // The right-hand side is formed from the shocked columns' entries as they
+  // come, except where the pass keeps every column: a pass that reads its
+  // equations from an existing Equations file (the first of each
+  // calculation), the first pass of a run that saves an Equations file or
+  // checks homogeneity, a run that does not simulate, and every pass under
+  // debug option 12. A run from an Equations file so sums each later pass's
+  // right-hand side in the order of the run that saved the file, and their
+  // results agree bit for bit.
+  sim.fmrhsc = !((r1.usoebc && r1.ksint == 1 && r1.kstepa == 1) ||
+                 qgdebg::is_on(qgdebg::rhs_not_from_coefficients) || !s.pgdsim ||
                  (r1.kstepa == 1 && r1.kmstsl == 1 && r1.ksint == 1 &&
                   (s.svef || qgbas1::vars().homotypetocheck != ' ')));
   if (step.nsubto() > 0) {

@@ -748,7 +748,12 @@ void qgoadf(qgoadf_args& a, termination::status_ref errmes) {
       if (ty == "wuv") continue;
       if (ty == "new" && (!a.pgdowr || mslave::vars().isslave)) continue;
       if ((*t.flstat)[static_cast<std::size_t>(i - 1)] == 'a') {
-        set_afn(i, 1, trim((*t.flanam)[static_cast<std::size_t>(i - 1)].view()));
+        // The name the FILE statement fixes; "<cmf>" in it stands for the
+        // Command file's name, as in every other file name.
+        std::string fname = fixed_text::pad(trim((*t.flanam)[static_cast<std::size_t>(i - 1)].view()), 512);
+        if (iscmdf) krreps("cmf", cmrtok, trim(cmroot), fname, errmes);
+        if (errmes.is_error()) return;
+        set_afn(i, 1, trim(fname));
       } else if (!iscmdf) {
         // Terminal mode: the name is asked for, before any check or open.
         const std::string heading = (ty == "old" ? "ORIGINAL DATA FILE WITH LOGICAL NAME '" : "NEW DATA FILE WITH LOGICAL NAME '") +

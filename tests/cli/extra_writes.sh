@@ -9,7 +9,8 @@
 # sets; a display over a subset; writes of a
 # coefficient and of a variable and a display of a variable in the post-sim
 # part, carried out in the post-sim job, equal to the oracle's total of the
-# updated data, its cumulative result and the shock. Then a table of wrong statements, every one reported
+# updated data, its cumulative result and the shock. "<cmf>" in an extra
+# file's name: each Command file its own table. Then a table of wrong statements, every one reported
 # with its explanation before the run stops, and a run with one wrong
 # statement leaving no work file or output file behind.
 source "$(dirname "$0")/lib/common.bash"
@@ -447,6 +448,22 @@ for c in "${conflicts[@]}"; do
   [ "$(grep -c "has already been used" <<<"$out")" -le 1 ] || fail "conflict: reported more than once"$'\n'"$out"
   [ ! -e twice.har ] || fail "conflict: twice.har left"
 done
+
+# ---- "<cmf>" in an extra file's name ------------------------------------------------------------
+# Each Command file of a folder writes its own table, the one the table case
+# above writes as tab.csv (but for the time it was made), under its own name; a Command file in a folder
+# below writes it there, since "<cmf>" carries the Command file's folder.
+mkdir -p sub
+for c in a b sub/c; do
+  cp data.cmf "$c.cmf"
+  printf '%s\n' 'xfile (new, text, sse) tab "<cmf>-tab.csv" ;' 'xwrite (table) VOUT : SHARE to file tab ;' >> "$c.cmf"
+  out="$(./tiny -cmf "$c.cmf" </dev/null 2>&1)"; rc=$?
+  [ "$rc" -eq 0 ] || fail "<cmf> $c: exit status $rc"$'\n'"$out"
+  [ -f "$c-tab.csv" ] || fail "<cmf> $c: no $c-tab.csv: $(files .) / $(files sub)"
+  cmp -s <(grep -v ' created at ' "$c-tab.csv") <(grep -v ' created at ' tab.csv) ||
+    fail "<cmf> $c: $c-tab.csv differs from tab.csv"$'\n'"$(cat "$c-tab.csv")"
+done
+[ ! -e '<cmf>-tab.csv' ] && [ ! -e 'sub/<cmf>-tab.csv' ] || fail "<cmf>: a file named as written: $(files .)"
 
 # ---- one wrong statement: nothing left behind ---------------------------------------------------
 rm -f summary.har extra.har

@@ -43,7 +43,7 @@ EOF
   "$bin/har_values" "$1_upd.har" VOUT | grep -E '^-?[0-9]' > "$1.vout" || fail "$1: no updated VOUT"
 }
 
-# The issue's figures: x(food,north) and x(food,south), components 1 and 4.
+# The figures that matter: x(food,north) and x(food,south), components 1 and 4.
 check_food() {
   local got
   got="$(sed -n '1p;4p' "$1.cums" | tr '\n' ' ')"

@@ -259,3 +259,20 @@ PY
       has "$(cat writes-ptab.csv)" "(TRADED:REGIONS)  , tm_i,  qo," "$name" ;;
   esac
 done
+
+# ---- An Equations file reused on another base -------------------------------------------------
+# On the base of seed 41 with the shocks of aosec, tx and pop, a run from
+# the Equations file of a multi-step run, with and without pivot reuse,
+# gives that run's results bit for bit: after the first pass, whose
+# equations it reads from the file, it forms each pass's right-hand side
+# as the saving run does, from the shocked columns' entries as they come,
+# so that both sum them in the same order.
+mkdir b41 && cd b41 || fail "no folder b41"
+"$tools/mkdb" --seed 41 "$tests/../models/trov/data-vocabulary.json" . >/dev/null || fail "mkdb --seed 41 failed"
+shocks="shock aosec = uniform 1 ; shock tx = uniform 2 ; shock pop = uniform 1 ;"
+for m in "g41|method = gragg ; steps = 2 4 6 ;" "e41|method = euler ; steps = 2 ; NRP = yes ;"; do
+  IFS='|' read -r name method <<<"$m"
+  run "$name" "" "$method equations file = $name ;" "$name.eq4 $name.sl4"
+  run "${name}use" "" "$method use equations file $name ; use SLC file $name ; postsim = no ;" "${name}use.sl4"
+  same "$name" "${name}use"
+done

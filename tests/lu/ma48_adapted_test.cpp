@@ -1,8 +1,12 @@
 // The adapted analysis and factorisation on the nonzero store: growth on
 // demand gives the result of arrays large enough from the start; the stops
-// for bad entries; the abandoned partial-reuse factorisation.
+// for bad entries; the abandoned partial-reuse factorisation; the stop of a
+// refactorisation given less factor room than the analysis laid out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <regex>
+#include <string>
 #include <vector>
 
 #include "base/krbas1.h"
@@ -248,6 +252,62 @@ TEST_F(Ma48Adapted, BlockKernelStopsForRoomAndResumesOnlyWithMore) {
   auto bad = test_support::run_captured([&] { call(la); });
   EXPECT_TRUE(bad.stopped);
   EXPECT_NE(bad.out.find("E-Unexpected value of HoldInt50A(1)"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// A JOB 2 call of the adapted kernel given less factor room than the JOB 1
+// call that laid out the factors: a 5 by 5 diagonal matrix with two sparse
+// pivots, so that rows and columns 3 to 5 form a full part of 3 by 3 after
+// the two sparse L columns. JOB 2 lays the full part out from
+// IPTRL(5) + 1 = 5 on, so it needs LFACT >= 4 + 3 * 3 = 13; with LFACT = 10
+// (enough for the entry check, max(M, NE + 2) = 7) the third full column,
+// at IF2 = 10, would reach position 13. The run stops before gathering it and
+// nothing past the array is touched.
+TEST_F(Ma48Adapted, Job2WithLessRoomThanJob1StopsBeforeAFullColumn) {
+  const std::int32_t m = 5, n = 5, ne = 5, np = 2, room = 40, guard = 8;
+  const std::vector<float> aa{2.0f, 3.0f, 4.0f, 5.0f, 6.0f};
+  const std::vector<std::int32_t> irna{1, 2, 3, 4, 5}, iptra{1, 2, 3, 4, 5}, iq{1, 2, 3, 4, 5};
+  std::vector<std::int32_t> ip{1, 2, 3, 4, 5}, iptrl(n), iptru(n), iw(m + 2 * n);
+  std::vector<float> w(m);
+  const float cntl[4] = {0.5f, 0.1f, 0.0f, 0.0f};
+  const std::int32_t icntl[7] = {0, 0, 0, 0, 1, 0, 0};
+  std::string e(70, ' ');
+  std::vector<float> fact(room + guard, 0.0f);
+  std::vector<std::int32_t> irnf(room + guard, 0);
+  auto call = [&](std::int32_t job, std::int32_t lfact) {
+    std::int32_t info[7] = {}, hold[34] = {};
+    float hreal[5] = {}, rinfo = 0.0f;
+    ma50bg(m, n, ne, job, aa.data(), irna.data(), iptra.data(), cntl, icntl, ip.data(), iq.data(), np, lfact,
+           fact.data(), irnf.data(), iptrl.data(), iptru.data(), w.data(), iw.data(), info, rinfo, qgdebg::mmdebg,
+           qgdebg::vars().debg.data(), hold, hreal, e);
+    return info[0];
+  };
+  ASSERT_EQ(call(1, room), 0);
+  ASSERT_EQ(irnf[1], 3);     // MF
+  ASSERT_EQ(iptrl[4], 4);    // IPTRL(N): the two sparse L entries at 3 and 4
+  const std::vector<float> fact1(fact);
+
+  // Exactly the room the full part needs: the factors of JOB 1 again.
+  ASSERT_EQ(call(2, 13), 0);
+  for (std::int32_t q = 0; q < 13; ++q) EXPECT_EQ(fact[q], fact1[q]) << "FACT(" << q + 1 << ")";
+
+  const float mark = -12345.0f;
+  const std::int32_t lfact = 10;
+  std::fill(fact.begin() + lfact, fact.end(), mark);
+  std::fill(irnf.begin() + lfact, irnf.end(), -777);
+  auto res = test_support::run_captured([&] { call(2, lfact); });
+  EXPECT_TRUE(res.stopped);
+  EXPECT_EQ(res.status, 4);  // an internal program error
+  EXPECT_TRUE(std::regex_search(res.out, std::regex(R"(%% IF2=10, MF=3 so LFACT= *10\.0+ * is too small\. \[JOB=2\])")))
+      << res.out;
+  EXPECT_NE(res.out.find("E-LFACT too small. Full column case [JOB=2]"), std::string::npos) << res.out;
+  for (std::size_t q = lfact; q < fact.size(); ++q) {
+    EXPECT_EQ(fact[q], mark) << "FACT(" << q + 1 << ") written past LFACT";
+    EXPECT_EQ(irnf[q], -777) << "IRNF(" << q + 1 << ") written past LFACT";
+  }
 }
 
 }  // namespace

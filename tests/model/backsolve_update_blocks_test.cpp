@@ -7,7 +7,7 @@
 //   an update of VOUT of two statements over parts of its elements.
 // The values, the echo lines, the labels, the bookkeeping call after each
 // statement, the arithmetic-error record and the completion are checked
-// against what the Parts' rules give for these data, worked out here. The
+// against what the model's rules give for these data, worked out here. The
 // range test that ends an update block is checked on the tiny model's
 // Auxiliary files (tiny_blocks_test.cpp).
 #include <gtest/gtest.h>

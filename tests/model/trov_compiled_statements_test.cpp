@@ -102,7 +102,7 @@ TEST_F(TrovCompiledStatementsTest, FormulaTextsAsItems) {
                                                      "RSUM k STRATA", "POVSHR(v,k,r)", "*", "TOTPOVELAST(v,k,r)",
                                                      "ESUM", "EALL", "EALL", "EFM"}));
   // The description's C00355(j,i) = −[Σ k∈set 1: −c00027(p4(j),i,k)] (p4,
-  // a name of the Part that defines it, is no placement of the model's) and
+  // a name of the description's own, is no placement of the model's) and
   // SIZE_TRAD = \ are about their formulas, not formulas of the language.
   EXPECT_TRUE(aux_writer::statement_items(*model, "C00355(j,i) = −[Σ k∈set 1: −c00027(p4(j),i,k)]", "fm", "C00355")
                   .empty());
@@ -164,7 +164,7 @@ TEST_F(TrovCompiledStatementsTest, FormulasFromTheStatementTextsFile) {
   EXPECT_EQ(formula(1094), (std::vector<std::string>{"BFM", "ALL i CONSCATS", "ALL q REGIONS", "VPAP(i,q)", ":=",
                                                      "RSUM k TRADED", "BCOND", "GOODCATCODE(k)", "EQ", "CATCODE(i)",
                                                      "ECOND", "VPA(k,q)", "ESUM", "EALL", "EALL", "EFM"}));
-  // 1531, shorthands of its Part written out: C00326(m,r) = −( Σi [− H(i,m,r) × G(m,r)] ),
+  // 1531, the description's shorthands written out: C00326(m,r) = −( Σi [− H(i,m,r) × G(m,r)] ),
   // H(i,m,r) = (ETAX(i,m,r) × 0.01) × EVSCALFACT(r), G(m,r) = D(m,r) × C00267(m,r) − E(m,r),
   // D(m,r) = c00080(m,r) − c00071(m,r), E(m,r) = c00080(m,r) − 1
   const auto c80 = (*model)["coefficients"][79]["name"].get<std::string>() + "(m,r)";

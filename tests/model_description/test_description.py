@@ -496,7 +496,9 @@ class LabelsSayWhatEquationsMake(unittest.TestCase):
     """Names and labels held to the equations that define the items: a
     variable its equation makes minus the change of a total is the total's
     reciprocal, shares within one sector group say so, a power whose rise
-    lowers the price paid on the market is a subsidy's."""
+    lowers the price paid on the market is a subsidy's, the shift of the
+    endowments' powers says which way it moves the income tax, and "by good"
+    runs over goods alone."""
 
     def test_reciprocals_of_totals(self):
         terms = {t["slot"]: t for t in model_doc._beside(PATH, model_doc.TERMS, "terms")}
@@ -559,6 +561,53 @@ class LabelsSayWhatEquationsMake(unittest.TestCase):
         for number in (42, 101, 293):
             with self.subTest(variable=number):
                 self.assertIn("subsidy power", by_number(DESC, "variables", number)["label"])
+
+
+    def _unit_term(self, equation, number):
+        # The constant by which a variable enters an equation where its
+        # term is that constant times the variable.
+        e = eq_named(DESC, equation)
+        sm = next(sm for sm in e["submatrices"] if sm.get("variable") == number)
+        if sm.get("library"):
+            self.assertEqual(sm["entry"]["type"], "rc", sm)
+            return float(sm["entry"]["sign"] + sm["entry"]["constant"])
+        terms = {t["slot"]: t for t in model_doc._beside(PATH, model_doc.TERMS, "terms")}
+        m = re.match(r"\((-?[0-9.]+)\) \* v0*%d\(" % number, terms[sm["slot"]]["term"])
+        self.assertIsNotNone(m, terms[sm["slot"]])
+        return float(m.group(1))
+
+    def test_income_tax_shift(self):
+        # INCOMETAX ties ato to to and toreplace; FACTORINCPRICES ties the
+        # endowment's supply price ps to its market price pm and ato. With to
+        # and pm given, a rise of toreplace moves ps by -c(tr)/c(ato) *
+        # -c'(ato)/c'(ps): below pm means more of the market price taxed away.
+        to, ato, tr, ps = 42, 101, 132, 13
+        self.assertEqual([by_number(DESC, "variables", n)["name"] for n in (to, ato, tr, ps)],
+                         ["to", "ato", "toreplace", "ps"])
+        d_ato = -self._unit_term("INCOMETAX", tr) / self._unit_term("INCOMETAX", ato)
+        d_ps = d_ato * -self._unit_term("FACTORINCPRICES", ato) / self._unit_term("FACTORINCPRICES", ps)
+        self.assertNotEqual(d_ps, 0.0)
+        label = by_number(DESC, "variables", tr)["label"]
+        self.assertIn("a rise %s the income tax" % ("raises" if d_ps < 0 else "cuts"), label)
+
+    def test_by_good_only_over_goods(self):
+        # "by good" names a set of goods; a set that holds the endowments is
+        # named for them too.
+        sup = {}
+        for x in DESC["subsets"]:
+            sup.setdefault(x["small"], set()).add(x["big"])
+        endowments = next(x["number"] for x in DESC["sets"] if x["name"] == "ENDOWMENTS")
+        holding, todo = {endowments}, [endowments]
+        while todo:
+            for big in sup.get(todo.pop(), ()):
+                if big not in holding:
+                    holding.add(big)
+                    todo.append(big)
+        self.assertTrue({8, 9} <= holding)  # DEMANDED, ALLGOODS
+        for table, key in (("variables", "args"), ("equations", "rows"), ("coefficients", "args")):
+            for item in DESC[table]:
+                if re.search(r"\bby good\b", item.get("label") or "") and (item.get(key) or [0])[0] in holding:
+                    self.fail("%s %s: %r over %s" % (table, item["name"], item["label"], item[key]))
 
 
 class ModelDocTexts(unittest.TestCase):

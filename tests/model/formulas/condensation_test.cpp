@@ -176,7 +176,7 @@ TEST_F(CondensationTest, FlagsDecideSkipEchoAndSilentRuns) {
     EXPECT_EQ(res.out, r.echoed);
     EXPECT_EQ(logged("bef 1681") && logged("aft 1681"), r.runs);
     if (r.runs) {
-      // The Part's example: running sum -1.0, then -2.5; the rounded total negated.
+      // Running sum -1.0, then -2.5; the rounded total negated.
       EXPECT_EQ(values(401), (std::vector<float>{2.5F, -0.0F}));
       EXPECT_TRUE(std::signbit(values(401)[1]));  // differences 0 and 0 cancel: -0.0
     } else {
@@ -289,7 +289,7 @@ TEST_F(CondensationTest, EveryZeroDivisorIsErrorTwoRecordedAtItsFirstOccurrence)
 }
 
 TEST_F(CondensationTest, SumsAreDoubleTotalsRoundedOnce) {
-  // The Part's example: 2^24, 1 and 1 over set 1 of three elements. A
+  // 2^24, 1 and 1 over set 1 of three elements. A
   // single-precision running sum would give 2^24.
   use_sets({{1, 3}, {2, 1}}, {});
   values(27).assign(9, 0.0F);
