@@ -727,7 +727,10 @@ void cmchss(std::string_view olddes, std::string_view newdes, char deflt, std::i
             return;
           }
         } else {
-          if (outside_system::refused(w.substr(0, paren), levok, cmdnum, start, tag_cmchss, errmes)) return;
+          if (subtotal && outside_system::refused(w.substr(0, paren), levok, outside_system::statement_kind::subtotal,
+                                                  cmdnum, start, tag_cmchss, errmes)) {
+            return;
+          }
           std::int32_t ncmp = 0;
           bool argok = false;
           bool isinc = true;
@@ -743,10 +746,15 @@ void cmchss(std::string_view olddes, std::string_view newdes, char deflt, std::i
         positn = after;
         continue;
       }
-      // A variable name with an optional component list. Only components of
-      // the condensed system can be chosen: a variable of the model outside
-      // it (backsolved for, say) is refused for what it is, not as unknown.
-      if (outside_system::refused(w, levok, cmdnum, start, tag_cmchss, errmes)) return;
+      // A variable name with an optional component list. A subtotal sums
+      // over components of the condensed system only: a variable of the
+      // model outside it (backsolved for, say) is refused for what it is, not
+      // as unknown. The retained lists choose among the variables with
+      // results, the backsolved ones among them.
+      if (subtotal && outside_system::refused(w, levok, outside_system::statement_kind::subtotal, cmdnum, start,
+                                              tag_cmchss, errmes)) {
+        return;
+      }
       std::string vname(80, ' ');
       char which = 'a';
       std::int32_t vnum = 0;

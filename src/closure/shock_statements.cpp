@@ -220,7 +220,10 @@ bool reader::choose(const keyword_row& row, std::int32_t& positn) {
   narg_ = 0;
   // Only exogenous components can be shocked: a variable of the model that
   // the condensed system does not hold has none.
-  if (outside_system::refused(w.substr(0, paren), a_.levok, cmd_, start, tag, errmes_)) return false;
+  if (outside_system::refused(w.substr(0, paren), a_.levok, outside_system::statement_kind::shock, cmd_, start, tag,
+                              errmes_)) {
+    return false;
+  }
   if (paren != std::string::npos) {
     if (!a_.ssinav || a_.tables == nullptr) {
       mark(start);
