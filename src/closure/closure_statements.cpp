@@ -333,8 +333,9 @@ void enincf(const closure_model& m, bool hvclos, const closure_arrays& c, std::i
     bool argok = false;
     bool isinc = true;
     ncmp = 0;
+    const component_choice::statement_position where{cmdnum, argument_lists::statement_absolute(cmdnum, start)};
     clcmpa(vname, component_statements::max_arguments, narg, arg, arge, *m.tables, mmcomp, dname, 0, out, ncmp, m.levok,
-           argok, isinc, st.text);
+           &where, argok, isinc, st.text);
     if (st.is_error()) return false;
     if (!argok) {
       termination::status_stop(tag_enincf, "E-CLCMPA error", termination::prog_err_id, errmes);

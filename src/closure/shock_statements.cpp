@@ -238,8 +238,9 @@ bool reader::choose(const keyword_row& row, std::int32_t& positn) {
           st_.text);
     if (st_.is_error()) return false;
     bool argok = false;
-    clcmpa(name, max_args, narg, arg, arge, *a_.tables, a_.mmcomp, "MMCOMP", 0, a_.comps, number_, a_.levok, argok,
-           isinc_, st_.text);
+    const component_choice::statement_position where{cmd_, argument_lists::statement_absolute(cmd_, start)};
+    clcmpa(name, max_args, narg, arg, arge, *a_.tables, a_.mmcomp, "MMCOMP", 0, a_.comps, number_, a_.levok, &where,
+           argok, isinc_, st_.text);
     if (st_.is_error()) return false;
     if (!argok) return termination::status_stop(tag, "E-CLCMPA error", termination::prog_err_id, errmes_);
     narg_ = narg;
