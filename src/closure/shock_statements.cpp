@@ -120,6 +120,7 @@ class reader {
   std::string vname() const { return std::string(a_.cvcnam[at(vnum_)].trimmed()); }
 
   void first_statement();
+  void pass_over(const krcm::cmf_store& cmf);
   bool statement(const keyword_row& row);
   bool choose(const keyword_row& row, std::int32_t& positn);
   bool values(std::int32_t& positn);
@@ -323,6 +324,10 @@ void reader::run() {
   if (homogeneity) say(R"(\\n Shocks are for your automated homogeneity simulation.)");
   *a_.tshock = 0;
   const krcm::cmf_store cmf = krcm::store();
+  if (a_.closure_failed && (a_.caller == "qg" || a_.caller == "mv")) {
+    pass_over(cmf);
+    return;
+  }
   for (;;) {
     std::size_t r = 0;
     cmd_ = 0;
@@ -358,6 +363,27 @@ void reader::run() {
     }
   }
   if (homogeneity && !homogeneity_shocks()) return;
+  finish();
+}
+
+// The shock statements of a closure analysis whose closure has errors: each
+// taken as read, none checked, and the zero shock of an analysis without
+// shock statements put in.
+void reader::pass_over(const krcm::cmf_store& cmf) {
+  std::int32_t count = 0;
+  for (const keyword_row& row : keyword_rows) {
+    for (;;) {
+      std::int32_t n = 0;
+      cmgnck(row.keyword, n, cmf, st_.text);
+      if (st_.is_error()) return;
+      if (n == 0) break;
+      ++count;
+    }
+  }
+  if (count > 0) {
+    say(R"( [The closure has errors, so its )" + kr_output::num(count) +
+        (count == 1 ? " shock statement is" : " shock statements are") + " passed over.]");
+  }
   finish();
 }
 

@@ -66,9 +66,12 @@ struct cmchsh_args {
   std::int32_t mmcomp = 1;
   std::span<std::int32_t> comps;   // capacity mmcomp
   // Shock file unit; the run is a closure analysis (one zero shock when there
-  // is no statement); the automatic complementarity shock is asked for.
+  // is no statement), and its closure has errors (the statements are passed
+  // over, taken as read, with a note: their components have no status to
+  // check them against); the automatic complementarity shock is asked for.
   std::int32_t shkun = 0;
   bool closure_analysis = false;
+  bool closure_failed = false;
   bool autshk = false;
   // The model's own coefficients are 1 .. numucs (those above were added by
   // the system); -1: every coefficient is the model's own.

@@ -43,6 +43,7 @@
 #include "multistep/levels_values.h"
 #include <algorithm>
 #include "cmdfile/cmf_settings.h"
+#include "cmdfile/statement_access.h"
 #include "complementarity/run_state.h"
 #include "tables/cplog.h"
 
@@ -122,10 +123,11 @@ part_result closure_block(run_context& c, termination::status_ref st) {
   // A closure analysis is for a closure that does not solve: its errors have
   // been reported, and the run goes on to write the Solution file of the
   // closure as it stands (with the SLC file) and ends with the error that
-  // says so.
+  // says so. Its shock statements are passed over (shock_processing).
   if (context && st.is_error()) {
     st.set("");
     m.points.closure = {};
+    m.points.closure_failed = true;
   }
   if (st.is_error()) return part_result::go_on;
   // What the closure settled for the step: the pivot threshold, an old LU
@@ -141,6 +143,26 @@ part_result closure_block(run_context& c, termination::status_ref st) {
     if (st.is_error()) return part_result::go_on;
   }
   return !s.pgdsim && r1.usoebc ? part_result::end_run : part_result::go_on;
+}
+
+// The subtotal statements of a closure analysis whose closure has errors:
+// with the shock statements passed over they have nothing to sum over, so
+// they are taken as read, with a note, and no subtotal is defined.
+void pass_over_subtotals(step_data::step_columns& step, termination::status_ref st) {
+  const krcm::cmf_store cm = krcm::store();
+  std::int32_t count = 0;
+  for (;;) {
+    std::int32_t n = 0;
+    cmgnck("subtotal", n, cm, st);
+    if (st.is_error()) return;
+    if (n == 0) break;
+    ++count;
+  }
+  if (count > 0) {
+    out(" [The closure has errors, so its " + kr_output::num(count) +
+        (count == 1 ? " subtotal statement is" : " subtotal statements are") + " passed over.]");
+  }
+  step.set_nsubto(0);
 }
 
 // Reading the shocks, then the subtotals they define.
@@ -167,10 +189,16 @@ void shock_processing(run_context& c, termination::status_ref st) {
   a.autshk = r.sw.autshk;
   a.usenwt = s.usenwt;
   a.numucs = r.numucs;
-  // A closure analysis needs no shock statement: one zero shock stands in.
+  // A closure analysis needs no shock statement: one zero shock stands in,
+  // also for the statements of a closure that failed.
   a.closure_analysis = qgclospluszeros::vars().solnisclosurepluszeros || qganalpolclosure::vars().analysepolclosure;
+  a.closure_failed = c.pass.points.closure_failed;
   shock_driver::qgshk(a, st);
   if (st.is_error()) return;
+  if (a.closure_analysis && a.closure_failed) {
+    pass_over_subtotals(c.step, st);
+    return;
+  }
   if (c.step.nsubto() <= 0) return;
   if (cplog::vars().cpdoap && !cmf_settings::vars().cpskac && !cmf_settings::vars().cpsubtotonapprox) {
     termination::status_stop(tag, "E-Expect NSUBTO=0 here", termination::prog_err_id, st);
