@@ -120,7 +120,7 @@ class reader {
   std::string vname() const { return std::string(a_.cvcnam[at(vnum_)].trimmed()); }
 
   void first_statement();
-  void pass_over(const krcm::cmf_store& cmf);
+  void pass_over();
   bool statement(const keyword_row& row);
   bool choose(const keyword_row& row, std::int32_t& positn);
   bool values(std::int32_t& positn);
@@ -325,7 +325,7 @@ void reader::run() {
   *a_.tshock = 0;
   const krcm::cmf_store cmf = krcm::store();
   if (a_.closure_failed && (a_.caller == "qg" || a_.caller == "mv")) {
-    pass_over(cmf);
+    pass_over();
     return;
   }
   for (;;) {
@@ -369,21 +369,11 @@ void reader::run() {
 // The shock statements of a closure analysis whose closure has errors: each
 // taken as read, none checked, and the zero shock of an analysis without
 // shock statements put in.
-void reader::pass_over(const krcm::cmf_store& cmf) {
-  std::int32_t count = 0;
-  for (const keyword_row& row : keyword_rows) {
-    for (;;) {
-      std::int32_t n = 0;
-      cmgnck(row.keyword, n, cmf, st_.text);
-      if (st_.is_error()) return;
-      if (n == 0) break;
-      ++count;
-    }
-  }
-  if (count > 0) {
-    say(R"( [The closure has errors, so its )" + kr_output::num(count) +
-        (count == 1 ? " shock statement is" : " shock statements are") + " passed over.]");
-  }
+void reader::pass_over() {
+  std::array<std::string_view, keyword_rows.size()> keywords{};
+  for (std::size_t r = 0; r < keyword_rows.size(); ++r) keywords[r] = keyword_rows[r].keyword;
+  pass_over_statements(keywords, "shock", st_.text);
+  if (st_.is_error()) return;
   finish();
 }
 
@@ -1221,6 +1211,26 @@ void cmchsh(const cmchsh_args& a, termination::status_ref errmes) {
   kr_callinfo::guard g(tag);
   reader r(a, errmes);
   r.run();
+}
+
+std::int32_t pass_over_statements(std::span<const std::string_view> keywords, std::string_view what,
+                                  termination::status_ref errmes) {
+  const krcm::cmf_store cmf = krcm::store();
+  std::int32_t count = 0;
+  for (const std::string_view keyword : keywords) {
+    for (;;) {
+      std::int32_t n = 0;
+      cmgnck(keyword, n, cmf, errmes);
+      if (errmes.is_error()) return count;
+      if (n == 0) break;
+      ++count;
+    }
+  }
+  if (count > 0) {
+    say(" [The closure has errors, so its " + kr_output::num(count) + " " + std::string(what) +
+        (count == 1 ? " statement is" : " statements are") + " passed over.]");
+  }
+  return count;
 }
 
 std::string open_header_file() { return g_file.open ? g_file.name : std::string(); }

@@ -82,6 +82,13 @@ struct cmchsh_args {
 // module krcm); every statement taken stays marked as taken.
 void cmchsh(const cmchsh_args& a, termination::status_ref errmes);
 
+// The statements of the Command file that begin with one of keywords, taken
+// as read and left unchecked, for a closure analysis whose closure has
+// errors; when there were any, a note that counts them, what naming them
+// ("shock", "subtotal"). Returns their number.
+std::int32_t pass_over_statements(std::span<const std::string_view> keywords, std::string_view what,
+                                  termination::status_ref errmes);
+
 // The name of the Header Array shock file kept open between statements ("" when
 // none), and the unit it is open on.
 std::string open_header_file();

@@ -5,7 +5,9 @@
 // of blocks when they are given as final levels, or after the last new file
 // is written.
 
+#include <array>
 #include <string>
+#include <string_view>
 
 #include "base/fixed_text.h"
 #include "base/kr_output.h"
@@ -14,6 +16,7 @@
 #include "base/termination_types.h"
 #include "values/range_checks.h"
 #include "closure/shock_driver.h"
+#include "closure/shock_statements.h"
 #include "closure/ncvariables.h"
 #include "results/info_files.h"
 #include "tables/qgbas1.h"
@@ -43,7 +46,6 @@
 #include "multistep/levels_values.h"
 #include <algorithm>
 #include "cmdfile/cmf_settings.h"
-#include "cmdfile/statement_access.h"
 #include "complementarity/run_state.h"
 #include "tables/cplog.h"
 
@@ -123,7 +125,7 @@ part_result closure_block(run_context& c, termination::status_ref st) {
   // A closure analysis is for a closure that does not solve: its errors have
   // been reported, and the run goes on to write the Solution file of the
   // closure as it stands (with the SLC file) and ends with the error that
-  // says so. Its shock statements are passed over (shock_processing).
+  // says so. Its shock and subtotal statements are then passed over.
   if (context && st.is_error()) {
     st.set("");
     m.points.closure = {};
@@ -149,19 +151,8 @@ part_result closure_block(run_context& c, termination::status_ref st) {
 // with the shock statements passed over they have nothing to sum over, so
 // they are taken as read, with a note, and no subtotal is defined.
 void pass_over_subtotals(step_data::step_columns& step, termination::status_ref st) {
-  const krcm::cmf_store cm = krcm::store();
-  std::int32_t count = 0;
-  for (;;) {
-    std::int32_t n = 0;
-    cmgnck("subtotal", n, cm, st);
-    if (st.is_error()) return;
-    if (n == 0) break;
-    ++count;
-  }
-  if (count > 0) {
-    out(" [The closure has errors, so its " + kr_output::num(count) +
-        (count == 1 ? " subtotal statement is" : " subtotal statements are") + " passed over.]");
-  }
+  const std::array<std::string_view, 1> keywords{"subtotal"};
+  shock_statements::pass_over_statements(keywords, "subtotal", st);
   step.set_nsubto(0);
 }
 
