@@ -13,10 +13,10 @@
 # component at all (then no shock is put in). Its errors are reported, the
 # message names the statement of the Command file, and the run goes on to
 # the same end with the same two files kept, the closure as far as it was
-# made on the Solution file (OREX and ORND by variable: p, x, t). Such a
-# closure has nothing to shock: its shock and subtotal statements (here on
-# components the closure never made exogenous) are passed over with a note
-# that counts them, and the run ends as without them.
+# made on the Solution file (OREX and ORND by variable: p, x, t). The shock
+# and subtotal statements of a closure with errors (here on components it
+# never made exogenous) are passed over with a note that counts them, and
+# the run ends as without them.
 source "$(dirname "$0")/lib/common.bash"
 cd "$work" || exit 1
 tiny_as_written
