@@ -260,7 +260,7 @@ void cmgas(std::int32_t cmdnum, std::int32_t beginp, std::int32_t& nextp, std::i
   bool argok = true;
   bool fndend = false;
   std::int32_t endpos = 0;
-  // clas reports a wrong argument on the statement, at the piece's place.
+  // clas reports a wrong argument on the statement, where the text it reads stands.
   struct statement_source {
     argument_lists::clas_state& st = argument_lists::vars();
     explicit statement_source(std::int32_t cmdnum) { st.cmdnum = cmdnum; }
