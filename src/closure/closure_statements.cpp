@@ -65,6 +65,11 @@ std::int32_t find_variable(std::string_view name, const closure_model& m) {
 
 const char* word_of(char letter) { return letter == 'x' ? "exogenous" : "endogenous"; }
 
+// The kind of an exogenous ('x') or endogenous statement.
+outside_system::statement_kind kind_of(char letter) {
+  return letter == 'x' ? outside_system::statement_kind::exogenous : outside_system::statement_kind::endogenous;
+}
+
 }  // namespace
 
 void cmusck(bool& found, std::string_view inkey, const krcm::cmf_store& cm, termination::status_ref errmes) {
@@ -282,13 +287,16 @@ void enincf(const closure_model& m, bool hvclos, const closure_arrays& c, std::i
 
   // The components of one side (a variable with component numbers or with
   // arguments) read from the word at relative position start of statement
-  // cmdnum into out; ncmp -1 for all components. False after a stop.
-  auto read_side = [&](std::int32_t cmdnum, const std::string& w, std::int32_t start, std::int32_t& after,
-                       std::string& vname, std::span<std::int32_t> out, std::int32_t& ncmp) -> bool {
+  // cmdnum, of the kind given, into out; ncmp -1 for all components. False
+  // after a stop.
+  auto read_side = [&](outside_system::statement_kind kind, std::int32_t cmdnum, const std::string& w,
+                       std::int32_t start, std::int32_t& after, std::string& vname, std::span<std::int32_t> out,
+                       std::int32_t& ncmp) -> bool {
     const auto paren = w.find('(');
     // A variable of the model that the condensed system does not hold.
     const std::string word = w.substr(0, paren);
-    if (find_variable(word, m) == 0 && outside_system::refused(word, m.levok, cmdnum, start, tag_enincf, errmes)) {
+    if (find_variable(word, m) == 0 &&
+        outside_system::refused(word, m.levok, kind, cmdnum, start, tag_enincf, errmes)) {
       return false;
     }
     if (paren == std::string::npos) {
@@ -325,8 +333,9 @@ void enincf(const closure_model& m, bool hvclos, const closure_arrays& c, std::i
     bool argok = false;
     bool isinc = true;
     ncmp = 0;
+    const component_choice::statement_position where{cmdnum, argument_lists::statement_absolute(cmdnum, start)};
     clcmpa(vname, component_statements::max_arguments, narg, arg, arge, *m.tables, mmcomp, dname, 0, out, ncmp, m.levok,
-           argok, isinc, st.text);
+           &where, argok, isinc, st.text);
     if (st.is_error()) return false;
     if (!argok) {
       termination::status_stop(tag_enincf, "E-CLCMPA error", termination::prog_err_id, errmes);
@@ -383,7 +392,7 @@ void enincf(const closure_model& m, bool hvclos, const closure_arrays& c, std::i
     std::int32_t v = 0;
     std::string lookup(termination::status_width, ' ');
     gicfd(vword, m.nvar, *m.vcnam, 1, m.nvar, found, v, lookup);
-    if (!found && outside_system::refused(vword, false, cmdnum, vstart, tag_enincf, errmes)) return;
+    if (!found && outside_system::refused(vword, false, kind_of(target), cmdnum, vstart, tag_enincf, errmes)) return;
     if (!found) return refuse(vstart, " \\\\n %% Unknown variable '" + lit(vword) + "'.", "E-Unknown variable");
     std::string w, cond;
     std::int32_t wstart = 0, next = 0;
@@ -575,12 +584,12 @@ void enincf(const closure_model& m, bool hvclos, const closure_arrays& c, std::i
       const std::int32_t lhs_start = start;
       std::string vname1, vname2;
       std::int32_t ncmp1 = 0, ncmp2 = 0, after = 0;
-      if (!read_side(cmdnum, w, start, after, vname1, comps, ncmp1)) return;
+      if (!read_side(outside_system::statement_kind::swap, cmdnum, w, start, after, vname1, comps, ncmp1)) return;
       cmexwd("=", after, after, 0, cmdnum, cm, st.text);
       if (st.is_error()) return;
       argument_lists::statement_word(cmdnum, after, w, start, next, st.text);
       if (st.is_error()) return;
-      if (!read_side(cmdnum, w, start, after, vname2, comp2, ncmp2)) return;
+      if (!read_side(outside_system::statement_kind::swap, cmdnum, w, start, after, vname2, comp2, ncmp2)) return;
       cmexwd(";", after, after, 0, cmdnum, cm, st.text);
       if (st.is_error()) return;
       encksw(mmcomp, vname1, comps, ncmp1, vname2, comp2, ncmp2, m, c.endog, c.exog, c.subset, cmdnum,
@@ -612,7 +621,7 @@ void enincf(const closure_model& m, bool hvclos, const closure_arrays& c, std::i
       }
       std::string vname;
       std::int32_t ncmp = 0, after = 0;
-      if (!read_side(cmdnum, w, start, after, vname, comps, ncmp)) return;
+      if (!read_side(kind_of(target), cmdnum, w, start, after, vname, comps, ncmp)) return;
       if (!apply(cmdnum, start, vname, target, ncmp)) return;
       positn = after;
     }

@@ -90,8 +90,9 @@ bool remember(std::int32_t v, std::int32_t dvord, std::span<std::int32_t> vord, 
 
 void clcmpa(std::string_view vname, std::int32_t mmarg, std::int32_t narg, std::span<const std::int32_t> arg,
             std::span<const std::string> arge, const model_tables& t, std::int32_t mmcomp, std::string_view dname,
-            std::int32_t skcomp, std::span<std::int32_t> comps, std::int32_t& ncmp, bool levok, bool& argok,
-            bool& isinc, termination::status_ref errmes) {
+            std::int32_t skcomp, std::span<std::int32_t> comps, std::int32_t& ncmp, bool levok,
+            const component_choice::statement_position* where, bool& argok, bool& isinc,
+            termination::status_ref errmes) {
   kr_callinfo::guard g(tag_clcmpa);
   using component_statements::max_index_arguments;
   if (narg > max_index_arguments) {
@@ -103,7 +104,12 @@ void clcmpa(std::string_view vname, std::int32_t mmarg, std::int32_t narg, std::
     return;
   }
   argok = false;
+  const bool in_statement = where != nullptr && where->cmdnum > 0;
   auto refuse = [&](const std::string& message) {
+    if (in_statement) {
+      std::string st(70, ' ');
+      cmsep("sm", where->cmdnum, where->cmdpos, krcm::store(), st);
+    }
     say(message);
     termination::error_stop(tag_clcmpa, errmes.view(), termination::inp_non_recov_err_id);
   };
@@ -112,6 +118,15 @@ void clcmpa(std::string_view vname, std::int32_t mmarg, std::int32_t narg, std::
   std::int32_t v = 0;
   gicfd(vname, t.numvc, t.vcnam, 1, t.numvc, found, v, errmes);
   if (!found && levok) gicfd(vname, t.numvc, t.cvclvn, 1, t.numvc, found, v, errmes);
+  if (!found && in_statement) {
+    // As for the name without arguments (cmgvcl).
+    std::string st(70, ' ');
+    cmsep("sm", where->cmdnum, where->cmdpos, krcm::store(), st);
+    say(" '" + lit(vname) +
+        (levok ? "' is not one of the variables (linear or levels)." : "' is not one of the variables."));
+    termination::status_stop(tag_clcmpa, "E-Unknown variable", termination::user_err_id, errmes);
+    return;
+  }
   if (!found) {
     refuse("\\\\n Unknown variable '" + lit(vname) + "'.");
     return;
@@ -339,8 +354,8 @@ void chasl(std::string_view line, std::int32_t startp, const component_statement
       }
       std::int32_t ncmp = 0;
       bool isinc = true;
-      clcmpa(vname, mmarg, narg, arg, arge, *tables, mmcomp, dname, skcomp, comps, ncmp, false, argok, isinc,
-             errmes);
+      clcmpa(vname, mmarg, narg, arg, arge, *tables, mmcomp, dname, skcomp, comps, ncmp, false, nullptr, argok,
+             isinc, errmes);
       if (!argok) continue;  // reported; in non-recovery mode the run has stopped
       std::int32_t vnum = 0;
       std::int32_t nadd = 0;
@@ -727,12 +742,17 @@ void cmchss(std::string_view olddes, std::string_view newdes, char deflt, std::i
             return;
           }
         } else {
-          if (outside_system::refused(w.substr(0, paren), levok, cmdnum, start, tag_cmchss, errmes)) return;
+          if (subtotal && outside_system::refused(w.substr(0, paren), levok, outside_system::statement_kind::subtotal,
+                                                  cmdnum, start, tag_cmchss, errmes)) {
+            return;
+          }
           std::int32_t ncmp = 0;
           bool argok = false;
           bool isinc = true;
+          const component_choice::statement_position where{cmdnum,
+                                                           argument_lists::statement_absolute(cmdnum, start)};
           clcmpa(w.substr(0, paren), component_statements::max_arguments, narg, arg, arge, *tables, mmcomp, dname, 0,
-                 comps, ncmp, levok, argok, isinc, st.text);
+                 comps, ncmp, levok, &where, argok, isinc, st.text);
           if (st.is_error()) return;
           if (!argok) {
             termination::status_stop(tag_cmchss, "E-CLCMPA error", termination::prog_err_id, errmes);
@@ -743,10 +763,15 @@ void cmchss(std::string_view olddes, std::string_view newdes, char deflt, std::i
         positn = after;
         continue;
       }
-      // A variable name with an optional component list. Only components of
-      // the condensed system can be chosen: a variable of the model outside
-      // it (backsolved for, say) is refused for what it is, not as unknown.
-      if (outside_system::refused(w, levok, cmdnum, start, tag_cmchss, errmes)) return;
+      // A variable name with an optional component list. A subtotal sums
+      // over components of the condensed system only: a variable of the
+      // model outside it (backsolved for, say) is refused for what it is, not
+      // as unknown. The retained lists choose among the variables with
+      // results, the backsolved ones among them.
+      if (subtotal && outside_system::refused(w, levok, outside_system::statement_kind::subtotal, cmdnum, start,
+                                              tag_cmchss, errmes)) {
+        return;
+      }
       std::string vname(80, ' ');
       char which = 'a';
       std::int32_t vnum = 0;

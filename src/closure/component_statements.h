@@ -19,6 +19,7 @@
 #include "base/krdup1.h"
 #include "base/krrun.h"
 #include "base/termination.h"
+#include "cmdfile/component_choice.h"
 
 namespace component_statements {
 
@@ -67,11 +68,15 @@ std::vector<std::int32_t> column_offsets(std::span<const std::int32_t> vectle);
 // arge (as clas gives it: a set number, or 0 and an element name). levok
 // allows the levels name. argok: it succeeded (false after a report in
 // recovery mode; otherwise a wrong list stops the run, class inp_non_recov_err_id); isinc:
-// the numbers stored are strictly increasing.
+// the numbers stored are strictly increasing. where: the Command-file
+// statement the name comes from (null for a typed line): a wrong name or
+// argument is reported on the statement, marked, and an unknown variable
+// as in a statement without arguments ("E-Unknown variable", user error).
 void clcmpa(std::string_view vname, std::int32_t mmarg, std::int32_t narg, std::span<const std::int32_t> arg,
             std::span<const std::string> arge, const component_statements::model_tables& t, std::int32_t mmcomp,
             std::string_view dname, std::int32_t skcomp, std::span<std::int32_t> comps, std::int32_t& ncmp,
-            bool levok, bool& argok, bool& isinc, termination::status_ref errmes);
+            bool levok, const component_choice::statement_position* where, bool& argok, bool& isinc,
+            termination::status_ref errmes);
 
 // Chooses all components of every variable with components in oldcom whose
 // argument sets are exactly arg(1..narg) (narg 0: every such macro variable)

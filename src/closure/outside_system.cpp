@@ -58,17 +58,37 @@ std::string backsolving_equation(std::int32_t v) {
   return std::string(fixed_text::trim_right((*q.eqnam)[at(e)].view()));
 }
 
+// What a statement of the kind cannot make of the variable: "it cannot be
+// ...".
+std::string_view role(statement_kind kind) {
+  switch (kind) {
+    case statement_kind::exogenous:
+      return "exogenous";
+    case statement_kind::endogenous:
+      return "declared endogenous";
+    case statement_kind::swap:
+      return "swapped";
+    case statement_kind::shock:
+      return "shocked";
+    case statement_kind::subtotal:
+      break;
+  }
+  return "in a subtotal";
+}
+
 }  // namespace
 
-bool refused(std::string_view name, bool levok, std::int32_t cmdnum, std::int32_t start, std::string_view tag,
-             termination::status_ref errmes) {
+bool refused(std::string_view name, bool levok, statement_kind kind, std::int32_t cmdnum, std::int32_t start,
+             std::string_view tag, termination::status_ref errmes) {
   const std::int32_t v = model_number(name, levok);
   if (v == 0) return false;
   const char status = (*qbqgcom1::vars().vcstat)[at(v)];
   if (status == 'c') return false;
   const std::string n = lit((*qbqgcom1::vars().vcnam)[at(v)].view());
+  // The first line names the statement's kind by what it cannot do.
+  const std::string cannot = ", so it cannot be " + std::string(role(kind)) + ";";
   const std::string outside =
-      "\\\\n    outside the system of equations that the closure divides into\\\\n"
+      "outside the system of equations that the closure divides into\\\\n"
       "    exogenous and endogenous components";
   const std::string leave_out = "\\\\n    Leave it out of exogenous, endogenous, swap, shock and subtotal statements";
   std::string text;
@@ -77,19 +97,21 @@ bool refused(std::string_view name, bool levok, std::int32_t cmdnum, std::int32_
     const std::string eq = backsolving_equation(v);
     const std::string by = eq.empty() ? std::string() : ", by equation '" + kr_output::literal_text(eq) + "'";
     const std::string ties = eq.empty() ? std::string("its equation") : "'" + kr_output::literal_text(eq) + "'";
-    text = "\\\\n %% '" + n + "' is backsolved for, so it cannot be exogenous; it is" + outside +
+    text = "\\\\n %% '" + n + "' is backsolved for" + cannot + "\\\\n    it is " + outside +
            ": its results are computed from\\\\n    that system's results after each solve" + by + "." + leave_out +
            "\\\\n    (its results are written all the same). To hold it fixed, make\\\\n"
            "    exogenous in its place a variable of the condensed system that\\\\n    " +
            ties + " ties it to.";
     status_text = "E-Variable is backsolved for";
   } else if (status == 'o') {
-    text = "\\\\n %% '" + n + "' is omitted from the model (no equation holds it), so it\\\\n"
-           "    cannot be exogenous; it is" + outside + "." + leave_out + ".";
+    text = "\\\\n %% '" + n + "' is omitted from the model" + cannot +
+           "\\\\n    no equation holds it, and it is outside the system of equations\\\\n"
+           "    that the closure divides into exogenous and endogenous components." +
+           leave_out + ".";
     status_text = "E-Variable is omitted from the model";
   } else {
-    text = "\\\\n %% '" + n + "' is substituted out of the model, so it cannot be exogenous;\\\\n    it is" +
-           outside + "." + leave_out + ".";
+    text = "\\\\n %% '" + n + "' is substituted out of the model" + cannot + "\\\\n    it is " + outside + "." +
+           leave_out + ".";
     status_text = "E-Variable is substituted out";
   }
   std::string st(termination::status_width, ' ');

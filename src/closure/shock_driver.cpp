@@ -255,6 +255,7 @@ void qgshk(const qgshk_args& a, termination::status_ref errmes) {
       s.comps = comps;
       s.shkun = a.shun;
       s.closure_analysis = a.closure_analysis;
+      s.closure_failed = a.closure_analysis && a.closure_failed;
       s.autshk = a.autshk;
       s.numucs = a.numucs;
       shock_statements::cmchsh(s, errmes);

@@ -50,6 +50,7 @@ struct qgshk_args {
   bool autshk = false;
   bool usenwt = false;    // Newton's method
   bool closure_analysis = false;
+  bool closure_failed = false;  // a closure analysis whose closure has errors
   // The model's own coefficients are 1 .. numucs (shocks may be taken from
   // them); -1: every coefficient is the model's own.
   std::int32_t numucs = -1;

@@ -120,6 +120,7 @@ class reader {
   std::string vname() const { return std::string(a_.cvcnam[at(vnum_)].trimmed()); }
 
   void first_statement();
+  void pass_over();
   bool statement(const keyword_row& row);
   bool choose(const keyword_row& row, std::int32_t& positn);
   bool values(std::int32_t& positn);
@@ -220,7 +221,10 @@ bool reader::choose(const keyword_row& row, std::int32_t& positn) {
   narg_ = 0;
   // Only exogenous components can be shocked: a variable of the model that
   // the condensed system does not hold has none.
-  if (outside_system::refused(w.substr(0, paren), a_.levok, cmd_, start, tag, errmes_)) return false;
+  if (outside_system::refused(w.substr(0, paren), a_.levok, outside_system::statement_kind::shock, cmd_, start, tag,
+                              errmes_)) {
+    return false;
+  }
   if (paren != std::string::npos) {
     if (!a_.ssinav || a_.tables == nullptr) {
       mark(start);
@@ -235,8 +239,9 @@ bool reader::choose(const keyword_row& row, std::int32_t& positn) {
           st_.text);
     if (st_.is_error()) return false;
     bool argok = false;
-    clcmpa(name, max_args, narg, arg, arge, *a_.tables, a_.mmcomp, "MMCOMP", 0, a_.comps, number_, a_.levok, argok,
-           isinc_, st_.text);
+    const component_choice::statement_position where{cmd_, argument_lists::statement_absolute(cmd_, start)};
+    clcmpa(name, max_args, narg, arg, arge, *a_.tables, a_.mmcomp, "MMCOMP", 0, a_.comps, number_, a_.levok, &where,
+           argok, isinc_, st_.text);
     if (st_.is_error()) return false;
     if (!argok) return termination::status_stop(tag, "E-CLCMPA error", termination::prog_err_id, errmes_);
     narg_ = narg;
@@ -319,6 +324,10 @@ void reader::run() {
   if (homogeneity) say(R"(\\n Shocks are for your automated homogeneity simulation.)");
   *a_.tshock = 0;
   const krcm::cmf_store cmf = krcm::store();
+  if (a_.closure_failed && (a_.caller == "qg" || a_.caller == "mv")) {
+    pass_over();
+    return;
+  }
   for (;;) {
     std::size_t r = 0;
     cmd_ = 0;
@@ -354,6 +363,17 @@ void reader::run() {
     }
   }
   if (homogeneity && !homogeneity_shocks()) return;
+  finish();
+}
+
+// The shock statements of a closure analysis whose closure has errors: each
+// taken as read, none checked, and the zero shock of an analysis without
+// shock statements put in.
+void reader::pass_over() {
+  std::array<std::string_view, keyword_rows.size()> keywords{};
+  for (std::size_t r = 0; r < keyword_rows.size(); ++r) keywords[r] = keyword_rows[r].keyword;
+  pass_over_statements(keywords, "shock", st_.text);
+  if (st_.is_error()) return;
   finish();
 }
 
@@ -1191,6 +1211,26 @@ void cmchsh(const cmchsh_args& a, termination::status_ref errmes) {
   kr_callinfo::guard g(tag);
   reader r(a, errmes);
   r.run();
+}
+
+std::int32_t pass_over_statements(std::span<const std::string_view> keywords, std::string_view what,
+                                  termination::status_ref errmes) {
+  const krcm::cmf_store cmf = krcm::store();
+  std::int32_t count = 0;
+  for (const std::string_view keyword : keywords) {
+    for (;;) {
+      std::int32_t n = 0;
+      cmgnck(keyword, n, cmf, errmes);
+      if (errmes.is_error()) return count;
+      if (n == 0) break;
+      ++count;
+    }
+  }
+  if (count > 0) {
+    say(" [The closure has errors, so its " + kr_output::num(count) + " " + std::string(what) +
+        (count == 1 ? " statement is" : " statements are") + " passed over.]");
+  }
+  return count;
 }
 
 std::string open_header_file() { return g_file.open ? g_file.name : std::string(); }

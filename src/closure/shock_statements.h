@@ -66,9 +66,12 @@ struct cmchsh_args {
   std::int32_t mmcomp = 1;
   std::span<std::int32_t> comps;   // capacity mmcomp
   // Shock file unit; the run is a closure analysis (one zero shock when there
-  // is no statement); the automatic complementarity shock is asked for.
+  // is no statement), and its closure has errors (the statements are passed
+  // over, taken as read, with a note: their components have no status to
+  // check them against); the automatic complementarity shock is asked for.
   std::int32_t shkun = 0;
   bool closure_analysis = false;
+  bool closure_failed = false;
   bool autshk = false;
   // The model's own coefficients are 1 .. numucs (those above were added by
   // the system); -1: every coefficient is the model's own.
@@ -78,6 +81,13 @@ struct cmchsh_args {
 // Processes every shock statement of the Command file (the run's store,
 // module krcm); every statement taken stays marked as taken.
 void cmchsh(const cmchsh_args& a, termination::status_ref errmes);
+
+// The statements of the Command file that begin with one of keywords, taken
+// as read and left unchecked, for a closure analysis whose closure has
+// errors; when there were any, a note that counts them, what naming them
+// ("shock", "subtotal"). Returns their number.
+std::int32_t pass_over_statements(std::span<const std::string_view> keywords, std::string_view what,
+                                  termination::status_ref errmes);
 
 // The name of the Header Array shock file kept open between statements ("" when
 // none), and the unit it is open on.

@@ -111,12 +111,22 @@ void clas(std::string_view action, std::string_view line, std::int32_t /*mmnst*/
   }
   const std::int32_t capacity =
       std::min<std::int32_t>(mmarg, static_cast<std::int32_t>(std::min(arg.size(), arge.size())));
+  // The text with the wrong word marked, or its statement ("sy" syntax,
+  // "sm" meaning), and the explanation.
+  auto report = [&](std::string_view type, std::int32_t pos, std::string_view text) {
+    if (st.cmdnum < 1) {
+      argument_lists::mark_word(line, pos, argument_lists::max_marker, text, errmes);
+      return;
+    }
+    cmsep(type, st.cmdnum, st.cmdpos + pos - 1, krcm::store(), errmes);
+    kr_output::kr_to_out_1("t", 0, " " + std::string(text.substr(0, std::min<std::size_t>(text.size(), 80))));
+  };
   auto syntax = [&](std::int32_t pos, std::string_view text) {
-    argument_lists::mark_word(line, pos, argument_lists::max_marker, text, errmes);
+    report("sy", pos, text);
     syntok = false;
   };
   auto argerr = [&](std::int32_t pos, std::string_view text) {
-    argument_lists::mark_word(line, pos, argument_lists::max_marker, text, errmes);
+    report("sm", pos, text);
     argok = false;
   };
   const std::string too_many = "Too many arguments. At most " + kr_output::num(mmarg) + " are allowed.";
@@ -250,14 +260,28 @@ void cmgas(std::int32_t cmdnum, std::int32_t beginp, std::int32_t& nextp, std::i
   bool argok = true;
   bool fndend = false;
   std::int32_t endpos = 0;
-  clas("s", std::string_view(w).substr(w.find('(')), mmnst, numst, stnam, argeok, mmarg, narg, arg, arge, syntok,
-       argok, fndend, endpos, false, st.text);
+  // clas reports a wrong argument on the statement, where the text it reads stands.
+  struct statement_source {
+    argument_lists::clas_state& st = argument_lists::vars();
+    explicit statement_source(std::int32_t cmdnum) { st.cmdnum = cmdnum; }
+    ~statement_source() {
+      st.cmdnum = 0;
+      st.cmdpos = 0;
+    }
+    statement_source(const statement_source&) = delete;
+    statement_source& operator=(const statement_source&) = delete;
+  } source(cmdnum);
+  const auto paren = static_cast<std::int32_t>(w.find('('));
+  source.st.cmdpos = s.absolute(cmdnum, start + paren);
+  clas("s", std::string_view(w).substr(static_cast<std::size_t>(paren)), mmnst, numst, stnam, argeok, mmarg, narg,
+       arg, arge, syntok, argok, fndend, endpos, false, st.text);
   if (st.is_error()) return;
   while (syntok && !fndend) {
     if (!s.word(cmdnum, next, w, start, next, st.text)) {
       if (st.is_error()) return;
       break;
     }
+    source.st.cmdpos = s.absolute(cmdnum, start);
     clas("c", w, mmnst, numst, stnam, argeok, mmarg, narg, arg, arge, syntok, argok, fndend, endpos, false,
          st.text);
     if (st.is_error()) return;

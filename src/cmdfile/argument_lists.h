@@ -29,6 +29,12 @@ struct clas_state {
   // 1: "(" expected; 2: an argument expected; 3: "," or ")" expected;
   // 4: ":" expected (colon form, after an element).
   std::int32_t state = 1;
+  // The Command-file statement the text comes from (cmgas): its number and
+  // the store position of the text's first character. A wrong argument is
+  // then reported on the statement, marked, as every wrong word of a
+  // statement is; 0: a typed text, reported on its own.
+  std::int32_t cmdnum = 0;
+  std::int32_t cmdpos = 0;
 };
 clas_state& vars();
 

@@ -101,7 +101,8 @@ bool expand(const closure_run_tables::run_tables& rt, std::int32_t cvn, std::spa
   std::int32_t ncmp = 0;
   bool argok = false, isinc = false;
   clcmpa(name, component_statements::max_arguments, static_cast<std::int32_t>(sets.size()), sets, arge, *rt.tables(),
-         static_cast<std::int32_t>(cmpwk1.size()), "MMCOMP", 0, cmpwk1, ncmp, true, argok, isinc, errmes);
+         static_cast<std::int32_t>(cmpwk1.size()), "MMCOMP", 0, cmpwk1, ncmp, true, nullptr, argok, isinc,
+         errmes);
   if (errmes.is_error()) return false;
   if (!argok) return !stop("E-ARGOK problem", errmes);
   if (ncmp != esize) return !stop("E-NCOMP/ESIZE problem", errmes);

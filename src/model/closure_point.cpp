@@ -5,7 +5,9 @@
 // of blocks when they are given as final levels, or after the last new file
 // is written.
 
+#include <array>
 #include <string>
+#include <string_view>
 
 #include "base/fixed_text.h"
 #include "base/kr_output.h"
@@ -14,6 +16,7 @@
 #include "base/termination_types.h"
 #include "values/range_checks.h"
 #include "closure/shock_driver.h"
+#include "closure/shock_statements.h"
 #include "closure/ncvariables.h"
 #include "results/info_files.h"
 #include "tables/qgbas1.h"
@@ -122,10 +125,11 @@ part_result closure_block(run_context& c, termination::status_ref st) {
   // A closure analysis is for a closure that does not solve: its errors have
   // been reported, and the run goes on to write the Solution file of the
   // closure as it stands (with the SLC file) and ends with the error that
-  // says so.
+  // says so. Its shock and subtotal statements are then passed over.
   if (context && st.is_error()) {
     st.set("");
     m.points.closure = {};
+    m.points.closure_failed = true;
   }
   if (st.is_error()) return part_result::go_on;
   // What the closure settled for the step: the pivot threshold, an old LU
@@ -141,6 +145,15 @@ part_result closure_block(run_context& c, termination::status_ref st) {
     if (st.is_error()) return part_result::go_on;
   }
   return !s.pgdsim && r1.usoebc ? part_result::end_run : part_result::go_on;
+}
+
+// The subtotal statements of a closure analysis whose closure has errors:
+// with the shock statements passed over they have nothing to sum over, so
+// they are taken as read, with a note, and no subtotal is defined.
+void pass_over_subtotals(step_data::step_columns& step, termination::status_ref st) {
+  const std::array<std::string_view, 1> keywords{"subtotal"};
+  shock_statements::pass_over_statements(keywords, "subtotal", st);
+  step.set_nsubto(0);
 }
 
 // Reading the shocks, then the subtotals they define.
@@ -167,10 +180,16 @@ void shock_processing(run_context& c, termination::status_ref st) {
   a.autshk = r.sw.autshk;
   a.usenwt = s.usenwt;
   a.numucs = r.numucs;
-  // A closure analysis needs no shock statement: one zero shock stands in.
+  // A closure analysis needs no shock statement: one zero shock stands in,
+  // also for the statements of a closure that failed.
   a.closure_analysis = qgclospluszeros::vars().solnisclosurepluszeros || qganalpolclosure::vars().analysepolclosure;
+  a.closure_failed = c.pass.points.closure_failed;
   shock_driver::qgshk(a, st);
   if (st.is_error()) return;
+  if (a.closure_analysis && a.closure_failed) {
+    pass_over_subtotals(c.step, st);
+    return;
+  }
   if (c.step.nsubto() <= 0) return;
   if (cplog::vars().cpdoap && !cmf_settings::vars().cpskac && !cmf_settings::vars().cpsubtotonapprox) {
     termination::status_stop(tag, "E-Expect NSUBTO=0 here", termination::prog_err_id, st);

@@ -38,13 +38,15 @@ struct stamp {
 // The reads-and-formulas part (closure_point.h): the closure point and the
 // shock point, the kind and number of the statement after which each may be
 // settled (no extra statement writes a new file), found on the first pass;
-// and the closure once settled.
+// and the closure once settled, or in a closure analysis whether it failed
+// (its errors reported: the shock statements have no closure to shock).
 struct closure_points {
   std::string shactp_closure = "1 ", shactp_shocks = "1 ";
   std::int32_t shacno_closure = 0, shacno_shocks = 0;
   bool noxssw_closure = true, noxssw_shocks = true;
   bool points_known = false;
   closure_setup::qgen_result closure;
+  bool closure_failed = false;
 };
 
 // The storage set-up (storage_setup.h): the sizes of the condensed system

@@ -13,7 +13,10 @@
 # component at all (then no shock is put in). Its errors are reported, the
 # message names the statement of the Command file, and the run goes on to
 # the same end with the same two files kept, the closure as far as it was
-# made on the Solution file (OREX and ORND by variable: p, x, t).
+# made on the Solution file (OREX and ORND by variable: p, x, t). The shock
+# and subtotal statements of a closure with errors (here on components it
+# never made exogenous) are passed over with a note that counts them, and
+# the run ends as without them.
 source "$(dirname "$0")/lib/common.bash"
 cd "$work" || exit 1
 tiny_as_written
@@ -25,10 +28,12 @@ ends="E-Solution contains closure and zero endogenous values"
 going_on=" %% Since you have \"simulation = analyse-closure ;\" in your Command file,"
 eight="0 0 0 0 0 0 0 0"
 unspecified="  ? Maybe put \"rest endogenous ;\" in Command file?"
+passed() { echo "  [The closure has errors, so its $1 $2"; }
 # The cases: name | statements | the status text of the stop | whether the
 # zero shock is put in | the line that reports the closure's problem (blank
 # for a valid closure) | for a closure-analysis file its OREX, ORND, SHCK,
-# SHCL, SHOC and CUMS (one zero per endogenous component).
+# SHCL, SHOC and CUMS (one zero per endogenous component) | the notes of the
+# statements passed over, ";" between them.
 cases=(
   "whole|simulation = analyse-closure ; exogenous p ; rest endogenous ;|$ends|y||3 0 0|0 6 2|1 0 0|1|0|$eight"
   "parts|simulation = analyse-closure ; exogenous p(\"mfg\") p(\"svc\") x(\"food\",\"north\") ; rest endogenous ;|$ends|y||2 1 0|1 5 2|1 0 0|2|0|$eight"
@@ -37,11 +42,13 @@ cases=(
   "unspecified|simulation = analyse-closure ; exogenous p(\"mfg\") ;|$ends|y|$unspecified|1 0 0|0 0 0|1 0 0|2|0|"
   "unknown|simulation = analyse-closure ; exogenous p(\"mfg\") nosuch ;|$ends|y| 'nosuch' is not one of the variables (linear or levels).|1 0 0|0 0 0|1 0 0|2|0|"
   "noexogenous|simulation = analyse-closure ; rest endogenous ;|$ends|n|    (You require 3 more exogenous.)|0 0 0|3 6 2|0 0 0|||$eight 0 0 0"
+  "unknownshocks|simulation = analyse-closure ; exogenous p(\"mfg\") nosuch ; rest endogenous ; shock p(\"food\") = 10 ; shock x = uniform 1 ; subtotal p(\"food\") = food ;|$ends|y| 'nosuch' is not one of the variables (linear or levels).|1 0 0|0 0 0|1 0 0|2|0||$(passed 2 shock) statements are passed over.];$(passed 1 subtotal) statement is passed over.]"
+  "noexogenousshock|simulation = analyse-closure ; rest endogenous ; shock p(\"food\") = 10 ;|$ends|n|    (You require 3 more exogenous.)|0 0 0|3 6 2|0 0 0|||$eight 0 0 0|$(passed 1 shock) statement is passed over.]"
   "policy|simulation = policy-closure-analyse ; base analyse-closure file = whole ; exogenous p ; rest endogenous ;|$ends|y||3 0 0|0 6 2|1 0 0|1|333|$eight"
   "ordinary|exogenous p ; rest endogenous ;|E-No shock statements|n|||||||"
 )
 for case in "${cases[@]}"; do
-  IFS='|' read -r name statements status put problem orex ornd shck shcl shoc cums <<<"$case"
+  IFS='|' read -r name statements status put problem orex ornd shck shcl shoc cums notes <<<"$case"
   tiny_cmf "$name" "method = johansen ;" "$statements"
   out="$(./tiny -cmf "$name.cmf" </dev/null 2>&1)"; rc=$?
   [ "$rc" -eq 1 ] || fail "$name: exit status $rc"$'\n'"$out"
@@ -54,6 +61,12 @@ for case in "${cases[@]}"; do
     lacks "$out" "$going_on" "$name"
   fi
   lacks "$out" "closure-only" "$name"
+  if [ -n "$notes" ]; then
+    IFS=';' read -ra lines <<<"$notes"
+    for line in "${lines[@]}"; do grep -qxF -- "$line" <<<"$out" || fail "$name: no line '$line'"; done
+  else
+    lacks "$out" "passed over" "$name"
+  fi
   [ -n "$orex" ] || continue
   [ -s "$name.slc" ] || fail "$name: no SLC file"
   # Only those two: the run's other files are undone as after any error.

@@ -206,8 +206,8 @@ class ClcmpaTest : public ComponentStatementsTest {
     krsrec(false, st);
     ncmp = 0;
     return run_captured([&, arg, arge] {
-      clcmpa(name, 7, static_cast<std::int32_t>(arg.size()), arg, arge, t, 40, "MMCOMP", 1, comps, ncmp, true, argok,
-             isinc, errmes);
+      clcmpa(name, 7, static_cast<std::int32_t>(arg.size()), arg, arge, t, 40, "MMCOMP", 1, comps, ncmp, true, nullptr,
+             argok, isinc, errmes);
     });
   }
 };
@@ -255,7 +255,7 @@ TEST_F(ClcmpaTest, AnUnknownVariableIsReportedAndInRecoveryModeReturns) {
   res = run_captured([&] {
     const std::vector<std::int32_t> arg = {1};
     const std::vector<std::string> arge = {""};
-    clcmpa("q", 7, 1, arg, arge, t, 40, "MMCOMP", 0, comps, ncmp, true, argok, isinc, errmes);
+    clcmpa("q", 7, 1, arg, arge, t, 40, "MMCOMP", 0, comps, ncmp, true, nullptr, argok, isinc, errmes);
   });
   EXPECT_FALSE(res.stopped) << res.out;
   EXPECT_FALSE(argok);
@@ -265,7 +265,7 @@ TEST_F(ClcmpaTest, TooLittleRoomStopsTheRun) {
   const auto res = run_captured([&] {
     const std::vector<std::int32_t> arg = {1, 2};
     const std::vector<std::string> arge = {"", ""};
-    clcmpa("x", 7, 2, arg, arge, t, 4, "MMCOMP", 0, comps, ncmp, true, argok, isinc, errmes);
+    clcmpa("x", 7, 2, arg, arge, t, 4, "MMCOMP", 0, comps, ncmp, true, nullptr, argok, isinc, errmes);
   });
   EXPECT_TRUE(res.stopped);
   EXPECT_TRUE(contains(res.out, "MMCOMP")) << res.out;
