@@ -56,6 +56,9 @@ struct submatrix_info {
   std::int32_t ceq = 0, cvc = 0;     // the count cell of ceqrinfo (condensed numbers)
   bool merging = false;              // two terms of a row can meet in one column
   routine_frames::index_list indices;  // recorded at a failed guarded operation
+  // A routine added after the walk's slots were numbered: its own number,
+  // which takes no slot of its block (0: the routine of its place's slot).
+  std::int32_t added = 0;
 };
 
 class submatrix_frame;
@@ -74,9 +77,14 @@ struct block_row {
 constexpr block_row equation(std::string_view name) { return {row_kind::equation, name, {}, nullptr}; }
 // A compiled routine's row holds its facts, in the order of submatrix_info:
 // compiled({"EQUATION", eqno, statement, "variable", vcno, ceq, cvc,
-// merging, indices}, body).
+// merging, indices, added}, body).
 constexpr block_row compiled(const submatrix_info& info, submatrix_body body) {
   return {row_kind::compiled, {}, info, body};
+}
+// The facts of a routine added with number n (submatrix_info::added).
+constexpr submatrix_info added(submatrix_info info, std::int32_t n) {
+  info.added = n;
+  return info;
 }
 constexpr block_row library() { return {}; }
 

@@ -172,6 +172,9 @@ class Algebra:
             def side(x):
                 if isinstance(x, ast.Name) and x.id in scope:
                     return scope[x.id]
+                if isinstance(x, ast.Call) and isinstance(x.func, ast.Name) and x.func.id[:2] == "SS" \
+                        and x.func.id[2:].isdigit():
+                    return self.arg(x, scope, line)  # a position through a subset map
                 v = self.read(x, scope, line)
                 if v.atoms:
                     raise AlgebraError("line %s: a condition on a variable" % line)

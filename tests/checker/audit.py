@@ -134,28 +134,8 @@ WELFARE = ("the equivalent variation and its parts: valued at the prices and inc
            "(initial formulas) and summed along the path")
 POVERTY = ("a part of a poverty count's change: the count's change split at each step's data, an integral "
            "along the path")
-# Output-augmenting technology: ZEROPROFITS' library term takes ao at 1, as
-# the value-added demand (qva's backsolve, (ELAS - 1) ao) and the farm
-# sectors' purchased inputs (PURCHDEMAND) do; the other sectors' intermediate
-# demand (INTDEMANDNAGR, compiled) takes none. In those sectors the inputs'
-# cost SUM VFA (pf + qf) then moves by VOA (1 - ELAS)(1 - SVA) ao more than
-# the output's value VOA (ps + qo), in a single linear solve (SVA the
-# value-added share, ELAS c00071): under ao no levels system has these rows
-# as its derivative, whatever the path.
-AO = ("output-augmenting technology ao (these rows fail only where ao moves): the zero-profit condition "
-      "takes ao at 1 (ZEROPROFITS' library term, a derived completion) as the value-added demand (qva's "
-      "backsolve) and the farm sectors' purchased inputs (PURCHDEMAND) do, but the other sectors' "
-      "intermediate demand (INTDEMANDNAGR, compiled) takes none, so there the inputs' cost moves by "
-      "VOA (1 - ELAS)(1 - SVA) ao more than the output's value VOA (ps + qo) in one linear solve; %s")
 ROUTES = " (over the destinations at the routes' shares, which part once export taxes differ by route or by good)"
 REASONS = {
-    "ZEROPROFITS": AO % "the supply price against the inputs' cost shares",
-    "TOUTRATIO": AO % "the output tax revenue PTAX = VOM - VOA, its ratio to income",
-    "REGIONALINCOME": AO % "income, through the output taxes",
-    "VGDP_r": AO % "the value of GDP",
-    "WALRAS_D": AO % "the world's net investment, the capital goods' output",
-    "KEND": AO % "the end-of-period capital, the capital goods' output",
-    "RORGLOBAL": AO % "the rates of return, through the capital goods' price",
     "VWLDOUT": "the world's output at world prices: VOW is a formula (exports at world prices and domestic "
                "sales at PW_PM, the ratio of world to market export prices summed over destinations), whose "
                "change in the data is not pxw + qo, the change this row gives it (3 per cent on tx's first "

@@ -206,6 +206,8 @@ class Evaluator:
         def side(x):
             if isinstance(x, sp.Symbol) and x in env:
                 return env[x]
+            if isinstance(x, AppliedUndef) and x.func.__name__.startswith("SS") and x.func.__name__[2:].isdigit():
+                return self.index(x, env)  # a position through a subset map
             return self.value(x, env)
         a, b = side(c.lhs), side(c.rhs)
         return {sp.Eq: a == b, sp.Ne: a != b, sp.Lt: a < b, sp.Gt: a > b, sp.Le: a <= b, sp.Ge: a >= b}[type(c)]

@@ -81,26 +81,34 @@ class StandardClosureSolveTest(unittest.TestCase):
 
     def test_contributions_add_up_to_the_welfare_change(self):
         """Per region, the equivalent variation (EVREG's eqvar) is the sum
-        of the contributions, less the one change they leave out: the
-        output-tax revenue on capital goods at their price. Capital goods are
-        bought at their supply price ps (PRCGOODS), not at the market price
-        pm that the output tax sets apart from it, so the revenue change
-        -VOA ato (TOUTRATIO) reaches income but no contribution; with the
-        base's zero tax on capital goods (PTAX = 0) it is the whole gap."""
+        of the contributions. The shocks move the output tax power of the
+        capital goods (ato): their sales are their costs (PTAX = 0, VOM =
+        VOA), so its change is no revenue (TOUTRATIO) and no contribution,
+        and nothing is left out."""
         cgds = [p - 1 for p in self.data.maps[12]]  # the capital goods among every good
         self.assertTrue(np.all(self.coef("PTAX")[cgds] == 0))
-        left_out = -0.01 * self.coef("EVSCALFACT") * (self.coef("VOA")[cgds] * self.var("ato")[cgds]).sum(axis=0)
+        self.assertGreater(np.abs(self.var("ato")[cgds]).max(), 1e-3)  # the shocks reach it
         ev = self.var("eqvar")
         total = sum(self.var(v) for v in CONTRIBUTIONS)
-        self.assertTrue(np.all(np.abs(left_out) > 1e-3 * np.abs(ev)))  # the shocks reach it
-        rel = np.abs(ev - total - left_out) / np.abs(ev)
-        self.assertLess(rel.max(), BOUND, (ev, total, left_out))
+        rel = np.abs(ev - total) / np.abs(ev)
+        self.assertLess(rel.max(), BOUND, (ev, total))
+
+    def purchases_technology(self):
+        """The farm sectors' purchased-input technology in the technology
+        contribution, which no part of its own holds: 0.01 EVSCALFACT(r)
+        SUM(f, (VIFA + VDFA)(goods, f, r) apurch(f, r)), from the data."""
+        farm = [p - 1 for p in self.data.maps[22]]  # the farm sectors among the produced goods
+        purchases = (self.coef("VIFA") + self.coef("VDFA"))[:, farm, :].sum(axis=0)
+        return 0.01 * self.coef("EVSCALFACT") * (purchases * self.var("apurch")).sum(axis=0)
 
     def test_parts_add_up_to_their_totals(self):
         for total, parts in PARTS:
             with self.subTest(total=total):
                 want = self.var(total)
                 got = sum(self.var(p).sum(axis=axes) if axes else self.var(p) for p, axes in parts)
+                if total == "evc_tech":
+                    self.assertGreater(np.abs(self.purchases_technology()).max(), 1e-3 * np.abs(want).max())
+                    got = got + self.purchases_technology()
                 self.assertEqual(got.shape, want.shape)
                 self.assertLess(np.abs(got - want).max(), BOUND * np.abs(want).max())
 

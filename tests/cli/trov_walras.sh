@@ -5,18 +5,17 @@
 # saving) is 0 to within 1e-5 of the flows it balances, both sides are what
 # their equations say, and the updated data keep world saving equal to world
 # net investment (trov_walras.py). The shocks are taxes, endowments,
-# population and value-added technology. The output tax is shocked on the
-# traded goods only: the capital goods' sales are their costs by the
-# model's formula (VOM = VOA), so the data hold no tax on them, while a
-# shift of their power would move their price off their cost. The
-# technology case shifts the output technology of the farm sectors (both
-# their nests, purchased inputs and value added, carry it, as zero profits
-# do) and the input technology of the goods other than feed. The model's own
-# equations leave three shifts out of balance, so no case holds them: the
-# output technology of the other sectors (their intermediate demand carries
-# none, zero profits carry it whole), the input technology of feed goods
-# (the feed composite's price carries none, the feed demands do) and the
-# purchased-input technology of the farm sectors (zero profits carry none).
+# population and technology. The technology case shifts the output
+# technology of the farm sectors and the input technology of the goods other
+# than feed; four cases shift one technology or tax each whose terms the
+# demands, zero profits, the feed composite's price and the output tax
+# revenue must all take alike: the output technology of every sector (its
+# intermediate inputs carry it as value added does), the input technology of
+# the feed goods (the feed composite's price carries it, as the feed demands
+# do), the farm sectors' purchased-input technology (zero profits carry it at
+# the inputs' cost share) and the output tax on every produced good (the
+# capital goods' sales are their costs by the model's formula, VOM = VOA, so
+# no revenue is counted on their power).
 #
 # Then the example's shocks and the taxes case, Gragg 2-4-6 extrapolated, on
 # both seeds: a multi-step run leaves a slack, for the mobile endowments'
@@ -41,6 +40,10 @@ cases=(
   'people|shock pop = uniform 1 ; shock tx = uniform 2 ; shock qo("capital",REGIONS) = uniform -1 ;'
   'technology|shock aosec(FARMSECS) = uniform 1 ; shock afcom(NONFEEDS) = uniform 1 ; shock avasec = uniform -1 ;'
   'taxes|shock to(TRADED,REGIONS) = uniform -2 ; shock to(ENDOWMENTS,REGIONS) = uniform 1 ; shock tfd = uniform 1 ; shock tfm = uniform -3 ;'
+  'output|shock aosec = uniform 1 ;'
+  'feeds|shock afcom(FEEDS) = uniform 1 ;'
+  'purchases|shock apurch_jr = uniform 1 ;'
+  'outputtax|shock to = uniform 1 ;'
 )
 for seed in 1 2; do
   dir="$work/seed$seed"

@@ -427,7 +427,7 @@ class TrovCompiledHeadersTest : public test_support::unit_pool_fixture {
 
 // The Auxiliary Table file holds the compiled statement of every formula,
 // update, backsolve and compiled submatrix of the description, but for the
-// two formulas listed here, each for its reason.
+// two formulas and the submatrix listed here, each for its reason.
 TEST_F(TrovCompiledHeadersTest, EveryStatementHasItsCompiledStatement) {
   // Formulas (by the number of their routine, the FM header's):
   // 169, aAPEiiUP(v,i,r) = −[Σ_{k ≠ i} aAPEUP(v,i,k,r) · aABSHAREUP(v,k,r)] / aABSHAREUP(v,i,r),
@@ -438,6 +438,10 @@ TEST_F(TrovCompiledHeadersTest, EveryStatementHasItsCompiledStatement) {
   // a repeated index, which the statement language does not allow, so the
   // form of the statement behind it is not known.
   const std::set<std::int32_t> formulas_left = {169, 170};
+  // Submatrices (by their routine's number): 1863, apurch's in ZEROPROFITS,
+  // whose sum runs over the farm sectors f with m22(f) = j, a condition that
+  // compares indices as formula 169's does.
+  const std::set<std::int32_t> submatrices_left = {1863};
   std::set<std::int32_t> formulas_missing, submatrices_missing;
   std::vector<std::string> missing;
   std::int32_t fm = 0, ud = 0;
@@ -469,9 +473,9 @@ TEST_F(TrovCompiledHeadersTest, EveryStatementHasItsCompiledStatement) {
     }
   }
   EXPECT_EQ(backsolves, 31);
-  EXPECT_EQ(submatrices, 675);
+  EXPECT_EQ(submatrices, 685);
   EXPECT_EQ(formulas_missing, formulas_left);
-  EXPECT_TRUE(submatrices_missing.empty()) << *submatrices_missing.begin();
+  EXPECT_EQ(submatrices_missing, submatrices_left);
   EXPECT_TRUE(missing.empty()) << missing.front();
 }
 
@@ -635,11 +639,15 @@ std::map<std::int32_t, std::set<std::int32_t>> transcript_entry_coefficients(con
 // variable, and reads the coefficients that the transcript's entries of that
 // slot read, each among those the description says the variable's
 // submatrices read. The file holds a submatrix header for every term of the
-// submatrix-terms file.
+// submatrix-terms file but those that give why they have none.
 TEST_F(TrovCompiledHeadersTest, SubmatricesPrintAndReadWhatTheirEntriesRead) {
   const auto entries = transcript_entry_coefficients(description);
   std::ifstream in(std::string(TROV_TEST_MODELS) + "/../../models/trov/submatrix-terms.json");
-  const auto terms = json::parse(in)["terms"];
+  const json file = json::parse(in);
+  json terms = json::array();
+  for (const auto& t : file["terms"]) {
+    if (!t.contains("no_header")) terms.push_back(t);
+  }
   std::int32_t compiled = 0;
   for (const auto& e : description["equations"]) {
     for (const auto& sm : e["submatrices"]) {

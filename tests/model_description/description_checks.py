@@ -105,12 +105,21 @@ def check_count_cells(d):
 
 
 def check_slots(d):
-    """Slots run 372 to 1618 without gap along the walk (condensed order)."""
+    """Slots run 372 to 1618 without gap along the walk (condensed order); an
+    added routine (rule added-routine) takes none: it bears its own number,
+    after the last routine of the description, in the order of their walk."""
     out = []
     walk = sorted((e for e in d["equations"] if e.get("condensed") is not None), key=lambda e: e["condensed"])
     expect = SLOT_FIRST
+    last = max(max(v) for v in d["routines"].values())
     for e in walk:
         for sm in e["submatrices"]:
+            if sm.get("added"):
+                if sm["slot"] != last + 1 or sm.get("routine") != sm["slot"]:
+                    out.append("%s: added routine %s stands where %d belongs (added routines run on from %d "
+                               "along the walk)" % (_eq_label(e), sm["slot"], last + 1, last))
+                last += 1
+                continue
             if sm["slot"] != expect:
                 out.append("%s: slot %d stands where slot %d belongs (slots run %d to %d without gap along the walk)"
                            % (_eq_label(e), sm["slot"], expect, SLOT_FIRST, SLOT_LAST))
@@ -362,5 +371,6 @@ def totals(d):
         "backsolve_routines": len(d["routines"]["backsolve"]),
         "update_routines": len(d["routines"]["update"]),
         "first_slot": min(s["slot"] for s in subs),
-        "last_slot": max(s["slot"] for s in subs),
+        "last_slot": max(s["slot"] for s in subs if not s.get("added")),
+        "added_submatrices": sum(1 for s in subs if s.get("added")),
     }

@@ -41,7 +41,7 @@ class Totals(unittest.TestCase):
         "coefficients": 401, "model_coefficients": 215, "condensation_coefficients": 186,
         "variables": 304, "variables_with_array": 297, "backsolved": 31,
         "equations": 301, "block_equations": 269, "blocks": 34,
-        "compiled_submatrices": 675, "library_submatrices": 572,
+        "compiled_submatrices": 685, "library_submatrices": 572, "added_submatrices": 10,
         "statements": 1681,
         "formula_routines": 371, "backsolve_routines": 31, "update_routines": 48,
         "first_slot": 372, "last_slot": 1618,
@@ -477,8 +477,8 @@ class HandFacts(unittest.TestCase):
                 c[0] += 1
                 for sm in e["submatrices"]:
                     c[2 if sm.get("library") else 1] += 1
-        self.assertEqual(counts, {"m00022": [11, 15, 30], "m00023": [5, 21, 12], "m00024": [3, 27, 3],
-                                  "m00025": [4, 28, 3], "m00026": [6, 22, 16]})
+        self.assertEqual(counts, {"m00022": [11, 15, 30], "m00023": [5, 24, 12], "m00024": [3, 27, 3],
+                                  "m00025": [4, 32, 3], "m00026": [6, 22, 16]})
 
     def test_sets(self):
         self.assertEqual(by_number(DESC, "sets", 36)["size"], {"exact": 3})

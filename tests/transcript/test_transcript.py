@@ -501,9 +501,11 @@ class SecondBlocksTest(unittest.TestCase):
         self.assertEqual(got[(row, 3)], C82[MAPS[7][2] - 1, 1, 1])
         got, _ = cells(568, d)
         self.assertEqual(got[(row, 3 + SIZES[6] * (1 + n7))], -C82[MAPS[7][2] - 1, 1, 1])
-        # set 7 empty: TOUTRATIO keeps its rows without entries of pm, qo, ato; 563 still delivers
+        # set 7 empty: TOUTRATIO keeps its rows without entries of pm and qo; 563 still delivers, and
+        # ato's revenue runs over the traded goods (set 2) alone
         d = block_data([560, 561, 563, 564, 555], 62, sizes={7: 0})
-        for n, rows, count in [(560, [1, 2, 3], 0), (561, [1, 2, 3], 0), (564, [1, 2, 3], 0), (563, [1, 2, 3], 3),
+        for n, rows, count in [(560, [1, 2, 3], 0), (561, [1, 2, 3], 0), (564, [1, 2, 3], 3 * SIZES[2]),
+                               (563, [1, 2, 3], 3),
                                (555, [], 0)]:
             got, r = cells(n, d)
             self.assertEqual((r, len(got)), (rows, count), n)

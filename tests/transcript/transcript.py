@@ -411,11 +411,22 @@ class Checker:
         else:
             self.fail(line, "%s is not in the notation" % type(node).__name__)
 
+    def position_set(self, x, scope, line):
+        """The set of a position that a condition compares: an index's, or the
+        big set of a subset map of an index (SSs(i)); None for a value."""
+        if isinstance(x, ast.Name) and x.id in scope:
+            return scope[x.id]
+        if isinstance(x, ast.Call) and isinstance(x.func, ast.Name) and SUBSET_RE.match(x.func.id):
+            self.arg_set(x, None, scope, line, "a comparison")
+            return self.m.subsets[int(SUBSET_RE.match(x.func.id).group(1))][1]
+        return None
+
     def cond(self, node, scope, line):
-        if isinstance(node, ast.Compare) and all(isinstance(x, ast.Name) and x.id in scope
-                                                 for x in [node.left] + node.comparators):
-            # a comparison of positions: indices over one set
-            if len({scope[x.id] for x in [node.left] + node.comparators}) != 1:
+        sides = [node.left] + node.comparators if isinstance(node, ast.Compare) else []
+        if sides and all(self.position_set(x, scope, line) is not None for x in sides):
+            # a comparison of positions: indices over one set, or an index
+            # against the map of another into its set
+            if len({self.position_set(x, scope, line) for x in sides}) != 1:
                 self.fail(line, "indices compared are over different sets")
         elif isinstance(node, ast.Compare):
             self.expr(node.left, scope, line)
@@ -850,6 +861,8 @@ class Evaluator:
         def side(x):
             if isinstance(x, ast.Name) and x.id in env:
                 return env[x.id][0]  # an index: its position
+            if isinstance(x, ast.Call) and SUBSET_RE.match(x.func.id):
+                return self.position(x, env)  # a subset map of an index: its position in the big set
             v = self.value(x, env, res, divs)
             return float(np.float32(v)) if single else v
         left = side(node.left)

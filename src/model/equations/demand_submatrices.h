@@ -111,6 +111,17 @@ inline void demand_shift(equation_blocks::submatrix_frame& f, const demand_equat
   });
 }
 
+// -(E(B,r) - 1) at the output technology of the row's sector: aosec(B),
+// aoreg(r) or aoall(B, r) (shift_column::com has no column of its own here).
+inline void demand_output_shift(equation_blocks::submatrix_frame& f, const demand_equation& d, shift_column c) {
+  const auto e = model_arrays::cs<2>(d.share);
+  const std::int32_t n7 = f.size(7);
+  each_demand(f, d, [&](const demand_point& p) {
+    const std::int32_t col = c == shift_column::reg ? p.r : c == shift_column::all ? p.sector + n7 * (p.r - 1) : p.sector;
+    f.add(col, -(e(p.sector, p.r) - 1.0F));
+  });
+}
+
 // ---- Purchase prices: rows (j, r), an entry for every good k.
 
 struct price_equation {
@@ -124,9 +135,10 @@ struct price_equation {
 };
 
 // entry(p, w) for every good of every row, w = W at p; r outermost, then j,
-// then k; each row handed over after its goods.
-template <typename Entry>
-void each_price(equation_blocks::submatrix_frame& f, const price_equation& d, Entry&& entry) {
+// then k; then row_end(r, B) after the row's goods, before the row is handed
+// over.
+template <typename Entry, typename RowEnd>
+void each_price(equation_blocks::submatrix_frame& f, const price_equation& d, Entry&& entry, RowEnd&& row_end) {
   const auto w = model_arrays::cs<3>(d.weight);
   const std::int32_t n1 = f.size(1), nj = f.size(d.sectors), nk = f.size(d.goods);
   for (std::int32_t r = 1; r <= n1; ++r) {
@@ -138,9 +150,14 @@ void each_price(equation_blocks::submatrix_frame& f, const price_equation& d, En
           const demand_point p{k, j, r, d.good_in_2 != 0 ? f.ss(d.good_in_2, k) : k, b};
           entry(p, w(d.weight_at_good ? p.good : k, wj, r));
         }
+        row_end(r, b);
       });
     }
   }
+}
+template <typename Entry>
+void each_price(equation_blocks::submatrix_frame& f, const price_equation& d, Entry&& entry) {
+  each_price(f, d, entry, [](std::int32_t, std::int32_t) {});
 }
 
 // -((1 - FMSHR(K,B,r)) W) at pm(m(k), r), or at tfd(K, B, r).
@@ -168,6 +185,18 @@ inline void price_shift(equation_blocks::submatrix_frame& f, const price_equatio
   each_price(f, d, [&](const demand_point& p, float w) {
     f.add(at_all ? good_sector_region(f, p.good, p.sector, p.r) : p.good, w);
   });
+}
+
+// +SUM(k: W) at afsec(B), or at afreg(r): the row's weights summed in double
+// precision in the order of the goods, rounded once.
+inline void price_shift_sum(equation_blocks::submatrix_frame& f, const price_equation& d, bool at_reg) {
+  double sum = 0.0;
+  each_price(
+      f, d, [&](const demand_point&, float w) { sum += static_cast<double>(w); },
+      [&](std::int32_t r, std::int32_t b) {
+        f.add(at_reg ? r : b, static_cast<float>(sum));
+        sum = 0.0;
+      });
 }
 
 }  // namespace trov_equations

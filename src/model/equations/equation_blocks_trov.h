@@ -3,7 +3,9 @@
 // of rows (equation_blocks.h), walked in model order. The list of the blocks
 // (equation_list.cpp) also numbers every submatrix of a block by its slot,
 // the routine number of a compiled one (s00372 sits at slot 372), for the
-// checks of single routines.
+// checks of single routines. A routine added to an equation later bears a
+// number after the model's last routine (its row's `added`) and takes no
+// slot, so that the slots of the routines after it keep their numbers.
 #pragma once
 
 #include <cstdint>
@@ -64,7 +66,8 @@ std::span<const listed_block> written_blocks();
 // runs with part of its equations.
 std::span<const equation_blocks::block> model_blocks();
 
-// The compiled row whose routine has number n, or nullptr.
+// The compiled row whose routine has number n (a slot's or an added
+// routine's), or nullptr.
 const equation_blocks::block_row* routine(std::int32_t n);
 
 }  // namespace trov_equations

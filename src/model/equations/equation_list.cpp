@@ -66,6 +66,10 @@ const equation_blocks::block_row* routine(std::int32_t n) {
     std::int32_t slot = b.first_slot;
     for (const equation_blocks::block_row& row : b.rows()) {
       if (row.kind == equation_blocks::row_kind::equation) continue;
+      if (row.info.added != 0) {
+        if (row.info.added == n) return &row;
+        continue;
+      }
       if (slot++ == n) return row.kind == equation_blocks::row_kind::compiled ? &row : nullptr;
     }
   }

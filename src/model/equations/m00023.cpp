@@ -12,6 +12,7 @@ namespace trov_equations {
 
 namespace {
 
+using equation_blocks::added;
 using equation_blocks::compiled;
 using equation_blocks::equation;
 using equation_blocks::library;
@@ -112,10 +113,15 @@ void s00444(submatrix_frame& f) { demand_shift(f, nagr, shift_column::com); }
 void s00445(submatrix_frame& f) { demand_shift(f, nagr, shift_column::sec); }
 void s00446(submatrix_frame& f) { demand_shift(f, nagr, shift_column::reg); }
 void s00447(submatrix_frame& f) { demand_shift(f, nagr, shift_column::all); }
+// The output technology of the sector, as in VADEMAND and PURCHDEMAND: ao
+// augments every input of the sector, its intermediate inputs too.
+void s01856(submatrix_frame& f) { demand_output_shift(f, nagr, shift_column::sec); }
+void s01857(submatrix_frame& f) { demand_output_shift(f, nagr, shift_column::reg); }
+void s01858(submatrix_frame& f) { demand_output_shift(f, nagr, shift_column::all); }
 void s00448(submatrix_frame& f) { demand_domestic(f, nagr, true); }
 void s00449(submatrix_frame& f) { demand_imported(f, nagr, true); }
 
-const std::array<equation_blocks::block_row, 38> m00023_table{{
+const std::array<equation_blocks::block_row, 41> m00023_table{{
     equation("PCOMPRICE"),
     compiled({"PCOMPRICE", 20, 375, "pm", 5, 12, 4}, s00417), library(), library(),
     compiled({"PCOMPRICE", 20, 375, "atpd", 62, 12, 43}, s00420), library(),
@@ -136,6 +142,9 @@ const std::array<equation_blocks::block_row, 38> m00023_table{{
     compiled(nagr_info("ps", 13, 7), s00441),
     compiled(nagr_info("qo", 14, 8), s00442),
     compiled(nagr_info("qf", 68, 45), s00443),
+    compiled(added(nagr_info("aosec", 78, 52), 1856), s01856),
+    compiled(added(nagr_info("aoreg", 79, 53), 1857), s01857),
+    compiled(added(nagr_info("aoall", 80, 54), 1858), s01858),
     compiled(nagr_info("afcom", 88, 60), s00444),
     compiled(nagr_info("afsec", 89, 61), s00445),
     compiled(nagr_info("afreg", 90, 62), s00446),

@@ -12,6 +12,7 @@ namespace trov_equations {
 
 namespace {
 
+using equation_blocks::added;
 using equation_blocks::compiled;
 using equation_blocks::equation;
 using equation_blocks::library;
@@ -77,6 +78,12 @@ constexpr submatrix_info fsprice_info(std::string_view variable, std::int32_t vc
 }
 void s00495(submatrix_frame& f) { price_domestic(f, fsprice, false); }
 void s00496(submatrix_frame& f) { price_imported(f, fsprice, false); }
+// The feed goods' technology: the composite's price is that of the feeds in
+// efficiency units, as their demands (INTDEMANDFS) take it.
+void s01859(submatrix_frame& f) { price_shift(f, fsprice, false); }
+void s01860(submatrix_frame& f) { price_shift_sum(f, fsprice, false); }
+void s01861(submatrix_frame& f) { price_shift_sum(f, fsprice, true); }
+void s01862(submatrix_frame& f) { price_shift(f, fsprice, true); }
 void s00498(submatrix_frame& f) { price_domestic(f, fsprice, true); }
 void s00499(submatrix_frame& f) { price_imported(f, fsprice, true); }
 
@@ -100,7 +107,7 @@ void s00508(submatrix_frame& f) { demand_shift(f, fs, shift_column::all); }
 void s00509(submatrix_frame& f) { demand_domestic(f, fs, true); }
 void s00510(submatrix_frame& f) { demand_imported(f, fs, true); }
 
-const std::array<equation_blocks::block_row, 35> m00025_table{{
+const std::array<equation_blocks::block_row, 39> m00025_table{{
     equation("INTDEMANDNONF"),
     compiled(nonf_info("pm", 5, 4), s00480),
     compiled(nonf_info("pim", 8, 5), s00481),
@@ -120,6 +127,10 @@ const std::array<equation_blocks::block_row, 35> m00025_table{{
     equation("FSPRICE"),
     compiled(fsprice_info("pm", 5, 4), s00495),
     compiled(fsprice_info("pim", 8, 5), s00496), library(),
+    compiled(added(fsprice_info("afcom", 88, 60), 1859), s01859),
+    compiled(added(fsprice_info("afsec", 89, 61), 1860), s01860),
+    compiled(added(fsprice_info("afreg", 90, 62), 1861), s01861),
+    compiled(added(fsprice_info("afall", 91, 63), 1862), s01862),
     compiled(fsprice_info("tfd", 99, 71), s00498),
     compiled(fsprice_info("tfm", 100, 72), s00499),
     equation("INTDEMANDFS"),

@@ -11,6 +11,7 @@ namespace trov_equations {
 
 namespace {
 
+using equation_blocks::added;
 using equation_blocks::compiled;
 using equation_blocks::equation;
 using equation_blocks::library;
@@ -80,7 +81,10 @@ void s00561(submatrix_frame& f) { mapped_per_region(f, 7, 17, 50, -1.0F); }
 
 void s00563(submatrix_frame& f) { income_per_region(f); }
 
-void s00564(submatrix_frame& f) { mapped_per_region(f, 7, 17, 31, 1.0F); }
+// The power of the output tax is revenue on the traded goods alone (m13(k)
+// in set 9): the capital goods' sales are their costs (VOM = VOA by the
+// model's formula), so no tax on them is paid or counted.
+void s00564(submatrix_frame& f) { mapped_per_region(f, 2, 13, 31, 1.0F); }
 
 // ZEROPROFITS(j,i), j over set 7, i over set 1: a row per (j, i) with an
 // entry for every k of set 2 (C = c00082(m8(k),j,i), F = c00081(k,j,i)) or
@@ -132,6 +136,22 @@ std::int32_t by_input(std::int32_t k, std::int32_t, std::int32_t) { return k; }
 
 void s00568(submatrix_frame& f) { zeroprofits_endowments(f, by_sector_region(f, 6), -1.0F); }
 
+// The farm sectors' purchased-input technology: a farm sector's purchased
+// inputs are all its intermediate inputs, whose share of its costs is
+// C00241(j,i); every row has an entry for each farm sector f, C00241(j,i)
+// where f is the row's sector (m22(f) = j), else 0.
+void s01863(submatrix_frame& f) {
+  const auto c241 = cs<2>(241);
+  const std::int32_t n1 = f.size(1), n7 = f.size(7), n12 = f.size(12);
+  for (std::int32_t i = 1; i <= n1; ++i) {
+    for (std::int32_t j = 1; j <= n7; ++j) {
+      f.row(j + n7 * (i - 1), [&] {
+        for (std::int32_t k = 1; k <= n12; ++k) f.add(k + n12 * (i - 1), f.ss(22, k) == j ? c241(j, i) : 0.0F);
+      });
+    }
+  }
+}
+
 void s00574(submatrix_frame& f) { zeroprofits_goods(f, by_input, cost); }
 
 void s00577(submatrix_frame& f) { zeroprofits_goods(f, by_sector_region(f, 2), cost); }
@@ -144,7 +164,7 @@ void s00582(submatrix_frame& f) { zeroprofits_goods(f, by_sector_region(f, 2), d
 
 void s00583(submatrix_frame& f) { zeroprofits_goods(f, by_sector_region(f, 2), import_cost); }
 
-const std::array<equation_blocks::block_row, 41> m00027_table{{
+const std::array<equation_blocks::block_row, 42> m00027_table{{
     equation("INDDOM"),
     compiled({"INDDOM", 50, 465, "pm", 5, 30, 4}, s00549),
     compiled({"INDDOM", 50, 465, "pim", 8, 30, 5}, s00550), library(), library(),
@@ -166,7 +186,9 @@ const std::array<equation_blocks::block_row, 41> m00027_table{{
     compiled({"ZEROPROFITS", 54, 473, "pm", 5, 34, 4}, s00565),
     compiled({"ZEROPROFITS", 54, 473, "pim", 8, 34, 5}, s00566),
     compiled({"ZEROPROFITS", 54, 473, "ps", 13, 34, 7}, s00567),
-    compiled({"ZEROPROFITS", 54, 473, "pfe", 15, 34, 9}, s00568), library(), library(), library(), library(), library(),
+    compiled({"ZEROPROFITS", 54, 473, "pfe", 15, 34, 9}, s00568),
+    compiled(added({"ZEROPROFITS", 54, 473, "apurch", 77, 34, 51}, 1863), s01863),
+    library(), library(), library(), library(), library(),
     compiled({"ZEROPROFITS", 54, 473, "afcom", 88, 34, 60}, s00574), library(), library(),
     compiled({"ZEROPROFITS", 54, 473, "afall", 91, 34, 63}, s00577),
     compiled({"ZEROPROFITS", 54, 473, "afecom", 95, 34, 67}, s00578), library(), library(),

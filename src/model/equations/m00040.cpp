@@ -15,6 +15,7 @@ namespace trov_equations {
 
 namespace {
 
+using equation_blocks::added;
 using equation_blocks::compiled;
 using equation_blocks::equation;
 using equation_blocks::library;
@@ -201,6 +202,24 @@ void s01103(submatrix_frame& f) {
   });
 }
 
+// apurch: -(W P(f, r)) at (f, r), P the value of the farm sector's
+// purchased inputs, SUM(i: VFA(m8(i), m22(f), r)) in double precision,
+// rounded once: their technology is a gain as ao's and af's are.
+void s01864(submatrix_frame& f) {
+  const auto vfa = cs<3>(30);
+  const auto evscalfact = cs<1>(168);
+  const std::int32_t n1 = f.size(1), n2 = f.size(2), n12 = f.size(12);
+  for (std::int32_t r = 1; r <= n1; ++r) {
+    f.row(r, [&] {
+      for (std::int32_t k = 1; k <= n12; ++k) {
+        double p = 0.0;
+        for (std::int32_t i = 1; i <= n2; ++i) p += static_cast<double>(vfa(f.ss(8, i), f.ss(22, k), r));
+        f.add(k + n12 * (r - 1), -(w_of(evscalfact, r) * static_cast<float>(p)));
+      }
+    });
+  }
+}
+
 // afall: -(W VFA(m8(i), j, r)).
 void s01112(submatrix_frame& f) {
   const auto vfa = cs<3>(30);
@@ -268,7 +287,7 @@ void s01125(submatrix_frame& f) {
   }
 }
 
-const std::array<equation_blocks::block_row, 85> m00040_table{{
+const std::array<equation_blocks::block_row, 86> m00040_table{{
     equation("DPARAVEV"), library(), library(), library(), library(),
     equation("UTILITELASTICEV"), library(), library(), library(),
     equation("PCONSEXPEV"), library(), library(), library(), library(), library(),
@@ -299,7 +318,9 @@ const std::array<equation_blocks::block_row, 85> m00040_table{{
     compiled({"EV_DECOMPOSITION", 170, 895, "qp", 59, 142, 41}, s01100),
     compiled({"EV_DECOMPOSITION", 170, 895, "atpm", 64, 142, 44}, s01101),
     compiled({"EV_DECOMPOSITION", 170, 895, "qf", 68, 142, 45}, s01102),
-    compiled({"EV_DECOMPOSITION", 170, 895, "ams", 72, 142, 46}, s01103), library(), library(), library(), library(),
+    compiled({"EV_DECOMPOSITION", 170, 895, "ams", 72, 142, 46}, s01103),
+    compiled(added({"EV_DECOMPOSITION", 170, 895, "apurch", 77, 142, 51}, 1864), s01864),
+    library(), library(), library(), library(),
     library(), library(), library(), library(),
     compiled({"EV_DECOMPOSITION", 170, 895, "afall", 91, 142, 63}, s01112), library(), library(), library(), library(),
     compiled({"EV_DECOMPOSITION", 170, 895, "tfd", 99, 142, 71}, s01117),

@@ -13,6 +13,7 @@ namespace trov_equations::contributions {
 
 namespace {
 
+using equation_blocks::added;
 using equation_blocks::compiled;
 using equation_blocks::equation;
 using equation_blocks::library;
@@ -155,6 +156,23 @@ void s01330(submatrix_frame& f) { output_shift(f, false); }
 void s01332(submatrix_frame& f) { output_shift(f, true); }
 void s01333(submatrix_frame& f) { value_added_shift(f); }
 void s01338(submatrix_frame& f) { input_shift(f); }
+
+// apurch: -(t P(f, r)) at (f, r), P the farm sector's purchased inputs,
+// SUM(i: VIFA(i, m22(f), r) + VDFA(i, m22(f), r)) in double precision,
+// rounded once, as afall's inputs are valued.
+void s01865(submatrix_frame& f) {
+  const ev_scale t;
+  const auto vifa = cs<3>(20), vdfa = cs<3>(19);
+  rows_r(f, [&](std::int32_t r) {
+    each(12, [&](std::int32_t k) {
+      double p = 0.0;
+      const std::int32_t j = f.ss(22, k);
+      each(2, [&](std::int32_t i) { p += static_cast<double>(vifa(i, j, r)) + static_cast<double>(vdfa(i, j, r)); });
+      f.add(col(12, k, r), -(t(r) * static_cast<float>(p)));
+    });
+  });
+}
+
 void s01342(submatrix_frame& f) { factor_shift(f); }
 
 // atm: C00371(m, r) at atm(m1(m)), unchanged.
@@ -163,7 +181,7 @@ void s01343(submatrix_frame& f) {
   rows_r(f, [&](std::int32_t r) { each(3, [&](std::int32_t m) { f.add(f.ss(1, m), c371(m, r)); }); });
 }
 
-const std::array<equation_blocks::block_row, 41> m00046_table{{
+const std::array<equation_blocks::block_row, 42> m00046_table{{
     equation("CONT_EV_totr"),
     compiled(submatrix(totr, "pm", 5, 4, true), s01312),
     compiled(submatrix(totr, "tx", 113, 85, true), s01313),
@@ -182,6 +200,7 @@ const std::array<equation_blocks::block_row, 41> m00046_table{{
     compiled(submatrix(endwir, "pop", 32, 19), s01327), library(),
     equation("CONT_EV_techr"),
     compiled(submatrix(techr, "ams", 72, 46), s01329),
+    compiled(added(submatrix(techr, "apurch", 77, 51), 1865), s01865),
     compiled(submatrix(techr, "aosec", 78, 52), s01330), library(),
     compiled(submatrix(techr, "aoall", 80, 54), s01332),
     compiled(submatrix(techr, "avasec", 81, 55), s01333), library(), library(), library(), library(),

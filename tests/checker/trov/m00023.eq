@@ -58,9 +58,11 @@ equation PURCHDEMAND 27
 
 equation INTDEMANDNAGR 28
   rows (all,k,S2) (all,j,S13) (all,r,S1)
-  term C qf(k,SS25(j),r) - qo(SS26(j),r) + af(k,SS25(j),r)
-  term C c00071(SS25(j),r) * (pf(k,SS25(j),r) - af(k,SS25(j),r) - ps(SS26(j),r))
-    why  routines 439 to 449: every submatrix compiled; pf and af through their backsolves
+  term C qf(k,SS25(j),r) - qo(SS26(j),r) + af(k,SS25(j),r) + ao(SS25(j),r)
+  term C c00071(SS25(j),r) * (pf(k,SS25(j),r) - af(k,SS25(j),r) - ps(SS26(j),r) - ao(SS25(j),r))
+    why  routines 439 to 449 and the added 1856 to 1858: every submatrix compiled; pf, af and ao
+    why  through their backsolves; ao augments the intermediate inputs as it does value added
+    why  (VADEMAND) and the farm sectors' purchased inputs (PURCHDEMAND)
 
 # The variables these equations bring in (and their backsolves'): change type, VPQ
 # type and, for a change variable, its levels coefficient (none: no coefficient holds it).

@@ -23,10 +23,12 @@ equation FSDEMAND 34
 
 equation FSPRICE 35
   rows (all,j,S18) (all,r,S1)
-  term C -SUM(k, S20, SFS(k,SS45(j),r) * pf(SS55(k),SS45(j),r))
-    why  routines 495, 496, 498, 499: the feed goods' purchase prices at their SFS shares
+  term C -SUM(k, S20, SFS(k,SS45(j),r) * (pf(SS55(k),SS45(j),r) - af(SS55(k),SS45(j),r)))
+    why  routines 495, 496, 498, 499 and the added 1859 to 1862: the feed goods' purchase prices at
+    why  their SFS shares less their technology, the price in efficiency units that their demands
+    why  (INTDEMANDFS) take; af through its backsolve (afcom, afsec, afreg, afall)
   term L pfs(j,r)
-    why  the feed composite's price (75), the one variable over sets 18 and 1 of the window (8, 99)
+    why  the feed composite's price (75), the one variable over sets 18 and 1 of the window (8, 88)
     why  that the nominal row needs; alternative qfeed, which breaks it
     alt  qfeed(j,r)
 

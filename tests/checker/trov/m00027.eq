@@ -32,9 +32,11 @@ equation TOUTRATIO 53
   rows (all,r,S1)
   term C 100 * INCOME(r) * del_taxrout(r)
     why  routine 563's entry, INCOME(r) * 100
-  term C -SUM(j, S7, PTAX(SS17(j),r) * (pm(SS17(j),r) + qo(SS17(j),r)) - VOA(SS17(j),r) * ato(SS17(j),r))
+  term C -SUM(j, S7, PTAX(SS17(j),r) * (pm(SS17(j),r) + qo(SS17(j),r)))
+  term C SUM(k, S2, VOA(SS13(k),r) * ato(SS13(k),r))
     why  the change of the output-tax revenue TOUT, PTAX = VOM - VOA: VOM moves with pm + qo, VOA with
-    why  ps + qo = pm + ato + qo: routines 560, 561, 564
+    why  ps + qo = pm + ato + qo: routines 560, 561, 564; the capital goods' sales are their costs
+    why  (VOM = VOA by formula), so their power of the tax brings no revenue: 564 over the traded goods
   term L TOUT(r) * y(r)
     why  the ratio TOUT/INCOME, as TGCRATIO's: y (31) in the window (14, 50)
 
@@ -49,11 +51,14 @@ equation ZEROPROFITS 54
     why  C00233 holds the same values; the condensation coefficients are numbered in the order of the
     why  eliminations, and C00268 stands with C00267, afe's coefficient in pva's backsolve, and with
     why  C00269 to C00274, afe's in the other equations, while C00233 stands with ava's C00234 to C00237)
+  term C SUM(f, S12, IF(SS22(f) == j, C00241(j,r) * apurch(f,r)))
+    why  the added routine 1863: a farm sector's purchased inputs are all its intermediate inputs
+    why  (PURCHDEMAND's composite), whose technology apurch lowers its costs at their share C00241
   term L ao(j,r) + SUM(e, S6, STC(SS7(e),j,r)) * ava(j,r)
     fold C00233
     why  the output technology ao and the value-added technology ava, as the eliminated VADEMAND
     why  (backsolve of qva) nests them: aosec, aoreg, aoall and, folded into C00233, avasec and
-    why  avareg fill the five slots of the window (15, 88); alternative: C00268 for ava (equal values)
+    why  avareg fill the five slots of the window (77, 88); alternative: C00268 for ava (equal values)
   term G -profitslk(j,r)
     why  a slack of zero profits over the rows' sets, held exogenous: profitslk (over sets 7 and 1), the
     why  first variable of the window (100, end) over those sets, which no compiled code names

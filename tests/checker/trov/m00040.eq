@@ -91,8 +91,10 @@ equation EV_DECOMPOSITION 170
     why  the endowment effect per head: routines 1091 and 1094
   term C -0.01 * EVSCALFACT(r) * SUM(j, S7, VOA(SS17(j),r) * ao(j,r) + VVA(j,r) * ava(j,r) + SUM(e, S6, VFA(SS7(e),j,r) * afe(e,j,r)) + SUM(i, S2, VFA(SS8(i),j,r) * af(i,j,r)))
     why  the technology effects: routine 1112 (afall) and the library's terms in the shifts of ao, ava,
-    why  afe and af through their backsolves (the eight slots of the window (72, 91), the four of
+    why  afe and af through their backsolves (the eight slots of the window (77, 91), the four of
     why  (91, 99)), folded with the technology shares of the tax effects
+  term C -0.01 * EVSCALFACT(r) * SUM(f, S12, SUM(i, S2, VFA(SS8(i),SS22(f),r)) * apurch(f,r))
+    why  the farm sectors' purchased-input technology, as af's at the inputs' VFA: the added routine 1864
   term C -0.01 * EVSCALFACT(r) * SUM(m, S3, SUM(i, S2, SUM(s, S1, VTMFSD(m,i,s,r) * atmfsd(m,i,s,r))))
   term C -0.01 * EVSCALFACT(r) * SUM(i, S2, SUM(s, S1, VIMS(i,s,r) * ams(i,s,r)))
     why  the technology of transport (routine 1121's atm and the three slots of the window (120, 127)

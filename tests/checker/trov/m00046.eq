@@ -51,6 +51,8 @@ equation CONT_EV_techr 203
     fold C00269 C00270 C00271
   term C -0.01 * EVSCALFACT(r) * SUM(m, S3, SUM(i, S2, SUM(s, S1, VTMFSD(m,i,s,r) * atmfsd(m,i,s,r))))
     fold C00372 C00373 C00374
+  term C -0.01 * EVSCALFACT(r) * SUM(f, S12, SUM(i, S2, VIFA(i,SS22(f),r) + VDFA(i,SS22(f),r)) * apurch(f,r))
+    why  the farm sectors' purchased inputs at VIFA + VDFA: the added routine 1865
   term C -0.01 * EVSCALFACT(r) * SUM(i, S2, SUM(s, S1, VIMS(i,s,r) * ams(i,s,r)))
     why  EV_DECOMPOSITION's technology terms, the firms' inputs at VIFA + VDFA (routine 1338): routines
     why  1329 to 1343 and, through the backsolves of ao, ava, af, afe and atmfsd, the library's terms in

@@ -106,7 +106,7 @@ class TrovEquationWalkTest : public test_support::unit_pool_fixture {
       for (const auto& row : b.rows()) {
         if (row.kind == equation_blocks::row_kind::equation) continue;
         if (row.kind == equation_blocks::row_kind::library) placeholder_group(slot);
-        ++slot;
+        if (row.info.added == 0) ++slot;
       }
     }
     record("END");

@@ -989,11 +989,15 @@ void complete_compiled_statements(json& model, const json& given) {
     }
   }
   // The terms of the compiled submatrices that the model's submatrix-terms
-  // file gives, each checked against the description's tables.
+  // file gives, each checked against the description's tables; a term that
+  // gives the reason why it has no token form ("no_header": a condition that
+  // compares indices, say) is the text of its equation only.
   if (staged && given.contains("submatrix_terms")) {
     json& sms = model["submatrix_statements"];
     sms = json::array();
-    for (const auto& t : given.at("submatrix_terms")) sms.push_back(checked_submatrix_term(model, given, t));
+    for (const auto& t : given.at("submatrix_terms")) {
+      if (!t.contains("no_header")) sms.push_back(checked_submatrix_term(model, given, t));
+    }
   }
   // Every index that a compiled statement names has its place in the index table.
   json& indices = model["indices"];

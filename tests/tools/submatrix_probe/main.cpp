@@ -71,7 +71,7 @@ json list_blocks() {
           const auto& i = row.info;
           json idx = json::array();
           for (const auto& x : i.indices) idx.push_back(json::array({x.name, x.set}));
-          rows.push_back({{"slot", slot++},
+          rows.push_back({{"slot", i.added != 0 ? i.added : slot++},
                           {"equation", i.equation},
                           {"eqno", i.eqno},
                           {"statement", i.statement},
