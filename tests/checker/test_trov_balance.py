@@ -29,10 +29,10 @@ and mobshift are left out: a slack's shock opens, by design, the condition
 it slacks (zero profits, a market, regional income, the investment rule,
 an endowment's supply), and mobshift shifts both sector groups' supplies
 of a mobile endowment and its composite price, so that the groups'
-supplies no longer add up to the endowment (by (1 + TRANMOBILE) mobshift
-at the quantity shares, E_PMCOMPM with ENDWAGR_SUPPLY and ENDWNAGR_SUPPLY):
-users buy more of it than its owners sell, which the welfare
-decomposition does not count. Every other item is a shock a modeller
+supplies no longer add up to the endowment (their sum at the quantity
+shares is qo + (1 + TRANMOBILE) mobshift, by E_PMCOMPM, ENDWAGR_SUPPLY and
+ENDWNAGR_SUPPLY): its users buy another quantity of it than its owners
+sell, which the welfare decomposition does not count. Every other item is a shock a modeller
 gives; a variable added to the closure is in the table at once.
 
     python3 test_trov_balance.py --build BUILD [--workers N] [-v]   # by hand, against any build folder
@@ -137,12 +137,10 @@ class Base:
 
     def __init__(self, folder, seed, t):
         self.folder, self.seed = folder, seed
-        os.makedirs(os.path.join(folder, "base"))
-        for where in (folder, os.path.join(folder, "base")):
-            subprocess.run([t["MKDB"], "--seed", seed, VOCABULARY, where], check=True, capture_output=True)
+        os.makedirs(folder)
+        subprocess.run([t["MKDB"], "--seed", seed, VOCABULARY, folder], check=True, capture_output=True)
         dump = os.path.join(folder, "base.json")
-        subprocess.run([t["MKDB"], "--dump", "--json", dump, VOCABULARY, os.path.join(folder, "base")], check=True,
-                       capture_output=True)
+        subprocess.run([t["MKDB"], "--dump", "--json", dump, VOCABULARY, folder], check=True, capture_output=True)
         with open(dump) as f:
             self.dump = json.load(f)
         with open(VOCABULARY) as f:
@@ -158,25 +156,35 @@ class Base:
         self.INCOME = spend + b.c(8)                        # income: spending and saving
         self.GLOBINV = float(trov_walras.flows(self.dump, self.vocab)[1].sum())   # world net investment
 
-    def command_file(self, name, shock, method):
+    def command_file(self, folder, name, shock, method):
         steps = "1" if method == "johansen" else "2 4 6"
         lines = ["verbal description = trov balance, %s ;" % shock]
         lines += ["file %s = %s.har ;" % (f, f.lower()) for f in ("SETS", "DATA", "PARM", "POVD")]
         lines += ["updated file %s = %s-%s.upd ;" % (f, name, f.lower()) for f in ("DATA", "PARM", "POVD")]
         lines += ["solution file = %s ;" % name, "log file = %s.log ;" % name, "method = %s ;" % method,
                   "steps = %s ;" % steps, closure_text(), "shock %s = uniform 1 ;" % shock]
-        with open(os.path.join(self.folder, name + ".cmf"), "w") as f:
+        with open(os.path.join(folder, name + ".cmf"), "w") as f:
             f.write("\n".join(lines) + "\n")
 
     def run(self, t, k, shock, method):
-        """The run of one shock: its Solution file read back, or the run's last lines."""
+        """The run of one shock: its Solution file read back, or the run's
+        last lines. Each run has a folder of its own, with a copy of the
+        base: runs side by side in one folder share the names of their
+        temporary LOG files (krxx1.log, ...)."""
         name = "%s%02d" % (method[0], k)
-        self.command_file(name, shock, method)
-        r = subprocess.run([t["TROV_PROG"], "-cmf", name + ".cmf"], cwd=self.folder, capture_output=True, text=True,
-                           stdin=subprocess.DEVNULL)
-        if r.returncode != 0:
-            return None, "exit status %d: %s" % (r.returncode, " / ".join(r.stdout.strip().splitlines()[-3:]))
-        return trov_solution.Solution(t["HAR_VALUES"], os.path.join(self.folder, name + ".sl4")), None
+        folder = os.path.join(self.folder, name)
+        os.makedirs(folder)
+        for f in ("sets", "data", "parm", "povd"):
+            shutil.copy(os.path.join(self.folder, f + ".har"), folder)
+        self.command_file(folder, name, shock, method)
+        try:
+            r = subprocess.run([t["TROV_PROG"], "-cmf", name + ".cmf"], cwd=folder, capture_output=True, text=True,
+                               stdin=subprocess.DEVNULL)
+            if r.returncode != 0:
+                return None, "exit status %d: %s" % (r.returncode, " / ".join(r.stdout.strip().splitlines()[-3:]))
+            return trov_solution.Solution(t["HAR_VALUES"], os.path.join(folder, name + ".sl4")), None
+        finally:
+            shutil.rmtree(folder)
 
     def arrays(self, s, name, dims):
         return np.asarray(s[name], dtype=float).reshape(dims, order="F")
