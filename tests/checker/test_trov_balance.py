@@ -194,10 +194,11 @@ def johansen_faults(base, s):
     """The measures a one-step run breaks: [(measure, value, bound, where)]."""
     out = []
     R, T, E, P = base.R, base.T, base.E, base.P
-    # Walras' law. The slack is the world's income less its spending and
-    # saving, in per cent of world net investment: each side counts the
-    # world's income, changing by at most the largest of the run's
-    # changes of saving's supply and demand, at least 1.
+    # Walras' law. The slack is the change of the world's income less its
+    # spending and saving, in per cent of world net investment: each side
+    # counts the world's income (sum INCOME / GLOBINV of the slack's unit),
+    # at the scale of the run's changes, the larger of saving's supply and
+    # demand, at least the shock's 1.
     gap, sup, dem = (s[v][0] for v in ("walrasgap", "vinvsup", "vsavdem"))
     side = float(base.INCOME.sum()) / base.GLOBINV * max(1.0, abs(sup), abs(dem))
     bound = ROUNDINGS * EPS * 2 * side
