@@ -14,15 +14,15 @@ results alone:
   eqvarsum, in every region.
 Each to the single precision of the program's solve (bounds below).
 
-Gragg 2-4-6 on seed 2, the example's base: walrasgap is the second-order
+Gragg 2-4-6 on the same seeds: walrasgap is the second-order
 slack that the mobile endowments' block explains, the levels gap G of
 tests/cli/trov_walras.sh (trov_walras.mobile_gap, its measure, reused).
 
 One run per shock. In Johansen the subtotals of one run would give the
 same results, the solution being linear in the shocks, but separate runs
 make the check what it says, each shock alone, and they are cheap (a
-third of a second each); a Gragg run's subtotals are not the shock alone
-at all. The Gragg runs are ten times dearer, so one seed takes them.
+tenth of a second each, a Gragg run three times that); a Gragg run's
+subtotals are not the shock alone at all.
 
 The slacks of the closure (the variables the model labels "slack of ...")
 and mobshift are left out: a slack's shock opens, by design, the condition
@@ -74,8 +74,7 @@ if __name__ == "__main__":
 CLOSURE = os.path.join(ROOT, "examples", "trov", "closure.cmf")
 VOCABULARY = os.path.join(ROOT, "models", "trov", "data-vocabulary.json")
 DESCRIPTION = os.path.join(ROOT, "models", "trov", "trov.json")
-JOHANSEN_SEEDS = ("1", "2")
-GRAGG_SEEDS = ("2",)
+SEEDS = ("1", "2")
 SHIFTS_LEFT_OUT = {"mobshift"}
 
 # Single precision: the program solves, and stores its results, in float.
@@ -309,10 +308,10 @@ class BalanceTest(unittest.TestCase):
                                                                  report(rows)))
 
     def test_johansen(self):
-        self.check(JOHANSEN_SEEDS, "johansen")
+        self.check(SEEDS, "johansen")
 
     def test_gragg(self):
-        self.check(GRAGG_SEEDS, "gragg")
+        self.check(SEEDS, "gragg")
 
 
 if __name__ == "__main__":
