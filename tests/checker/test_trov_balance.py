@@ -14,8 +14,8 @@ results alone:
   eqvarsum, in every region.
 Each to the single precision of the program's solve (bounds below).
 
-Gragg 2-4-6 on the same seeds: walrasgap is the second-order
-slack that the mobile endowments' block explains, the levels gap G of
+Gragg 2-4-6 on the same seeds: walrasgap is the second-order slack that
+the mobile endowments' block explains, the levels gap G of
 tests/cli/trov_walras.sh (trov_walras.mobile_gap, its measure, reused).
 
 One run per shock. In Johansen the subtotals of one run would give the
@@ -32,8 +32,9 @@ of a mobile endowment and its composite price, so that the groups'
 supplies no longer add up to the endowment (their sum at the quantity
 shares is qo + (1 + TRANMOBILE) mobshift, by E_PMCOMPM, ENDWAGR_SUPPLY and
 ENDWNAGR_SUPPLY): its users buy another quantity of it than its owners
-sell, which the welfare decomposition does not count. Every other item is a shock a modeller
-gives; a variable added to the closure is in the table at once.
+sell, which the welfare decomposition does not count. Every other item is
+a shock a modeller gives; a variable added to the closure is in the table
+at once.
 
     python3 test_trov_balance.py --build BUILD [--workers N] [-v]   # by hand, against any build folder
     TROV_BUILD=BUILD python3 -m unittest -v test_trov_balance
