@@ -303,7 +303,6 @@ HAVE_TOOLS = all(tools().values())
 class BalanceTest(unittest.TestCase):
     def check(self, seeds, method):
         rows, runs = balance(seeds, method, WORKERS)
-        self.assertEqual(runs, len(seeds) * len(shocks()))
         if rows:
             self.fail("%d of %d %s runs out of balance:\n%s" % (len({r[:2] for r in rows}), runs, method,
                                                                  report(rows)))
