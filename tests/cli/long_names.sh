@@ -4,7 +4,8 @@
 # a Command file whose path is longer (605 or 4,029 characters), or whose
 # name makes a file name of its statements longer once "<cmf>" is replaced
 # (a path of 510 characters: "<cmf>_upd.har" is 514), stops the run before
-# it writes anything, naming the name's length and the limit. A folder whose
+# it writes anything, naming the name's length and the limit; a work file
+# named after it does when the run first names that file. A folder whose
 # full path is longer than the system takes (4096 characters, PATH_MAX) is
 # named as such, not taken for one file named twice. No input file changes.
 source "$(dirname "$0")/lib/common.bash"
@@ -24,18 +25,31 @@ path_of() {
   mkdir -p "${folder:-.}" || fail "cannot make the folders"
   printf '%s%s.cmf' "$folder" "$(printf 'r%.0s' $(seq $(( $1 - ${#folder} - 4 ))))"
 }
+# A Gragg run whose first work file named after the Command file,
+# "<cmf>-1-1.uc5", is 513 characters for a path of 509: it stops when it
+# names that file, and undoes what it wrote.
+tiny_cmf work "method = gragg ;
+steps = 2 4 6 ;
+subintervals = 2 ;"
 before="$(snapshot)"
-# Each case: the length of the Command file's path, and the length of the
-# name that is too long.
-for c in "510 514" "605 605" "4029 4029"; do
-  read -r length too_long <<<"$c"
+# Each case: the Command file copied, the length of its path, the length of
+# the name that is too long and a line that says which name it is.
+cases=(
+  "base|510|514|  %% The name of the file of \"updated file basedata = <cmf>_upd.har ;\" (\"<cmf>\" replaced, suffix on) is 514"
+  "base|605|605|  %% The name of the file after \"-cmf\" on the command line is 605 characters long:"
+  "base|4029|4029|  %% The name of the file after \"-cmf\" on the command line is 4029 characters long:"
+  "work|509|513|    work.sl4  (removed)"
+)
+for c in "${cases[@]}"; do
+  IFS='|' read -r source length too_long line <<<"$c"
   cmf="$(path_of "$length")"
   [ "${#cmf}" -eq "$length" ] || fail "a path of ${#cmf} characters, not $length"
-  cp base.cmf "$cmf"
+  cp "$source.cmf" "$cmf"
   before_case="$(snapshot)"
   out="$(./tiny -cmf "$cmf" </dev/null 2>&1)"; rc=$?
   [ "$rc" -eq 1 ] || fail "$length: exit status $rc"$'\n'"$(tail -20 <<<"$out")"
   has "$out" " is $too_long characters long:" "$length"
+  has_unfolded "$out" "$line" "$length"
   has "$out" "   but this program takes file names of at most 512 characters (with their folders)." "$length"
   has "$out" " (E-File name too long)" "$length"
   lacks "$out" "does not exist" "$length"
