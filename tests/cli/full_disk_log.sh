@@ -3,10 +3,11 @@
 # like any other: the write-error report naming the LOG, the run's files
 # undone and listed, the final status line on standard output, exit status 1,
 # and no second failure on the LOG at the end. The LOG on a full file system
-# of our own (a Gragg run whose LOG outgrows a unit's buffer midway), the
-# same for a run that writes to its LOG alone (-los), and the temporary LOG
-# in a full working folder when it is copied into the LOG named by the
-# Command file, whose earlier contents then stay. No input file, and no
+# of our own (a Gragg run whose LOG outgrows a unit's buffer midway, and an
+# Euler run whose LOG first goes out at its end, which must not claim that
+# its output is there), the same for a run that writes to its LOG alone
+# (-los), and the temporary LOG in a full working folder when it is copied
+# into the LOG named by the Command file, whose earlier contents then stay. No input file, and no
 # earlier file of the run, is changed. Needs the superuser, to mount that
 # file system: an ordinary user's run says so and is skipped (status 77).
 source "$(dirname "$0")/lib/common.bash"
@@ -28,12 +29,16 @@ subintervals = 12 ;"
 tiny_cmf r "$gragg
 log file = full/r.log ;"
 tiny_cmf s "$gragg"
+# An Euler run, whose LOG first goes out at the end of the run.
+tiny_cmf e "method = euler ;
+steps = 2 ;
+log file = full/e.log ;"
 # From the full folder: the data and the LOG one folder up.
 tiny_cmf t "method = euler ;
 steps = 2 ;
 log file = ../t.log ;"
 sed -i 's#= tiny.har ;#= ../tiny.har ;#; s#= t_#= ../t_#; s#^solution file = t ;#solution file = ../t ;#' t.cmf
-for n in r s t; do echo "earlier $n" > "${n}_upd.har"; done
+for n in r s t e; do echo "earlier $n" > "${n}_upd.har"; done
 echo "earlier LOG" > t.log
 # Everything but the full disk, whose own check is below.
 outside() { snapshot | grep -v 'full/'; }
@@ -45,6 +50,7 @@ cases=(
   ".|-cmf r.cmf|full/r.log|    r_upd.har  (left as it was)"
   ".|-cmf s.cmf -los full/s.log|full/s.log|    s_upd.har  (left as it was)"
   "full|-cmf ../t.cmf|krxx1.log|-"
+  ".|-cmf e.cmf|full/e.log|    e_upd.har  (left as it was)"
 )
 for c in "${cases[@]}"; do
   IFS='|' read -r folder words log undone <<<"$c"
