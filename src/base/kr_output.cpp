@@ -37,13 +37,33 @@ bool g_reporting_write_error = false;
 
 // Writes one line to a unit through the file layer. A failed write ends the
 // run as a write error naming the file (a full disk, say), through the fatal
-// stop, so that the run's files are undone and listed. A failed write to the
-// LOG file, or one during that report, ends it at once (the report would go
-// to the LOG file again), as does a write to a unit that is not open.
+// stop, so that the run's files are undone and listed. The LOG file (or the
+// temporary LOG) whose writing failed (here, or in a flush that reports it
+// itself) is first taken out of the routing: the report of its failure, the
+// rest of the run's lines and its status go to the terminal alone, and
+// nothing writes to the LOG again (a run that is already stopping carries on
+// to its end that way). A failed write during the report of another file's
+// failure, or one to a unit that is not open, ends the run at once.
 void unit_write(std::int32_t unit, std::string_view line, std::int32_t logunit) {
   const int ios = fio::write_line(unit, line);
-  if (ios == 0) return;
-  if (unit != logunit && !g_reporting_write_error && fio::is_open(unit)) {
+  const bool log = unit == logunit;
+  if (ios == 0 && !(log && fio::write_failed(unit))) return;
+  if (log) {
+    fixed_text::text<70> st;
+    char logmode = 'n';
+    std::int32_t current = 0;
+    krlog(logmode, current, st);
+    krslog(false, 0, " ", st);
+    // A run with its LOG alone (silent at the terminal) says the line there now.
+    if (logmode == 'l') {
+      std::cout << line << '\n';
+      termination::note_standard_output();
+    }
+    if (ios == 0 || kristp(st)) return;
+    termination::error_stop("KRTOUT", "E-WRITE ERROR", termination::write_err_id, ios, unit);
+    return;
+  }
+  if (!g_reporting_write_error && fio::is_open(unit)) {
     g_reporting_write_error = true;
     struct done {
       ~done() { g_reporting_write_error = false; }
@@ -64,6 +84,7 @@ void write_record(char mode, char logmode, std::int32_t logunit, std::int32_t un
   if (mode == 't' || mode == 'b') {
     if (logmode == 'n' || logmode == 'b') {
       std::cout << ' ' << rec << '\n';
+      termination::note_standard_output();
     }
     if (logmode == 'l' || logmode == 'b') {
       std::string line(" ");

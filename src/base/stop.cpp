@@ -5,7 +5,9 @@
 #include "base/stop.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <string>
 
@@ -18,8 +20,37 @@
 
 namespace termination {
 
-void end_process(int status) {
+namespace {
+
+// The first failure of standard output: its errno, 0 while it writes.
+struct standard_output_state {
+  int error = 0;
+};
+standard_output_state g_stdout;
+const bool g_stdout_reg = run_state::add_reset([] { g_stdout = standard_output_state{}; });
+
+// The exit status of a run whose standard output failed: said on standard
+// error, and never a success.
+int after_standard_output(int status) {
   std::cout.flush();
+  if (!std::cout.fail()) return status;
+  const int error = g_stdout.error != 0 ? g_stdout.error : errno;
+  std::cerr << " %% Standard output could not be written";
+  if (error != 0) std::cerr << " (" << std::strerror(error) << ")";
+  std::cerr << ": what the run printed there is cut short.\n"
+               "  Its LOG file, when it has one, holds it all.\n";
+  std::cerr.flush();
+  return status == 0 ? 1 : status;
+}
+
+}  // namespace
+
+void note_standard_output() {
+  if (g_stdout.error == 0 && std::cout.fail()) g_stdout.error = errno != 0 ? errno : EIO;
+}
+
+void end_process(int status) {
+  status = after_standard_output(status);
   std::cerr.flush();
   throw run_stop{status};
 }
@@ -75,7 +106,7 @@ void immediate_stop(std::string_view message, int status) {
     fio::undo_run();
     if (auto* release = base_hooks::hooks().release_locks) release();
   }
-  throw run_stop{exit_status};
+  throw run_stop{after_standard_output(exit_status)};
 }
 
 int exit_status_for(std::string_view errmes) {

@@ -18,7 +18,14 @@ struct run_stop {
 // given), never success.
 [[noreturn]] void immediate_stop(std::string_view message, int status = 1);
 
-// Ends the run with the given exit status (no output of its own).
+// Ends the run with the given exit status (no output of its own). Standard
+// output that could not be written (a full disk, /dev/full) is said on
+// standard error, and a run that would end with status 0 ends with 1: its
+// lines there are lost (its LOG, when it has one, holds them all).
 [[noreturn]] void end_process(int status);
+
+// Notes the reason (errno) when standard output has just failed: called by
+// the routing after it writes there, so that the end of the run can say why.
+void note_standard_output();
 
 }  // namespace termination

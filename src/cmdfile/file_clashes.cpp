@@ -2,6 +2,7 @@
 
 #include "cmdfile/file_clashes.h"
 
+#include <limits.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -93,23 +94,52 @@ bool has_word(std::string_view list, std::string_view word) {
   return false;
 }
 
+// The length of a name once its enclosing double quotes are off and, when
+// replace, every "<cmf>" in it (in any case) is the root.
+std::size_t replaced_length(std::string_view name, bool replace, std::string_view root) {
+  name = fixed_text::trim(name);
+  if (name.size() >= 2 && name.front() == '"' && name.back() == '"') name = name.substr(1, name.size() - 2);
+  std::size_t length = name.size();
+  if (!replace) return length;
+  const std::string lowered = lower(std::string(name));
+  for (std::size_t at = lowered.find("<cmf>"); at != std::string::npos; at = lowered.find("<cmf>", at + 5)) {
+    length = length - 5 + std::max<std::size_t>(root.size(), 1);
+  }
+  return length;
+}
+
 struct reader {
   bool cmrtok;
   std::string root;
   termination::status_ref errmes;
   std::vector<named_file> files;
 
+  // A name longer than a file name of the program can be: refused, never cut.
+  void too_long(std::string_view name, std::size_t length, const std::string& statement) {
+    file_names::refuse_long_name(tag, "the file of \"" + file_names::shortened(statement) + "\" (\"<cmf>\" replaced, suffix on)",
+                                 name, length, errmes);
+  }
+
   // name as the run opens it: quotes off, "<cmf>" replaced, and with a
   // suffix, the suffix taken off when it is there and put on.
   void add(std::string name, std::string_view suffix, const std::string& statement, use how,
            bool solution = false) {
-    std::string field = fixed_text::pad(name, 512);
+    const std::size_t length = replaced_length(name, cmrtok, root);
+    if (length > file_names::name_width) {
+      too_long(name, length, statement);
+      return;
+    }
+    std::string field = fixed_text::pad(name, file_names::name_width);
     krreps("cmf", cmrtok, root, field, errmes);
     if (errmes.is_error()) return;
     if (!suffix.empty()) kromsf(field, suffix, errmes);
     std::string n(fixed_text::trim(field));
     if (n.empty()) return;
     if (!suffix.empty()) n += suffix;
+    if (n.size() > file_names::name_width) {
+      too_long(n, n.size(), statement);
+      return;
+    }
     files.push_back(named_file{n, statement, how, solution});
   }
 };
@@ -122,12 +152,15 @@ std::string suffix_of(std::string_view codeword, termination::status_ref errmes)
 }
 
 // The file that names a path: its device and inode when it is there, and its
-// canonical path.
+// canonical path. A path whose full form is longer than the system takes (in
+// a folder whose own name is that long) has no canonical path: path_error
+// says so, and the run cannot tell the file from another.
 struct identity {
   bool on_disk = false;
   dev_t dev = 0;
   ino_t ino = 0;
   std::string canon;
+  std::error_code path_error;
 };
 
 identity identity_of(const std::string& name) {
@@ -138,9 +171,39 @@ identity identity_of(const std::string& name) {
     id.dev = st.st_dev;
     id.ino = st.st_ino;
   }
+  const std::filesystem::path absolute = std::filesystem::absolute(name, id.path_error);
+  if (id.path_error) return id;
   std::error_code ec;
-  id.canon = std::filesystem::weakly_canonical(std::filesystem::absolute(name, ec), ec).string();
+  const std::filesystem::path canon = std::filesystem::weakly_canonical(absolute, ec);
+  if (ec == std::errc::filename_too_long) {
+    id.path_error = ec;
+    return id;
+  }
+  // A folder on the way that may not be read, say: the path as it is written.
+  id.canon = ec ? absolute.lexically_normal().string() : canon.string();
   return id;
+}
+
+// The full path of a file named in the Command file cannot be had (for a
+// relative name, the folder the run works in and the name): said with the
+// reason, before anything is written.
+void no_full_path(const named_file& f, const std::error_code& error, termination::status_ref errmes) {
+  if (error == std::errc::filename_too_long) {
+    kr_output::kr_to_out_1("t", 0, "\\\\n %% The name of the folder this run works in is too long: the full path of");
+    kr_output::kr_to_out("t", 0, "  the file '", kr_output::literal_text(f.name), "' of \"", kr_output::literal_text(f.statement),
+                         "\"");
+    kr_output::kr_to_out("t", 0, "  is longer than the system takes for a path (", kr_output::num(PATH_MAX),
+                         " characters).");
+    kr_output::kr_to_out_1("t", 0, "  Run the program in a folder with a shorter name. (Nothing has been written.)");
+    termination::status_stop(tag, "E-Folder name too long", termination::user_err_id, errmes);
+    return;
+  }
+  kr_output::kr_to_out("t", 0, "\\\\n %% The full path of the file '", kr_output::literal_text(f.name), "' of \"",
+                       kr_output::literal_text(f.statement), "\"");
+  kr_output::kr_to_out("t", 0, "  cannot be had: the name of the folder this run works in is not known (",
+                       kr_output::literal_text(error.message()), ").");
+  kr_output::kr_to_out_1("t", 0, "  (Nothing has been written.)");
+  termination::status_stop(tag, "E-Folder name not known", termination::user_err_id, errmes);
 }
 
 bool same(const identity& a, const identity& b) {
@@ -264,7 +327,13 @@ void check_file_clashes(const krcm::cmf_store& cm, termination::status_ref errme
   if (errmes.is_error()) return;
   std::vector<identity> ids;
   ids.reserve(files.size());
-  for (const named_file& f : files) ids.push_back(identity_of(f.name));
+  for (const named_file& f : files) {
+    ids.push_back(identity_of(f.name));
+    if (ids.back().path_error) {
+      no_full_path(f, ids.back().path_error, errmes);
+      return;
+    }
+  }
   for (std::size_t i = 0; i < files.size(); ++i) {
     for (std::size_t j = i + 1; j < files.size(); ++j) {
       if (!clash(files[i].how, files[j].how) || !same(ids[i], ids[j])) continue;

@@ -468,7 +468,13 @@ void intermediate_files(const logical_files::qgoadf_args& a, bool iscmdf, bool c
     }
     for (int j = 3; j <= 9; ++j) {
       const std::string name = stem + suffix[static_cast<std::size_t>(j)];
-      set_afn(p, j, name.substr(0, std::min<std::size_t>(name.size(), 512)));
+      // Cut to a file name's width, the names of two files could be one.
+      if (name.size() > file_names::name_width) {
+        file_names::refuse_long_name(tag, "an intermediate updated file of '" + (p <= n ? fllnam(p) : std::string()) + "'",
+                                     name, name.size(), errmes);
+        return;
+      }
+      set_afn(p, j, name);
     }
     for (auto q : handled) {
       if (!same_name(afn(q, 3), afn(p, 3), case_sensitive)) continue;

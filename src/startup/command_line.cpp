@@ -253,6 +253,18 @@ bool parser::run() {
 // krcml joins (each word cut to a file name's width). Returns false when it
 // was refused (and the stop returned).
 bool fits(termination::status_ref errmes) {
+  // A file name longer than the program takes (the name after "-cmf", say)
+  // is refused, naming the limit, rather than cut to the name of another file.
+  for (int i = 1; i <= process_args::count(); ++i) {
+    const std::string arg = process_args::word(i);
+    const std::size_t length = fixed_text::trim_right(arg).size();
+    if (length <= command_line::word_width || arg.starts_with("--trace")) continue;
+    const std::string before = i > 1 ? fixed_text::lower(trimmed(process_args::word(i - 1))) : std::string();
+    if (before != "-cmf" && before != "-sti" && before != "-log" && before != "-lon" && before != "-los") continue;
+    file_names::refuse_long_name(tag_krpcml, "the file after \"" + before + "\" on the command line",
+                                 fixed_text::trim_right(arg), length, errmes);
+    return false;
+  }
   std::size_t joined = 1;  // the blank that begins the line
   for (int i = 1; i <= process_args::count(); ++i) {
     const std::string arg = fixed_text::pad(process_args::word(i), command_line::word_width);

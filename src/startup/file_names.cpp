@@ -88,6 +88,25 @@ char directory_separator(termination::status_ref errmes) {
 
 namespace file_names {
 
+std::string shortened(std::string_view text) {
+  constexpr std::size_t head = 40;
+  constexpr std::size_t tail = 30;
+  if (text.size() <= head + tail + 3) return std::string(text);
+  return std::string(text.substr(0, head)) + "..." + std::string(text.substr(text.size() - tail));
+}
+
+void refuse_long_name(std::string_view tag, std::string_view what, std::string_view name, std::size_t length,
+                      termination::status_ref errmes) {
+  const std::string shown = shortened(name);
+  kr_output::kr_to_out("t", 0, "\\\\n %% The name of ", kr_output::literal_text(what), " is ",
+                       kr_output::num(static_cast<std::int64_t>(length)), " characters long:");
+  kr_output::kr_to_out("t", 0, "   '", kr_output::literal_text(shown), "'");
+  kr_output::kr_to_out("t", 0, "  but this program takes file names of at most ",
+                       kr_output::num(static_cast<std::int64_t>(name_width)), " characters (with their folders).");
+  kr_output::kr_to_out_1("t", 0, "  Give the file a shorter name, or run the program in a folder with a shorter path.");
+  stop_with(tag, "E-File name too long", termination::user_err_id, errmes);
+}
+
 codeword_row codeword_table_row(int row) { return codewords.at(static_cast<std::size_t>(row - 1)); }
 
 }  // namespace file_names

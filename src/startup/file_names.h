@@ -11,6 +11,7 @@
 // routine returns with the status text set.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -23,6 +24,8 @@ namespace file_names {
 // Number of rows of the codeword table and the width of every suffix.
 inline constexpr int codeword_rows = 46;
 inline constexpr std::int32_t suffix_width = 4;
+// The width of a file name (with its folders): the longest name a run takes.
+inline constexpr std::size_t name_width = 512;
 
 // Row `row` (1 to 46) of the codeword table: the codeword and its suffix.
 struct codeword_row {
@@ -38,6 +41,16 @@ codeword_row codeword_table_row(int row);
 void krflpn_for(std::string_view opsys, char separator, std::string_view directoryname,
                 std::string_view relativename, krrun::field_ref fullname,
                 termination::status_ref errmes);
+
+// A file name longer than name_width, which no field of the run can hold:
+// says so (what the name is, its length, its start and end, and the limit)
+// and stops the run with "E-File name too long" (user error, tag), so that
+// no name is ever cut to the name of another file.
+void refuse_long_name(std::string_view tag, std::string_view what, std::string_view name, std::size_t length,
+                      termination::status_ref errmes);
+// A long text as a message shows it: its first 40 characters, "..." and its
+// last 30 (a text of at most 73 characters as it is).
+std::string shortened(std::string_view text);
 
 }  // namespace file_names
 

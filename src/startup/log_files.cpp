@@ -16,7 +16,9 @@
 #include "base/krrun.h"
 #include "base/process_args.h"
 #include "base/program_identity.h"
+#include "base/termination_types.h"
 #include "fileio/fio.h"
+#include "fileio/fio_discard.h"
 #include "startup/clocks.h"
 #include "startup/file_close.h"
 #include "startup/file_names.h"
@@ -95,6 +97,22 @@ void unwritable_folder(const std::string& folder, const std::string& name, int e
   kr_output::kr_to_out_1("t", 0, "  that it may write. (Nothing has been written.)");
 }
 
+// Makes the temporary LOG file under a name that no file has: the creation
+// itself takes the name (O_EXCL), so that of two runs started together in one
+// folder, which may both have found it free, one has it and the other's open
+// fails (EEXIST) and tries the next name. Gives the open's status.
+int make_temporary_log(std::int32_t unit, const std::string& name) {
+  fio::open_spec spec;
+  spec.name = name;
+  spec.status = fio::file_status::new_file;
+  spec.access = fio::file_access::sequential;
+  spec.form = fio::file_form::formatted;
+  spec.action = fio::file_action::readwrite;
+  // A report of the run: it stays after a run that does not complete.
+  spec.report = true;
+  return fio::open(unit, spec);
+}
+
 }  // namespace
 
 // ---- Temporary LOG file ------------------------------------------------------------
@@ -118,19 +136,21 @@ void krtlog(std::string_view banner, termination::status_ref errmes) {
     krtmn2(suffix, tried, fname, errmes);
     tried = fname;
     if (!folder.empty()) fname = fixed_text::pad(folder + "/" + trimmed(fname), file_name_width);
-    std::int32_t acrecl = 0;
-    std::string openst = blank_status();
-    opseq(unit, fname, "nwk", "formatted", 0, acrecl, openok, openst);
-    // A folder that may not be written (or is not there) stays so: another
-    // name there fails alike, so the first such failure ends the run.
-    const auto& oseq = file_open::vars().oseq;
-    if (!openok && oseq.openiostatset && file_open::is_permanent_open_error(oseq.openiostat)) {
+    const std::string name = trimmed(fname);
+    const int ios = make_temporary_log(unit, name);
+    openok = ios == 0;
+    // A name another run took since it was found free (or one taken in a
+    // servant's folder) is passed over; a folder that may not be written (or
+    // is not there) stays so: another name there fails alike, so the first
+    // such failure ends the run.
+    if (!openok && file_open::is_permanent_open_error(ios)) {
       krsefo(true, st);
-      unwritable_folder(folder, trimmed(fname), oseq.openiostat);
+      unwritable_folder(folder, name, ios);
       errmes.set("E-Unable to open temporary log file");
       termination::error_stop(tag_krtlog, "E-Unable to open temporary log file", termination::user_err_id);
       return;
     }
+    if (openok) termination_types::add_file_handle(unit, "created", "keep", name);
   }
   krsefo(true, st);
   if (!openok) {
@@ -164,9 +184,20 @@ void krplog(std::int32_t newunit, termination::status_ref errmes) {
     return;
   }
 
+  // What the temporary LOG holds must reach its file before it is read back
+  // (a full disk fails it here): when it cannot, the user's LOG gets nothing
+  // of it and stays as it was before the run (an earlier LOG of that name
+  // whole, no empty new one), and the run ends as a write error.
+  int ios = fio::flush(tempunit);
+  if (ios != 0) {
+    fio::discard(newunit);
+    termination_types::delete_file_handle(newunit);
+    termination::error_stop(tag_krplog, errmes.view(), termination::write_err_id, ios, tempunit);
+    return;
+  }
   // The marker bounds the copy: what is written after it (nothing, as the
   // copy writes only to the new unit) is not copied.
-  int ios = fio::write_line(tempunit, log_files::marker_line);
+  ios = fio::write_line(tempunit, log_files::marker_line);
   if (ios != 0) {
     termination::error_stop(tag_krplog, errmes.view(), termination::write_err_id, ios, tempunit);
     return;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/krbas1.h"
+#include "startup/file_names.h"
 #include "tables/qgbas1.h"
 
 namespace qgbas1 {
@@ -68,6 +69,12 @@ void getucxfilename(std::int32_t kmstsl, std::int32_t ksint, krrun::field_ref fi
     name += "-" + std::to_string(kmstsl) + suffixes[kmstsl - 1];
   } else {
     name += ".uc8";
+  }
+  // Cut to the field, the names of two subintervals could be one.
+  if (name.size() > filename.size()) {
+    file_names::refuse_long_name("GetUCXFileName", "a work file named after the Command file", name, name.size(),
+                                 errmes);
+    return;
   }
   filename.set(name);
 }

@@ -34,8 +34,10 @@ has "$(cat run.log)" "(E-WRITE ERROR)" "LOG of the run"
 sed 's#^file basedata = .*#file basedata = ../tiny.har ;#' data.cmf > ../cwd.cmf
 cd full || exit 1
 out="$(../tiny -cmf ../../cwd.cmf -log ../cwd.log </dev/null 2>&1)"; rc=$?
-[ "$rc" -ne 0 ] || fail "working folder: exit status 0"$'\n'"$out"
-has "$out" "No space left on device" "working folder"
+[ "$rc" -eq 1 ] || fail "working folder: exit status $rc"$'\n'"$out"
+has "$out" " (No space is left on the device: the disk is full.)" "working folder"
+has "$out" " (E-WRITE ERROR)" "working folder"
+lacks "$out" "STOP " "working folder"
 lacks "$out" "error during read" "working folder"
 lacks "$out" "completed without error" "working folder"
 [ "$(ls -A)" = filler ] || fail "working folder: files left behind: $(ls -A | tr '\n' ' ')"

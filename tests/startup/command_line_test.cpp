@@ -277,7 +277,7 @@ TEST_F(CommandLineTest, OddArgumentsNeverCrash) {
       {{std::string(2000, 'x')}, false},       // cut to 512 characters, then kept
       {{"-cmf", "\"unclosed"}, true},          // the scanner reports the quote: no file name
       {{"a \"b"}, false},                      // a blank and a quote inside one argument
-      {{"-sti", std::string(600, 's')}, false},
+      {{"-sti", std::string(600, 's')}, true},  // a file name too long: refused, not cut
       {{"-p=\"", "x"}, true},                  // a value quote that never closes
       {{"-", "--", "-=", "-\"\""}, false},
   };
@@ -289,10 +289,14 @@ TEST_F(CommandLineTest, OddArgumentsNeverCrash) {
       EXPECT_EQ(out.status, 1);
     }
   }
-  // A name longer than a file name is cut to 512 characters.
+  // A name longer than a file name is refused, naming the limit, never cut
+  // to the name of another file.
   reset_run_state();
-  parse({"-sti", std::string(600, 's')});
-  EXPECT_EQ(krbas1::vars().stifil.view(), std::string(512, 's'));
+  const auto out = parse({"-sti", std::string(600, 's')});
+  EXPECT_NE(out.out.find("is 600 characters long"), std::string::npos) << out.out;
+  EXPECT_NE(out.out.find("file names of at most 512 characters"), std::string::npos) << out.out;
+  EXPECT_NE(out.out.find("(E-File name too long)"), std::string::npos) << out.out;
+  EXPECT_EQ(fixed_text::trim_right(krbas1::vars().stifil.view()), "");
 }
 
 }  // namespace
