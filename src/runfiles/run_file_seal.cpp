@@ -1,7 +1,10 @@
 #include "runfiles/run_file_seal.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <cstring>
+#include <fstream>
 #include <optional>
 
 #include "base/content_digest.h"
@@ -50,8 +53,8 @@ void quiet_strings(std::int32_t unit, std::string_view header, const std::vector
   const auto n = static_cast<std::int32_t>(lines.size());
   auto& kb = krbas1::vars();
   kb.putcv_write_log_report = false;
-  putcv(unit, header, all, static_cast<std::int32_t>(len), std::max(n, 1), 1, n, static_cast<std::int32_t>(len),
-        lname, errmes);
+  putcv(unit, header, all, static_cast<std::int32_t>(len), std::max(n, 1), 1, n, static_cast<std::int32_t>(len), lname,
+        errmes);
   kb.putcv_write_log_report = true;
 }
 
@@ -66,7 +69,8 @@ std::optional<std::vector<std::string>> strings_of(std::int32_t unit, std::strin
   getcvn(unit, header, std::span<char>(buf.data(), buf.size()), len, dim, 1, nsread, chl, lname, errmes);
   if (errmes.is_error() || nsread < 0 || nsread > dim) return std::nullopt;
   std::vector<std::string> out;
-  for (std::int32_t k = 0; k < nsread; ++k) out.push_back(trim(std::string_view(buf).substr(static_cast<std::size_t>(k) * len, len)));
+  for (std::int32_t k = 0; k < nsread; ++k)
+    out.push_back(trim(std::string_view(buf).substr(static_cast<std::size_t>(k) * len, len)));
   return out;
 }
 
@@ -86,9 +90,8 @@ std::optional<std::int64_t> number(std::string_view w) {
 }
 
 bool is_digest(std::string_view w) {
-  return w.size() == 64 && std::all_of(w.begin(), w.end(), [](char c) {
-           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-         });
+  return w.size() == 64 &&
+         std::all_of(w.begin(), w.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 std::optional<data_file> parse_line(std::string_view line) {
@@ -103,6 +106,68 @@ std::optional<data_file> parse_line(std::string_view line) {
   while (pos < line.size() && line[pos] == ' ') ++pos;
   f.name = std::string(line.substr(pos));
   return f;
+}
+
+// A character header of a file in the older layout, as the Header Array
+// writer puts it there (version 1): its name record, the descriptor
+// ("    1CFULL", the long name of 70 characters, 2 dimensions: the count
+// and the length of the strings), one record of the fill, three counts and
+// the strings. Read
+// from the file's bytes: such a file has no header index.
+struct raw_header {
+  bool broken = false;                              // the records end before the file does
+  bool found = false;                               // the name record is there
+  std::optional<std::vector<std::string>> strings;  // none when not as above
+};
+raw_header raw_strings(const std::string& path, std::string_view header) {
+  raw_header r;
+  std::ifstream f(path, std::ios::binary);
+  auto length = [&]() -> std::optional<std::int32_t> {
+    std::array<unsigned char, 4> b{};
+    if (!f.read(reinterpret_cast<char*>(b.data()), 4)) return std::nullopt;
+    return static_cast<std::int32_t>(std::uint32_t{b[0]} | (std::uint32_t{b[1]} << 8) | (std::uint32_t{b[2]} << 16) |
+                                     (std::uint32_t{b[3]} << 24));
+  };
+  auto record = [&](std::string& payload) {
+    const auto n = length();
+    if (!n || *n < 0 || *n > (1 << 24)) return false;
+    payload.assign(static_cast<std::size_t>(*n), '\0');
+    if (!f.read(payload.data(), *n)) return false;
+    const auto m = length();
+    return m && *m == *n;
+  };
+  auto int_at = [](const std::string& p, std::size_t at) {
+    std::int32_t v = 0;
+    std::memcpy(&v, p.data() + at, 4);
+    return v;
+  };
+  f.seekg(0, std::ios::end);
+  const auto size = f.tellg();
+  f.seekg(0);
+  std::string rec;
+  for (;;) {
+    const auto at = f.tellg();
+    if (!record(rec)) {
+      r.broken = at != size;
+      return r;
+    }
+    if (rec != header) continue;
+    r.found = true;
+    std::string desc, data;
+    if (!record(desc) || !record(data)) return r;
+    if (desc.size() != 92 || desc.compare(0, 10, "    1CFULL") != 0 || int_at(desc, 80) != 2) return r;
+    const std::int32_t n = int_at(desc, 84), len = int_at(desc, 88);
+    if (n < 0 || len < 1 || data.size() != 16 + static_cast<std::size_t>(n) * static_cast<std::size_t>(len) ||
+        data.compare(0, 4, "    ") != 0) {
+      return r;
+    }
+    std::vector<std::string> out;
+    for (std::int32_t k = 0; k < n; ++k)
+      out.push_back(
+          trim(std::string_view(data).substr(16 + static_cast<std::size_t>(k * len), static_cast<std::size_t>(len))));
+    r.strings = out;
+    return r;
+  }
 }
 
 const data_file* find(const std::vector<data_file>& files, std::string_view lname) {
@@ -154,32 +219,42 @@ bool check_opened(std::string_view which, std::int32_t unit, termination::status
   bool ha = false;
   krbas1_procedures::getkrishafile(unit, ha, errmes);
   if (errmes.is_error()) return false;
+  auto damaged = [&] {
+    kr_output::kr_to_out("t", 0, "\\\\n %% The contents of the ", kind,
+                         " are not those it was saved with: they do not match\\\\n"
+                         "   the checksum recorded in it.");
+    termination::status_stop(
+        open_tag, eq ? "E-Equations file changed since it was saved" : "E-SLC file changed since it was saved",
+        termination::user_err_id, errmes);
+    return false;
+  };
   bool sum = false, data = false;
   std::int32_t nsum = -1, ndata = -1;
+  raw_header rawsum, rawdata;
   if (ha) {
     rhmdv2(unit, "ha", sum_header, false, sum, nsum, errmes);
     if (errmes.is_error()) return false;
     rhmdv2(unit, "ha", data_header, false, data, ndata, errmes);
     if (errmes.is_error()) return false;
+  } else if (eq) {
+    // An Equations file in the older layout (an SLC file is always a
+    // Header Array file).
+    rawsum = raw_strings(r.name, sum_header);
+    rawdata = raw_strings(r.name, data_header);
+    sum = rawsum.found;
+    data = rawdata.found;
+    if (rawsum.broken) return damaged();
   }
   if (!sum && !data) {
     kr_output::kr_to_out("t", 0, "\\\\n %%WARNING. The ", kind, " \"", literal_text(r.name),
                          "\" holds no record of the data files it was saved from\\\\n"
-                         "   (a file saved by an earlier release, or in the older layout): the run cannot check\\\\n"
-                         "   that it belongs to the data files of this run.");
+                         "   (a file saved by an earlier release): the run cannot check that it belongs\\\\n"
+                         "   to the data files of this run.");
     termination::krwrn("in", 1);
     return true;
   }
-  auto damaged = [&] {
-    kr_output::kr_to_out("t", 0, "\\\\n %% The contents of the ", kind,
-                         " are not those it was saved with: they do not match\\\\n"
-                         "   the checksum recorded in it.");
-    termination::status_stop(open_tag, eq ? "E-Equations file changed since it was saved" : "E-SLC file changed since it was saved",
-                             termination::user_err_id, errmes);
-    return false;
-  };
-  if (!sum || !data || nsum != 1) return damaged();
-  const auto s = strings_of(unit, sum_header, 1, errmes);
+  if (!sum || !data || (ha && nsum != 1)) return damaged();
+  const auto s = ha ? strings_of(unit, sum_header, 1, errmes) : rawsum.strings;
   if (errmes.is_error()) return false;
   if (!s || s->size() != 1) return damaged();
   std::size_t pos = 0;
@@ -188,7 +263,10 @@ bool check_opened(std::string_view which, std::int32_t unit, termination::status
   if (!covered || !is_digest(digest)) return damaged();
   const auto id = content_digest::of_file(r.name, *covered);
   if (!id || id->digest != digest) return damaged();
-  const auto lines = strings_of(unit, data_header, ndata, errmes);
+  // A run that read no data file recorded an empty list.
+  const auto lines = !ha         ? rawdata.strings
+                     : ndata > 0 ? strings_of(unit, data_header, ndata, errmes)
+                                 : std::optional<std::vector<std::string>>(std::vector<std::string>{});
   if (errmes.is_error()) return false;
   if (!lines) return damaged();
   for (const auto& l : *lines) {
@@ -208,7 +286,8 @@ bool check_data(const std::vector<named_data_file>& files, termination::status_r
   std::vector<std::string> lnames;
   for (const auto* r : {&g.eq, &g.slc}) {
     for (const auto& f : r->data) {
-      if (std::none_of(lnames.begin(), lnames.end(), [&](const std::string& l) { return m_str::equals_text(l, f.lname); }))
+      if (std::none_of(lnames.begin(), lnames.end(),
+                       [&](const std::string& l) { return m_str::equals_text(l, f.lname); }))
         lnames.push_back(f.lname);
     }
   }
@@ -228,11 +307,12 @@ bool check_data(const std::vector<named_data_file>& files, termination::status_r
     const data_file* s = g.slc.present ? find(g.slc.data, lname) : nullptr;
     const data_file* saved = e ? e : s;
     if (name.empty()) {
-      kr_output::kr_to_out("t", 0, "\\\\n %% No name has been given to data file with logical name '", lname,
-                           "', which the run\\\\n   checks against the data file \"", literal_text(saved->name),
-                           "\" that the Equations and SLC files\\\\n   were saved from. (Put a statement of the form\\\\n"
-                           "  \"file ",
-                           lname, " = <file_name> ;\"\\\\n in your Command file.)");
+      kr_output::kr_to_out(
+          "t", 0, "\\\\n %% No name has been given to data file with logical name '", lname,
+          "', which the run\\\\n   checks against the data file \"", literal_text(saved->name),
+          "\" that the Equations and SLC files\\\\n   were saved from. (Put a statement of the form\\\\n"
+          "  \"file ",
+          lname, " = <file_name> ;\"\\\\n in your Command file.)");
       termination::status_stop(data_tag, "E-One data file not named", termination::user_err_id, errmes);
       return false;
     }
@@ -254,8 +334,9 @@ bool check_data(const std::vector<named_data_file>& files, termination::status_r
   if (!eq_bad && !slc_bad) return true;
   // Both files of one earlier run, saved from the same data: the data files
   // named here are at fault.
-  const bool one_run = g.eq.present && g.slc.present && g.eq.data.size() == g.slc.data.size() &&
-                       std::all_of(v.begin(), v.end(), [](const verdict& x) { return x.eq && x.slc && same(*x.eq, *x.slc); });
+  const bool one_run =
+      g.eq.present && g.slc.present && g.eq.data.size() == g.slc.data.size() &&
+      std::all_of(v.begin(), v.end(), [](const verdict& x) { return x.eq && x.slc && same(*x.eq, *x.slc); });
   auto list = [&](bool eq_side) {
     for (const auto& x : v) {
       if (eq_side ? x.eq_ok : x.slc_ok) continue;
@@ -287,14 +368,16 @@ bool check_data(const std::vector<named_data_file>& files, termination::status_r
     return false;
   }
   if (eq_bad) {
-    kr_output::kr_to_out("t", 0, "\\\\n %% The Equations file ", eqn, " was not saved from the data files of this run",
-                         g.slc.present ? std::string(",\\\\n   though the SLC file ") + slcn + " was:" : std::string(":"));
+    kr_output::kr_to_out(
+        "t", 0, "\\\\n %% The Equations file ", eqn, " was not saved from the data files of this run",
+        g.slc.present ? std::string(",\\\\n   though the SLC file ") + slcn + " was:" : std::string(":"));
     list(true);
     termination::status_stop(data_tag, "E-Equations file not of this run's data", termination::user_err_id, errmes);
     return false;
   }
-  kr_output::kr_to_out("t", 0, "\\\\n %% The SLC file ", slcn, " was not saved from the data files of this run",
-                       g.eq.present ? std::string(",\\\\n   though the Equations file ") + eqn + " was:" : std::string(":"));
+  kr_output::kr_to_out(
+      "t", 0, "\\\\n %% The SLC file ", slcn, " was not saved from the data files of this run",
+      g.eq.present ? std::string(",\\\\n   though the Equations file ") + eqn + " was:" : std::string(":"));
   list(false);
   kr_output::kr_to_out("t", 0, "   Name the SLC file of the run that saved the Equations file (\"use SLC file\").");
   termination::status_stop(data_tag, "E-SLC file not of this run's data", termination::user_err_id, errmes);

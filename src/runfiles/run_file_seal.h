@@ -11,8 +11,9 @@
 // names its Command file gives the data files, checks them against what both
 // files recorded, naming the file at fault: the Equations file, the SLC
 // file, or the data files (changed since the files were saved). A file that
-// holds neither header (saved by an earlier release, or in the older layout)
-// is used with a warning that it cannot be checked.
+// holds neither header (saved by an earlier release) is used with a warning
+// that it cannot be checked. In the older layout (debug option 184) the
+// headers are written the same way, and read back from the file's bytes.
 #pragma once
 
 #include <cstdint>
@@ -36,8 +37,7 @@ struct data_file {
 void note_data_file(std::string_view lname, std::string_view name);
 
 // The saving run: the headers added to the Header Array file on unit (the
-// Equations or SLC file, about to be closed and kept). Nothing is added to
-// a file in the older layout.
+// Equations or SLC file, about to be closed and kept).
 void seal(std::int32_t unit, termination::status_ref errmes);
 
 // The reusing run: the Equations file ("eq") or the SLC file ("slc") of the

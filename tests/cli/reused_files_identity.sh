@@ -3,20 +3,22 @@
 # ("use equations file", "use SLC file") reads none of its data files: the
 # two files must be those saved from the data files its Command file names.
 # The saving run records in both files each data file's size and SHA-256
-# digest (header XXDI) and then the digest of every byte before the record of
-# it (XXSU, the last header): checked here against sha256 of the files'
+# digest (header XXDI) and then the digest of every byte before the record
+# of it (XXSU, the last header): checked here against sha256 of the files'
 # bytes. A reuse that does not match is refused, exit status 1, naming the
 # file at fault before the status, leaving every file as it was: the files
 # of another base, an Equations file of other data of the same size beside
-# this base's SLC file, an SLC file of another base beside a sound Equations
-# file, two files of two other bases, data changed since the files were
-# saved, a data file that is not there. Files without the records (as an
-# earlier release saved them) are used with a warning that they cannot be
-# checked, and give the saving run's results. Single bytes changed at
-# seeded random offsets of either file are refused, or, where the byte is
-# not part of what the run reads, give the saving run's results. "use SLC
-# file" without "use equations file" is not read: the run goes on from its
-# data, with a warning, to the results of a run without the statement.
+# this base's SLC file, an SLC file of another base beside a sound
+# Equations file, two files of two other bases, data changed since the
+# files were saved, a data file that is not there or not named; an
+# Equations file in the older layout (debug option 184) too. Files without
+# the records (as an earlier release saved them) are used with a warning
+# that they cannot be checked, and give the saving run's results. Single
+# bytes changed at seeded random offsets of either file are refused, or,
+# only after the bytes the checksum covers, give the saving run's results.
+# "use SLC file" without "use equations file" is not read: the run goes on
+# from its data, with a warning, to the results of a run without the
+# statement.
 source "$(dirname "$0")/lib/common.bash"
 damage="$(cd "$(dirname "$0")" && pwd)/lib/har_damage.py"
 cd "$work" || exit 1
@@ -28,13 +30,14 @@ tiny_base_with VOUT "[10.0, 25.0, 30.0, 15.0, 20.0, 35.0]" third.har
 [ "$(stat -c %s other.har)" = "$(stat -c %s tiny.har)" ] || fail "the other base is not of the same size"
 results() { { "$bin/har_values" "$1.sl4" CUMS; "$bin/har_values" "$1_upd.har" VOUT; } | grep -E '^-?[0-9]' | tr '\n' ' '; }
 
-# run NAME DATA STATEMENTS...: a Johansen simulation on the base DATA, its
+# run NAME DATA STATEMENTS...: a Johansen simulation on the base DATA ("-":
+# no "file" statement), its
 # LOG NAME.log removed after it; the folder before the run (its Command file
 # written) in $before.
 run() {
   local name="$1" data="$2"
   shift 2
-  printf '%s\n' "method = johansen ;" "file basedata = $data ;" "updated file basedata = ${name}_upd.har ;" \
+  printf '%s\n' "method = johansen ;" "$([ "$data" = - ] || echo "file basedata = $data ;")" "updated file basedata = ${name}_upd.har ;" \
     "file summary = ${name}_summary.har ;" "solution file = $name ;" "log file = $name.log ;" "$@" \
     "exogenous p ;" "rest endogenous ;" 'shock p("food") = 10 ;' 'shock p("mfg") = 5 ;' \
     "verbal description = A rise in the prices ;" > "$name.cmf"
@@ -49,6 +52,16 @@ for s in a:tiny.har b:other.har d:third.har c:data.har; do
   run "${s%%:*}" "${s#*:}" "equations file = ${s%%:*} ;"
   [ "$rc" -eq 0 ] && [ -s "${s%%:*}.eq4" ] && [ -s "${s%%:*}.slc" ] || fail "saving run ${s%%:*}: exit status $rc"$'\n'"$out"
 done
+# The Equations file in the older layout (debug option 184) on tiny.har, and
+# a copy with a byte of its left-hand side's values (NONZ) changed.
+run e4 tiny.har "debug options = 184 ;" "equations file = e4 ;"
+[ "$rc" -eq 0 ] && [ -s e4.eq4 ] || fail "saving run e4: exit status $rc"$'\n'"$out"
+python3 - <<'PY' || fail "no changed Equations file in the older layout"
+data = bytearray(open("e4.eq4", "rb").read())
+at = data.index(b"\x04\x00\x00\x00NONZ\x04\x00\x00\x00") + 40
+data[at] ^= 0x40
+open("e4x.eq4", "wb").write(data)
+PY
 cp other.har data.har
 
 # The records, against the bytes of the files.
@@ -71,7 +84,6 @@ done
 # The files without the records, as an earlier release saved them.
 python3 "$damage" a.eq4 older.eq4 drop:XXSU drop:XXDI && python3 "$damage" a.slc older.slc drop:XXSU drop:XXDI ||
   fail "no older files"
-older='    (a file saved by an earlier release, or in the older layout): the run cannot check'
 # The cases: name | Equations file | SLC file | data | status (blank: the
 # run completes with a's results) | a line the terminal text holds.
 cases=(
@@ -84,6 +96,10 @@ cases=(
   "older Equations file, other SLC file|older|b|tiny.har|E-SLC file not of this run's data|  %% The SLC file \"b.slc\" was not saved from the data files of this run:"
   "two other bases|b|d|tiny.har|E-Equations and SLC files not of this run's data|  %% Neither the Equations file \"b.eq4\" nor the SLC file \"d.slc\""
   "data changed|c|c|data.har|E-Data files not those the Equations file was saved from|    logical file 'basedata': \"data.har\" in this run; saved from \"data.har\" of other contents"
+  "older layout|e4|e4|tiny.har||  (The program has completed without error.)"
+  "older layout, other data|e4|b|other.har|E-Equations file not of this run's data|  %% The Equations file \"e4.eq4\" was not saved from the data files of this run,"
+  "older layout, a byte changed|e4x|a|tiny.har|E-Equations file changed since it was saved|  %% The file \"e4x.eq4\" cannot be read as an Equations file: it is damaged, or it is not one."
+  "data file not named|a|a|-|E-One data file not named|  %% No name has been given to data file with logical name 'basedata', which the run"
   "no data file|a|a|gone.har|E-Unable to read a data file|  %% The data file \"gone.har\" (logical file 'basedata') cannot be read,"
 )
 run a tiny.har
