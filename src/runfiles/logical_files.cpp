@@ -324,6 +324,21 @@ void updated_files(logical_files::qgoadf_args& a, bool iscmdf, bool cmrtok, cons
   }
 }
 
+// The next "file" statement of the Command file: its number (0 when none is
+// left), its logical name and its file name as written (512 characters).
+std::int32_t next_file_statement(const krcm::cmf_store& cm, std::string& lname, std::string& fname,
+                                 termination::status_ref errmes) {
+  std::int32_t number = 0;
+  cmgnck("file", number, cm, errmes);
+  if (number == 0) return 0;
+  lname.assign(512, ' ');
+  fname.assign(512, ' ');
+  std::int32_t next = 0;
+  cmgnwc(lname, number, 1, next, 1, cm, errmes);
+  cmgnwc(fname, number, 1, next, 3, cm, errmes);
+  return number;
+}
+
 // A run from the Equations and SLC files of an earlier run reads none of its
 // data files; the files its "file" statements (or the model) name must still
 // be those the earlier run read, or the run would give the results of other
@@ -335,15 +350,8 @@ bool reused_data_check(bool iscmdf, bool cmrtok, const std::string& root, termin
   const std::int32_t n = t.numfl;
   auto fllnam = [&](std::int32_t i) { return trim((*t.fllnam)[static_cast<std::size_t>(i - 1)].view()); };
   std::vector<std::string> names(static_cast<std::size_t>(std::max(n, 0)));
-  while (iscmdf) {
-    std::int32_t number = 0;
-    cmgnck("file", number, cm, errmes);
-    if (number == 0) break;
-    std::string lname(512, ' ');
-    std::string fname(512, ' ');
-    std::int32_t next = 0;
-    cmgnwc(lname, number, 1, next, 1, cm, errmes);
-    cmgnwc(fname, number, 1, next, 3, cm, errmes);
+  std::string lname, fname;
+  while (iscmdf && next_file_statement(cm, lname, fname, errmes) != 0) {
     krreps("cmf", cmrtok, root, fname, errmes);
     for (std::int32_t i = 1; i <= n; ++i) {
       if (same_name(fllnam(i), trim(lname), false)) names[static_cast<std::size_t>(i - 1)] = trim(fname);
@@ -735,14 +743,9 @@ void qgoadf(qgoadf_args& a, termination::status_ref errmes) {
     // The "file" statements fill slot 1.
     if (iscmdf) {
       for (;;) {
-        std::int32_t number = 0;
-        cmgnck("file", number, cm, errmes);
+        std::string lname, fname;
+        const std::int32_t number = next_file_statement(cm, lname, fname, errmes);
         if (number == 0) break;
-        std::string lname(512, ' ');
-        std::string fname(512, ' ');
-        std::int32_t next = 0;
-        cmgnwc(lname, number, 1, next, 1, cm, errmes);
-        cmgnwc(fname, number, 1, next, 3, cm, errmes);
         std::int32_t row = 0;
         for (std::int32_t i = 1; i <= n && row == 0; ++i) {
           if (same_name(fllnam(i), trim(lname), false)) row = i;
