@@ -128,11 +128,19 @@ raw_header raw_strings(const std::string& path, std::string_view header) {
     return static_cast<std::int32_t>(std::uint32_t{b[0]} | (std::uint32_t{b[1]} << 8) | (std::uint32_t{b[2]} << 16) |
                                      (std::uint32_t{b[3]} << 24));
   };
-  auto record = [&](std::string& payload) {
+  // The next record, or (all but a name record, when not wanted) its length
+  // alone, the unit past it; false when no whole record stands there.
+  auto record = [&](std::string& payload, bool wanted) {
     const auto n = length();
-    if (!n || *n < 0 || *n > (1 << 24)) return false;
-    payload.assign(static_cast<std::size_t>(*n), '\0');
-    if (!f.read(payload.data(), *n)) return false;
+    if (!n || *n < 0) return false;
+    if (wanted || *n == 4) {
+      if (*n > (1 << 20)) return false;
+      payload.assign(static_cast<std::size_t>(*n), '\0');
+      if (!f.read(payload.data(), *n)) return false;
+    } else {
+      payload.clear();
+      if (!f.seekg(*n, std::ios::cur)) return false;
+    }
     const auto m = length();
     return m && *m == *n;
   };
@@ -147,14 +155,14 @@ raw_header raw_strings(const std::string& path, std::string_view header) {
   std::string rec;
   for (;;) {
     const auto at = f.tellg();
-    if (!record(rec)) {
+    if (!record(rec, false)) {
       r.broken = at != size;
       return r;
     }
     if (rec != header) continue;
     r.found = true;
     std::string desc, data;
-    if (!record(desc) || !record(data)) return r;
+    if (!record(desc, true) || !record(data, true)) return r;
     if (desc.size() != 92 || desc.compare(0, 10, "    1CFULL") != 0 || int_at(desc, 80) != 2) return r;
     const std::int32_t n = int_at(desc, 84), len = int_at(desc, 88);
     if (n < 0 || len < 1 || data.size() != 16 + static_cast<std::size_t>(n) * static_cast<std::size_t>(len) ||
