@@ -24,6 +24,7 @@
 #include "har_array/seq_layout.h"
 #include "runfiles/qgslc.h"
 #include "runfiles/qgun1.h"
+#include "runfiles/run_file_seal.h"
 #include "startup/file_close.h"
 #include "startup/file_names.h"
 #include "tables/complementarity_table.h"
@@ -454,6 +455,8 @@ void qgcpsc(const checks_call& a, termination::status_ref errmes) {
         clseq(slc.slcun, "delete", errmes);
       } else {
         krfnrp("SLC file", slc.slcun, errmes);
+        if (errmes.is_error()) return;
+        run_file_seal::seal(slc.slcun, errmes);
         if (errmes.is_error()) return;
         clnwhf(slc.slcun, "keep", errmes);
         slc.kpslc = true;

@@ -14,6 +14,7 @@
 #include "results/header_io.h"
 #include "results/value_writers.h"
 #include "runfiles/qgslc.h"
+#include "runfiles/run_file_seal.h"
 #include "startup/file_close.h"
 #include "startup/file_names.h"
 #include "startup/file_prompt.h"
@@ -267,6 +268,7 @@ void qgwacv(std::string_view stssact, std::string_view acttp, std::int32_t udcun
         clseq(unit, "delete", errmes);
       } else {
         krfnrp("SLC file", unit, errmes);
+        run_file_seal::seal(unit, errmes);
         clseq(unit, "keep", errmes);
         u.kpslc = true;
       }

@@ -25,7 +25,9 @@
 #include "har_array/creation_info.h"
 #include "har_array/header_queries.h"
 #include "har_array/new_files.h"
+#include "runfiles/qgslc.h"
 #include "runfiles/run_counts.h"
+#include "runfiles/run_file_seal.h"
 #include "runfiles/runfiles_hooks.h"
 #include "startup/file_close.h"
 #include "startup/file_names.h"
@@ -33,6 +35,7 @@
 #include "startup/unit_pool.h"
 #include "tables/krcm.h"
 #include "tables/qbqgcom1.h"
+#include "tables/qglg1.h"
 
 namespace logical_files {
 
@@ -319,6 +322,48 @@ void updated_files(logical_files::qgoadf_args& a, bool iscmdf, bool cmrtok, cons
     clseq(g.wrun, terminal || formula ? "delete" : "keep", st);
     if (!formula) set_afs(f.row, 2, 'n');
   }
+}
+
+// The next "file" statement of the Command file: its number (0 when none is
+// left), its logical name and its file name as written (512 characters).
+std::int32_t next_file_statement(const krcm::cmf_store& cm, std::string& lname, std::string& fname,
+                                 termination::status_ref errmes) {
+  std::int32_t number = 0;
+  cmgnck("file", number, cm, errmes);
+  if (number == 0) return 0;
+  lname.assign(512, ' ');
+  fname.assign(512, ' ');
+  std::int32_t next = 0;
+  cmgnwc(lname, number, 1, next, 1, cm, errmes);
+  cmgnwc(fname, number, 1, next, 3, cm, errmes);
+  return number;
+}
+
+// A run from the Equations and SLC files of an earlier run reads none of its
+// data files; the files its "file" statements (or the model) name must still
+// be those the earlier run read, or the run would give the results of other
+// data. Returns false when the run stops.
+bool reused_data_check(bool iscmdf, bool cmrtok, const std::string& root, termination::status_ref errmes) {
+  if (!run_file_seal::has_records()) return true;
+  auto& t = qbqgcom1::vars();
+  const krcm::cmf_store cm = krcm::store();
+  const std::int32_t n = t.numfl;
+  auto fllnam = [&](std::int32_t i) { return trim((*t.fllnam)[static_cast<std::size_t>(i - 1)].view()); };
+  std::vector<std::string> names(static_cast<std::size_t>(std::max(n, 0)));
+  std::string lname, fname;
+  while (iscmdf && next_file_statement(cm, lname, fname, errmes) != 0) {
+    krreps("cmf", cmrtok, root, fname, errmes);
+    for (std::int32_t i = 1; i <= n; ++i) {
+      if (same_name(fllnam(i), trim(lname), false)) names[static_cast<std::size_t>(i - 1)] = trim(fname);
+    }
+  }
+  std::vector<run_file_seal::named_data_file> files;
+  for (std::int32_t i = 1; i <= n; ++i) {
+    const auto k = static_cast<std::size_t>(i - 1);
+    if ((*t.flstat)[k] == 'a') names[k] = trim((*t.flanam)[k].view());
+    files.push_back({fllnam(i), names[k]});
+  }
+  return run_file_seal::check_data(files, errmes);
 }
 
 // The intermediate update files of a simulation.
@@ -699,18 +744,14 @@ void qgoadf(qgoadf_args& a, termination::status_ref errmes) {
   auto flfm = [&](std::int32_t i) { return (*t.flfm)[static_cast<std::size_t>(i - 1)]; };
   const krcm::cmf_store cm = krcm::store();
 
+  if (n > 0 && a.usoebc && !reused_data_check(iscmdf, cmrtok, trim(cmroot), errmes)) return;
   if (n > 0 && !a.usoebc) {
     // The "file" statements fill slot 1.
     if (iscmdf) {
       for (;;) {
-        std::int32_t number = 0;
-        cmgnck("file", number, cm, errmes);
+        std::string lname, fname;
+        const std::int32_t number = next_file_statement(cm, lname, fname, errmes);
         if (number == 0) break;
-        std::string lname(512, ' ');
-        std::string fname(512, ' ');
-        std::int32_t next = 0;
-        cmgnwc(lname, number, 1, next, 1, cm, errmes);
-        cmgnwc(fname, number, 1, next, 3, cm, errmes);
         std::int32_t row = 0;
         for (std::int32_t i = 1; i <= n && row == 0; ++i) {
           if (same_name(fllnam(i), trim(lname), false)) row = i;
@@ -890,6 +931,10 @@ void qgoadf(qgoadf_args& a, termination::status_ref errmes) {
         termination::status_stop(tag, typed && flfm(i) == 'h' ? "E-Unable to open original data file" : "E-File not opened",
                                  termination::user_err_id, errmes);
         return;
+      }
+      // What the Equations and SLC files saved by this run were made from.
+      if (old && ((qglg1::vars().eqsop && !a.usoebc) || qgslc::vars().slcop)) {
+        run_file_seal::note_data_file(fllnam(i), afn(i, 1));
       }
       const auto& conv = file_open::vars().krcvnm;
       if (old && conv.convch == 'y') {

@@ -17,6 +17,7 @@
 #include "runfiles/qgslc.h"
 #include "runfiles/qgun1.h"
 #include "runfiles/run_counts.h"
+#include "runfiles/run_file_seal.h"
 #include "startup/file_close.h"
 #include "startup/file_names.h"
 #include "startup/file_open.h"
@@ -92,6 +93,7 @@ void qgcmf(const qgcmf_args& a, termination::status_ref errmes) {
       kr_output::kr_to_out("t", 0, "(Incomplete new Equations file has been deleted.)");
     } else if (qgdebg::value(qgdebg::equations_file_fate) == 0) {
       kriefn(0, u.eqsun, "New Equations file is", st);
+      run_file_seal::seal(u.eqsun, st);
       close(u.eqsun, "keep");
     } else if (qgdebg::value(qgdebg::equations_file_fate) > 0) {
       kriefn(0, u.eqsun, "Deleted new Equations file", st);
@@ -172,6 +174,7 @@ void qgcmf(const qgcmf_args& a, termination::status_ref errmes) {
     } else {
       kriefn(0, slc.slcun, "SLC file is", st);
       report_line("SLC file", slc.slcun);
+      run_file_seal::seal(slc.slcun, st);
       close_ha(slc.slcun);
     }
     slc.slcop = false;

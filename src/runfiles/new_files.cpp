@@ -35,6 +35,7 @@
 #include "runfiles/qgslc.h"
 #include "runfiles/qgun1.h"
 #include "runfiles/run_counts.h"
+#include "runfiles/run_file_seal.h"
 #include "runfiles/runfiles_hooks.h"
 #include "startup/answers.h"
 #include "startup/clocks.h"
@@ -346,6 +347,7 @@ bool equations_files(qgondf_args& a, bool iscmdf, bool cmrtok, const std::string
       if (ok) {
         g.eqsfil = fixed_text::pad(trim(full), 512);
         lg.eqsop = true;
+        if (!run_file_seal::check_opened("eq", u.eqsun, errmes)) return false;
         runfiles_hooks::call(runfiles_hooks::hooks().rmodel, "rmodel", u.eqsun, false, "  ",
                              krrun::field_ref(a.model), a.vers, krrun::field_ref(a.modid), errmes);
       }
@@ -376,6 +378,7 @@ bool equations_files(qgondf_args& a, bool iscmdf, bool cmrtok, const std::string
       const termination::reading_run_file slc("an SLC file", u.bcvun);
       full = fixed_text::pad(slcname + ".slc", 512);
       opflpn(u.bcvun, trim(full), "old", "unformatted", ok, errmes);
+      if (ok && !run_file_seal::check_opened("slc", u.bcvun, errmes)) return false;
     }
     if (!ok) {
       // The run that saved the Equations file wrote its SLC file beside its
@@ -398,29 +401,14 @@ bool equations_files(qgondf_args& a, bool iscmdf, bool cmrtok, const std::string
     kriefn(0, u.bcvun, "Using existing SLC file", errmes);
   } else {
     // An SLC file is read only with the Equations file of the same earlier
-    // run: the run would otherwise go on without it. The file is opened as
-    // with the Equations file (its absence, or first records no SLC file
-    // has, named), then the statement is refused.
+    // run: without one the run works out the coefficients' values itself,
+    // and says that the statement is not read.
     std::string slc;
     if (word("use slc file", 4, slc)) {
-      krreps("cmf", cmrtok, root, slc, errmes);
-      kromsf(slc, ".slc", errmes);
-      bool ok = false;
-      std::string full(512, ' ');
-      {
-        const termination::reading_run_file reading("an SLC file", u.bcvun);
-        opflps(u.bcvun, "old", "unformatted", trim(slc), ".slc", full, ok, errmes);
-      }
-      if (!ok) {
-        termination::status_stop(tag, "E-Could not open existing SLC file", termination::user_err_id, errmes);
-        return false;
-      }
-      kr_output::kr_to_out("t", 0, "\\\\n %% The SLC file \"", kr_output::literal_text(trim(full)),
-                           "\" of \"use SLC file\" is read only together with the Equations file\\\\n"
-                           "   of the same earlier run (\"use equations file ... ;\"). Add that statement,\\\\n"
-                           "   or remove \"use SLC file\".");
-      termination::status_stop(tag, "E-Use SLC file without use equations file", termination::user_err_id, errmes);
-      return false;
+      kr_output::kr_to_out("t", 0, "\\\\n %%WARNING. The statement \"use SLC file\" is read only together with\\\\n"
+                           "   \"use equations file\" (the Equations file of the run that saved the SLC file).\\\\n"
+                           "   It is not read: the run works out the values of the coefficients from its data files.");
+      termination::krwrn("in", 1);
     }
     const bool found = word("equations file =", 4, name) && !mslave::vars().isslave;
     if (found) {

@@ -9,12 +9,9 @@
 # Equations file that reads but whose left-hand side has lost a row is named
 # after the row it lost. An
 # LU file of other equations (its left-hand side has another number of
-# nonzeros) is refused naming the file and both numbers; an SLC file named
-# without the Equations file of its run ("use SLC file" alone, which reads
-# the SLC file only with "use equations file") is refused naming it, whether
-# it is the run's own, empty, a data file or not there at all. After each
-# case every file of the folder is as it was (the run's LOG aside): no
-# result changed, no lock, journal or work file left.
+# nonzeros) is refused naming the file and both numbers. After each case
+# every file of the folder is as it was (the run's LOG aside): no result
+# changed, no lock, journal or work file left.
 source "$(dirname "$0")/lib/common.bash"
 damage="$(cd "$(dirname "$0")" && pwd)/lib/har_damage.py"
 cd "$work" || exit 1
@@ -129,8 +126,10 @@ rm -f other.lu4
 # entry: the three columns of p come first, four entries each) made that of
 # the last equation, E_t("south"), so that E_x("food","north") has no entry
 # left in an endogenous column (its other is p("food"), exogenous). The row
-# is named, then the file, before the status.
-python3 "$damage" e.eq4 bad.eq4 int:RPOS:13:8 || fail "no damaged Equations file"
+# is named, then the file, before the status. (The file has lost the
+# checksum of its contents too, as one saved by an earlier release, which
+# would refuse it before it is read.)
+python3 "$damage" e.eq4 bad.eq4 int:RPOS:13:8 drop:XXSU drop:XXDI || fail "no damaged Equations file"
 run "$(started_from bad e)" "Equations file without a row"
 [ "$rc" -eq 1 ] || fail "Equations file without a row: exit status $rc"$'\n'"$out"
 lacks "$out" "Please notify the suppliers" "Equations file without a row"
@@ -140,27 +139,5 @@ has "$out" '  %% The file "bad.eq4" gave this left-hand side: it is the Equation
 has "$out" " (E-One row or column of LHS matrix has no entries)" "Equations file without a row"
 status_named "Equations file without a row" bad.eq4
 rm -f bad.eq4
-
-# "use SLC file" alone: the run's own SLC file, an empty one, a data file,
-# none.
-for how in own empty data none; do
-  case "$how" in
-    own) cp e.slc bad.slc ;;
-    empty) : > bad.slc ;;
-    data) cp tiny.har bad.slc ;;
-    none) rm -f bad.slc ;;
-  esac
-  run "use SLC file bad ; exogenous p ; rest endogenous ;" "use SLC file alone, $how"
-  [ "$rc" -eq 1 ] || fail "use SLC file alone, $how: exit status $rc"$'\n'"$out"
-  lacks "$out" "Please notify the suppliers" "use SLC file alone, $how"
-  if [ "$how" = none ]; then
-    has "$out" "  %% UNABLE TO OPEN FILE 'bad.slc'." "use SLC file alone, $how"
-  else
-    has "$out" "  %% The SLC file \"bad.slc\" of \"use SLC file\" is read only together with the Equations file" \
-      "use SLC file alone, $how"
-    has "$out" " (E-Use SLC file without use equations file)" "use SLC file alone, $how"
-  fi
-  rm -f bad.slc
-done
 
 exit 0

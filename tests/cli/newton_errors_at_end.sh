@@ -170,9 +170,9 @@ def headers(path):
 
 # The report changes no result: every header of the files of results the
 # same, bar the creation history, the times the files were made (XXCD,
-# XXTD), the Command file's text and the names of the program and the
-# directory it ran in.
-when = {"XXHS", "XXCD", "XXTD"}
+# XXTD, and XXSU, the checksum of bytes that hold them), the Command file's
+# text and the names of the program and the directory it ran in.
+when = {"XXHS", "XXCD", "XXTD", "XXSU"}
 for f, skip in (("run.sl4", when | {"CMDF", "PGNM", "WDIR"}), ("run.slc", when), ("upd.har", when)):
     a, b = headers(f"{method}-plain/{f}"), headers(f"{method}-report/{f}")
     if sorted(a) != sorted(b):

@@ -43,7 +43,10 @@ peak() { if [ -x /usr/bin/time ]; then /usr/bin/time -o "$work/peak" -f %M "$@";
 for c in "e.eq4|NONZ|50000000|$(started_from bad e)" "e.lu4|MA48|200000000|$(started_from e e bad)"; do
   IFS='|' read -r from header count statements <<<"$c"
   file="bad.${from#e.}"
-  python3 "$damage" "$from" "$file" "dim:$header:$count" || fail "$header: no damaged file"
+  # An Equations file without the checksum of its contents (as an earlier
+  # release saved it), which would refuse it before its counts are read.
+  python3 "$damage" "$from" "$file" "dim:$header:$count" $([ "$from" = e.eq4 ] && echo drop:XXSU drop:XXDI) ||
+    fail "$header: no damaged file"
   run "$statements"
   out="$(peak ./tiny -cmf r.cmf </dev/null 2>&1)"; rc=$?
   [ "$rc" -eq 1 ] || fail "$header = $count: exit status $rc"$'\n'"$out"

@@ -130,6 +130,10 @@ PY
 "$bin/aux_writer" tiny.json tiny >/dev/null || fail "writer failed (four commodities)"
 "$bin/aux_writer" --data data.json tiny.har >/dev/null || fail "data writer failed (four commodities)"
 run four "$classic" "method = johansen ;" "equations file = four ;"
+# Without the record of its data files (as an earlier release saved it),
+# which would refuse it as a file of other data before its counts are read.
+python3 "$tests/cli/lib/har_damage.py" four.eq4 older.eq4 drop:XXSU drop:XXDI ||
+  fail "no older Equations file"
 cd .. || exit 1
 cat > mismatch.cmf <<EOF
 $classic
@@ -138,7 +142,7 @@ file basedata = tiny.har ;
 updated file basedata = mismatch_upd.har ;
 file summary = mismatch_summary.har ;
 solution file = mismatch ;
-use equations file four/four ;
+use equations file four/older ;
 use SLC file classic_saved ;
 postsim = no ;
 exogenous p ;

@@ -42,8 +42,8 @@ import json, sys
 a, b = (json.load(open(f)) for f in sys.argv[1:])
 assert sorted(a) == sorted(b), (sorted(a), sorted(b))
 # XXHS and XXCD, the file's history and creation time, name the time of the
-# run and its Command file.
-differ = [h for h in a if h not in ("XXHS", "XXCD") and a[h] != b[h]]
+# run and its Command file; XXSU is the checksum of bytes that hold them.
+differ = [h for h in a if h not in ("XXHS", "XXCD", "XXSU") and a[h] != b[h]]
 assert not differ, differ
 assert any(v != 0 for v in a["NONZ"]["values"]), "no left-hand side"
 PY

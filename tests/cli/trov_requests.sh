@@ -224,12 +224,13 @@ PY
     nosim) [ ! -e "$name.sl4" ] || fail "$name: a Solution file without a simulation" ;;
     nosimeq)
       [ ! -e "$name.sl4" ] || fail "$name: a Solution file without a simulation"
-      # The same equations as the simulation's first step wrote.
+      # The same equations as the simulation's first step wrote (the
+      # checksum XXSU covers the file's creation time too).
       json eqsave.eq4 && json nosimeq.eq4
       python3 - eqsave.eq4.json nosimeq.eq4.json <<'PY' || fail "$name: not the Equations file of the simulation"
 import json, sys
 a, b = (json.load(open(f)) for f in sys.argv[1:])
-run = {"XXCD", "XXHS"}
+run = {"XXCD", "XXHS", "XXSU"}
 diff = sorted(h for h in set(a) | set(b) if h not in run and a.get(h) != b.get(h))
 print("FAIL: headers differ: %s" % diff if diff else "", end="")
 sys.exit(1 if diff else 0)
