@@ -1948,21 +1948,30 @@ std::vector<undone_file> undo_run() {
   // The journal, last change first: earlier files back, the run's own gone.
   // Listed: the names whose files this changed.
   std::vector<bool> acted(g.journal.size(), false);
+  std::vector<int> failed(g.journal.size(), 0);  // errno of a file not put back or not removed
   for (std::size_t k = g.journal.size(); k-- > 0;) {
     const journal_entry& e = g.journal[k];
     struct stat st {};
     const bool ours = e.dev != 0 && ::lstat(e.target.c_str(), &st) == 0 && st.st_dev == e.dev && st.st_ino == e.ino;
+    // An earlier file that cannot take its name back stays where it is,
+    // the only copy of what the user had there: the list names it.
     if (!e.backup.empty()) {
-      acted[k] = ::rename(e.backup.c_str(), e.target.c_str()) == 0;
-      if (!acted[k]) ::unlink(e.backup.c_str());
+      if (::rename(e.backup.c_str(), e.target.c_str()) == 0) {
+        acted[k] = true;
+      } else {
+        failed[k] = errno;
+      }
     } else if (ours) {
       acted[k] = ::unlink(e.target.c_str()) == 0;
+      if (!acted[k] && errno != ENOENT) failed[k] = errno;
     } else {
       acted[k] = std::find(abandoned.begin(), abandoned.end(), e.target) != abandoned.end();
     }
   }
   for (std::size_t k = 0; k < g.journal.size(); ++k) {
-    if (acted[k]) undone.push_back(undone_file{g.journal[k].shown, !g.journal[k].backup.empty()});
+    const journal_entry& e = g.journal[k];
+    if (acted[k]) undone.push_back(undone_file{e.shown, !e.backup.empty()});
+    if (failed[k] != 0) undone.push_back(undone_file{e.shown, false, e.backup, failed[k]});
   }
   for (auto it = g.made_dirs.rbegin(); it != g.made_dirs.rend(); ++it) ::rmdir(it->c_str());
   g.journal.clear();

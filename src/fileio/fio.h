@@ -290,6 +290,12 @@ void commit_run();
 struct undone_file {
   std::string name;  // as the run named it first
   bool kept_earlier = false;  // an earlier file stands under the name again
+  // Not undone (error, the errno): the earlier file could not take its name
+  // back and stays under the temporary name earlier (the only copy of what
+  // stood there; never removed), or, with earlier empty, the file the run
+  // made could not be removed.
+  std::string earlier;
+  int error = 0;
 };
 // The files whose writing undo_run undid, in the order the run first wrote them.
 std::vector<undone_file> undo_run();

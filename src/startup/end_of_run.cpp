@@ -6,6 +6,7 @@
 // ends the process with the exit status. Start-up's entries of that table are
 // all filled here, the steps of the fatal stop (fatal_stop.h) among them.
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -225,8 +226,19 @@ void undo_files(bool completed) {
   out(completed ? " (The run writes no results, so its files were not written. Files it would"
                 : " (The run did not complete, so its files were not written. Files it would");
   out("  have replaced or deleted are left as they were; new files are removed:)");
+  using kr_output::literal_text;
   for (const fio::undone_file& f : undone) {
-    kr_output::kr_to_out("t", 0, "   ", kr_output::literal_text(f.name), f.kept_earlier ? "  (left as it was)" : "  (removed)");
+    if (f.error == 0) {
+      kr_output::kr_to_out("t", 0, "   ", literal_text(f.name), f.kept_earlier ? "  (left as it was)" : "  (removed)");
+    } else if (f.earlier.empty()) {
+      kr_output::kr_to_out("t", 0, "   ", literal_text(f.name), "  (NOT removed: ", literal_text(std::strerror(f.error)),
+                           ")");
+    } else {
+      // The earlier contents stay where they are, the only copy of them.
+      kr_output::kr_to_out("t", 0, "   ", literal_text(f.name), "  (NOT put back: ", literal_text(std::strerror(f.error)),
+                           ")");
+      kr_output::kr_to_out("t", 0, "     what it held before this run is in '", literal_text(f.earlier), "'");
+    }
   }
 }
 
