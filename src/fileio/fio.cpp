@@ -726,6 +726,10 @@ struct fio_state {
   bool journal_on = false;
   std::vector<journal_entry> journal;
   std::vector<std::string> made_dirs;  // folders the run made, in order
+  // Files of the run that could not be removed again (a folder made
+  // read-only meanwhile): the temporary holding the new contents of a file
+  // left as it was, or a new file; undo_run lists them.
+  std::vector<undone_file> stranded;
   std::map<int, std::unique_ptr<unit_file>> units;
   std::vector<file_id> inputs;      // files the run reads: never written over
   std::vector<std::string> made;    // canonical names of the files this run made or replaced
@@ -757,6 +761,14 @@ inline unit_file* lookup(int unit) {
 void forget_lookup() {
   g.last_unit = -1;
   g.last_file = nullptr;
+}
+
+// Removes what a unit of the run wrote that is not to stay (path: its
+// temporary, or a new file), noting it when it cannot go.
+void drop_written(const unit_file& f, const std::string& path) {
+  if (::unlink(path.c_str()) == 0 || errno == ENOENT || !g.journal_on || f.spec.report) return;
+  g.stranded.push_back(
+      undone_file{f.spec.name, !f.target.empty(), errno, std::string(), f.target.empty() ? std::string() : path});
 }
 
 // Starts an operation on a unit: clears the unit's message.
@@ -1340,7 +1352,7 @@ int finish(int unit, bool delete_file, bool discard) {
       err = give_name(*f);
       if (err != 0) what = "Cannot replace file";
     }
-    if (drop || err != 0) ::unlink(f->path.c_str());
+    if (drop || err != 0) drop_written(*f, f->path);
     if (delete_file && !discard && !not_regular(f->target)) {
       if (const int e = remove_name(f->target, f->spec.report); e != 0 && err == 0) {
         err = e;
@@ -1918,6 +1930,7 @@ void commit_run() {
   }
   g.journal.clear();
   g.made_dirs.clear();
+  g.stranded.clear();
   g.journal_on = false;
 }
 
@@ -1937,12 +1950,14 @@ std::vector<undone_file> undo_run() {
     forget_lookup();
     ::close(f->fd);
     f->fd = -1;
+    const std::size_t stranded = g.stranded.size();
     if (!f->target.empty()) {
-      ::unlink(f->path.c_str());
-      if (entry_of(journal_name(f->target)) == nullptr) undone.push_back(undone_file{f->spec.name, true});
+      drop_written(*f, f->path);
+      if (entry_of(journal_name(f->target)) == nullptr && g.stranded.size() == stranded)
+        undone.push_back(undone_file{f->spec.name, true});
     } else if (f->made_here) {
-      ::unlink(f->path.c_str());
-      abandoned.push_back(journal_name(f->spec.name));
+      drop_written(*f, f->path);
+      if (g.stranded.size() == stranded) abandoned.push_back(journal_name(f->spec.name));
     }
   }
   // The journal, last change first: earlier files back, the run's own gone.
@@ -1971,8 +1986,10 @@ std::vector<undone_file> undo_run() {
   for (std::size_t k = 0; k < g.journal.size(); ++k) {
     const journal_entry& e = g.journal[k];
     if (acted[k]) undone.push_back(undone_file{e.shown, !e.backup.empty()});
-    if (failed[k] != 0) undone.push_back(undone_file{e.shown, false, e.backup, failed[k]});
+    if (failed[k] != 0) undone.push_back(undone_file{e.shown, false, failed[k], e.backup});
   }
+  undone.insert(undone.end(), g.stranded.begin(), g.stranded.end());
+  g.stranded.clear();
   for (auto it = g.made_dirs.rbegin(); it != g.made_dirs.rend(); ++it) ::rmdir(it->c_str());
   g.journal.clear();
   g.made_dirs.clear();

@@ -290,14 +290,18 @@ void commit_run();
 struct undone_file {
   std::string name;  // as the run named it first
   bool kept_earlier = false;  // an earlier file stands under the name again
-  // Not undone (error, the errno): the earlier file could not take its name
-  // back and stays under the temporary name earlier (the only copy of what
-  // stood there; never removed), or, with earlier empty, the file the run
-  // made could not be removed.
-  std::string earlier;
+  // Not undone in full (error, the errno of what failed): earlier, when not
+  // empty, is the temporary name under which the earlier file stays, since
+  // it could not take its name back (the only copy of what stood there:
+  // never removed); left, when not empty, is the temporary holding what the
+  // run wrote of the file, which could not be removed. Both empty: the
+  // file the run made could not be removed.
   int error = 0;
+  std::string earlier;
+  std::string left;
 };
-// The files whose writing undo_run undid, in the order the run first wrote them.
+// The files whose writing undo_run undid, in the order the run first wrote
+// them, then those it could not undo in full.
 std::vector<undone_file> undo_run();
 
 // The temporaries beside the file named name (".<name>.trov-" and six

@@ -227,17 +227,22 @@ void undo_files(bool completed) {
                 : " (The run did not complete, so its files were not written. Files it would");
   out("  have replaced or deleted are left as they were; new files are removed:)");
   using kr_output::literal_text;
+  using kr_output::kr_to_out;
   for (const fio::undone_file& f : undone) {
     if (f.error == 0) {
-      kr_output::kr_to_out("t", 0, "   ", literal_text(f.name), f.kept_earlier ? "  (left as it was)" : "  (removed)");
-    } else if (f.earlier.empty()) {
-      kr_output::kr_to_out("t", 0, "   ", literal_text(f.name), "  (NOT removed: ", literal_text(std::strerror(f.error)),
-                           ")");
-    } else {
+      kr_to_out("t", 0, "   ", literal_text(f.name), f.kept_earlier ? "  (left as it was)" : "  (removed)");
+      continue;
+    }
+    const std::string why = literal_text(std::strerror(f.error));
+    if (!f.earlier.empty()) {
       // The earlier contents stay where they are, the only copy of them.
-      kr_output::kr_to_out("t", 0, "   ", literal_text(f.name), "  (NOT put back: ", literal_text(std::strerror(f.error)),
-                           ")");
-      kr_output::kr_to_out("t", 0, "     what it held before this run is in '", literal_text(f.earlier), "'");
+      kr_to_out("t", 0, "   ", literal_text(f.name), "  (NOT put back: ", why, ")");
+      kr_to_out("t", 0, "     what it held before this run is in '", literal_text(f.earlier), "'");
+    } else if (!f.left.empty()) {
+      kr_to_out("t", 0, "   ", literal_text(f.name), "  (left as it was; what this run wrote of it is in");
+      kr_to_out("t", 0, "     '", literal_text(f.left), "', which could not be removed: ", why, ")");
+    } else {
+      kr_to_out("t", 0, "   ", literal_text(f.name), "  (NOT removed: ", why, ")");
     }
   }
 }
@@ -307,6 +312,11 @@ void end_of_run(std::string& status) {
   if (!termination::is_error(status)) fio::commit_run();
   // The files are final: another run may write them now.
   run_lock::release();
+  const std::vector<std::string> locks = run_lock::left_behind();
+  if (!locks.empty()) {
+    out(" (Lock files that could not be removed; they block no later run:)");
+    for (const std::string& l : locks) kr_output::kr_to_out("t", 0, "   ", kr_output::literal_text(l));
+  }
 }
 
 const bool g_hooks = [] {

@@ -41,6 +41,7 @@ struct lock_state {
   std::vector<lock> files;
   problem_report problem;
   bool said_no_flock = false;  // the run has said that it holds lock files without flock
+  std::vector<std::string> left;  // lock files that release could not remove
 };
 lock_state g;
 
@@ -326,8 +327,8 @@ void give_up(lock& l) {
   const std::string name = l.dir >= 0 ? leaf : l.path;
   struct stat now {};
   if (::fstatat(dir, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == l.lock_dev &&
-      now.st_ino == l.lock_ino) {
-    ::unlinkat(dir, name.c_str(), 0);
+      now.st_ino == l.lock_ino && ::unlinkat(dir, name.c_str(), 0) != 0 && errno != ENOENT) {
+    g.left.push_back(l.path);
   }
   ::close(l.fd);
   if (l.dir >= 0) ::close(l.dir);
@@ -444,7 +445,10 @@ std::string explain(std::string_view what, std::string_view file_name, outcome o
 
 std::string held() { return g.solution.empty() ? std::string() : g.solution.front().path; }
 
+std::vector<std::string> left_behind() { return g.left; }
+
 void release() {
+  g.left.clear();
   for (lock& l : g.files) give_up(l);
   g.files.clear();
   for (lock& l : g.solution) give_up(l);

@@ -36,6 +36,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace run_lock {
 
@@ -90,5 +91,8 @@ std::string held();
 
 // Gives every lock up and removes the lock files (the end of the run).
 void release();
+// The lock files that the last release could not remove (a folder made
+// read-only meanwhile): they block no later run, which takes them over.
+std::vector<std::string> left_behind();
 
 }  // namespace run_lock
