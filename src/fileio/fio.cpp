@@ -1967,7 +1967,9 @@ std::vector<undone_file> undo_run() {
   for (std::size_t k = g.journal.size(); k-- > 0;) {
     const journal_entry& e = g.journal[k];
     struct stat st {};
-    const bool ours = e.dev != 0 && ::lstat(e.target.c_str(), &st) == 0 && st.st_dev == e.dev && st.st_ino == e.ino;
+    const bool there = ::lstat(e.target.c_str(), &st) == 0;
+    const int lost = there ? 0 : errno;
+    const bool ours = e.dev != 0 && there && st.st_dev == e.dev && st.st_ino == e.ino;
     // An earlier file that cannot take its name back stays where it is,
     // the only copy of what the user had there: the list names it.
     if (!e.backup.empty()) {
@@ -1979,6 +1981,8 @@ std::vector<undone_file> undo_run() {
     } else if (ours) {
       acted[k] = ::unlink(e.target.c_str()) == 0;
       if (!acted[k] && errno != ENOENT) failed[k] = errno;
+    } else if (e.dev != 0 && (lost == ENOENT || lost == ENOTDIR)) {
+      failed[k] = lost;  // the run's file is no longer under its name (its folder moved or removed)
     } else {
       acted[k] = std::find(abandoned.begin(), abandoned.end(), e.target) != abandoned.end();
     }

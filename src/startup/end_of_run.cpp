@@ -6,6 +6,7 @@
 // ends the process with the exit status. Start-up's entries of that table are
 // all filled here, the steps of the fatal stop (fatal_stop.h) among them.
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -233,14 +234,20 @@ void undo_files(bool completed) {
       kr_to_out("t", 0, "   ", literal_text(f.name), f.kept_earlier ? "  (left as it was)" : "  (removed)");
       continue;
     }
-    const std::string why = literal_text(std::strerror(f.error));
+    // A name gone from under the run: its folder was moved or removed.
+    const bool gone = f.error == ENOENT || f.error == ENOTDIR;
+    const std::string why = gone ? std::string("the file or its folder was moved or removed during the run")
+                                 : literal_text(std::strerror(f.error));
     if (!f.earlier.empty()) {
       // The earlier contents stay where they are, the only copy of them.
       kr_to_out("t", 0, "   ", literal_text(f.name), "  (NOT put back: ", why, ")");
-      kr_to_out("t", 0, "     what it held before this run is in '", literal_text(f.earlier), "'");
+      kr_to_out("t", 0, gone ? "     what it held before this run was put in '" : "     what it held before this run is in '",
+                literal_text(f.earlier), "'");
     } else if (!f.left.empty()) {
       kr_to_out("t", 0, "   ", literal_text(f.name), "  (left as it was; what this run wrote of it is in");
       kr_to_out("t", 0, "     '", literal_text(f.left), "', which could not be removed: ", why, ")");
+    } else if (gone) {
+      kr_to_out("t", 0, "   ", literal_text(f.name), "  (not found: ", why, ")");
     } else {
       kr_to_out("t", 0, "   ", literal_text(f.name), "  (NOT removed: ", why, ")");
     }
