@@ -43,6 +43,7 @@ inline constexpr int err_line_too_long = 5018;    // formatted line longer than 
 inline constexpr int err_not_regular = 5019;      // a device, pipe or socket that cannot serve the open
 inline constexpr int err_run_input = 5020;        // a file the run reads: never written over
 inline constexpr int err_dangling_link = 5021;    // a new file named by a symbolic link to nothing
+inline constexpr int err_changed_under_run = 5022;  // the run's file replaced or moved away under the run
 
 // Longest formatted line a reader takes when it names no bound of its own.
 inline constexpr std::size_t default_max_line = std::size_t{1} << 20;
@@ -100,6 +101,15 @@ struct open_spec {
 // or unknown of a name that was not there) is removed again when its writing
 // failed, so no file cut short stands under the name of a complete one.
 int open(int unit, const open_spec& spec);
+
+// A file the run made or wrote that no longer stands under its name: the
+// name is now a symbolic link or another file, or (must_exist: an existing
+// file is to be opened again) nothing, the file moved away or removed by
+// another hand. changed_under_run gives err_changed_under_run then, else 0;
+// open refuses such a name with that code (status old: also a name where
+// nothing stands), so that the run never writes or reads anything but what
+// it made.
+int changed_under_run(std::string_view name, bool must_exist);
 
 // Files the run reads: a new or replacing open (status new or replace, or
 // unknown for writing) of such a file is refused with err_run_input before
@@ -282,7 +292,9 @@ void note_made_directory(std::string_view path);
 // A file that the run writes other than through a unit (a copy made by the
 // system, say), given before it is written and again after: it is
 // journalled as a unit's file is (what stood there is moved aside first).
-void note_external(std::string_view name);
+// Gives err_changed_under_run (and notes nothing) when the run's file of
+// that name was replaced by another hand (see changed_under_run), else 0.
+int note_external(std::string_view name);
 // The unit's file is a report of the run from now on (what the journal
 // holds of it is dropped: the file stays as the run leaves it).
 void keep_after_failure(int unit);

@@ -236,8 +236,9 @@ void undo_files(bool completed) {
     }
     // A name gone from under the run: its folder was moved or removed.
     const bool gone = f.error == ENOENT || f.error == ENOTDIR;
-    const std::string why = gone ? std::string("the file or its folder was moved or removed during the run")
-                                 : literal_text(std::strerror(f.error));
+    const std::string why = gone                 ? std::string("the file or its folder was moved or removed during the run")
+                            : f.error == EEXIST ? std::string("another file was put under its name during the run")
+                                                : literal_text(std::strerror(f.error));
     if (!f.earlier.empty()) {
       // The earlier contents stay where they are, the only copy of them.
       kr_to_out("t", 0, "   ", literal_text(f.name), "  (NOT put back: ", why, ")");

@@ -173,6 +173,7 @@ enum class pass_end { passed, kept, next_try, open_failed, refused };
 // permission) or is not there, and a file that may not be written over.
 bool is_refusal(int ios) {
   return ios == fio::err_run_input || ios == fio::err_already_open || ios == fio::err_dangling_link ||
+         ios == fio::err_changed_under_run ||
          file_open::is_permanent_open_error(ios);
 }
 
@@ -181,6 +182,13 @@ pass_end old_pass(std::int32_t unit, const std::string& name, open_status status
                   const fio::open_spec& spec, int pass, int passes, int& open_ios,
                   termination::status_ref errmes) {
   auto& oseq = file_open::vars().oseq;
+  // A file of the run that another hand replaced or moved away: refused,
+  // whatever stands under its name now.
+  if (const int changed = fio::changed_under_run(name, true)) {
+    open_ios = changed;
+    krbas1::vars().iomsgstring = "Cannot open file '" + name + "': " + fio::message_of(changed);
+    return pass_end::refused;
+  }
   if (!fio::exists(name)) {
     oseq.omess = 4;
     return pass_end::next_try;
@@ -346,6 +354,10 @@ void explain_failure(open_status status, std::string_view given, termination::st
     out("  This run reads that file: a file of the run is never written over it.");
   } else if (oseq.openiostatset && oseq.openiostat == fio::err_already_open && !is_old_group(status)) {
     out("  That file is open in this run: a new file is never written over it.");
+  } else if (oseq.openiostatset && oseq.openiostat == fio::err_changed_under_run) {
+    out("  This run wrote that file, and another hand has replaced it (by a symbolic");
+    out("  link or another file) or moved it away since: the run writes and reads only");
+    out("  the file it made, never what stands under the name now.");
   } else if (oseq.openiostatset && oseq.openiostat == fio::err_dangling_link) {
     out("  That name is a symbolic link to no file: no file is made where it points.");
   } else {
