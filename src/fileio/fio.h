@@ -280,7 +280,9 @@ int seek_end(int unit);
 // run's files stay) or undoes (undo_run: every unit still writing is closed
 // without keeping what it wrote, every earlier file takes its name back and
 // every file the run made goes, as do the folders it made that are empty
-// then). Reports of the run (open_spec::report, keep_after_failure) are not
+// then; an earlier file that cannot take its name back, or would be put
+// over a file another hand put there, stays under its temporary name and
+// is listed with it). Reports of the run (open_spec::report, keep_after_failure) are not
 // journalled: they stay. Without begin_run (a test of the layer) nothing is
 // journalled; reset commits. Not journalled either: a file overwritten in
 // place because no temporary can be made in its folder.

@@ -449,6 +449,7 @@ std::vector<std::string> left_behind() { return g.left; }
 
 void release() {
   g.left.clear();
+  g.said_no_flock = false;
   for (lock& l : g.files) give_up(l);
   g.files.clear();
   for (lock& l : g.solution) give_up(l);
