@@ -139,11 +139,20 @@ int free_map_slot() {
 // replaced by rename), which the writer would then wait for. With keep_old
 // the old file stays there (swapped is then set), else it is removed.
 // Returns 0 or errno.
-int take_name(const std::string& path, const std::string& target, bool keep_old, bool& swapped) {
+int take_name(const std::string& path, const std::string& target, bool keep_old, bool& swapped, dev_t was_dev,
+              ino_t was_ino) {
   swapped = false;
   struct stat st {};
-  if (::lstat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-      ::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
+  // The file (was_dev, was_ino) stood there when the unit was opened: what
+  // stands there now instead (a symbolic link, another file) was put there
+  // by another hand, and nothing is put over it or through it. Where
+  // nothing stands now, the new file takes the free name.
+  if (::lstat(target.c_str(), &st) != 0) {
+    if (errno != ENOENT) return errno;
+    return ::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0 ? 0 : errno;
+  }
+  if (!S_ISREG(st.st_mode) || st.st_dev != was_dev || st.st_ino != was_ino) return err_changed_under_run;
+  if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
     if (keep_old) {
       swapped = true;
     } else {
@@ -167,6 +176,8 @@ class unit_file {
   std::string canon;      // canonical path, empty for scratch files
   std::string path;       // the file the descriptor was opened on (the temporary while replacing)
   std::string target;     // absolute name the temporary takes at close; empty when not replacing
+  dev_t target_dev = 0;   // the file under target when the unit was opened
+  ino_t target_ino = 0;
   bool keep = false;      // the open succeeded: at the end of the process the file is kept
   bool seekable = true;   // false for pipes and terminals: plain read and write, in order
   bool regular = false;   // a regular file (a read-only unit may map it)
@@ -726,6 +737,10 @@ struct fio_state {
   bool journal_on = false;
   std::vector<journal_entry> journal;
   std::vector<std::string> made_dirs;  // folders the run made, in order
+  // Files of the run that could not be removed again (a folder made
+  // read-only meanwhile): the temporary holding the new contents of a file
+  // left as it was, or a new file; undo_run lists them.
+  std::vector<undone_file> stranded;
   std::map<int, std::unique_ptr<unit_file>> units;
   std::vector<file_id> inputs;      // files the run reads: never written over
   std::vector<std::string> made;    // canonical names of the files this run made or replaced
@@ -757,6 +772,14 @@ inline unit_file* lookup(int unit) {
 void forget_lookup() {
   g.last_unit = -1;
   g.last_file = nullptr;
+}
+
+// Removes what a unit of the run wrote that is not to stay (path: its
+// temporary, or a new file), noting it when it cannot go.
+void drop_written(const unit_file& f, const std::string& path) {
+  if (::unlink(path.c_str()) == 0 || errno == ENOENT || !g.journal_on || f.spec.report) return;
+  g.stranded.push_back(
+      undone_file{f.spec.name, !f.target.empty(), errno, std::string(), f.target.empty() ? std::string() : path});
 }
 
 // Starts an operation on a unit: clears the unit's message.
@@ -965,7 +988,8 @@ int give_name(unit_file& f) {
   const bool journal = g.journal_on && !f.spec.report;
   const std::string target = journal ? journal_name(f.target) : std::string();
   bool swapped = false;
-  if (int e = take_name(f.path, f.target, journal && entry_of(target) == nullptr, swapped)) return e;
+  if (int e = take_name(f.path, f.target, journal && entry_of(target) == nullptr, swapped, f.target_dev, f.target_ino))
+    return e;
   if (journal) note_ours(target, swapped ? f.path : std::string(), f.spec.name);
   return 0;
 }
@@ -1208,6 +1232,8 @@ int open(int unit, const open_spec& spec) {
                     "File '" + spec.name + "' already opened in another unit (" + std::to_string(u) + ")");
       }
     }
+    if (changed_under_run(spec.name, spec.status == file_status::old) != 0)
+      return fail(unit, err_changed_under_run, cannot + message_of(err_changed_under_run));
     const bool writes_over = spec.status == file_status::new_file || spec.status == file_status::replace ||
                              (spec.status == file_status::unknown && spec.action != file_action::read);
     if (writes_over && on_disk && input_matches(st, canon))
@@ -1249,6 +1275,8 @@ int open(int unit, const open_spec& spec) {
       // A symbolic link is replaced through: the new file takes its target's place.
       fd = open_temporary(link ? canon : spec.name, st, f->path, f->target);
       if (fd < 0) flags |= O_TRUNC;  // no temporary in that folder: overwritten in place
+      f->target_dev = st.st_dev;
+      f->target_ino = st.st_ino;
     }
     if (fd < 0) {
       // A pipe's reader may be starting as we open it: it is given a second
@@ -1340,7 +1368,7 @@ int finish(int unit, bool delete_file, bool discard) {
       err = give_name(*f);
       if (err != 0) what = "Cannot replace file";
     }
-    if (drop || err != 0) ::unlink(f->path.c_str());
+    if (drop || err != 0) drop_written(*f, f->path);
     if (delete_file && !discard && !not_regular(f->target)) {
       if (const int e = remove_name(f->target, f->spec.report); e != 0 && err == 0) {
         err = e;
@@ -1460,6 +1488,8 @@ std::string message_of(int iostat) {
     case err_not_regular: return "Not a regular file, and not one that can be written line by line";
     case err_run_input: return "This run reads the file: it is never written over";
     case err_dangling_link: return "A symbolic link to no file: no file is made at its target";
+    case err_changed_under_run:
+      return "The run's file was replaced or moved away by another hand during the run";
     default: break;
   }
   if (iostat > 0 && iostat < 5000) return os_text(iostat);
@@ -1877,23 +1907,43 @@ void begin_run() {
   g.journal_on = true;
 }
 
+int changed_under_run(std::string_view name, bool must_exist) {
+  if (!g.journal_on || name.empty()) return 0;
+  const std::string target = journal_name(std::string(name));
+  struct stat now {};
+  // A unit writing it under a temporary: the file under the name is still
+  // the one it found there.
+  for (const auto& [u, f] : g.units) {
+    if (f->target.empty() || journal_name(f->target) != target) continue;
+    if (::lstat(target.c_str(), &now) != 0) return must_exist && errno == ENOENT ? err_changed_under_run : 0;
+    return now.st_dev == f->target_dev && now.st_ino == f->target_ino ? 0 : err_changed_under_run;
+  }
+  const journal_entry* e = entry_of(target);
+  if (e == nullptr || e->dev == 0) return 0;
+  struct stat st {};
+  if (::lstat(e->target.c_str(), &st) != 0) return must_exist && errno == ENOENT ? err_changed_under_run : 0;
+  return st.st_dev == e->dev && st.st_ino == e->ino ? 0 : err_changed_under_run;
+}
+
 bool run_begun() { return g.journal_on; }
 
 void note_made_directory(std::string_view path) {
   if (g.journal_on && !path.empty()) g.made_dirs.push_back(journal_name(std::string(path)));
 }
 
-void note_external(std::string_view name) {
-  if (!g.journal_on || name.empty()) return;
+int note_external(std::string_view name) {
+  if (!g.journal_on || name.empty()) return 0;
+  if (const int changed = changed_under_run(name, false)) return changed;
   const std::string shown(name);
   const std::string target = journal_name(shown);
   if (entry_of(target) != nullptr) {
     note_ours(target, std::string(), shown);
-    return;
+    return 0;
   }
   // The first time: a file standing there is moved aside, as a deletion moves it.
-  if (remove_name(shown) == 0 && entry_of(target) != nullptr) return;
+  if (remove_name(shown) == 0 && entry_of(target) != nullptr) return 0;
   g.journal.push_back(journal_entry{target, std::string(), 0, 0, shown});
+  return 0;
 }
 
 void keep_after_failure(int unit) {
@@ -1918,6 +1968,7 @@ void commit_run() {
   }
   g.journal.clear();
   g.made_dirs.clear();
+  g.stranded.clear();
   g.journal_on = false;
 }
 
@@ -1937,33 +1988,56 @@ std::vector<undone_file> undo_run() {
     forget_lookup();
     ::close(f->fd);
     f->fd = -1;
+    const std::size_t stranded = g.stranded.size();
     if (!f->target.empty()) {
-      ::unlink(f->path.c_str());
-      if (entry_of(journal_name(f->target)) == nullptr) undone.push_back(undone_file{f->spec.name, true});
+      drop_written(*f, f->path);
+      if (entry_of(journal_name(f->target)) == nullptr && g.stranded.size() == stranded)
+        undone.push_back(undone_file{f->spec.name, true});
     } else if (f->made_here) {
-      ::unlink(f->path.c_str());
-      abandoned.push_back(journal_name(f->spec.name));
+      drop_written(*f, f->path);
+      if (g.stranded.size() == stranded) abandoned.push_back(journal_name(f->spec.name));
     }
   }
   // The journal, last change first: earlier files back, the run's own gone.
   // Listed: the names whose files this changed.
   std::vector<bool> acted(g.journal.size(), false);
+  std::vector<int> failed(g.journal.size(), 0);  // errno of a file not put back or not removed
   for (std::size_t k = g.journal.size(); k-- > 0;) {
     const journal_entry& e = g.journal[k];
     struct stat st {};
-    const bool ours = e.dev != 0 && ::lstat(e.target.c_str(), &st) == 0 && st.st_dev == e.dev && st.st_ino == e.ino;
+    const bool there = ::lstat(e.target.c_str(), &st) == 0;
+    const int lost = there ? 0 : errno;
+    const bool ours = e.dev != 0 && there && st.st_dev == e.dev && st.st_ino == e.ino;
+    // An earlier file that cannot take its name back stays where it is,
+    // the only copy of what the user had there: the list names it.
+    // Nor is anything put over a file that another hand put under the name
+    // during the run (a symbolic link, say): only over the run's own file,
+    // or where the name is free.
     if (!e.backup.empty()) {
-      acted[k] = ::rename(e.backup.c_str(), e.target.c_str()) == 0;
-      if (!acted[k]) ::unlink(e.backup.c_str());
+      if (there && !ours) {
+        failed[k] = EEXIST;
+      } else if ((there ? ::rename(e.backup.c_str(), e.target.c_str())
+                        : ::renameat2(AT_FDCWD, e.backup.c_str(), AT_FDCWD, e.target.c_str(), RENAME_NOREPLACE)) == 0) {
+        acted[k] = true;
+      } else {
+        failed[k] = errno;
+      }
     } else if (ours) {
       acted[k] = ::unlink(e.target.c_str()) == 0;
-    } else {
-      acted[k] = std::find(abandoned.begin(), abandoned.end(), e.target) != abandoned.end();
+      if (!acted[k] && errno != ENOENT) failed[k] = errno;
+    } else if (std::find(abandoned.begin(), abandoned.end(), e.target) != abandoned.end()) {
+      acted[k] = true;
+    } else if (e.dev != 0 && (lost == ENOENT || lost == ENOTDIR)) {
+      failed[k] = lost;  // the run's file is no longer under its name (its folder moved or removed)
     }
   }
   for (std::size_t k = 0; k < g.journal.size(); ++k) {
-    if (acted[k]) undone.push_back(undone_file{g.journal[k].shown, !g.journal[k].backup.empty()});
+    const journal_entry& e = g.journal[k];
+    if (acted[k]) undone.push_back(undone_file{e.shown, !e.backup.empty()});
+    if (failed[k] != 0) undone.push_back(undone_file{e.shown, false, failed[k], e.backup});
   }
+  undone.insert(undone.end(), g.stranded.begin(), g.stranded.end());
+  g.stranded.clear();
   for (auto it = g.made_dirs.rbegin(); it != g.made_dirs.rend(); ++it) ::rmdir(it->c_str());
   g.journal.clear();
   g.made_dirs.clear();

@@ -43,6 +43,7 @@ inline constexpr int err_line_too_long = 5018;    // formatted line longer than 
 inline constexpr int err_not_regular = 5019;      // a device, pipe or socket that cannot serve the open
 inline constexpr int err_run_input = 5020;        // a file the run reads: never written over
 inline constexpr int err_dangling_link = 5021;    // a new file named by a symbolic link to nothing
+inline constexpr int err_changed_under_run = 5022;  // the run's file replaced or moved away under the run
 
 // Longest formatted line a reader takes when it names no bound of its own.
 inline constexpr std::size_t default_max_line = std::size_t{1} << 20;
@@ -100,6 +101,15 @@ struct open_spec {
 // or unknown of a name that was not there) is removed again when its writing
 // failed, so no file cut short stands under the name of a complete one.
 int open(int unit, const open_spec& spec);
+
+// A file the run made or wrote that no longer stands under its name: the
+// name is now a symbolic link or another file, or (must_exist: an existing
+// file is to be opened again) nothing, the file moved away or removed by
+// another hand. changed_under_run gives err_changed_under_run then, else 0;
+// open refuses such a name with that code (status old: also a name where
+// nothing stands), so that the run never writes or reads anything but what
+// it made.
+int changed_under_run(std::string_view name, bool must_exist);
 
 // Files the run reads: a new or replacing open (status new or replace, or
 // unknown for writing) of such a file is refused with err_run_input before
@@ -270,7 +280,9 @@ int seek_end(int unit);
 // run's files stay) or undoes (undo_run: every unit still writing is closed
 // without keeping what it wrote, every earlier file takes its name back and
 // every file the run made goes, as do the folders it made that are empty
-// then). Reports of the run (open_spec::report, keep_after_failure) are not
+// then; an earlier file that cannot take its name back, or would be put
+// over a file another hand put there, stays under its temporary name and
+// is listed with it). Reports of the run (open_spec::report, keep_after_failure) are not
 // journalled: they stay. Without begin_run (a test of the layer) nothing is
 // journalled; reset commits. Not journalled either: a file overwritten in
 // place because no temporary can be made in its folder.
@@ -282,7 +294,9 @@ void note_made_directory(std::string_view path);
 // A file that the run writes other than through a unit (a copy made by the
 // system, say), given before it is written and again after: it is
 // journalled as a unit's file is (what stood there is moved aside first).
-void note_external(std::string_view name);
+// Gives err_changed_under_run (and notes nothing) when the run's file of
+// that name was replaced by another hand (see changed_under_run), else 0.
+int note_external(std::string_view name);
 // The unit's file is a report of the run from now on (what the journal
 // holds of it is dropped: the file stays as the run leaves it).
 void keep_after_failure(int unit);
@@ -290,8 +304,18 @@ void commit_run();
 struct undone_file {
   std::string name;  // as the run named it first
   bool kept_earlier = false;  // an earlier file stands under the name again
+  // Not undone in full (error, the errno of what failed): earlier, when not
+  // empty, is the temporary name under which the earlier file stays, since
+  // it could not take its name back (the only copy of what stood there:
+  // never removed); left, when not empty, is the temporary holding what the
+  // run wrote of the file, which could not be removed. Both empty: the
+  // file the run made could not be removed.
+  int error = 0;
+  std::string earlier;
+  std::string left;
 };
-// The files whose writing undo_run undid, in the order the run first wrote them.
+// The files whose writing undo_run undid, in the order the run first wrote
+// them, then those it could not undo in full.
 std::vector<undone_file> undo_run();
 
 // The temporaries beside the file named name (".<name>.trov-" and six

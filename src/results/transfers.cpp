@@ -163,7 +163,7 @@ void qgtrhd(std::string_view caller, std::int32_t igno, bool doud, termination::
     bool ok = false;
     opflpn(out, logical_files::afn(f1, 2), "WRO", "HEADER", ok, errmes);
     if (!ok) {
-      termination::status_stop(tag, "E-WRO header file not opened", termination::prog_err_id, errmes);
+      termination::status_stop(tag, "E-WRO header file not opened", termination::user_err_id, errmes);
       return;
     }
     bool endok = false;

@@ -83,7 +83,7 @@ bool open_pass(pass& p, std::int32_t fudun, std::string_view prognv, std::string
     }
     opflpn(fudun, name, "wro", "header", ok, errmes);
     if (!ok) {
-      termination::status_stop(tag, "E-WRO header file not opened", termination::prog_err_id, errmes);
+      termination::status_stop(tag, "E-WRO header file not opened", termination::user_err_id, errmes);
       return false;
     }
     bool endok = false;

@@ -6,6 +6,8 @@
 // ends the process with the exit status. Start-up's entries of that table are
 // all filled here, the steps of the fatal stop (fatal_stop.h) among them.
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -225,8 +227,31 @@ void undo_files(bool completed) {
   out(completed ? " (The run writes no results, so its files were not written. Files it would"
                 : " (The run did not complete, so its files were not written. Files it would");
   out("  have replaced or deleted are left as they were; new files are removed:)");
+  using kr_output::literal_text;
+  using kr_output::kr_to_out;
   for (const fio::undone_file& f : undone) {
-    kr_output::kr_to_out("t", 0, "   ", kr_output::literal_text(f.name), f.kept_earlier ? "  (left as it was)" : "  (removed)");
+    if (f.error == 0) {
+      kr_to_out("t", 0, "   ", literal_text(f.name), f.kept_earlier ? "  (left as it was)" : "  (removed)");
+      continue;
+    }
+    // A name gone from under the run: its folder was moved or removed.
+    const bool gone = f.error == ENOENT || f.error == ENOTDIR;
+    const std::string why = gone                 ? std::string("the file or its folder was moved or removed during the run")
+                            : f.error == EEXIST ? std::string("another file was put under its name during the run")
+                                                : literal_text(std::strerror(f.error));
+    if (!f.earlier.empty()) {
+      // The earlier contents stay where they are, the only copy of them.
+      kr_to_out("t", 0, "   ", literal_text(f.name), "  (NOT put back: ", why, ")");
+      kr_to_out("t", 0, gone ? "     what it held before this run was put in '" : "     what it held before this run is in '",
+                literal_text(f.earlier), "'");
+    } else if (!f.left.empty()) {
+      kr_to_out("t", 0, "   ", literal_text(f.name), "  (left as it was; what this run wrote of it is in");
+      kr_to_out("t", 0, "     '", literal_text(f.left), "', which could not be removed: ", why, ")");
+    } else if (gone) {
+      kr_to_out("t", 0, "   ", literal_text(f.name), "  (not found: ", why, ")");
+    } else {
+      kr_to_out("t", 0, "   ", literal_text(f.name), "  (NOT removed: ", why, ")");
+    }
   }
 }
 
@@ -295,6 +320,11 @@ void end_of_run(std::string& status) {
   if (!termination::is_error(status)) fio::commit_run();
   // The files are final: another run may write them now.
   run_lock::release();
+  const std::vector<std::string> locks = run_lock::left_behind();
+  if (!locks.empty()) {
+    out(" (Lock files that could not be removed; they block no later run:)");
+    for (const std::string& l : locks) kr_output::kr_to_out("t", 0, "   ", kr_output::literal_text(l));
+  }
 }
 
 const bool g_hooks = [] {

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
@@ -172,6 +173,7 @@ enum class pass_end { passed, kept, next_try, open_failed, refused };
 // permission) or is not there, and a file that may not be written over.
 bool is_refusal(int ios) {
   return ios == fio::err_run_input || ios == fio::err_already_open || ios == fio::err_dangling_link ||
+         ios == fio::err_changed_under_run ||
          file_open::is_permanent_open_error(ios);
 }
 
@@ -180,6 +182,13 @@ pass_end old_pass(std::int32_t unit, const std::string& name, open_status status
                   const fio::open_spec& spec, int pass, int passes, int& open_ios,
                   termination::status_ref errmes) {
   auto& oseq = file_open::vars().oseq;
+  // A file of the run that another hand replaced or moved away: refused,
+  // whatever stands under its name now.
+  if (const int changed = fio::changed_under_run(name, true)) {
+    open_ios = changed;
+    krbas1::vars().iomsgstring = "Cannot open file '" + name + "': " + fio::message_of(changed);
+    return pass_end::refused;
+  }
   if (!fio::exists(name)) {
     oseq.omess = 4;
     return pass_end::next_try;
@@ -313,6 +322,26 @@ void explain_reason(open_status status, std::int32_t omess, std::string_view giv
   }
 }
 
+// A file that cannot be opened because its folder is not there (removed or
+// renamed under the run, or never made): the folder is named. The folder
+// the run works in, once removed, is named as it was at the start.
+void say_missing_folder(const std::string& name) {
+  if (name.empty()) return;
+  const std::filesystem::path dir = std::filesystem::path(name).parent_path();
+  struct stat st {};
+  if (std::filesystem::path(name).is_relative() && ::stat(".", &st) == 0 && st.st_nlink == 0) {
+    const auto& v = krbas1::vars();
+    const std::string here = v.currentdirectoryknown ? std::string(fixed_text::trim(v.currentdirectory.view())) : ".";
+    kr_output::kr_to_out("t", 0, "  The folder this run works in, '", kr_output::literal_text(here),
+                         "', is no longer there: it was removed during the run.");
+    return;
+  }
+  if (dir.empty() || ::stat(dir.c_str(), &st) == 0 || (errno != ENOENT && errno != ENOTDIR)) return;
+  kr_output::kr_to_out("t", 0, "  The folder '", kr_output::literal_text(dir.string()),
+                       "' of that file is not there: it was removed or renamed");
+  kr_output::kr_to_out_1("t", 0, "  during the run, or never made.");
+}
+
 void explain_failure(open_status status, std::string_view given, termination::status_ref errmes) {
   const std::string name(fixed_text::trim_right(given));
   if (is_old_group(status)) {
@@ -325,11 +354,16 @@ void explain_failure(open_status status, std::string_view given, termination::st
     out("  This run reads that file: a file of the run is never written over it.");
   } else if (oseq.openiostatset && oseq.openiostat == fio::err_already_open && !is_old_group(status)) {
     out("  That file is open in this run: a new file is never written over it.");
+  } else if (oseq.openiostatset && oseq.openiostat == fio::err_changed_under_run) {
+    out("  This run wrote that file, and another hand has replaced it (by a symbolic");
+    out("  link or another file) or moved it away since: the run writes and reads only");
+    out("  the file it made, never what stands under the name now.");
   } else if (oseq.openiostatset && oseq.openiostat == fio::err_dangling_link) {
     out("  That name is a symbolic link to no file: no file is made where it points.");
   } else {
     explain_reason(status, oseq.omess, given, errmes);
   }
+  say_missing_folder(name);
   if (oseq.openiostatset) {
     krtios(oseq.openiostat);
     kr_output::kr_to_out("t", 0, "     [IOSTAT value is ", num(oseq.openiostat),

@@ -18,6 +18,7 @@
 #include "base/kr_output.h"
 #include "base/krbas1.h"
 #include "base/program_identity.h"
+#include "base/termination.h"
 #include "fileio/fio.h"
 #include "startup/file_names.h"
 #include "startup/file_names_internal.h"
@@ -121,8 +122,18 @@ void krcpfl(std::string_view infile, std::string_view outfile, termination::stat
   krjobs::ic_filename(from);
   std::error_code ec;
   // The copy is a file of the run: a run that does not complete removes it
-  // (and puts back what stood under its name).
-  fio::note_external(to);
+  // (and puts back what stood under its name). A file of the run that
+  // another hand has replaced (by a symbolic link, say) is not copied over,
+  // nor through.
+  if (fio::note_external(to) != 0) {
+    kr_output::kr_to_out("t", 0, "\\\\n %% This run wrote the file '", kr_output::literal_text(to),
+                         "', and another hand has replaced it");
+    kr_output::kr_to_out_1("t", 0, "  (by a symbolic link or another file) since: the run writes only the file it made,");
+    kr_output::kr_to_out_1("t", 0, "  never what stands under the name now.");
+    termination::status_stop(tag_krcpfl, "E-A file of the run was replaced during the run", termination::user_err_id,
+                             errmes);
+    return;
+  }
   fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
   fio::note_external(to);
 }

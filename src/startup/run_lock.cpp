@@ -7,9 +7,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <system_error>
 #include <vector>
 
@@ -21,16 +26,22 @@ namespace {
 
 struct lock {
   int fd = -1;
+  int dir = -1;         // the lock file's folder (O_PATH): the lock file goes from there, wherever it is now
+  bool flocked = true;  // false: a lock file made where none stood is the lock (a folder without flock)
   std::string path;     // the lock file
   std::string covered;  // the file it covers, links resolved, for finding it again
   bool on_disk = false;  // the covered file was there when it was locked: its device and inode
   dev_t dev = 0;
   ino_t ino = 0;
+  dev_t lock_dev = 0;  // the lock file's own device and inode
+  ino_t lock_ino = 0;
 };
 struct lock_state {
   std::vector<lock> solution;  // the Solution file and, for a link, the name beside which its companions stand
   std::vector<lock> files;
   problem_report problem;
+  bool said_no_flock = false;  // the run has said that it holds lock files without flock
+  std::vector<std::string> left;  // lock files that release could not remove
 };
 lock_state g;
 
@@ -53,23 +64,104 @@ std::string folder_of(const std::string& path) {
   return dir.empty() ? std::string(".") : dir;
 }
 
+std::string contents_of(int fd);
+
 // The name under which the run holding the lock file writes the file: the
 // lock file's first line.
-std::string holder_name(int fd) {
+std::string holder_name_of(const std::string& text) {
+  const std::size_t end = text.find('\n');
+  return end == std::string::npos ? std::string() : text.substr(0, end);
+}
+std::string holder_name(int fd) { return holder_name_of(contents_of(fd)); }
+
+// What a lock file of this program holds after the name: the run holding it
+// (its process, machine, the machine's boot and the process's start), so
+// that one left by a run that is gone can be told from one of a live run.
+constexpr std::string_view mark = "trov lock: pid ";
+
+std::string first_line_of(const std::string& path) {
+  std::ifstream in(path);
+  std::string line;
+  std::getline(in, line);
+  return line;
+}
+
+// The start of process pid in clock ticks after the boot, 0 when unknown.
+unsigned long long start_of(long pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string text;
+  std::getline(in, text);
+  const std::size_t close = text.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::istringstream fields(text.substr(close + 1));
+  std::string field;
+  for (int k = 3; k <= 22 && fields >> field; ++k) {
+    if (k == 22) return std::strtoull(field.c_str(), nullptr, 10);
+  }
+  return 0;
+}
+
+std::string host_name() {
+  char name[256] = {};
+  if (::gethostname(name, sizeof name - 1) != 0) return "?";
+  std::string h(name);
+  for (char& c : h) {
+    if (c == ' ' || c == '\n') c = '_';
+  }
+  return h.empty() ? std::string("?") : h;
+}
+
+std::string this_run() {
+  return std::string(mark) + std::to_string(::getpid()) + " host " + host_name() + " boot " +
+         first_line_of("/proc/sys/kernel/random/boot_id") + " start " + std::to_string(start_of(::getpid()));
+}
+
+// The lock file's contents (at most 4 KiB).
+std::string contents_of(int fd) {
   char text[4097];
   ssize_t n;
   do {
     n = ::pread(fd, text, sizeof text - 1, 0);
   } while (n < 0 && errno == EINTR);
-  if (n <= 0) return {};
-  std::string name(text, static_cast<std::size_t>(n));
-  const std::size_t end = name.find('\n');
-  return end == std::string::npos ? std::string() : name.substr(0, end);
+  return n <= 0 ? std::string() : std::string(text, static_cast<std::size_t>(n));
+}
+
+// The run named in a lock file's contents.
+struct holder_run {
+  bool named = false;  // the contents are a lock file's of this program
+  long pid = 0;
+  std::string host, boot;
+  unsigned long long start = 0;
+};
+holder_run holder_of(const std::string& text) {
+  holder_run h;
+  const std::size_t end = text.find('\n');
+  if (end == std::string::npos) return h;
+  const std::size_t line_end = text.find('\n', end + 1);
+  if (line_end == std::string::npos || line_end + 1 != text.size()) return h;
+  const std::string line = text.substr(end + 1, line_end - end - 1);
+  if (!line.starts_with(mark)) return h;
+  std::istringstream in(line.substr(mark.size()));
+  std::string host_word, boot_word, start_word;
+  if (!(in >> h.pid >> host_word >> h.host >> boot_word >> h.boot >> start_word >> h.start)) return h;
+  h.named = host_word == "host" && boot_word == "boot" && start_word == "start" && h.pid > 0;
+  return h;
+}
+
+// The run named is gone: on this machine, since its last boot, no process
+// of that number started when it did. A run of another machine is taken to
+// be alive (nothing here can tell).
+bool gone(const holder_run& h) {
+  if (h.host != host_name()) return false;
+  if (h.boot != first_line_of("/proc/sys/kernel/random/boot_id")) return true;
+  if (::kill(static_cast<pid_t>(h.pid), 0) != 0 && errno == ESRCH) return true;
+  const unsigned long long start = start_of(h.pid);
+  return start != 0 && h.start != 0 && start != h.start;
 }
 
 void note_holder(int fd, const std::string& name) {
   if (::ftruncate(fd, 0) != 0) return;
-  const std::string line = name + "\n";
+  const std::string line = name + "\n" + this_run() + "\n";
   ssize_t n;
   do {
     n = ::pwrite(fd, line.data(), line.size(), 0);
@@ -84,14 +176,63 @@ int flock_now(int fd) {
   return r == 0 ? 0 : errno;
 }
 
+bool refuses_locks(int error) {
+  return error == ENOLCK || error == ENOSYS || error == EOPNOTSUPP || error == EINVAL;
+}
+
 outcome not_possible(int error) {
   g.problem.error = error;
-  g.problem.no_locks = error == ENOLCK || error == ENOSYS || error == EOPNOTSUPP || error == EINVAL;
   return outcome::not_possible;
 }
 
+outcome in_the_way(const char* why) {
+  g.problem.in_the_way = why;
+  return outcome::in_the_way;
+}
+
+// Removes the lock file at path that a run now gone left there (seen: its
+// identity when it was read), and only that file: it is moved aside under a
+// name of this run's own first, and put back when what was moved is not
+// that file (a run made a new one meanwhile). True when it went.
+bool remove_left_lock(const std::string& path, const struct stat& seen) {
+  struct stat now {};
+  if (::lstat(path.c_str(), &now) != 0 || now.st_dev != seen.st_dev || now.st_ino != seen.st_ino) return false;
+  const std::string aside = path + ".gone-" + std::to_string(::getpid());
+  if (::rename(path.c_str(), aside.c_str()) != 0) return false;
+  struct stat moved {};
+  if (::lstat(aside.c_str(), &moved) == 0 && moved.st_dev == seen.st_dev && moved.st_ino == seen.st_ino) {
+    ::unlink(aside.c_str());
+    return true;
+  }
+  if (::renameat2(AT_FDCWD, aside.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) != 0 &&
+      ::link(aside.c_str(), path.c_str()) == 0) {
+    ::unlink(aside.c_str());
+  }
+  return false;
+}
+
+// Said once in a run: its locks are lock files made where none stands.
+void say_no_flock(const std::string& folder, int error) {
+  if (g.said_no_flock) return;
+  g.said_no_flock = true;
+  using kr_output::literal_text;
+  kr_output::kr_to_out("t", 0, " (The folder '", literal_text(folder), "' does not lock files (",
+                       literal_text(std::strerror(error)), "):");
+  kr_output::kr_to_out_1("t", 0, "  this run holds its files by lock files made only where none stands, each");
+  kr_output::kr_to_out_1("t", 0, "  naming the run holding it; one left by a run that is gone is taken over.)");
+}
+
+// The folder of the lock file at path, held open so that the lock file goes
+// from it at the end even when the folder has been renamed meanwhile.
+int open_folder(const std::string& path) {
+  return ::open(folder_of(path).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
 // Takes the lock at lock_path, for the file that the run writes under the
-// name shown.
+// name shown. A file standing there already is taken only when it is a lock
+// file of this program: a regular file of one name, holding nothing (a run
+// stopped just after it made it) or a run's name and identity as this
+// program writes them. Anything else is not the run's to change.
 outcome lock_file(const std::string& lock_path, const std::string& shown, lock& l) {
   g.problem = problem_report{};
   g.problem.lock_file = lock_path;
@@ -108,29 +249,67 @@ outcome lock_file(const std::string& lock_path, const std::string& shown, lock& 
     if (fd < 0 && errno == EEXIST) {
       made = false;
       do {
-        fd = ::open(lock_path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+        fd = ::open(lock_path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
       } while (fd < 0 && errno == EINTR);
       if (fd < 0 && errno == ENOENT) continue;  // gone meanwhile
+      if (fd < 0 && errno == ELOOP) return in_the_way("a symbolic link");
     }
     if (fd < 0) return not_possible(errno);
+    struct stat held {};
+    if (::fstat(fd, &held) != 0) {
+      const int e = errno;
+      ::close(fd);
+      return not_possible(e);
+    }
+    if (!made && !S_ISREG(held.st_mode)) {
+      ::close(fd);
+      return in_the_way("it is not a regular file");
+    }
+    if (!made && held.st_nlink != 1) {
+      ::close(fd);
+      return in_the_way("a second name, a hard link, of another file");
+    }
     const int e = flock_now(fd);
-    if (e != 0) {
-      if (e == EWOULDBLOCK) {
-        g.problem.other_name = holder_name(fd);
-        ::close(fd);
-        return outcome::held_by_another;
-      }
-      // No lock to be had there: the lock file made for it goes again.
+    if (e == EWOULDBLOCK) {
+      g.problem.other_name = holder_name(fd);
+      ::close(fd);
+      return outcome::held_by_another;
+    }
+    if (e != 0 && !refuses_locks(e)) {
       if (made) ::unlink(lock_path.c_str());
       ::close(fd);
       return not_possible(e);
     }
-    struct stat held {}, named {};
-    if (::fstat(fd, &held) == 0 && ::lstat(lock_path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
-        held.st_ino == named.st_ino) {
+    const bool flocked = e == 0;
+    if (!made) {
+      const std::string text = contents_of(fd);
+      const holder_run h = holder_of(text);
+      if (!h.named && !text.empty()) {
+        ::close(fd);
+        return in_the_way("a file holding something else");
+      }
+      if (!flocked) {
+        // Without flock the lock file is the lock: it is the run's only
+        // when the run named in it is gone, and then only once it is removed.
+        ::close(fd);
+        if (!h.named || !gone(h)) {
+          g.problem.other_name = holder_name_of(text);
+          return outcome::held_by_another;
+        }
+        remove_left_lock(lock_path, held);
+        continue;
+      }
+    }
+    struct stat named {};
+    if (::lstat(lock_path.c_str(), &named) == 0 && held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
       note_holder(fd, shown);
       l.fd = fd;
+      l.dir = open_folder(lock_path);
+      l.flocked = flocked;
+      l.lock_dev = held.st_dev;
+      l.lock_ino = held.st_ino;
       l.path = lock_path;
+      if (!flocked) say_no_flock(g.problem.folder, e);
       return outcome::taken;
     }
     ::close(fd);
@@ -141,9 +320,18 @@ outcome lock_file(const std::string& lock_path, const std::string& shown, lock& 
 void give_up(lock& l) {
   if (l.fd < 0) return;
   // Removed while still locked: a run waiting for it finds it gone and
-  // makes a new one.
-  ::unlink(l.path.c_str());
+  // makes a new one. Removed from its folder, wherever that is now, and
+  // only while the name is still that file's.
+  const std::string leaf = std::filesystem::path(l.path).filename().string();
+  const int dir = l.dir >= 0 ? l.dir : AT_FDCWD;
+  const std::string name = l.dir >= 0 ? leaf : l.path;
+  struct stat now {};
+  if (::fstatat(dir, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == l.lock_dev &&
+      now.st_ino == l.lock_ino && ::unlinkat(dir, name.c_str(), 0) != 0 && errno != ENOENT) {
+    g.left.push_back(l.path);
+  }
   ::close(l.fd);
+  if (l.dir >= 0) ::close(l.dir);
   l = lock{};
 }
 
@@ -228,6 +416,13 @@ std::string explain(std::string_view what, std::string_view file_name, outcome o
   using kr_output::literal_text;
   const std::string file(file_name), w(what);
   const problem_report& p = g.problem;
+  if (o == outcome::in_the_way) {
+    kr_to_out("t", 0, "\\\\n %% This run cannot lock ", w, " '", literal_text(file), "': the name of its lock file");
+    kr_to_out("t", 0, "  '", literal_text(p.lock_file), "' is taken by something that is not a lock file of");
+    kr_to_out("t", 0, "  this program (", p.in_the_way, "). It is left as it is: move it away or");
+    kr_output::kr_to_out_1("t", 0, "  remove it, then run again. (Nothing has been written.)");
+    return "E-Something else stands under the name of a lock file";
+  }
   if (o == outcome::held_by_another) {
     kr_to_out("t", 0, "\\\\n %% Another run is writing ", w, " '", literal_text(file), "'");
     kr_to_out("t", 0, "  at this moment: it holds the lock file '", literal_text(p.lock_file), "'.");
@@ -240,22 +435,21 @@ std::string explain(std::string_view what, std::string_view file_name, outcome o
   }
   kr_to_out("t", 0, "\\\\n %% This run cannot lock ", w, " '", literal_text(file), "' in the folder '",
             literal_text(p.folder), "':");
-  if (p.no_locks) {
-    kr_to_out("t", 0, "  that folder's file system does not lock files (", literal_text(std::strerror(p.error)),
-              "), as a network folder without a lock service does not.");
-  } else {
-    kr_to_out("t", 0, "  its lock file '", literal_text(p.lock_file), "' cannot be made there (",
-              literal_text(std::strerror(p.error)), ").");
-  }
+  kr_to_out("t", 0, "  its lock file '", literal_text(p.lock_file), "' cannot be made there (",
+            literal_text(std::strerror(p.error)), ").");
   kr_output::kr_to_out_1("t", 0, "  Unlocked, another run could write the same file at the same time, so this");
-  kr_output::kr_to_out_1("t", 0, "  run stops before it writes anything: run it in a folder that it may write");
-  kr_output::kr_to_out_1("t", 0, "  and where files can be locked. (Nothing has been written.)");
+  kr_output::kr_to_out_1("t", 0, "  run stops before it writes anything: run it in a folder that it may write.");
+  kr_output::kr_to_out_1("t", 0, "  (Nothing has been written.)");
   return "E-Unable to lock a file of the run";
 }
 
 std::string held() { return g.solution.empty() ? std::string() : g.solution.front().path; }
 
+std::vector<std::string> left_behind() { return g.left; }
+
 void release() {
+  g.left.clear();
+  g.said_no_flock = false;
   for (lock& l : g.files) give_up(l);
   g.files.clear();
   for (lock& l : g.solution) give_up(l);

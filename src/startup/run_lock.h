@@ -16,18 +16,31 @@
 // Command file). The locks die with the process, so a lock file left by a
 // run that was killed blocks no later run.
 //
-// Where no lock can be had (the folder may not be written, or its file
-// system refuses flock, as a network folder without a lock service does)
-// the outcome says so (not_possible) and problem() why; the callers stop the
-// run then, before it writes anything.
+// A lock file holds the name as the run holding it wrote it and, on a second
+// line, that run's identity (process, machine, the machine's boot, the
+// process's start). A file that stands under a lock file's name already is
+// taken only when it is such a lock file (a regular file of one name, empty
+// or holding those two lines): a symbolic link, a second name of another
+// file, or a file holding anything else is left as it is, and the outcome
+// says so (in_the_way). At the end a lock file goes from its folder, even
+// one renamed meanwhile, and only while it is still the run's own.
+//
+// Where the folder's file system refuses flock (a network folder without a
+// lock service), the lock file itself is the lock: made only where none
+// stands (O_EXCL), and one that names a run gone from this machine (no such
+// process since its boot) is removed and made again; the run says once
+// that it locks its files so. Where no lock can be had at all (the folder
+// may not be written) the outcome says so (not_possible) and problem() why;
+// the callers stop the run then, before it writes anything.
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace run_lock {
 
-enum class outcome { taken, held_by_another, not_possible };
+enum class outcome { taken, held_by_another, not_possible, in_the_way };
 
 // Takes the lock of the files named after solution_file (the Solution
 // file's name with its suffix). A run holds one such lock: once taken, a
@@ -50,23 +63,23 @@ outcome take_stem(std::string_view stem);
 
 // Why the last take, take_file or take_stem did not give taken: the lock
 // file, the folder it is in, the name under which the run holding it writes
-// the file (held_by_another; empty when the lock file does not say) and the
-// system's reason (not_possible; no_locks when the folder's file system does
-// not lock files).
+// the file (held_by_another; empty when the lock file does not say), the
+// system's reason (not_possible) and what stands under the lock file's name
+// (in_the_way).
 struct problem_report {
   std::string lock_file;
   std::string folder;
   std::string other_name;
   int error = 0;
-  bool no_locks = false;
+  std::string in_the_way;  // what stands under the lock file's name (in_the_way)
 };
 const problem_report& problem();
 
 // Says on the terminal and in the LOG why the lock of file (what: "the
-// file", "the LOG file", ...) was not taken (o is held_by_another or
-// not_possible, as the last take gave it) and returns the status text of
-// the stop that follows: "E-Another run is writing these files" or
-// "E-Unable to lock a file of the run".
+// file", "the LOG file", ...) was not taken (o as the last take gave it)
+// and returns the status text of the stop that follows: "E-Another run is
+// writing these files", "E-Unable to lock a file of the run" or
+// "E-Something else stands under the name of a lock file".
 std::string explain(std::string_view what, std::string_view file, outcome o);
 
 // The file's name with every symbolic link resolved (the last one too) and
@@ -78,5 +91,8 @@ std::string held();
 
 // Gives every lock up and removes the lock files (the end of the run).
 void release();
+// The lock files that the last release could not remove (a folder made
+// read-only meanwhile): they block no later run, which takes them over.
+std::vector<std::string> left_behind();
 
 }  // namespace run_lock

@@ -88,7 +88,7 @@ void qgrwcv(char act, char cfhtp, std::int32_t cfhun, std::string_view cfhfil, s
     opflpn(unit, fixed_text::trim(ucname), "new", "header", ok, errmes);
     if (!ok) {
       termination::status_stop(rwcv_tag, "E-Error opening UC567 file: " + std::string(fixed_text::trim(ucname)),
-                               termination::prog_err_id, errmes);
+                               termination::user_err_id, errmes);
       return;
     }
   }
@@ -104,7 +104,7 @@ void qgrwcv(char act, char cfhtp, std::int32_t cfhun, std::string_view cfhfil, s
       bool ok = false;
       opflpn(cfhun, slcname, "old", "header", ok, errmes);
       if (!ok) {
-        termination::status_stop(rwcv_tag, "E-Unable to re-open current SLC file", termination::prog_err_id, errmes);
+        termination::status_stop(rwcv_tag, "E-Unable to re-open current SLC file", termination::user_err_id, errmes);
         return;
       }
       read_letters(cfhun, "CSCL", *c.cscalc, numcs, errmes);

@@ -9,7 +9,8 @@ Used as: signal_midway.py SIGNAL PIPE_BYTES OUT_FILE PROGRAM ARGS...
 (SIGNAL a name such as TERM), or
          signal_midway.py then PIPE_BYTES OUT_FILE PROGRAM ARGS... -- OTHER ARGS...
 which runs OTHER while the first waits, its output into OUT_FILE.other and
-its exit status printed ("other N"). Exits 125 when the program ended
+its exit status printed ("other N"); OTHER finds the first program's process
+number in its environment, MIDWAY_PID. Exits 125 when the program ended
 before its output filled the pipe."""
 import fcntl
 import os
@@ -65,7 +66,9 @@ def main():
         p.send_signal(sig)
     else:
         with open(out_file + ".other", "wb") as f:
-            print("other", subprocess.run(other, stdin=subprocess.DEVNULL, stdout=f, stderr=subprocess.STDOUT).returncode)
+            env = dict(os.environ, MIDWAY_PID=str(p.pid))
+            print("other", subprocess.run(other, stdin=subprocess.DEVNULL, stdout=f, stderr=subprocess.STDOUT,
+                                          env=env).returncode)
     with open(out_file, "wb") as f:
         while True:
             chunk = os.read(r, 65536)

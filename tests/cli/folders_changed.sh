@@ -1,0 +1,53 @@
+#!/bin/bash
+# A folder of the run that is removed or renamed while the run is under way
+# (lib/signal_midway.py holds the run half-way meanwhile): the output folder
+# (the Solution file, the updated data and the summary written in "out") or
+# the folder the run works in. A run that can no longer reach its files ends
+# with exit status 1, not as an internal program error, naming the folder
+# that is gone; one whose folder was only renamed goes on through it and
+# completes. No case leaves a lock file behind, wherever its folder is now,
+# and none changes an input.
+source "$(dirname "$0")/lib/common.bash"
+midway="$(cd "$(dirname "$0")" && pwd)/lib/signal_midway.py"
+mkdir "$work/bin" && cd "$work/bin" || exit 1
+tiny_as_written
+
+# Each case: what is done to which folder, the exit status, the line said.
+cases=(
+  "rm -rf out|1|  The folder 'out' of that file is not there: it was removed or renamed"
+  "mv out out2|1|  The folder 'out' of that file is not there: it was removed or renamed"
+  "rm -rf ../run|1|  The folder this run works in, '$work/run', is no longer there: it was removed during the run."
+  "mv ../run ../run2|0| (The program has completed without error.)"
+)
+for c in "${cases[@]}"; do
+  IFS='|' read -r change status line <<<"$c"
+  rm -rf "$work/run" "$work/run2"
+  mkdir -p "$work/run/out" && cd "$work/run" || exit 1
+  cp ../bin/tiny.har .
+  cat > r.cmf <<'EOF2'
+method = gragg ;
+steps = 2 4 6 ;
+file basedata = tiny.har ;
+updated file basedata = out/r_upd.har ;
+file summary = out/r_summary.har ;
+solution file = out/r ;
+exogenous p ;
+rest endogenous ;
+shock p("food") = 10 ;
+verbal description = A rise in the price of food ;
+EOF2
+  inputs="$(md5sum tiny.har r.cmf)"
+  python3 "$midway" then 8192 "$work/out.txt" ../bin/tiny -cmf r.cmf -- sh -c "$change" >/dev/null; rc=$?
+  out="$(cat "$work/out.txt")"
+  [ "$rc" -eq "$status" ] || fail "$change: exit status $rc"$'\n'"$out"
+  has "$out" "$line" "$change"
+  lacks "$out" "internal program error" "$change"
+  left="$(find "$work" -name '*.lock')"
+  [ -z "$left" ] || fail "$change: lock files left: $left"
+  cd "$work" || exit 1
+  for d in run run2; do
+    [ -f "$d/tiny.har" ] || continue
+    [ "$(cd "$d" && md5sum tiny.har r.cmf)" = "$inputs" ] || fail "$change: inputs changed"
+  done
+done
+exit 0
