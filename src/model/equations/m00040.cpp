@@ -221,11 +221,11 @@ void s01864(submatrix_frame& f) {
 }
 
 // mobshift: -(W VOM(m80(j), r) (1 + TRANMOBILE(j, r))) at (j, r). The shift
-// raises each sector group's supply of a mobile endowment by mobshift at
-// unchanged prices and their composite price by as much, so that the groups'
-// supplies at their quantity shares add up to qo + (1 + TRANMOBILE) mobshift:
-// its users buy that much more of the endowment than its owners sell, a gain
-// valued at the endowment's market price.
+// adds mobshift to a mobile endowment's composite price over its sector
+// groups' prices and to each group's supply beyond what the prices give, so
+// that the groups' supplies at their quantity shares add up to
+// qo + (1 + TRANMOBILE) mobshift: its users buy that much more of the
+// endowment than its owners sell, a gain valued at its market price.
 void s01866(submatrix_frame& f) {
   const auto vom = cs<2>(33), tranmobile = cs<2>(135);
   per_region_over(f, 25, 0, 25, [&](std::int32_t j, std::int32_t r, float w) {
