@@ -469,7 +469,7 @@ class ExtensionBlocksTest(unittest.TestCase):
         self.assertEqual(len(eqs), 152)
         self.assertTrue({e["name"] for e in eqs} <= set(self.ck.results))
         compiled = [v for res in self.ck.results.values() if res.row.get("block") in blocks for _, _, v in res.compiled]
-        self.assertEqual(len(compiled), 357)
+        self.assertEqual(len(compiled), 359)
         self.assertTrue(all(v in ("sympy", "numeric") for v in compiled))
         slots = sorted(sm["slot"] for e in eqs for sm in e["submatrices"] if sm.get("library"))
         self.assertEqual(len(slots), 254)

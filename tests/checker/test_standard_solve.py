@@ -52,11 +52,10 @@ SHARES = ["EARNSHR", "EREVSHR", "EQSHR"]
 
 # Exogenous variables that relax an identity of the accounts the
 # decomposition rests on: the slacks of the sluggish endowments' supply, of
-# zero profits and of regional income, and the shift of the mobile
-# endowments' composite price. A shock to one is a change no contribution
-# holds (the welfare change then parts from their sum), so they are not
-# shocked here.
-SLACKS = {"endwslack", "profitslk", "incslack", "mobshift"}
+# zero profits and of regional income. A shock to one is a change no
+# contribution holds (the welfare change then parts from their sum), so they
+# are not shocked here.
+SLACKS = {"endwslack", "profitslk", "incslack"}
 
 
 @unittest.skipUnless(TOOLS["MKDB"], "needs the built mkdb (MKDB)")
@@ -101,14 +100,25 @@ class StandardClosureSolveTest(unittest.TestCase):
         purchases = (self.coef("VIFA") + self.coef("VDFA"))[:, farm, :].sum(axis=0)
         return 0.01 * self.coef("EVSCALFACT") * (purchases * self.var("apurch")).sum(axis=0)
 
+    def mobile_gain(self):
+        """The mobile endowments' gain in the technology contribution, which
+        no part of its own holds either: their users buy (1 + TRANMOBILE)
+        mobshift more of them than their owners sell (the groups' supplies
+        at their quantity shares), at the market price: 0.01 EVSCALFACT(r)
+        SUM(j, VOM(m80(j), r) (1 + TRANMOBILE(j, r)) mobshift(j, r))."""
+        mobile = [p - 1 for p in self.data.maps[80]]  # the mobile endowments among every good
+        vom = self.coef("VOM")[mobile]
+        return 0.01 * self.coef("EVSCALFACT") * (vom * (1 + self.coef("TRANMOBILE")) * self.var("mobshift")).sum(axis=0)
+
     def test_parts_add_up_to_their_totals(self):
         for total, parts in PARTS:
             with self.subTest(total=total):
                 want = self.var(total)
                 got = sum(self.var(p).sum(axis=axes) if axes else self.var(p) for p, axes in parts)
                 if total == "evc_tech":
-                    self.assertGreater(np.abs(self.purchases_technology()).max(), 1e-3 * np.abs(want).max())
-                    got = got + self.purchases_technology()
+                    for term in (self.purchases_technology(), self.mobile_gain()):
+                        self.assertGreater(np.abs(term).max(), 1e-3 * np.abs(want).max())
+                        got = got + term
                 self.assertEqual(got.shape, want.shape)
                 self.assertLess(np.abs(got - want).max(), BOUND * np.abs(want).max())
 

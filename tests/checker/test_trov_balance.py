@@ -25,16 +25,15 @@ tenth of a second each, a Gragg run three times that); a Gragg run's
 subtotals are not the shock alone at all.
 
 The slacks of the closure (the variables the model labels "slack of ...")
-and mobshift are left out: a slack's shock opens, by design, the condition
-it slacks (zero profits, a market, regional income, the investment rule,
-an endowment's supply), and mobshift shifts both sector groups' supplies
-of a mobile endowment and its composite price, so that the groups'
-supplies no longer add up to the endowment (their sum at the quantity
-shares is qo + (1 + TRANMOBILE) mobshift, by E_PMCOMPM, ENDWAGR_SUPPLY and
-ENDWNAGR_SUPPLY): its users buy another quantity of it than its owners
-sell, which the welfare decomposition does not count. Every other item is
-a shock a modeller gives; a variable added to the closure is in the table
-at once.
+are left out: a slack's shock opens, by design, the condition it slacks
+(zero profits, a market, regional income, the investment rule, an
+endowment's supply). Every other item is a shock a modeller gives; a
+variable added to the closure is in the table at once. Among them mobshift
+shifts both sector groups' supplies of a mobile endowment and its
+composite price, so that the groups' supplies at their quantity shares add
+up to qo + (1 + TRANMOBILE) mobshift (E_PMCOMPM, ENDWAGR_SUPPLY,
+ENDWNAGR_SUPPLY): its users buy that much more of it than its owners sell,
+a gain the welfare decomposition values at the endowment's market price.
 
     python3 test_trov_balance.py --build BUILD [--workers N] [-v]   # by hand, against any build folder
     TROV_BUILD=BUILD python3 -m unittest -v test_trov_balance
@@ -76,7 +75,6 @@ CLOSURE = os.path.join(ROOT, "examples", "trov", "closure.cmf")
 VOCABULARY = os.path.join(ROOT, "models", "trov", "data-vocabulary.json")
 DESCRIPTION = os.path.join(ROOT, "models", "trov", "trov.json")
 SEEDS = ("1", "2")
-SHIFTS_LEFT_OUT = {"mobshift"}
 
 # Single precision: the program solves, and stores its results, in float.
 # A term of an identity, a coefficient times a result, carries the
@@ -125,8 +123,8 @@ def slacks():
 
 def shocks():
     """The table of shocks: every exogenous item of the closure but the
-    slacks and the shifts left out (above)."""
-    out = [item for item in exogenous_items() if item.split("(")[0] not in slacks() | SHIFTS_LEFT_OUT]
+    slacks."""
+    out = [item for item in exogenous_items() if item.split("(")[0] not in slacks()]
     if len(set(out)) != len(out):
         raise ValueError("an item twice in the closure")
     return out

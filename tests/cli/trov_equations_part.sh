@@ -31,10 +31,10 @@ out="$("$tools/equations_part_run" cvl.json "$axs")" || fail "walk failed"$'\n'"
 echo "$out"
 
 has "$out" "blocks 34" "blocks"
-has "$out" "library slots 572, compiled routines 685" "slots"
+has "$out" "library slots 572, compiled routines 687" "slots"
 has "$out" "section groups 572 then BBSL" "section"
 on="$(grep '^walk on:' <<<"$out")"
-[[ "$on" =~ ^walk\ on:\ before\ BBSL,\ nonzeros\ ([0-9]+),\ cells\ [0-9]+\ \(compiled\ 685\),\ counted\ ([0-9]+)$ ]] ||
+[[ "$on" =~ ^walk\ on:\ before\ BBSL,\ nonzeros\ ([0-9]+),\ cells\ [0-9]+\ \(compiled\ 687\),\ counted\ ([0-9]+)$ ]] ||
   fail "equations on: $on"
 [ "${BASH_REMATCH[1]}" -gt 0 ] && [ "${BASH_REMATCH[1]}" = "${BASH_REMATCH[2]}" ] ||
   fail "equations on: the cells count ${BASH_REMATCH[2]} of ${BASH_REMATCH[1]} nonzeros"

@@ -473,7 +473,7 @@ TEST_F(TrovCompiledHeadersTest, EveryStatementHasItsCompiledStatement) {
     }
   }
   EXPECT_EQ(backsolves, 31);
-  EXPECT_EQ(submatrices, 685);
+  EXPECT_EQ(submatrices, 687);
   EXPECT_EQ(formulas_missing, formulas_left);
   EXPECT_EQ(submatrices_missing, submatrices_left);
   EXPECT_TRUE(missing.empty()) << missing.front();

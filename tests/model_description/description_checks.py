@@ -107,18 +107,21 @@ def check_count_cells(d):
 def check_slots(d):
     """Slots run 372 to 1618 without gap along the walk (condensed order); an
     added routine (rule added-routine) takes none: it bears its own number,
-    after the last routine of the description, in the order of their walk."""
+    after the last routine of the description, the added routines' numbers
+    running on from it without gap, each once, in the order they were added
+    (not the walk's: an added routine keeps its number when another is added
+    before it in the walk)."""
     out = []
     walk = sorted((e for e in d["equations"] if e.get("condensed") is not None), key=lambda e: e["condensed"])
     expect = SLOT_FIRST
     last = max(max(v) for v in d["routines"].values())
+    added = []
     for e in walk:
         for sm in e["submatrices"]:
             if sm.get("added"):
-                if sm["slot"] != last + 1 or sm.get("routine") != sm["slot"]:
-                    out.append("%s: added routine %s stands where %d belongs (added routines run on from %d "
-                               "along the walk)" % (_eq_label(e), sm["slot"], last + 1, last))
-                last += 1
+                if sm.get("routine") != sm["slot"]:
+                    out.append("%s: added routine %s does not bear the number of its slot" % (_eq_label(e), sm["slot"]))
+                added.append(sm["slot"])
                 continue
             if sm["slot"] != expect:
                 out.append("%s: slot %d stands where slot %d belongs (slots run %d to %d without gap along the walk)"
@@ -133,6 +136,8 @@ def check_slots(d):
             expect += 1
     if expect != SLOT_LAST + 1:
         out.append("the last slot of the walk is %d, not %d" % (expect - 1, SLOT_LAST))
+    if sorted(added) != list(range(last + 1, last + 1 + len(added))):
+        out.append("the added routines %s do not run on from %d without gap, each once" % (sorted(added), last))
     for e in d["equations"]:
         if e.get("condensed") is None and e["submatrices"]:
             out.append("%s: an equation outside the blocks has no submatrices" % _eq_label(e))
@@ -258,7 +263,8 @@ def check_declarations(d):
     """Statements and the tables agree: a SET, SUBSET or EQUATION statement is
     the one its set, subset or equation names; every coefficient and variable
     has one declaration, the coefficients' in number order, each before every
-    statement known to use it."""
+    statement known to use it (an added routine's variable, as a library-built
+    submatrix's, keeps the declaration the statements' numbering gave it)."""
     out = []
     decl = {"cd": {}, "vd": {}}
     for s in d["statements"]:
@@ -291,7 +297,7 @@ def check_declarations(d):
                 out.append("statement %d uses coefficient %d before its declaration %d" % (s["number"], c, decl["cd"][c]))
     for e in d["equations"]:
         st = e.get("statement")
-        vs = {sm["variable"] for sm in e["submatrices"] if "routine" in sm and sm.get("variable")}
+        vs = {sm["variable"] for sm in e["submatrices"] if "routine" in sm and not sm.get("added") and sm.get("variable")}
         if e.get("backsolves"):
             vs.add(e["backsolves"])
         for v in vs:

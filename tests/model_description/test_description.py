@@ -41,7 +41,7 @@ class Totals(unittest.TestCase):
         "coefficients": 401, "model_coefficients": 215, "condensation_coefficients": 186,
         "variables": 304, "variables_with_array": 297, "backsolved": 31,
         "equations": 301, "block_equations": 269, "blocks": 34,
-        "compiled_submatrices": 685, "library_submatrices": 572, "added_submatrices": 10,
+        "compiled_submatrices": 687, "library_submatrices": 572, "added_submatrices": 12,
         "statements": 1681,
         "formula_routines": 371, "backsolve_routines": 31, "update_routines": 48,
         "first_slot": 372, "last_slot": 1618,

@@ -220,6 +220,19 @@ void s01864(submatrix_frame& f) {
   }
 }
 
+// mobshift: -(W VOM(m80(j), r) (1 + TRANMOBILE(j, r))) at (j, r). The shift
+// adds mobshift to a mobile endowment's composite price over its sector
+// groups' prices and to each group's supply beyond what the prices give, so
+// that the groups' supplies at their quantity shares add up to
+// qo + (1 + TRANMOBILE) mobshift: its users buy that much more of the
+// endowment than its owners sell, a gain valued at its market price.
+void s01866(submatrix_frame& f) {
+  const auto vom = cs<2>(33), tranmobile = cs<2>(135);
+  per_region_over(f, 25, 0, 25, [&](std::int32_t j, std::int32_t r, float w) {
+    return -(w * vom(f.ss(80, j), r) * (1.0F + tranmobile(j, r)));
+  });
+}
+
 // afall: -(W VFA(m8(i), j, r)).
 void s01112(submatrix_frame& f) {
   const auto vfa = cs<3>(30);
@@ -287,7 +300,7 @@ void s01125(submatrix_frame& f) {
   }
 }
 
-const std::array<equation_blocks::block_row, 86> m00040_table{{
+const std::array<equation_blocks::block_row, 87> m00040_table{{
     equation("DPARAVEV"), library(), library(), library(), library(),
     equation("UTILITELASTICEV"), library(), library(), library(),
     equation("PCONSEXPEV"), library(), library(), library(), library(), library(),
@@ -328,7 +341,8 @@ const std::array<equation_blocks::block_row, 86> m00040_table{{
     compiled({"EV_DECOMPOSITION", 170, 895, "tx", 113, 142, 85, true}, s01119),
     compiled({"EV_DECOMPOSITION", 170, 895, "txs", 114, 142, 86, true}, s01120),
     compiled({"EV_DECOMPOSITION", 170, 895, "atm", 120, 142, 90}, s01121), library(), library(), library(),
-    compiled({"EV_DECOMPOSITION", 170, 895, "pt", 127, 142, 95}, s01125), library(),
+    compiled({"EV_DECOMPOSITION", 170, 895, "pt", 127, 142, 95}, s01125),
+    compiled(added({"EV_DECOMPOSITION", 170, 895, "mobshift", 151, 142, 119}, 1866), s01866), library(),
 }};
 
 }  // namespace

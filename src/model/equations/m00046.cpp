@@ -173,6 +173,17 @@ void s01865(submatrix_frame& f) {
   });
 }
 
+// mobshift: -(t VOM(m80(j), r) (1 + TRANMOBILE(j, r))) at (j, r), the gain
+// in the mobile endowments that their users buy beyond what their owners
+// sell, as EV_DECOMPOSITION values it.
+void s01867(submatrix_frame& f) {
+  const ev_scale t;
+  const auto vom = cs<2>(33), tranmobile = cs<2>(135);
+  rows_r(f, [&](std::int32_t r) {
+    each(25, [&](std::int32_t j) { f.add(col(25, j, r), -(t(r) * vom(f.ss(80, j), r) * (1.0F + tranmobile(j, r)))); });
+  });
+}
+
 void s01342(submatrix_frame& f) { factor_shift(f); }
 
 // atm: C00371(m, r) at atm(m1(m)), unchanged.
@@ -181,7 +192,7 @@ void s01343(submatrix_frame& f) {
   rows_r(f, [&](std::int32_t r) { each(3, [&](std::int32_t m) { f.add(f.ss(1, m), c371(m, r)); }); });
 }
 
-const std::array<equation_blocks::block_row, 42> m00046_table{{
+const std::array<equation_blocks::block_row, 43> m00046_table{{
     equation("CONT_EV_totr"),
     compiled(submatrix(totr, "pm", 5, 4, true), s01312),
     compiled(submatrix(totr, "tx", 113, 85, true), s01313),
@@ -206,7 +217,8 @@ const std::array<equation_blocks::block_row, 42> m00046_table{{
     compiled(submatrix(techr, "avasec", 81, 55), s01333), library(), library(), library(), library(),
     compiled(submatrix(techr, "afall", 91, 63), s01338), library(), library(), library(),
     compiled(submatrix(techr, "afeall", 98, 70), s01342),
-    compiled(submatrix(techr, "atm", 120, 90), s01343), library(), library(), library(), library(),
+    compiled(submatrix(techr, "atm", 120, 90), s01343), library(), library(), library(),
+    compiled(added(submatrix(techr, "mobshift", 151, 119), 1867), s01867), library(),
 }};
 
 }  // namespace

@@ -95,6 +95,10 @@ equation EV_DECOMPOSITION 170
     why  (91, 99)), folded with the technology shares of the tax effects
   term C -0.01 * EVSCALFACT(r) * SUM(f, S12, SUM(i, S2, VFA(SS8(i),SS22(f),r)) * apurch(f,r))
     why  the farm sectors' purchased-input technology, as af's at the inputs' VFA: the added routine 1864
+  term C -0.01 * EVSCALFACT(r) * SUM(j, S25, VOM(SS80(j),r) * (1 + c00135(j,r)) * mobshift(j,r))
+    why  the mobile endowments that their users buy beyond what their owners sell: the groups' supplies
+    why  at their quantity shares add up to qo + (1 + c00135) mobshift (E_PMCOMPM, ENDWAGR_SUPPLY,
+    why  ENDWNAGR_SUPPLY), valued at the endowment's market price: the added routine 1866
   term C -0.01 * EVSCALFACT(r) * SUM(m, S3, SUM(i, S2, SUM(s, S1, VTMFSD(m,i,s,r) * atmfsd(m,i,s,r))))
   term C -0.01 * EVSCALFACT(r) * SUM(i, S2, SUM(s, S1, VIMS(i,s,r) * ams(i,s,r)))
     why  the technology of transport (routine 1121's atm and the three slots of the window (120, 127)

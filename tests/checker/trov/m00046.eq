@@ -53,6 +53,8 @@ equation CONT_EV_techr 203
     fold C00372 C00373 C00374
   term C -0.01 * EVSCALFACT(r) * SUM(f, S12, SUM(i, S2, VIFA(i,SS22(f),r) + VDFA(i,SS22(f),r)) * apurch(f,r))
     why  the farm sectors' purchased inputs at VIFA + VDFA: the added routine 1865
+  term C -0.01 * EVSCALFACT(r) * SUM(j, S25, VOM(SS80(j),r) * (1 + c00135(j,r)) * mobshift(j,r))
+    why  the mobile endowments' gain, as EV_DECOMPOSITION values it: the added routine 1867
   term C -0.01 * EVSCALFACT(r) * SUM(i, S2, SUM(s, S1, VIMS(i,s,r) * ams(i,s,r)))
     why  EV_DECOMPOSITION's technology terms, the firms' inputs at VIFA + VDFA (routine 1338): routines
     why  1329 to 1343 and, through the backsolves of ao, ava, af, afe and atmfsd, the library's terms in
