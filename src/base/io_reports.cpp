@@ -123,6 +123,10 @@ void krwerr(std::int32_t unit, std::int32_t ios, termination::status_ref errmes)
       ".\\\\n     (IOSTAT value is " + num(ios) + ".) \\\\n Is the disk full?\\\\n");
   if (ios == ENOSPC) out(" (No space is left on the device: the disk is full.)");
   if (ios == EFBIG) out(" (File too large: the file would pass the limit set on the size of files.)");
+  if (ios == fio::err_changed_under_run) {
+    out(" (The file was replaced or moved away by another hand during the run: what");
+    out("  stands under its name now is left as it is.)");
+  }
   describe_unit(unit);
   krtios(ios);
   errmes.set("E-WRITE ERROR");

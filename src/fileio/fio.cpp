@@ -26,6 +26,7 @@
 #include <map>
 #include <memory>
 #include <system_error>
+#include <utility>
 
 
 namespace fio {
@@ -163,6 +164,53 @@ int take_name(const std::string& path, const std::string& target, bool keep_old,
   return ::rename(path.c_str(), target.c_str()) == 0 ? 0 : errno;
 }
 
+// A descriptor held on a file of the run (O_PATH: it reads and writes
+// nothing): while it is held the file's inode stays in use, so that its
+// device and inode number are never given to another file, such as a
+// symbolic link or a copy that another hand puts under the file's name after
+// removing it. Its identity is then a sure test of the file under a name.
+class held_file {
+ public:
+  held_file() = default;
+  held_file(const held_file&) = delete;
+  held_file& operator=(const held_file&) = delete;
+  held_file(held_file&& o) noexcept : fd_(std::exchange(o.fd_, -1)) {}
+  held_file& operator=(held_file&& o) noexcept {
+    if (this != &o) {
+      release();
+      fd_ = std::exchange(o.fd_, -1);
+    }
+    return *this;
+  }
+  ~held_file() { release(); }
+  // Holds the file standing under the absolute name (a symbolic link itself
+  // when one stands there); st receives its status. False when none stands.
+  bool hold(const std::string& name, struct stat& st) {
+    release();
+    const int fd = ::open(name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    if (::fstat(fd, &st) != 0) {
+      ::close(fd);
+      return false;
+    }
+    fd_ = fd;
+    return true;
+  }
+  void release() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+// st (what lstat gives under a name) is the regular file (dev, ino), not a
+// symbolic link or another file.
+bool is_file(const struct stat& st, dev_t dev, ino_t ino) {
+  return S_ISREG(st.st_mode) && st.st_dev == dev && st.st_ino == ino;
+}
+
 class unit_file;
 // The journal of the run's files (below): the temporary of f takes its name;
 // the first change of a file written in place keeps its old contents first.
@@ -178,6 +226,7 @@ class unit_file {
   std::string target;     // absolute name the temporary takes at close; empty when not replacing
   dev_t target_dev = 0;   // the file under target when the unit was opened
   ino_t target_ino = 0;
+  held_file target_held;  // that file, held while the unit is open
   bool keep = false;      // the open succeeded: at the end of the process the file is kept
   bool seekable = true;   // false for pipes and terminals: plain read and write, in order
   bool regular = false;   // a regular file (a read-only unit may map it)
@@ -729,6 +778,7 @@ struct journal_entry {
   dev_t dev = 0;       // device and inode of the file the run put there last (0: none now)
   ino_t ino = 0;
   std::string shown;   // the name as the run gave it first
+  held_file held;      // that file, held while the run is under way
 };
 
 struct fio_state {
@@ -977,8 +1027,9 @@ void note_ours(const std::string& target, std::string backup, const std::string&
     g.journal.push_back(journal_entry{target, std::move(backup), 0, 0, shown});
     e = &g.journal.back();
   }
+  // Not held only when no descriptor is to be had (their limit reached).
   struct stat st {};
-  if (::lstat(target.c_str(), &st) == 0) {
+  if (e->held.hold(target, st) || ::lstat(target.c_str(), &st) == 0) {
     e->dev = st.st_dev;
     e->ino = st.st_ino;
   }
@@ -1038,6 +1089,10 @@ int keep_before_change(unit_file& f) {
     return err;
   }
   g.journal.push_back(journal_entry{target, backup, old.st_dev, old.st_ino, f.spec.name});
+  // Held only while the name still shows the file the unit has open.
+  held_file& held = g.journal.back().held;
+  struct stat now {};
+  if (!held.hold(target, now) || !is_file(now, old.st_dev, old.st_ino)) held.release();
   return 0;
 }
 
@@ -1049,6 +1104,7 @@ int remove_name(const std::string& name, bool report = false) {
     if (journal_entry* e = entry_of(target)) {
       e->dev = 0;
       e->ino = 0;
+      e->held.release();
     } else {
       struct stat st {};
       std::string backup;
@@ -1275,8 +1331,17 @@ int open(int unit, const open_spec& spec) {
       // A symbolic link is replaced through: the new file takes its target's place.
       fd = open_temporary(link ? canon : spec.name, st, f->path, f->target);
       if (fd < 0) flags |= O_TRUNC;  // no temporary in that folder: overwritten in place
-      f->target_dev = st.st_dev;
-      f->target_ino = st.st_ino;
+      // The file found there, held: its identity is what the temporary
+      // may take the place of at the close.
+      struct stat found {};
+      if (fd >= 0 && f->target_held.hold(f->target, found) && S_ISREG(found.st_mode)) {
+        f->target_dev = found.st_dev;
+        f->target_ino = found.st_ino;
+      } else {
+        f->target_held.release();
+        f->target_dev = st.st_dev;
+        f->target_ino = st.st_ino;
+      }
     }
     if (fd < 0) {
       // A pipe's reader may be starting as we open it: it is given a second
@@ -1306,6 +1371,14 @@ int open(int unit, const open_spec& spec) {
     return fail(unit, e, cannot + os_text(e));  // f's destructor closes the descriptor
   }
   if (S_ISDIR(st.st_mode)) return fail(unit, EISDIR, cannot + os_text(EISDIR));
+  // A file of the run opened again by its name: what was opened must be the
+  // file the run put there, not one that another hand put under the name
+  // (through a symbolic link, say) after the check above.
+  if (!scratch && g.journal_on && f->target.empty() && !f->made_here) {
+    const journal_entry* e = entry_of(journal_name(spec.name));
+    if (e != nullptr && e->dev != 0 && (st.st_dev != e->dev || st.st_ino != e->ino))
+      return fail(unit, err_changed_under_run, cannot + message_of(err_changed_under_run));
+  }
   f->dev = st.st_dev;
   f->ino = st.st_ino;
   f->size = S_ISREG(st.st_mode) ? static_cast<std::int64_t>(st.st_size) : 0;
@@ -1916,13 +1989,13 @@ int changed_under_run(std::string_view name, bool must_exist) {
   for (const auto& [u, f] : g.units) {
     if (f->target.empty() || journal_name(f->target) != target) continue;
     if (::lstat(target.c_str(), &now) != 0) return must_exist && errno == ENOENT ? err_changed_under_run : 0;
-    return now.st_dev == f->target_dev && now.st_ino == f->target_ino ? 0 : err_changed_under_run;
+    return is_file(now, f->target_dev, f->target_ino) ? 0 : err_changed_under_run;
   }
   const journal_entry* e = entry_of(target);
   if (e == nullptr || e->dev == 0) return 0;
   struct stat st {};
   if (::lstat(e->target.c_str(), &st) != 0) return must_exist && errno == ENOENT ? err_changed_under_run : 0;
-  return st.st_dev == e->dev && st.st_ino == e->ino ? 0 : err_changed_under_run;
+  return is_file(st, e->dev, e->ino) ? 0 : err_changed_under_run;
 }
 
 bool run_begun() { return g.journal_on; }
@@ -2007,7 +2080,7 @@ std::vector<undone_file> undo_run() {
     struct stat st {};
     const bool there = ::lstat(e.target.c_str(), &st) == 0;
     const int lost = there ? 0 : errno;
-    const bool ours = e.dev != 0 && there && st.st_dev == e.dev && st.st_ino == e.ino;
+    const bool ours = e.dev != 0 && there && is_file(st, e.dev, e.ino);
     // An earlier file that cannot take its name back stays where it is,
     // the only copy of what the user had there: the list names it.
     // Nor is anything put over a file that another hand put under the name
