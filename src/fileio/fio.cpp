@@ -1379,6 +1379,10 @@ int finish(int unit, bool delete_file, bool discard) {
     // A trial write's file goes at once; a deleted file goes into the journal.
     const int e = discard && f->made_here ? (::unlink(f->spec.name.c_str()) == 0 ? 0 : errno)
                                           : remove_name(f->spec.name, f->spec.report);
+    // A file the run made that stays (its folder made read-only meanwhile):
+    // the undo lists it.
+    if (e != 0 && e != ENOENT && f->made_here && g.journal_on && !f->spec.report)
+      g.stranded.push_back(undone_file{f->spec.name, false, e});
     if (e != 0 && err == 0) {
       err = e;
       what = "Cannot delete file";
