@@ -5,7 +5,11 @@
 
 #include "base/io_reports.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <filesystem>
 #include <string>
 
 #include "base/base_hooks.h"
@@ -129,7 +133,39 @@ void krwerr(std::int32_t unit, std::int32_t ios, termination::status_ref errmes)
   }
   describe_unit(unit);
   krtios(ios);
+  if (ios == ENOENT || ios == ENOTDIR) {
+    if (const auto name = fio::name_of(unit)) io_reports::say_missing_folder(*name, true);
+  }
   errmes.set("E-WRITE ERROR");
+}
+
+void io_reports::say_missing_folder(const std::string& name, bool renamed_too) {
+  if (name.empty()) return;
+  const std::filesystem::path dir = std::filesystem::path(name).parent_path();
+  const auto& v = krbas1::vars();
+  const std::string here = v.currentdirectoryknown ? std::string(fixed_text::trim(v.currentdirectory.view())) : ".";
+  struct stat st {};
+  if (std::filesystem::path(name).is_relative() && ::stat(".", &st) == 0) {
+    if (st.st_nlink == 0) {
+      kr_output::kr_to_out("t", 0, "  The folder this run works in, '", kr_output::literal_text(here),
+                           "', is no longer there: it was removed during the run.");
+      return;
+    }
+    struct stat was {};
+    if (renamed_too && v.currentdirectoryknown &&
+        (::stat(here.c_str(), &was) != 0 || was.st_dev != st.st_dev || was.st_ino != st.st_ino)) {
+      std::error_code ec;
+      const std::string now = std::filesystem::current_path(ec).string();
+      kr_output::kr_to_out("t", 0, "  The folder this run works in, '", kr_output::literal_text(here),
+                           "', is no longer there: it was renamed during the run",
+                           ec ? std::string(".") : " (it is now '" + kr_output::literal_text(now) + "').");
+      return;
+    }
+  }
+  if (dir.empty() || ::stat(dir.c_str(), &st) == 0 || (errno != ENOENT && errno != ENOTDIR)) return;
+  kr_output::kr_to_out("t", 0, "  The folder '", kr_output::literal_text(dir.string()),
+                       "' of that file is not there: it was removed or renamed");
+  out("  during the run, or never made.");
 }
 
 void krtios(std::int32_t iostat) {

@@ -15,6 +15,13 @@ namespace io_reports {
 // Name of the I/O library in the heading of krtios.
 inline constexpr std::string_view io_library_name = "trov file layer";
 
+// A file that cannot be reached because its folder is not there (removed or
+// renamed under the run, or never made): the folder is named. The folder
+// the run works in, once removed, is named as it was at the start; with
+// renamed_too (a write that failed for a name gone: the run's files are
+// known by their absolute names) also once renamed, with its name now.
+void say_missing_folder(const std::string& name, bool renamed_too);
+
 }  // namespace io_reports
 
 // Failed allocation (astat 5014: already allocated or out of memory).

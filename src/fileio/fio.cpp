@@ -787,6 +787,7 @@ struct fio_state {
   bool journal_on = false;
   std::vector<journal_entry> journal;
   std::vector<std::string> made_dirs;  // folders the run made, in order
+  std::string start_dir;               // the folder the run worked in at its start
   // Files of the run that could not be removed again (a folder made
   // read-only meanwhile): the temporary holding the new contents of a file
   // left as it was, or a new file; undo_run lists them.
@@ -824,12 +825,44 @@ void forget_lookup() {
   g.last_file = nullptr;
 }
 
+// The journal's absolute name abs as it can be reached now: where the folder
+// the run works in was renamed under it, a name in that folder is reached
+// through it (relative to it), wherever it now is.
+std::string as_now(const std::string& abs) {
+  const std::string& from = g.start_dir;
+  if (from.empty() || abs.size() <= from.size() + 1 || abs.compare(0, from.size(), from) != 0 ||
+      abs[from.size()] != '/')
+    return abs;
+  struct stat here {};
+  struct stat was {};
+  if (::stat(".", &here) != 0 || here.st_nlink == 0) return abs;
+  if (::stat(from.c_str(), &was) == 0 && was.st_dev == here.st_dev && was.st_ino == here.st_ino) return abs;
+  return abs.substr(from.size() + 1);
+}
+
+// A name as_now gave, shown whole.
+std::string shown_now(const std::string& name) {
+  if (name.empty() || name.front() == '/') return name;
+  std::error_code ec;
+  const std::filesystem::path here = std::filesystem::current_path(ec);
+  return ec ? name : (here / name).string();
+}
+
 // Removes what a unit of the run wrote that is not to stay (path: its
 // temporary, or a new file), noting it when it cannot go.
-void drop_written(const unit_file& f, const std::string& path) {
-  if (::unlink(path.c_str()) == 0 || errno == ENOENT || !g.journal_on || f.spec.report) return;
+void drop_written(const unit_file& f, const std::string& given) {
+  const std::string path = as_now(given);
+  if (::unlink(path.c_str()) == 0 || !g.journal_on || f.spec.report) return;
+  if (errno == ENOENT) {
+    // Not there because its folder is gone (renamed or removed): what the
+    // run wrote may still stand in the folder wherever it is now.
+    struct stat st {};
+    const std::string dir = std::filesystem::path(path).parent_path().string();
+    if (f.target.empty() || dir.empty() || ::stat(dir.c_str(), &st) == 0) return;
+    errno = ENOENT;
+  }
   g.stranded.push_back(
-      undone_file{f.spec.name, !f.target.empty(), errno, std::string(), f.target.empty() ? std::string() : path});
+      undone_file{f.spec.name, !f.target.empty(), errno, std::string(), f.target.empty() ? std::string() : shown_now(path)});
 }
 
 // Starts an operation on a unit: clears the unit's message.
@@ -1452,6 +1485,10 @@ int finish(int unit, bool delete_file, bool discard) {
     // A trial write's file goes at once; a deleted file goes into the journal.
     const int e = discard && f->made_here ? (::unlink(f->spec.name.c_str()) == 0 ? 0 : errno)
                                           : remove_name(f->spec.name, f->spec.report);
+    // A file the run made that stays (its folder made read-only meanwhile):
+    // the undo lists it.
+    if (e != 0 && e != ENOENT && f->made_here && g.journal_on && !f->spec.report)
+      g.stranded.push_back(undone_file{f->spec.name, false, e});
     if (e != 0 && err == 0) {
       err = e;
       what = "Cannot delete file";
@@ -1978,6 +2015,8 @@ int seek_end(int unit) {
 
 void begin_run() {
   g.journal_on = true;
+  std::error_code ec;
+  g.start_dir = std::filesystem::current_path(ec).string();
 }
 
 int changed_under_run(std::string_view name, bool must_exist) {
@@ -2077,8 +2116,10 @@ std::vector<undone_file> undo_run() {
   std::vector<int> failed(g.journal.size(), 0);  // errno of a file not put back or not removed
   for (std::size_t k = g.journal.size(); k-- > 0;) {
     const journal_entry& e = g.journal[k];
+    const std::string target = as_now(e.target);
+    const std::string backup = as_now(e.backup);
     struct stat st {};
-    const bool there = ::lstat(e.target.c_str(), &st) == 0;
+    const bool there = ::lstat(target.c_str(), &st) == 0;
     const int lost = there ? 0 : errno;
     const bool ours = e.dev != 0 && there && is_file(st, e.dev, e.ino);
     // An earlier file that cannot take its name back stays where it is,
@@ -2089,14 +2130,14 @@ std::vector<undone_file> undo_run() {
     if (!e.backup.empty()) {
       if (there && !ours) {
         failed[k] = EEXIST;
-      } else if ((there ? ::rename(e.backup.c_str(), e.target.c_str())
-                        : ::renameat2(AT_FDCWD, e.backup.c_str(), AT_FDCWD, e.target.c_str(), RENAME_NOREPLACE)) == 0) {
+      } else if ((there ? ::rename(backup.c_str(), target.c_str())
+                        : ::renameat2(AT_FDCWD, backup.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE)) == 0) {
         acted[k] = true;
       } else {
         failed[k] = errno;
       }
     } else if (ours) {
-      acted[k] = ::unlink(e.target.c_str()) == 0;
+      acted[k] = ::unlink(target.c_str()) == 0;
       if (!acted[k] && errno != ENOENT) failed[k] = errno;
     } else if (std::find(abandoned.begin(), abandoned.end(), e.target) != abandoned.end()) {
       acted[k] = true;
@@ -2107,11 +2148,11 @@ std::vector<undone_file> undo_run() {
   for (std::size_t k = 0; k < g.journal.size(); ++k) {
     const journal_entry& e = g.journal[k];
     if (acted[k]) undone.push_back(undone_file{e.shown, !e.backup.empty()});
-    if (failed[k] != 0) undone.push_back(undone_file{e.shown, false, failed[k], e.backup});
+    if (failed[k] != 0) undone.push_back(undone_file{e.shown, false, failed[k], shown_now(as_now(e.backup))});
   }
   undone.insert(undone.end(), g.stranded.begin(), g.stranded.end());
   g.stranded.clear();
-  for (auto it = g.made_dirs.rbegin(); it != g.made_dirs.rend(); ++it) ::rmdir(it->c_str());
+  for (auto it = g.made_dirs.rbegin(); it != g.made_dirs.rend(); ++it) ::rmdir(as_now(*it).c_str());
   g.journal.clear();
   g.made_dirs.clear();
   g.journal_on = false;

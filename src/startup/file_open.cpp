@@ -322,26 +322,6 @@ void explain_reason(open_status status, std::int32_t omess, std::string_view giv
   }
 }
 
-// A file that cannot be opened because its folder is not there (removed or
-// renamed under the run, or never made): the folder is named. The folder
-// the run works in, once removed, is named as it was at the start.
-void say_missing_folder(const std::string& name) {
-  if (name.empty()) return;
-  const std::filesystem::path dir = std::filesystem::path(name).parent_path();
-  struct stat st {};
-  if (std::filesystem::path(name).is_relative() && ::stat(".", &st) == 0 && st.st_nlink == 0) {
-    const auto& v = krbas1::vars();
-    const std::string here = v.currentdirectoryknown ? std::string(fixed_text::trim(v.currentdirectory.view())) : ".";
-    kr_output::kr_to_out("t", 0, "  The folder this run works in, '", kr_output::literal_text(here),
-                         "', is no longer there: it was removed during the run.");
-    return;
-  }
-  if (dir.empty() || ::stat(dir.c_str(), &st) == 0 || (errno != ENOENT && errno != ENOTDIR)) return;
-  kr_output::kr_to_out("t", 0, "  The folder '", kr_output::literal_text(dir.string()),
-                       "' of that file is not there: it was removed or renamed");
-  kr_output::kr_to_out_1("t", 0, "  during the run, or never made.");
-}
-
 void explain_failure(open_status status, std::string_view given, termination::status_ref errmes) {
   const std::string name(fixed_text::trim_right(given));
   if (is_old_group(status)) {
@@ -363,7 +343,7 @@ void explain_failure(open_status status, std::string_view given, termination::st
   } else {
     explain_reason(status, oseq.omess, given, errmes);
   }
-  say_missing_folder(name);
+  io_reports::say_missing_folder(name, false);
   if (oseq.openiostatset) {
     krtios(oseq.openiostat);
     kr_output::kr_to_out("t", 0, "     [IOSTAT value is ", num(oseq.openiostat),

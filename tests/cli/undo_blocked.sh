@@ -7,8 +7,8 @@
 # - the folder made read-only under the run (its permission bits taken
 #   away, run as an ordinary user): the next work file cannot be made, and
 #   that is the user's or the system's error, exit status 1, not an internal
-#   program error; what the run made and could not remove and the lock
-#   files it could not remove are named too;
+#   program error; every file the run made and could not remove and the
+#   lock files it could not remove are named too;
 # - the run's new file made immutable (chattr +i) and the run stopped by
 #   SIGTERM: exit status 1, the earlier contents named.
 # Oracle: the checksums of the earlier run's files, found either under their
@@ -38,8 +38,9 @@ steps = 2 4 6 ;"
   out="$("$@" ../bin/tiny -cmf r.cmf </dev/null 2>&1)" || fail "$name: the first run failed"$'\n'"$out"
   local -A before
   for f in r.sl4 r.slc r_upd.har r_summary.har; do before[$f]="$(md5sum < "$f")"; done
-  local inputs
+  local inputs was
   inputs="$(md5sum tiny.har r.cmf)"
+  was="$(ls -A)"
   python3 "$midway" then 8192 "$work/$name.txt" "$@" ../bin/tiny -cmf r.cmf -- sh -c "$other" >/dev/null; rc=$?
   out="$(cat "$work/$name.txt")"
   chmod 777 "$dir"
@@ -58,6 +59,11 @@ steps = 2 4 6 ;"
   for f in .*.trov-?????? *.lock; do
     [ -e "$f" ] || continue
     has_unfolded "$out" "$dir/$f" "$name: $f left and not named"
+  done
+  # Any other file the second run made and left (its work files, its
+  # terminal-answers and assertion-failure files) is named as not removed.
+  for f in $(ls -A | grep -vxF "$was" | grep -vE '^\..*\.trov-......$|\.lock$'); do
+    has "$out" "    $f  (NOT removed: " "$name: $f left and not named"
   done
   [ "$(md5sum tiny.har r.cmf)" = "$inputs" ] || fail "$name: inputs changed"
   ran=$((ran + 1))
