@@ -686,309 +686,389 @@ void qgrlut(termination::status_ref errmes) {
   }
 }
 
-void qgoadf(qgoadf_args& a, termination::status_ref errmes) {
-  constexpr std::string_view tag = "QGOADF";
-  kr_callinfo::guard guard(tag);
-  auto& t = qbqgcom1::vars();
+namespace {
+
+// The work of qgoadf: the run's switches, the Command file's root, the
+// report file and the names as given, which its steps share. Each step that
+// may stop the run returns false when the routine ends there.
+struct data_files_run {
+  static constexpr std::string_view tag = "QGOADF";
+  qgoadf_args& a;
+  termination::status_ref errmes;
+  qbqgcom1::qbqgcom1_state& t = qbqgcom1::vars();
+  const std::int32_t n = t.numfl;
+  std::string st = std::string(termination::status_width, ' ');
+  bool case_sensitive = false;
+  bool iscmdf = false;
+  bool cmrtok = false;
+  std::string cmroot = std::string(512, ' ');
+  std::int32_t lcmrot = 0;
+  std::int32_t rpun = 0;
+  bool report = false;
+  std::vector<std::string> afnorig1;  // the slot-1 name of each row as given
+  std::vector<std::int32_t> rows;     // the rows this run opens, in order
+
+  std::string fllnam(std::int32_t i) const { return trim((*t.fllnam)[static_cast<std::size_t>(i - 1)].view()); }
+  std::string fltyp(std::int32_t i) const { return trim((*t.fltyp)[static_cast<std::size_t>(i - 1)].view()); }
+  char flfm(std::int32_t i) const { return (*t.flfm)[static_cast<std::size_t>(i - 1)]; }
+
+  bool begin();
+  bool command_file_root();
+  void clear_tables();
+  bool file_statements();
+  bool rows_to_open();
+  bool open_data_files();
+  bool open_one(std::int32_t i);
+  bool try_open(std::int32_t i, bool old, std::int32_t unit, bool& ok, bool& terminal);
+  void record_open(std::int32_t i, bool old, std::int32_t unit);
+  void finish();
+};
+
+// The case rule, the Command file, the two data-file units and the
+// suffixes of the intermediate files, which must all be of one length.
+bool data_files_run::begin() {
   // Nothing of the model's FORMULA(INITIAL) data is updated: nothing to save.
   if (!a.anyinu) a.suvfi = a.suvfiaskedbyuser = false;
   std::int32_t cs = 1;
   krbnf1("case-sensitive file names", cs, errmes);
-  const bool case_sensitive = cs != 0;
-  std::string st(termination::status_width, ' ');
-  const bool iscmdf = krcmdf(st);
+  case_sensitive = cs != 0;
+  iscmdf = krcmdf(st);
   std::string d1 = "RDUN  ";
   std::string d2 = "WRUN  ";
   kruni2("new", g.rdun, d1, errmes);
   kruni2("new", g.wrun, d2, errmes);
-  {
-    std::int32_t len0 = -1;
-    for (int k = 3; k <= 9; ++k) {
-      std::string suf(4, ' ');
-      std::int32_t l = 0;
-      krsuf("ud" + std::to_string(k), suf, l, errmes);
-      if (len0 >= 0 && l != len0) {
-        termination::status_stop(tag, "E-Suffix lengths not equal", termination::user_err_id, errmes);
-        return;
-      }
-      len0 = l;
+  std::int32_t len0 = -1;
+  for (int k = 3; k <= 9; ++k) {
+    std::string suf(4, ' ');
+    std::int32_t l = 0;
+    krsuf("ud" + std::to_string(k), suf, l, errmes);
+    if (len0 >= 0 && l != len0) {
+      termination::status_stop(tag, "E-Suffix lengths not equal", termination::user_err_id, errmes);
+      return false;
     }
+    len0 = l;
   }
-  bool cmrtok = false;
-  std::string cmroot(512, ' ');
-  std::int32_t lcmrot = 0;
-  if (iscmdf) {
-    // A servant reads a copy of its master's Command file in its work
-    // directory: "<cmf>" and the default names stand for its master's.
-    if (mslave::vars().isslave) {
-      runfiles_hooks::call(runfiles_hooks::hooks().servant_cmffile, "servant_cmffile", errmes);
-      if (errmes.is_error()) return;
-      qgcmrt2(mslave::vars().mastercmffile, cmrtok, cmroot, lcmrot, errmes);
-    } else {
-      qgcmrt(cmrtok, cmroot, lcmrot, errmes);
-    }
+  return true;
+}
+
+// The Command file's root, which "<cmf>" in a name stands for.
+bool data_files_run::command_file_root() {
+  if (!iscmdf) return true;
+  // A servant reads a copy of its master's Command file in its work
+  // directory: "<cmf>" and the default names stand for its master's.
+  if (mslave::vars().isslave) {
+    runfiles_hooks::call(runfiles_hooks::hooks().servant_cmffile, "servant_cmffile", errmes);
+    if (errmes.is_error()) return false;
+    qgcmrt2(mslave::vars().mastercmffile, cmrtok, cmroot, lcmrot, errmes);
+  } else {
+    qgcmrt(cmrtok, cmroot, lcmrot, errmes);
   }
+  return true;
+}
+
+// No file open on the data units, no names yet; the report file.
+void data_files_run::clear_tables() {
   g.lfnord = 0;
   g.lfnowr = 0;
   g.lffowr = ' ';
   if (t.afn) std::fill(t.afn->begin(), t.afn->end(), fixed_text::text<qbqgcom1::afn_width>{});
   if (t.afs) std::fill(t.afs->begin(), t.afs->end(), ' ');
   if (t.flntru) std::fill(t.flntru->begin(), t.flntru->end(), 0);
-  std::int32_t rpun = 0;
-  const bool report = krrpt(rpun, st);
-  std::vector<std::string> afnorig1(static_cast<std::size_t>(std::max(1, t.mmnfl)));
+  report = krrpt(rpun, st);
+  afnorig1.assign(static_cast<std::size_t>(std::max(1, t.mmnfl)), std::string());
+}
 
-  const std::int32_t n = t.numfl;
-  auto fllnam = [&](std::int32_t i) { return trim((*t.fllnam)[static_cast<std::size_t>(i - 1)].view()); };
-  auto fltyp = [&](std::int32_t i) { return trim((*t.fltyp)[static_cast<std::size_t>(i - 1)].view()); };
-  auto flfm = [&](std::int32_t i) { return (*t.flfm)[static_cast<std::size_t>(i - 1)]; };
+// The "file" statements fill slot 1.
+bool data_files_run::file_statements() {
+  if (!iscmdf) return true;
   const krcm::cmf_store cm = krcm::store();
-
-  if (n > 0 && a.usoebc && !reused_data_check(iscmdf, cmrtok, trim(cmroot), errmes)) return;
-  if (n > 0 && !a.usoebc) {
-    // The "file" statements fill slot 1.
-    if (iscmdf) {
-      for (;;) {
-        std::string lname, fname;
-        const std::int32_t number = next_file_statement(cm, lname, fname, errmes);
-        if (number == 0) break;
-        std::int32_t row = 0;
-        for (std::int32_t i = 1; i <= n && row == 0; ++i) {
-          if (same_name(fllnam(i), trim(lname), false)) row = i;
-        }
-        auto show = [&] {
-          const std::int32_t start = std::abs(cm.cmst[static_cast<std::size_t>(number - 1)]);
-          cmsep("sm", number, start, cm, errmes);
-        };
-        if (row == 0) {
-          show();
-          kr_output::kr_to_out("t", 0, "\\\\n %% Unknown logical file name '", trim(lname), "'.");
-          termination::status_stop(tag, "E-Unknown logical file name", termination::user_err_id, errmes);
-          return;
-        }
-        if (!afn(row, 1).empty()) {
-          show();
-          kr_output::kr_to_out("t", 0, "\\\\n %% Name of original version of file '", fllnam(row),
-                               "'\\\\n  has been specified twice on the Command file.");
-          termination::status_stop(tag, "E-Original file name specified twice", termination::user_err_id, errmes);
-          return;
-        }
-        krreps("cmf", cmrtok, trim(cmroot), fname, errmes);
-        if (fltyp(row) == "wuv") {
-          kr_output::kr_to_out("t", 0, "\\\\n %% For information only. Logical file '", fllnam(row),
-                               "' is only to hold updated");
-          kr_output::kr_to_out("t", 0, " values.  Thus a statement of the form\\\\n  \"file ", fllnam(row),
-                               " = ... ;\"\\\\n is not needed in your Command file.");
-          continue;
-        }
-        set_afn(row, 1, trim(fname));
-      }
+  for (;;) {
+    std::string lname, fname;
+    const std::int32_t number = next_file_statement(cm, lname, fname, errmes);
+    if (number == 0) break;
+    std::int32_t row = 0;
+    for (std::int32_t i = 1; i <= n && row == 0; ++i) {
+      if (same_name(fllnam(i), trim(lname), false)) row = i;
     }
-
-    // The rows this run opens, with their names as given; a missing name and
-    // a name given both to an existing and to a new file are refused before
-    // any file is opened or created.
-    std::vector<std::int32_t> rows;
-    for (std::int32_t i = 1; i <= n; ++i) {
-      if (!(*t.flsm)[static_cast<std::size_t>(i - 1)]) continue;
-      const std::string ty = fltyp(i);
-      if (ty == "wuv") continue;
-      if (ty == "new" && (!a.pgdowr || mslave::vars().isslave)) continue;
-      if ((*t.flstat)[static_cast<std::size_t>(i - 1)] == 'a') {
-        // The name the FILE statement fixes; "<cmf>" in it stands for the
-        // Command file's name, as in every other file name.
-        std::string fname = fixed_text::pad(trim((*t.flanam)[static_cast<std::size_t>(i - 1)].view()), 512);
-        if (iscmdf) krreps("cmf", cmrtok, trim(cmroot), fname, errmes);
-        if (errmes.is_error()) return;
-        set_afn(i, 1, trim(fname));
-      } else if (!iscmdf) {
-        // Terminal mode: the name is asked for, before any check or open.
-        const std::string heading = (ty == "old" ? "ORIGINAL DATA FILE WITH LOGICAL NAME '" : "NEW DATA FILE WITH LOGICAL NAME '") +
-                                    fllnam(i) + "'";
-        kr_output::kr_to_out("t", 0, "\\\\n ", heading);
-        const std::size_t width = (ty == "old" ? 40 : 35) + std::max<std::size_t>(1, fllnam(i).size());
-        kr_output::kr_to_out("t", 0, " " + std::string(width - 1, '-'));
-        const char form = flfm(i);
-        if (form == 'h' || (form == 't' && (*t.flrls)[static_cast<std::size_t>(i - 1)] > 0)) {
-          set_afn(i, 1, ask_file_name(errmes));
-          if (errmes.is_error()) return;
-        } else if (form == 'g' || form == 't') {
-          kr_output::kr_to_out("t", 0, " Please input the full name (including suffix) of this file, or");
-          kr_output::kr_to_out("t", 0, "  enter a carriage-return to make this the terminal.");
-          std::string answer(512, ' ');
-          krincs(answer, errmes);
-          if (errmes.is_error()) return;
-          if (trim(answer).empty()) continue;  // the terminal: nothing is opened
-          set_afn(i, 1, trim(answer));
-        } else {
-          continue;
-        }
-      } else if (afn(i, 1).empty()) {
-        kr_output::kr_to_out("t", 0, "\\\\n %% No name has been given to data file with logical name '", fllnam(i),
-                             "'");
-        kr_output::kr_to_out("t", 0, " (Put a statement of the form\\\\n  \"file ", fllnam(i),
-                             " = <file_name> ;\"\\\\n in your Command file.)");
-        termination::status_stop(tag, "E-One data file not named", termination::user_err_id, errmes);
-        return;
-      }
-      if (ty != "old" && ty != "new") {
-        termination::status_stop(tag, "E-Unexpected FLTYP", termination::prog_err_id, errmes);
-        return;
-      }
-      afnorig1[static_cast<std::size_t>(i - 1)] = afn(i, 1);
-      for (auto k : rows) {
-        if (fltyp(k) != ty && same_name(afn(k, 1), afn(i, 1), case_sensitive)) {
-          kr_output::kr_to_out("t", 0, "\\\\n %% The same name has been given for files with\\\\n  logical names '",
-                               fllnam(i), "' and '", fllnam(k), "'.");
-          kr_output::kr_to_out("t", 0,
-                               " You must change one of these since one is for\\\\n  an existing file and the other "
-                               "for a new file.");
-          termination::status_stop(tag, "E-File name conflict", termination::user_err_id, errmes);
-          return;
-        }
-      }
-      rows.push_back(i);
+    auto show = [&] {
+      const std::int32_t start = std::abs(cm.cmst[static_cast<std::size_t>(number - 1)]);
+      cmsep("sm", number, start, cm, errmes);
+    };
+    if (row == 0) {
+      show();
+      kr_output::kr_to_out("t", 0, "\\\\n %% Unknown logical file name '", trim(lname), "'.");
+      termination::status_stop(tag, "E-Unknown logical file name", termination::user_err_id, errmes);
+      return false;
     }
+    if (!afn(row, 1).empty()) {
+      show();
+      kr_output::kr_to_out("t", 0, "\\\\n %% Name of original version of file '", fllnam(row),
+                           "'\\\\n  has been specified twice on the Command file.");
+      termination::status_stop(tag, "E-Original file name specified twice", termination::user_err_id, errmes);
+      return false;
+    }
+    krreps("cmf", cmrtok, trim(cmroot), fname, errmes);
+    if (fltyp(row) == "wuv") {
+      kr_output::kr_to_out("t", 0, "\\\\n %% For information only. Logical file '", fllnam(row),
+                           "' is only to hold updated");
+      kr_output::kr_to_out("t", 0, " values.  Thus a statement of the form\\\\n  \"file ", fllnam(row),
+                           " = ... ;\"\\\\n is not needed in your Command file.");
+      continue;
+    }
+    set_afn(row, 1, trim(fname));
+  }
+  return true;
+}
 
-    // Open the original files, create the new ones.
-    auto& nioufl = run_counts::vars().nioufl;
-    for (auto i : rows) {
-      const bool old = fltyp(i) == "old";
-      std::int32_t unit = g.wrun;
-      if (old) {
-        if (g.lfnord != 0 && g.lfnord != i) {
-          clseq(g.rdun, "keep", errmes);
-          set_afs(g.lfnord, 1, 'k');
-        }
-        unit = g.rdun;
-      }
-      // Named in the Command file or by the model (a name asked for at the
-      // terminal followed its own heading).
-      if (iscmdf || (*t.flstat)[static_cast<std::size_t>(i - 1)] == 'a') {
-        kr_output::kr_to_out("t", 0, "\\\\n (Data file with logical name '", fllnam(i), "')");
-      }
-      qgcfn(i, 1, errmes);
-      // A servant opens none of them: its master has.
-      if (mslave::vars().isslave) continue;
-      bool ok = false;
-      bool terminal = false;  // a name asked again was answered with the terminal
-      for (;;) {
-        // One run at a time makes a new data file (a table of an extra FILE
-        // statement among them), under any spelling of its name.
-        if (!old) {
-          file_clashes::lock_written_file(afn(i, 1), errmes);
-          if (errmes.is_error()) return;
-        }
-        opflpn(unit, afn(i, 1), old ? "old" : "new", flfm(i) == 'h' ? "header" : "formatted", ok, errmes);
-        if (ok) break;
-        // A name typed at the terminal may be typed again; a name from the
-        // Command file or from the model is not asked for again.
-        if (iscmdf || (*t.flstat)[static_cast<std::size_t>(i - 1)] == 'a') break;
-        kr_output::kr_to_out("t", 0, "\\\\n Unable to open this.");
-        bool again = false;
-        krdfnm(again, errmes);
-        if (!again || errmes.is_error()) break;
-        std::string name;
-        if (flfm(i) == 'h' || (flfm(i) == 't' && (*t.flrls)[static_cast<std::size_t>(i - 1)] > 0)) {
-          name = ask_file_name(errmes);
-        } else {
-          kr_output::kr_to_out("t", 0, " Please input the full name (including suffix) of this file, or");
-          kr_output::kr_to_out("t", 0, "  enter a carriage-return to make this the terminal.");
-          std::string answer(512, ' ');
-          krincs(answer, errmes);
-          name = trim(answer);
-          if (name.empty() && !errmes.is_error()) {
-            terminal = true;
-            break;
-          }
-        }
-        if (errmes.is_error()) return;
-        // The new name must not be that of a file of the other kind.
-        for (auto k : rows) {
-          if (k != i && fltyp(k) != fltyp(i) && same_name(afn(k, 1), name, case_sensitive)) {
-            kr_output::kr_to_out("t", 0, "\\\\n %% The same name has been given for files with\\\\n  logical names '",
-                                 fllnam(i), "' and '", fllnam(k), "'.");
-            kr_output::kr_to_out("t", 0,
-                                 " You must change one of these since one is for\\\\n  an existing file and the other "
-                                 "for a new file.");
-            termination::status_stop(tag, "E-File name conflict", termination::user_err_id, errmes);
-            return;
-          }
-        }
-        set_afn(i, 1, name);
-        afnorig1[static_cast<std::size_t>(i - 1)] = name;
-      }
-      if (terminal) {
-        // Nothing is open on the reading unit now.
-        set_afn(i, 1, "");
-        if (old) g.lfnord = 0;
+// The rows this run opens, with their names as given; a missing name and a
+// name given both to an existing and to a new file are refused before any
+// file is opened or created.
+bool data_files_run::rows_to_open() {
+  for (std::int32_t i = 1; i <= n; ++i) {
+    if (!(*t.flsm)[static_cast<std::size_t>(i - 1)]) continue;
+    const std::string ty = fltyp(i);
+    if (ty == "wuv") continue;
+    if (ty == "new" && (!a.pgdowr || mslave::vars().isslave)) continue;
+    if ((*t.flstat)[static_cast<std::size_t>(i - 1)] == 'a') {
+      // The name the FILE statement fixes; "<cmf>" in it stands for the
+      // Command file's name, as in every other file name.
+      std::string fname = fixed_text::pad(trim((*t.flanam)[static_cast<std::size_t>(i - 1)].view()), 512);
+      if (iscmdf) krreps("cmf", cmrtok, trim(cmroot), fname, errmes);
+      if (errmes.is_error()) return false;
+      set_afn(i, 1, trim(fname));
+    } else if (!iscmdf) {
+      // Terminal mode: the name is asked for, before any check or open.
+      const std::string heading = (ty == "old" ? "ORIGINAL DATA FILE WITH LOGICAL NAME '" : "NEW DATA FILE WITH LOGICAL NAME '") +
+                                  fllnam(i) + "'";
+      kr_output::kr_to_out("t", 0, "\\\\n ", heading);
+      const std::size_t width = (ty == "old" ? 40 : 35) + std::max<std::size_t>(1, fllnam(i).size());
+      kr_output::kr_to_out("t", 0, " " + std::string(width - 1, '-'));
+      const char form = flfm(i);
+      if (form == 'h' || (form == 't' && (*t.flrls)[static_cast<std::size_t>(i - 1)] > 0)) {
+        set_afn(i, 1, ask_file_name(errmes));
+        if (errmes.is_error()) return false;
+      } else if (form == 'g' || form == 't') {
+        kr_output::kr_to_out("t", 0, " Please input the full name (including suffix) of this file, or");
+        kr_output::kr_to_out("t", 0, "  enter a carriage-return to make this the terminal.");
+        std::string answer(512, ' ');
+        krincs(answer, errmes);
+        if (errmes.is_error()) return false;
+        if (trim(answer).empty()) continue;  // the terminal: nothing is opened
+        set_afn(i, 1, trim(answer));
+      } else {
         continue;
       }
-      if (!ok) {
-        // A Header Array file whose name was typed at the terminal has its own
-        // words.
-        const bool typed = !iscmdf && (*t.flstat)[static_cast<std::size_t>(i - 1)] != 'a';
-        termination::status_stop(tag, typed && flfm(i) == 'h' ? "E-Unable to open original data file" : "E-File not opened",
-                                 termination::user_err_id, errmes);
-        return;
-      }
-      // What the Equations and SLC files saved by this run were made from.
-      if (old && ((qglg1::vars().eqsop && !a.usoebc) || qgslc::vars().slcop)) {
-        run_file_seal::note_data_file(fllnam(i), afn(i, 1));
-      }
-      const auto& conv = file_open::vars().krcvnm;
-      if (old && conv.convch == 'y') {
-        set_afn(i, 1, trim(conv.convnm.view()));
-        (*t.fltempcopy)[static_cast<std::size_t>(i - 1)] = 'y';
-        std::string blank = "      ";
-        kruni2("nottempc", g.rdun, blank, errmes);
-      }
-      set_afs(i, 1, old ? 'r' : 'w');
-      if (report) {
-        ++nioufl;
-        std::string line(512, ' ');
-        auto place = [&](std::size_t col, std::string_view s) { line.replace(col - 1, s.size(), s); };
-        place(1, "Lfile ");
-        place(7, std::to_string(nioufl));
-        place(15, flfm(i) == 'h' ? "HA  " : "text");
-        place(20, old ? "input  " : "output ");
-        const std::string ln = fllnam(i);
-        place(28, ln.substr(0, std::min<std::size_t>(18, ln.size())));
-        kr_output::kr_to_out("f", rpun, trim(line.substr(0, 45)));
-        if (old) {
-          kr_output::kr_to_out("f", rpun, "File " + std::to_string(nioufl) + " = " + afnorig1[static_cast<std::size_t>(i - 1)]);
-        } else {
-          krfnrp("File " + std::to_string(nioufl), unit, errmes);
-        }
-      }
-      if (old) {
-        g.lfnord = i;
-      } else {
-        wrcref(g.wrun, a.prognv, flfm(i) == 'h' ? "header" : "print", errmes);
-        if (flfm(i) == 'h') {
-          clnwhf(g.wrun, "keep", errmes);
-        } else {
-          clseq(g.wrun, "keep", errmes);
-        }
-        set_afs(i, 1, 'd');
+    } else if (afn(i, 1).empty()) {
+      kr_output::kr_to_out("t", 0, "\\\\n %% No name has been given to data file with logical name '", fllnam(i),
+                           "'");
+      kr_output::kr_to_out("t", 0, " (Put a statement of the form\\\\n  \"file ", fllnam(i),
+                           " = <file_name> ;\"\\\\n in your Command file.)");
+      termination::status_stop(tag, "E-One data file not named", termination::user_err_id, errmes);
+      return false;
+    }
+    if (ty != "old" && ty != "new") {
+      termination::status_stop(tag, "E-Unexpected FLTYP", termination::prog_err_id, errmes);
+      return false;
+    }
+    afnorig1[static_cast<std::size_t>(i - 1)] = afn(i, 1);
+    for (auto k : rows) {
+      if (fltyp(k) != ty && same_name(afn(k, 1), afn(i, 1), case_sensitive)) {
+        kr_output::kr_to_out("t", 0, "\\\\n %% The same name has been given for files with\\\\n  logical names '",
+                             fllnam(i), "' and '", fllnam(k), "'.");
+        kr_output::kr_to_out("t", 0,
+                             " You must change one of these since one is for\\\\n  an existing file and the other "
+                             "for a new file.");
+        termination::status_stop(tag, "E-File name conflict", termination::user_err_id, errmes);
+        return false;
       }
     }
-    if (g.lfnord > 0) {
+    rows.push_back(i);
+  }
+  return true;
+}
+
+// Opens the original files, creates the new ones; the last original file
+// read is closed again.
+bool data_files_run::open_data_files() {
+  for (auto i : rows) {
+    if (!open_one(i)) return false;
+  }
+  if (g.lfnord > 0) {
+    clseq(g.rdun, "keep", errmes);
+    set_afs(g.lfnord, 1, 'k');
+    g.lfnord = 0;
+  }
+  return true;
+}
+
+// Opens the file of row i (an original one on the read unit, which the
+// original file open there before gives up) or creates it.
+bool data_files_run::open_one(std::int32_t i) {
+  const bool old = fltyp(i) == "old";
+  std::int32_t unit = g.wrun;
+  if (old) {
+    if (g.lfnord != 0 && g.lfnord != i) {
       clseq(g.rdun, "keep", errmes);
       set_afs(g.lfnord, 1, 'k');
-      g.lfnord = 0;
+    }
+    unit = g.rdun;
+  }
+  // Named in the Command file or by the model (a name asked for at the
+  // terminal followed its own heading).
+  if (iscmdf || (*t.flstat)[static_cast<std::size_t>(i - 1)] == 'a') {
+    kr_output::kr_to_out("t", 0, "\\\\n (Data file with logical name '", fllnam(i), "')");
+  }
+  qgcfn(i, 1, errmes);
+  // A servant opens none of them: its master has.
+  if (mslave::vars().isslave) return true;
+  bool ok = false;
+  bool terminal = false;  // a name asked again was answered with the terminal
+  if (!try_open(i, old, unit, ok, terminal)) return false;
+  if (terminal) {
+    // Nothing is open on the reading unit now.
+    set_afn(i, 1, "");
+    if (old) g.lfnord = 0;
+    return true;
+  }
+  if (!ok) {
+    // A Header Array file whose name was typed at the terminal has its own
+    // words.
+    const bool typed = !iscmdf && (*t.flstat)[static_cast<std::size_t>(i - 1)] != 'a';
+    termination::status_stop(tag, typed && flfm(i) == 'h' ? "E-Unable to open original data file" : "E-File not opened",
+                             termination::user_err_id, errmes);
+    return false;
+  }
+  record_open(i, old, unit);
+  return true;
+}
+
+// Opens the file of row i under its name; a name typed at the terminal that
+// fails may be typed again (or the terminal chosen: terminal). ok: the file
+// is open.
+bool data_files_run::try_open(std::int32_t i, bool old, std::int32_t unit, bool& ok, bool& terminal) {
+  for (;;) {
+    // One run at a time makes a new data file (a table of an extra FILE
+    // statement among them), under any spelling of its name.
+    if (!old) {
+      file_clashes::lock_written_file(afn(i, 1), errmes);
+      if (errmes.is_error()) return false;
+    }
+    opflpn(unit, afn(i, 1), old ? "old" : "new", flfm(i) == 'h' ? "header" : "formatted", ok, errmes);
+    if (ok) break;
+    // A name typed at the terminal may be typed again; a name from the
+    // Command file or from the model is not asked for again.
+    if (iscmdf || (*t.flstat)[static_cast<std::size_t>(i - 1)] == 'a') break;
+    kr_output::kr_to_out("t", 0, "\\\\n Unable to open this.");
+    bool again = false;
+    krdfnm(again, errmes);
+    if (!again || errmes.is_error()) break;
+    std::string name;
+    if (flfm(i) == 'h' || (flfm(i) == 't' && (*t.flrls)[static_cast<std::size_t>(i - 1)] > 0)) {
+      name = ask_file_name(errmes);
+    } else {
+      kr_output::kr_to_out("t", 0, " Please input the full name (including suffix) of this file, or");
+      kr_output::kr_to_out("t", 0, "  enter a carriage-return to make this the terminal.");
+      std::string answer(512, ' ');
+      krincs(answer, errmes);
+      name = trim(answer);
+      if (name.empty() && !errmes.is_error()) {
+        terminal = true;
+        break;
+      }
+    }
+    if (errmes.is_error()) return false;
+    // The new name must not be that of a file of the other kind.
+    for (auto k : rows) {
+      if (k != i && fltyp(k) != fltyp(i) && same_name(afn(k, 1), name, case_sensitive)) {
+        kr_output::kr_to_out("t", 0, "\\\\n %% The same name has been given for files with\\\\n  logical names '",
+                             fllnam(i), "' and '", fllnam(k), "'.");
+        kr_output::kr_to_out("t", 0,
+                             " You must change one of these since one is for\\\\n  an existing file and the other "
+                             "for a new file.");
+        termination::status_stop(tag, "E-File name conflict", termination::user_err_id, errmes);
+        return false;
+      }
+    }
+    set_afn(i, 1, name);
+    afnorig1[static_cast<std::size_t>(i - 1)] = name;
+  }
+  return true;
+}
+
+// The file of row i is open: what the run's saved files were made from, the
+// converted copy read in its place, its state, its lines in the report file;
+// a new file gets its creation records and is closed.
+void data_files_run::record_open(std::int32_t i, bool old, std::int32_t unit) {
+  auto& nioufl = run_counts::vars().nioufl;
+  // What the Equations and SLC files saved by this run were made from.
+  if (old && ((qglg1::vars().eqsop && !a.usoebc) || qgslc::vars().slcop)) {
+    run_file_seal::note_data_file(fllnam(i), afn(i, 1));
+  }
+  const auto& conv = file_open::vars().krcvnm;
+  if (old && conv.convch == 'y') {
+    set_afn(i, 1, trim(conv.convnm.view()));
+    (*t.fltempcopy)[static_cast<std::size_t>(i - 1)] = 'y';
+    std::string blank = "      ";
+    kruni2("nottempc", g.rdun, blank, errmes);
+  }
+  set_afs(i, 1, old ? 'r' : 'w');
+  if (report) {
+    ++nioufl;
+    std::string line(512, ' ');
+    auto place = [&](std::size_t col, std::string_view s) { line.replace(col - 1, s.size(), s); };
+    place(1, "Lfile ");
+    place(7, std::to_string(nioufl));
+    place(15, flfm(i) == 'h' ? "HA  " : "text");
+    place(20, old ? "input  " : "output ");
+    const std::string ln = fllnam(i);
+    place(28, ln.substr(0, std::min<std::size_t>(18, ln.size())));
+    kr_output::kr_to_out("f", rpun, trim(line.substr(0, 45)));
+    if (old) {
+      kr_output::kr_to_out("f", rpun, "File " + std::to_string(nioufl) + " = " + afnorig1[static_cast<std::size_t>(i - 1)]);
+    } else {
+      krfnrp("File " + std::to_string(nioufl), unit, errmes);
     }
   }
-  if ((n > 0 || a.extuf || a.suvfi) && a.pgdoud && a.doud) {
-    updated_files(a, iscmdf, cmrtok, trim(cmroot), case_sensitive, afnorig1, report, rpun, errmes);
+  if (old) {
+    g.lfnord = i;
+  } else {
+    wrcref(g.wrun, a.prognv, flfm(i) == 'h' ? "header" : "print", errmes);
+    if (flfm(i) == 'h') {
+      clnwhf(g.wrun, "keep", errmes);
+    } else {
+      clseq(g.wrun, "keep", errmes);
+    }
+    set_afs(i, 1, 'd');
   }
-  if ((n > 0 || a.extif) && a.pgdoud && a.pgdsim) {
-    intermediate_files(a, iscmdf, cmrtok, trim(cmroot), case_sensitive, errmes);
-  }
+}
+
+// The echo of Command-file input off; the count of files in the report
+// file.
+void data_files_run::finish() {
   krseci(false, errmes);
   if (report) {
     kr_output::kr_to_out("f", rpun, "Number of IOU files = " + std::to_string(run_counts::vars().nioufl));
   }
+}
+
+}  // namespace
+
+void qgoadf(qgoadf_args& a, termination::status_ref errmes) {
+  kr_callinfo::guard guard(data_files_run::tag);
+  data_files_run r{a, errmes};
+  if (!r.begin() || !r.command_file_root()) return;
+  r.clear_tables();
+  // The original and new files, then the updated and the intermediate ones.
+  const std::int32_t n = r.n;
+  if (n > 0 && a.usoebc && !reused_data_check(r.iscmdf, r.cmrtok, trim(r.cmroot), errmes)) return;
+  if (n > 0 && !a.usoebc && !(r.file_statements() && r.rows_to_open() && r.open_data_files())) return;
+  if ((n > 0 || a.extuf || a.suvfi) && a.pgdoud && a.doud) {
+    updated_files(a, r.iscmdf, r.cmrtok, trim(r.cmroot), r.case_sensitive, r.afnorig1, r.report, r.rpun, errmes);
+  }
+  if ((n > 0 || a.extif) && a.pgdoud && a.pgdsim) {
+    intermediate_files(a, r.iscmdf, r.cmrtok, trim(r.cmroot), r.case_sensitive, errmes);
+  }
+  r.finish();
 }
 
 void qgntb1(std::int32_t bcvun, std::int32_t numst, std::int32_t numss, std::int32_t& numstf, std::int32_t& numssf,
