@@ -442,7 +442,7 @@ struct table_reader {
   void displays();
 };
 
-// The counts of the tables read.
+// The used counts of the tables, as qgraxs read them.
 void table_reader::take_counts() {
   t.numig = c.numig;
   t.numfm = c.numfm;

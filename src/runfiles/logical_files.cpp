@@ -73,7 +73,7 @@ bool same_name(const std::string& a, const std::string& b, bool case_sensitive) 
   return true;
 }
 
-// Shows statement number of the Command file with a marker.
+// Shows statement number of the Command file in store, with a marker.
 void show_statement(const krcm::cmf_store& cm, std::int32_t number, termination::status_ref errmes) {
   const std::int32_t start = std::abs(cm.cmst[static_cast<std::size_t>(number - 1)]);
   cmsep("sm", number, start, cm, errmes);
