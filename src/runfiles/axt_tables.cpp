@@ -410,14 +410,40 @@ bool indices_in(std::int32_t axtun, std::string_view hdr, const std::vector<std:
 
 setexp_state& vars() { return g; }
 
-void qgrxt1(std::int32_t axtun, std::string_view caller, const axs_header::counts& c, std::string& datext,
-            std::int32_t& numucs, termination::status_ref errmes) {
-  constexpr std::string_view tag = "QGRXT1";
-  kr_callinfo::guard guard(tag);
-  echo_off echo(errmes);
-  auto& t = qbqgcom1::vars();
-  auto& al = qbqgcom1::arg_lists();
-  const std::int32_t u = axtun;
+namespace {
+
+// The work of qgrxt1: the Table file's unit, the counts that qgraxs read and
+// the tables filled, which its steps share (in the order of the headers on
+// the file). Each step that may stop the run returns false when the routine
+// ends there.
+struct table_reader {
+  static constexpr std::string_view tag = "QGRXT1";
+  const std::int32_t u;
+  const axs_header::counts& c;
+  termination::status_ref errmes;
+  qbqgcom1::qbqgcom1_state& t = qbqgcom1::vars();
+  qbqgcom1::arg_lists_state& al = qbqgcom1::arg_lists();
+
+  void take_counts();
+  void date_text(std::string& datext);
+  bool statements();
+  bool formulas();
+  bool loops();
+  void index_names();
+  void formula_writes();
+  bool coefficients(std::int32_t& numucs);
+  bool sets();
+  bool set_expressions();
+  void subsets();
+  void files();
+  bool reads();
+  void transfers();
+  bool writes();
+  void displays();
+};
+
+// The used counts of the tables, as qgraxs read them.
+void table_reader::take_counts() {
   t.numig = c.numig;
   t.numfm = c.numfm;
   t.numcs = c.numcs;
@@ -429,25 +455,33 @@ void qgrxt1(std::int32_t axtun, std::string_view caller, const axs_header::count
   t.numds = c.numds;
   t.numtr = c.numtr;
   t.tcsrig = c.tcsrig;
+}
 
+// The date text of the Table file.
+void table_reader::date_text(std::string& datext) {
   const auto dt = read_chars(u, "DTXT", 40, single, errmes);
   datext = fixed_text::pad(dt[0], datext.empty() ? 40 : datext.size());
+}
 
-  // Statements.
+// The statements, with their lists of coefficients.
+bool table_reader::statements() {
   put(t.igtp, read_chars(u, "IGTP", 2, count{c.numig, "numig"}, errmes), c.numig);
   put(t.iglno, read_ints(u, "IGLN", count{c.numig, "numig"}, errmes), c.numig);
   put(t.igcno, read_ints(u, "IGCN", count{c.numig, "numig"}, errmes), c.numig);
   put(t.ncsrig, read_ints(u, "NCSR", count{c.numig, "numig"}, errmes), c.numig);
-  if (!lengths_add_up(u, "NCSR", t.ncsrig, c.numig, count{c.tcsrig, "tcsrig"}, errmes)) return;
+  if (!lengths_add_up(u, "NCSR", t.ncsrig, c.numig, count{c.tcsrig, "tcsrig"}, errmes)) return false;
   put(t.csrig, read_ints(u, "CSRI", count{c.tcsrig, "tcsrig"}, errmes), c.tcsrig);
   put(t.igpostsim, read_chars(u, "IGPS", 1, count{c.numig, "numig"}, errmes), c.numig);
   put(t.igtbn, read_ints(u, "IGTN", count{c.numig, "numig"}, errmes), c.numig);
+  return true;
+}
 
-  // Formulas.
+// The formulas, with their left-hand-side mapping information.
+bool table_reader::formulas() {
   put(t.fmhasras, read_chars(u, "FMHR", 1, count{c.numfm, "numfm"}, errmes), c.numfm);
   put(t.fmsizelhsmapinfo, read_ints(u, "FSLM", count{c.numfm, "numfm"}, errmes), c.numfm);
   t.topfmlhsmapinfo = 0;
-  if (!sum_of(u, "FSLM", *t.fmsizelhsmapinfo, c.numfm, t.topfmlhsmapinfo, errmes)) return;
+  if (!sum_of(u, "FSLM", *t.fmsizelhsmapinfo, c.numfm, t.topfmlhsmapinfo, errmes)) return false;
   t.dimfmlhsmapinfo = std::max(1, t.topfmlhsmapinfo);
   t.fmlhsmapinfo.reset();
   put(t.fmlhsmapinfo, read_ints(u, "FMLM", count{t.topfmlhsmapinfo, "the sum of FSLM"}, errmes), t.topfmlhsmapinfo);
@@ -455,45 +489,51 @@ void qgrxt1(std::int32_t axtun, std::string_view caller, const axs_header::count
   put(t.fmlscn, read_ints(u, "FMLC", count{c.numfm, "numfm"}, errmes), c.numfm);
   put(t.fmtp, read_chars(u, "FMTP", 1, count{c.numfm, "numfm"}, errmes), c.numfm);
   put(t.fmhasrandom, read_chars(u, "FMRA", 1, count{c.numfm, "numfm"}, errmes), c.numfm);
+  return true;
+}
 
-  // Loops; records beyond the header's length keep their fields.
-  {
-    t.numloopig = read_ints(u, "NMLP", single, errmes)[0];
-    if (t.numloopig < 0 || t.numloopig > qbqgcom1::dimloopigarray) {
-      refuse_count(u, "NMLP",
-                   "counts " + std::to_string(t.numloopig) + " statement loops where 0 to " +
-                       std::to_string(qbqgcom1::dimloopigarray) + " are taken",
-                   errmes);
-      return;
-    }
-    const count nl{t.numloopig, "NMLP"};
-    auto& lp = t.loopigarray;
-    auto int_field = [&](std::string_view hdr, auto member) {
-      const auto w = read_ints(u, hdr, nl, errmes);
-      for (std::int32_t i = 0; i < nl; ++i) lp[static_cast<std::size_t>(i)].*member = w[static_cast<std::size_t>(i)];
-    };
-    int_field("LPIG", &qbqgcom1::tploopig::igno);
-    int_field("LPIN", &qbqgcom1::tploopig::indexnumber);
-    int_field("LPSN", &qbqgcom1::tploopig::setnumber);
-    int_field("LPMI", &qbqgcom1::tploopig::matchingigno);
-    const auto be = read_chars(u, "LPBE", 1, nl, errmes);
-    const auto nm = read_chars(u, "LPNM", 32, nl, errmes);
-    for (std::int32_t i = 0; i < nl; ++i) {
-      lp[static_cast<std::size_t>(i)].beginendtype = be[static_cast<std::size_t>(i)][0];
-      lp[static_cast<std::size_t>(i)].loopname = nm[static_cast<std::size_t>(i)];
-    }
-    int_field("LPLV", &qbqgcom1::tploopig::looplevel);
-    for (std::int32_t i = 0; i < nl; ++i) lp[static_cast<std::size_t>(i)].loopvalue = -1;
-    axs_splitting::assign_loop_axs_files(nl, errmes);
+// The statement loops; records beyond the header's length keep their fields.
+bool table_reader::loops() {
+  t.numloopig = read_ints(u, "NMLP", single, errmes)[0];
+  if (t.numloopig < 0 || t.numloopig > qbqgcom1::dimloopigarray) {
+    refuse_count(u, "NMLP",
+                 "counts " + std::to_string(t.numloopig) + " statement loops where 0 to " +
+                     std::to_string(qbqgcom1::dimloopigarray) + " are taken",
+                 errmes);
+    return false;
   }
+  const count nl{t.numloopig, "NMLP"};
+  auto& lp = t.loopigarray;
+  auto int_field = [&](std::string_view hdr, auto member) {
+    const auto w = read_ints(u, hdr, nl, errmes);
+    for (std::int32_t i = 0; i < nl; ++i) lp[static_cast<std::size_t>(i)].*member = w[static_cast<std::size_t>(i)];
+  };
+  int_field("LPIG", &qbqgcom1::tploopig::igno);
+  int_field("LPIN", &qbqgcom1::tploopig::indexnumber);
+  int_field("LPSN", &qbqgcom1::tploopig::setnumber);
+  int_field("LPMI", &qbqgcom1::tploopig::matchingigno);
+  const auto be = read_chars(u, "LPBE", 1, nl, errmes);
+  const auto nm = read_chars(u, "LPNM", 32, nl, errmes);
+  for (std::int32_t i = 0; i < nl; ++i) {
+    lp[static_cast<std::size_t>(i)].beginendtype = be[static_cast<std::size_t>(i)][0];
+    lp[static_cast<std::size_t>(i)].loopname = nm[static_cast<std::size_t>(i)];
+  }
+  int_field("LPLV", &qbqgcom1::tploopig::looplevel);
+  for (std::int32_t i = 0; i < nl; ++i) lp[static_cast<std::size_t>(i)].loopvalue = -1;
+  axs_splitting::assign_loop_axs_files(nl, errmes);
+  return true;
+}
 
-  {
-    auto& m5 = mvinc5::vars();
-    m5.numin = c.numin;
-    put(m5.innam, read_chars(u, "INNM", 12, count{c.numin, "numin"}, errmes), c.numin);
-    m5.mmnin = std::max(m5.mmnin, static_cast<std::int32_t>(m5.innam->size()));
-  }
-  // The formula-write tables, allocated here.
+// The index names.
+void table_reader::index_names() {
+  auto& m5 = mvinc5::vars();
+  m5.numin = c.numin;
+  put(m5.innam, read_chars(u, "INNM", 12, count{c.numin, "numin"}, errmes), c.numin);
+  m5.mmnin = std::max(m5.mmnin, static_cast<std::int32_t>(m5.innam->size()));
+}
+
+// The formula-write tables, allocated here.
+void table_reader::formula_writes() {
   t.fminitwrudv.reset();
   t.fminitwrudvfileno.reset();
   t.fminitwrudvheader.reset();
@@ -507,67 +547,71 @@ void qgrxt1(std::int32_t axtun, std::string_view caller, const axs_header::count
   put(t.fminitwrudvfileno, read_ints(u, "FMIF", count{c.numfm, "numfm"}, errmes), c.numfm);
   put(t.fminitwrudvheader, read_chars(u, "FMIH", 4, count{c.numfm, "numfm"}, errmes), c.numfm);
   put(t.fminitwrudvlongname, read_chars(u, "FMIL", 70, count{c.numfm, "numfm"}, errmes), c.numfm);
+}
 
-  // Coefficients.
-  if (c.numcs > 0) {
-    const count n{c.numcs, "numcs"};
-    put(t.csnam, read_chars(u, "CSNM", 12, n, errmes), n);
-    put(t.csnind, read_ints(u, "CNIN", n, errmes), n);
-    if (!lengths_add_up(u, "CNIN", t.csnind, n, count{c.ncsstn, "ncsstn"}, errmes)) return;
-    al.ncsstn = c.ncsstn;
-    put(table::vars().csstn, read_ints(u, "CSTN", count{c.ncsstn, "ncsstn"}, errmes), c.ncsstn);
-    start_positions(t.csstnp, t.csnind, n);
-    // "CSOW" goes through the rows of cstp, which "CSTP" overwrites.
-    put(t.cstp, read_chars(u, "CSOW", 1, n, errmes), n);
-    room(t.csow, n);
-    for (std::int32_t i = 0; i < n; ++i) {
-      const char l = (*t.cstp)[static_cast<std::size_t>(i)];
-      if (l == 'y' || l == 'n') {
-        (*t.csow)[static_cast<std::size_t>(i)] = l == 'y';
-      } else {
-        errmes.set("E-Unexpected CSOW");
-        termination::error_stop(tag, errmes.view(), termination::prog_err_id);
-        return;
-      }
+// The coefficients.
+bool table_reader::coefficients(std::int32_t& numucs) {
+  if (c.numcs <= 0) return true;
+  const count n{c.numcs, "numcs"};
+  put(t.csnam, read_chars(u, "CSNM", 12, n, errmes), n);
+  put(t.csnind, read_ints(u, "CNIN", n, errmes), n);
+  if (!lengths_add_up(u, "CNIN", t.csnind, n, count{c.ncsstn, "ncsstn"}, errmes)) return false;
+  al.ncsstn = c.ncsstn;
+  put(table::vars().csstn, read_ints(u, "CSTN", count{c.ncsstn, "ncsstn"}, errmes), c.ncsstn);
+  start_positions(t.csstnp, t.csnind, n);
+  // "CSOW" goes through the rows of cstp, which "CSTP" overwrites.
+  put(t.cstp, read_chars(u, "CSOW", 1, n, errmes), n);
+  room(t.csow, n);
+  for (std::int32_t i = 0; i < n; ++i) {
+    const char l = (*t.cstp)[static_cast<std::size_t>(i)];
+    if (l == 'y' || l == 'n') {
+      (*t.csow)[static_cast<std::size_t>(i)] = l == 'y';
+    } else {
+      errmes.set("E-Unexpected CSOW");
+      termination::error_stop(tag, errmes.view(), termination::prog_err_id);
+      return false;
     }
-    put(t.cssmch, read_chars(u, "CSSM", 1, n, errmes), n);
-    put(t.cstp, read_chars(u, "CSTP", 1, n, errmes), n);
-    put(t.csas, read_chars(u, "CSAS", 1, n, errmes), n);
-    put(t.csvpqtype, read_chars(u, "CSVT", 1, n, errmes), n);
-    put(t.cschlen, read_ints(u, "CSCL", n, errmes), n);
-    put(t.csnud, read_chars(u, "CSNU", 1, n, errmes), n);
-    put(t.csmpdm, read_ints(u, "CSMD", n, errmes), n);
-    put(t.csmpcd, read_ints(u, "CSMC", n, errmes), n);
-    put(t.csiufm, read_chars(u, "CSIU", 1, n, errmes), n);
-    put(t.csdif, read_ints(u, "CSDI", n, errmes), n);
-    put(t.cslb, read_chars(u, "CSLB", 80, n, errmes), n);
-    put(t.csvrp, read_ints(u, "CSRP", n, errmes), n);
-    al.tpcsvr = read_ints(u, "TPCR", single, errmes)[0];
-    put(table::vars().csvrst, read_chars(u, "CSRT", 1, count{al.tpcsvr, "TPCR"}, errmes), al.tpcsvr);
-    numucs = read_ints(u, "NUCS", single, errmes)[0];
-    // The updated coefficients are the first numucs; each coefficient's
-    // range restrictions start at |CSRP| in the TPCR texts of "CSRT".
-    if (numucs < 0 || numucs > n) {
-      refuse_count(u, "NUCS",
-                   "counts " + std::to_string(numucs) + " updated coefficients where 0 to " + std::to_string(n.n) +
-                       " are taken",
-                   errmes);
-      return;
-    }
-    for (std::int32_t i = 0; i < n; ++i) {
-      const std::int64_t start = std::abs(std::int64_t{(*t.csvrp)[static_cast<std::size_t>(i)]});
-      if (start <= al.tpcsvr) continue;
-      refuse_count(u, "CSRP",
-                   "starts the range restrictions of coefficient " + std::to_string(i + 1) + " at " +
-                       std::to_string(start) + ", outside the " + std::to_string(al.tpcsvr) + " of TPCR",
-                   errmes);
-      return;
-    }
-    put(t.cspostsim, read_chars(u, "CSPI", 1, n, errmes), n);
-    put(t.csmptp, read_chars(u, "CSMT", 2, n, errmes), n);
   }
+  put(t.cssmch, read_chars(u, "CSSM", 1, n, errmes), n);
+  put(t.cstp, read_chars(u, "CSTP", 1, n, errmes), n);
+  put(t.csas, read_chars(u, "CSAS", 1, n, errmes), n);
+  put(t.csvpqtype, read_chars(u, "CSVT", 1, n, errmes), n);
+  put(t.cschlen, read_ints(u, "CSCL", n, errmes), n);
+  put(t.csnud, read_chars(u, "CSNU", 1, n, errmes), n);
+  put(t.csmpdm, read_ints(u, "CSMD", n, errmes), n);
+  put(t.csmpcd, read_ints(u, "CSMC", n, errmes), n);
+  put(t.csiufm, read_chars(u, "CSIU", 1, n, errmes), n);
+  put(t.csdif, read_ints(u, "CSDI", n, errmes), n);
+  put(t.cslb, read_chars(u, "CSLB", 80, n, errmes), n);
+  put(t.csvrp, read_ints(u, "CSRP", n, errmes), n);
+  al.tpcsvr = read_ints(u, "TPCR", single, errmes)[0];
+  put(table::vars().csvrst, read_chars(u, "CSRT", 1, count{al.tpcsvr, "TPCR"}, errmes), al.tpcsvr);
+  numucs = read_ints(u, "NUCS", single, errmes)[0];
+  // The updated coefficients are the first numucs; each coefficient's
+  // range restrictions start at |CSRP| in the TPCR texts of "CSRT".
+  if (numucs < 0 || numucs > n) {
+    refuse_count(u, "NUCS",
+                 "counts " + std::to_string(numucs) + " updated coefficients where 0 to " + std::to_string(n.n) +
+                     " are taken",
+                 errmes);
+    return false;
+  }
+  for (std::int32_t i = 0; i < n; ++i) {
+    const std::int64_t start = std::abs(std::int64_t{(*t.csvrp)[static_cast<std::size_t>(i)]});
+    if (start <= al.tpcsvr) continue;
+    refuse_count(u, "CSRP",
+                 "starts the range restrictions of coefficient " + std::to_string(i + 1) + " at " +
+                     std::to_string(start) + ", outside the " + std::to_string(al.tpcsvr) + " of TPCR",
+                 errmes);
+    return false;
+  }
+  put(t.cspostsim, read_chars(u, "CSPI", 1, n, errmes), n);
+  put(t.csmptp, read_chars(u, "CSMT", 2, n, errmes), n);
+  return true;
+}
 
-  // Sets; the rows beyond the model's sets are not post-sim.
+// The sets; the rows beyond the model's sets are not post-sim.
+bool table_reader::sets() {
   if (c.numst > 0) {
     const count n{c.numst, "numst"};
     put(t.stnam, read_chars(u, "STNM", 12, n, errmes), n);
@@ -586,43 +630,45 @@ void qgrxt1(std::int32_t axtun, std::string_view caller, const axs_header::count
     put(t.stszcn, read_ints(u, "STZC", n, errmes), n);
     put(t.stszst, read_chars(u, "STZS", 1, n, errmes), n);
     put(t.stpostsim, read_chars(u, "STPS", 1, n, errmes), n);
-    if (!known_elements_agree(u, n, errmes)) return;
+    if (!known_elements_agree(u, n, errmes)) return false;
   }
-  {
-    auto& ps = room(t.stpostsim, c.numst);
-    for (std::size_t i = static_cast<std::size_t>(c.numst); i < ps.size(); ++i) ps[i] = '?';
-  }
+  auto& ps = room(t.stpostsim, c.numst);
+  for (std::size_t i = static_cast<std::size_t>(c.numst); i < ps.size(); ++i) ps[i] = '?';
+  return true;
+}
 
-  // Set expressions: read only when "NTSE" is on the file.
-  {
-    std::int32_t nd = 0;
-    bool found = false;
-    rhmdv2(u, "ha", "NTSE", false, found, nd, errmes);
-    const count n{c.numst, "numst"};
-    if (found) {
-      g.ntermssetexp = read_ints(u, "NTSE", n, errmes);
-      std::int32_t sum = 0;
-      if (!sum_of(u, "NTSE", g.ntermssetexp, n, sum, errmes)) return;
-      g.setexparray = read_ints(u, "SXPA", count{sum, "the sum of NTSE"}, errmes);
-      g.numsetsingleton = read_ints(u, "NSSG", n, errmes);
-      std::int32_t ssum = 0;
-      if (!sum_of(u, "NSSG", g.numsetsingleton, n, ssum, errmes)) return;
-      g.setsingletonarray = read_chars(u, "SSGA", 12, count{ssum, "the sum of NSSG"}, errmes);
-    } else {
-      g.ntermssetexp.assign(static_cast<std::size_t>(std::max(1, n.n)), 0);
-      g.numsetsingleton.assign(static_cast<std::size_t>(std::max(1, n.n)), 0);
-      g.setexparray.assign(1, 0);
-      g.setsingletonarray.assign(1, std::string(12, ' '));
-    }
-    // Debug option 211: the set-expression stacks start small.
-    g.setexpstacksize = qgdebg::is_on(qgdebg::small_set_expression_stacks) ? 2 : 100;
-    // The SET statements evaluate the expressions from the set-expression
-    // tables of qgbas1: the checked headers go there, and the stacks are
-    // allocated with the sizes the debug option asks for.
-    if (!errmes.is_error()) to_set_expression_tables(c.numst, errmes);
+// The set expressions: read only when "NTSE" is on the file.
+bool table_reader::set_expressions() {
+  std::int32_t nd = 0;
+  bool found = false;
+  rhmdv2(u, "ha", "NTSE", false, found, nd, errmes);
+  const count n{c.numst, "numst"};
+  if (found) {
+    g.ntermssetexp = read_ints(u, "NTSE", n, errmes);
+    std::int32_t sum = 0;
+    if (!sum_of(u, "NTSE", g.ntermssetexp, n, sum, errmes)) return false;
+    g.setexparray = read_ints(u, "SXPA", count{sum, "the sum of NTSE"}, errmes);
+    g.numsetsingleton = read_ints(u, "NSSG", n, errmes);
+    std::int32_t ssum = 0;
+    if (!sum_of(u, "NSSG", g.numsetsingleton, n, ssum, errmes)) return false;
+    g.setsingletonarray = read_chars(u, "SSGA", 12, count{ssum, "the sum of NSSG"}, errmes);
+  } else {
+    g.ntermssetexp.assign(static_cast<std::size_t>(std::max(1, n.n)), 0);
+    g.numsetsingleton.assign(static_cast<std::size_t>(std::max(1, n.n)), 0);
+    g.setexparray.assign(1, 0);
+    g.setsingletonarray.assign(1, std::string(12, ' '));
   }
+  // Debug option 211: the set-expression stacks start small.
+  g.setexpstacksize = qgdebg::is_on(qgdebg::small_set_expression_stacks) ? 2 : 100;
+  // The SET statements evaluate the expressions from the set-expression
+  // tables of qgbas1: the checked headers go there, and the stacks are
+  // allocated with the sizes the debug option asks for.
+  if (!errmes.is_error()) to_set_expression_tables(c.numst, errmes);
+  return true;
+}
 
-  // Subsets, always; the rows beyond the model's subsets are cleared.
+// The subsets, always; the rows beyond the model's subsets are cleared.
+void table_reader::subsets() {
   put(t.ssltsn, read_ints(u, "SSLS", count{c.numss, "numss"}, errmes), c.numss);
   put(t.ssbgsn, read_ints(u, "SSBS", count{c.numss, "numss"}, errmes), c.numss);
   put(t.ssenfn, read_ints(u, "SSEF", count{c.numss, "numss"}, errmes), c.numss);
@@ -634,8 +680,10 @@ void qgrxt1(std::int32_t axtun, std::string_view caller, const axs_header::count
     (*t.ssenhd)[i] = "    ";
     (*t.ssenfn)[i] = 0;
   }
+}
 
-  // Logical files; "FLUS" has the extra row.
+// The logical files; "FLUS" has the extra row.
+void table_reader::files() {
   if (c.numfl > 0) {
     const count n{c.numfl, "numfl"};
     put(t.flstat, read_chars(u, "FLSM", 1, n, errmes), n);
@@ -650,81 +698,115 @@ void qgrxt1(std::int32_t axtun, std::string_view caller, const axs_header::count
     put(t.flspsp, read_chars(u, "FLSP", 1, n, errmes), n);
   }
   put(t.fludst, read_chars(u, "FLUS", 1, count{c.numfl + 1, "numfl+1"}, errmes), c.numfl + 1);
+}
 
-  // READ statements; each READ's coefficient is the first of its statement's list.
-  if (c.numrd > 0) {
-    const count n{c.numrd, "numrd"};
-    put(t.rdfln, read_ints(u, "RDFN", n, errmes), n);
-    put7(t.rdarg, read_ints(u, "RDAG", n, 7, n.name, errmes), n);
-    put7(t.rdseteltisin, read_ints(u, "RDEI", n, 7, n.name, errmes), n);
-    put(t.rdinit, read_chars(u, "RDIN", 1, n, errmes), n);
-    put(t.rdhd, read_chars(u, "RDHD", 4, n, errmes), n);
-    put(t.rdtp, read_chars(u, "RDTP", 1, n, errmes), n);
-    put(t.rdlnm, read_chars(u, "RDLN", 70, n, errmes), n);
-    put(t.rdifheaderexists, read_chars(u, "RDIH", 1, n, errmes), n);
-    auto& rdcsn = room(t.rdcsn, n);
-    std::int32_t before = 0;
-    std::int32_t k = 0;
-    for (std::int32_t i = 0; i < c.numig; ++i) {
-      if ((*t.igtp)[static_cast<std::size_t>(i)].view() == "rd" && k < n) {
-        if ((*t.ncsrig)[static_cast<std::size_t>(i)] < 1) {
-          refuse_count(u, "NCSR", "gives the READ statement " + std::to_string(i + 1) + " no coefficient", errmes);
-          return;
-        }
-        rdcsn[static_cast<std::size_t>(k++)] = (*t.csrig)[static_cast<std::size_t>(before)];
+// The READ statements; each READ's coefficient is the first of its
+// statement's list.
+bool table_reader::reads() {
+  if (c.numrd <= 0) return true;
+  const count n{c.numrd, "numrd"};
+  put(t.rdfln, read_ints(u, "RDFN", n, errmes), n);
+  put7(t.rdarg, read_ints(u, "RDAG", n, 7, n.name, errmes), n);
+  put7(t.rdseteltisin, read_ints(u, "RDEI", n, 7, n.name, errmes), n);
+  put(t.rdinit, read_chars(u, "RDIN", 1, n, errmes), n);
+  put(t.rdhd, read_chars(u, "RDHD", 4, n, errmes), n);
+  put(t.rdtp, read_chars(u, "RDTP", 1, n, errmes), n);
+  put(t.rdlnm, read_chars(u, "RDLN", 70, n, errmes), n);
+  put(t.rdifheaderexists, read_chars(u, "RDIH", 1, n, errmes), n);
+  auto& rdcsn = room(t.rdcsn, n);
+  std::int32_t before = 0;
+  std::int32_t k = 0;
+  for (std::int32_t i = 0; i < c.numig; ++i) {
+    if ((*t.igtp)[static_cast<std::size_t>(i)].view() == "rd" && k < n) {
+      if ((*t.ncsrig)[static_cast<std::size_t>(i)] < 1) {
+        refuse_count(u, "NCSR", "gives the READ statement " + std::to_string(i + 1) + " no coefficient", errmes);
+        return false;
       }
-      before += (*t.ncsrig)[static_cast<std::size_t>(i)];
+      rdcsn[static_cast<std::size_t>(k++)] = (*t.csrig)[static_cast<std::size_t>(before)];
+    }
+    before += (*t.ncsrig)[static_cast<std::size_t>(i)];
+  }
+  return true;
+}
+
+// The TRANSFER statements.
+void table_reader::transfers() {
+  if (c.numtr <= 0) return;
+  put(t.trfln1, read_ints(u, "TRF1", count{c.numtr, "numtr"}, errmes), c.numtr);
+  put(t.trfln2, read_ints(u, "TRF2", count{c.numtr, "numtr"}, errmes), c.numtr);
+  put(t.trhd, read_chars(u, "TRHD", 4, count{c.numtr, "numtr"}, errmes), c.numtr);
+  put(t.trifheaderexists, read_chars(u, "TRIH", 1, count{c.numtr, "numtr"}, errmes), c.numtr);
+}
+
+// The WRITE statements.
+bool table_reader::writes() {
+  if (c.numwr <= 0) return true;
+  const count n{c.numwr, "numwr"};
+  put(t.wrfln, read_ints(u, "WRFN", n, errmes), n);
+  put(t.wrhd, read_chars(u, "WRHD", 4, n, errmes), n);
+  put(t.wrvltp, read_chars(u, "WRVL", 1, n, errmes), n);
+  put(t.wrln, read_chars(u, "WRLN", 70, n, errmes), n);
+  put(t.wrlb, read_chars(u, "WRLB", 80, n, errmes), n);
+  put7(t.wrarg, read_ints(u, "WRAG", n, 7, n.name, errmes), n);
+  put7(t.wrseteltisin, read_ints(u, "WREI", n, 7, n.name, errmes), n);
+  put(t.wrcsn, read_ints(u, "WRCN", n, errmes), n);
+  put(t.wrtabletype, read_chars(u, "WRTB", 1, n, errmes), n);
+  put(t.numcvwritetable, read_ints(u, "WRTN", n, errmes), n);
+  t.totcvwritetable = 0;
+  ints tables;
+  for (std::int32_t i = 0; i < n; ++i) {
+    if ((*t.wrtabletype)[static_cast<std::size_t>(i)] != 'n') tables.push_back((*t.numcvwritetable)[static_cast<std::size_t>(i)]);
+  }
+  if (!sum_of(u, "WRTN", tables, static_cast<std::int32_t>(tables.size()), t.totcvwritetable, errmes)) return false;
+  const auto cv = read_ints(u, "WRCV", count{t.totcvwritetable, "the sum of WRTN"}, errmes);
+  std::copy_n(cv.begin(), std::min<std::size_t>(static_cast<std::size_t>(std::max(0, t.totcvwritetable)),
+                                                t.cvwritetable.size()),
+              t.cvwritetable.begin());
+  // "WRVR" goes through the rows of wrtp, which "WRTP" overwrites.
+  put(t.wrtp, read_chars(u, "WRVR", 1, n, errmes), n);
+  room(t.wrvar, n);
+  for (std::int32_t i = 0; i < n; ++i) {
+    const char l = (*t.wrtp)[static_cast<std::size_t>(i)];
+    if (l == 'y' || l == 'n') {
+      (*t.wrvar)[static_cast<std::size_t>(i)] = l == 'y';
+    } else {
+      errmes.set(std::string("E-Unexpected WRTP value: ") + l);
     }
   }
-  if (c.numtr > 0) {
-    put(t.trfln1, read_ints(u, "TRF1", count{c.numtr, "numtr"}, errmes), c.numtr);
-    put(t.trfln2, read_ints(u, "TRF2", count{c.numtr, "numtr"}, errmes), c.numtr);
-    put(t.trhd, read_chars(u, "TRHD", 4, count{c.numtr, "numtr"}, errmes), c.numtr);
-    put(t.trifheaderexists, read_chars(u, "TRIH", 1, count{c.numtr, "numtr"}, errmes), c.numtr);
-  }
-  if (c.numwr > 0) {
-    const count n{c.numwr, "numwr"};
-    put(t.wrfln, read_ints(u, "WRFN", n, errmes), n);
-    put(t.wrhd, read_chars(u, "WRHD", 4, n, errmes), n);
-    put(t.wrvltp, read_chars(u, "WRVL", 1, n, errmes), n);
-    put(t.wrln, read_chars(u, "WRLN", 70, n, errmes), n);
-    put(t.wrlb, read_chars(u, "WRLB", 80, n, errmes), n);
-    put7(t.wrarg, read_ints(u, "WRAG", n, 7, n.name, errmes), n);
-    put7(t.wrseteltisin, read_ints(u, "WREI", n, 7, n.name, errmes), n);
-    put(t.wrcsn, read_ints(u, "WRCN", n, errmes), n);
-    put(t.wrtabletype, read_chars(u, "WRTB", 1, n, errmes), n);
-    put(t.numcvwritetable, read_ints(u, "WRTN", n, errmes), n);
-    t.totcvwritetable = 0;
-    ints tables;
-    for (std::int32_t i = 0; i < n; ++i) {
-      if ((*t.wrtabletype)[static_cast<std::size_t>(i)] != 'n') tables.push_back((*t.numcvwritetable)[static_cast<std::size_t>(i)]);
-    }
-    if (!sum_of(u, "WRTN", tables, static_cast<std::int32_t>(tables.size()), t.totcvwritetable, errmes)) return;
-    const auto cv = read_ints(u, "WRCV", count{t.totcvwritetable, "the sum of WRTN"}, errmes);
-    std::copy_n(cv.begin(), std::min<std::size_t>(static_cast<std::size_t>(std::max(0, t.totcvwritetable)),
-                                                  t.cvwritetable.size()),
-                t.cvwritetable.begin());
-    // "WRVR" goes through the rows of wrtp, which "WRTP" overwrites.
-    put(t.wrtp, read_chars(u, "WRVR", 1, n, errmes), n);
-    room(t.wrvar, n);
-    for (std::int32_t i = 0; i < n; ++i) {
-      const char l = (*t.wrtp)[static_cast<std::size_t>(i)];
-      if (l == 'y' || l == 'n') {
-        (*t.wrvar)[static_cast<std::size_t>(i)] = l == 'y';
-      } else {
-        errmes.set(std::string("E-Unexpected WRTP value: ") + l);
-      }
-    }
-    put(t.wrtp, read_chars(u, "WRTP", 1, n, errmes), n);
-    put(t.wrmaptp, read_chars(u, "WRMT", 1, n, errmes), n);
-  }
-  if (c.numds > 0) {
-    put(t.dslb, read_chars(u, "DSLB", 80, count{c.numds, "numds"}, errmes), c.numds);
-    put7(t.dsarg, read_ints(u, "DSAG", c.numds, 7, "numds", errmes), c.numds);
-    put7(t.dsseteltisin, read_ints(u, "DSEI", c.numds, 7, "numds", errmes), c.numds);
-    put(t.dscsn, read_ints(u, "DSCN", count{c.numds, "numds"}, errmes), c.numds);
-  }
-  if (!statement_indices_hold(u, c, errmes)) return;
+  put(t.wrtp, read_chars(u, "WRTP", 1, n, errmes), n);
+  put(t.wrmaptp, read_chars(u, "WRMT", 1, n, errmes), n);
+  return true;
+}
+
+// The DISPLAY statements.
+void table_reader::displays() {
+  if (c.numds <= 0) return;
+  put(t.dslb, read_chars(u, "DSLB", 80, count{c.numds, "numds"}, errmes), c.numds);
+  put7(t.dsarg, read_ints(u, "DSAG", c.numds, 7, "numds", errmes), c.numds);
+  put7(t.dsseteltisin, read_ints(u, "DSEI", c.numds, 7, "numds", errmes), c.numds);
+  put(t.dscsn, read_ints(u, "DSCN", count{c.numds, "numds"}, errmes), c.numds);
+}
+
+}  // namespace
+
+void qgrxt1(std::int32_t axtun, std::string_view caller, const axs_header::counts& c, std::string& datext,
+            std::int32_t& numucs, termination::status_ref errmes) {
+  kr_callinfo::guard guard(table_reader::tag);
+  echo_off echo(errmes);
+  table_reader r{axtun, c, errmes};
+  r.take_counts();
+  r.date_text(datext);
+  if (!r.statements() || !r.formulas() || !r.loops()) return;
+  r.index_names();
+  r.formula_writes();
+  if (!r.coefficients(numucs) || !r.sets() || !r.set_expressions()) return;
+  r.subsets();
+  r.files();
+  if (!r.reads()) return;
+  r.transfers();
+  if (!r.writes()) return;
+  r.displays();
+  if (!statement_indices_hold(axtun, c, errmes)) return;
   (void)caller;
 }
 

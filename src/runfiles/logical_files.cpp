@@ -45,6 +45,8 @@ const bool registered = run_state::add_reset([] { g = data_units_state{}; });
 
 std::string trim(std::string_view s) { return std::string(fixed_text::trim_right(s)); }
 
+constexpr std::string_view qgoadf_tag = "QGOADF";
+
 // Element (row, slot) of the two-dimensional actual-file tables.
 std::size_t at(std::int32_t row, std::int32_t slot) {
   const auto& t = qbqgcom1::vars();
@@ -54,6 +56,10 @@ void set_afn(std::int32_t row, std::int32_t slot, std::string_view name) {
   (*qbqgcom1::vars().afn)[at(row, slot)] = name;
 }
 void set_afs(std::int32_t row, std::int32_t slot, char state) { (*qbqgcom1::vars().afs)[at(row, slot)] = state; }
+
+// The logical name and the type of logical file i, without trailing blanks.
+std::string fllnam(std::int32_t i) { return trim((*qbqgcom1::vars().fllnam)[static_cast<std::size_t>(i - 1)].view()); }
+std::string fltyp(std::int32_t i) { return trim((*qbqgcom1::vars().fltyp)[static_cast<std::size_t>(i - 1)].view()); }
 
 // Equal names by the installation's rule.
 bool same_name(const std::string& a, const std::string& b, bool case_sensitive) {
@@ -67,6 +73,25 @@ bool same_name(const std::string& a, const std::string& b, bool case_sensitive) 
   return true;
 }
 
+// Shows statement number of the Command file in store, with a marker.
+void show_statement(const krcm::cmf_store& cm, std::int32_t number, termination::status_ref errmes) {
+  const std::int32_t start = std::abs(cm.cmst[static_cast<std::size_t>(number - 1)]);
+  cmsep("sm", number, start, cm, errmes);
+}
+
+// The row of the logical file that statement number names (lname, letter
+// case ignored); an unknown name is shown and stops the run (0).
+std::int32_t named_row(const krcm::cmf_store& cm, std::int32_t number, const std::string& lname,
+                       termination::status_ref errmes) {
+  const std::int32_t n = qbqgcom1::vars().numfl;
+  for (std::int32_t i = 1; i <= n; ++i) {
+    if (same_name(fllnam(i), trim(lname), false)) return i;
+  }
+  show_statement(cm, number, errmes);
+  kr_output::kr_to_out("t", 0, "\\\\n %% Unknown logical file name '", trim(lname), "'.");
+  termination::status_stop(qgoadf_tag, "E-Unknown logical file name", termination::user_err_id, errmes);
+  return 0;
+}
 
 // Asks at the terminal for the name of a file about to be made (no Command
 // file): a name may not begin with a blank.
@@ -101,55 +126,65 @@ void report_lines(std::int32_t rpun, std::string_view kind, std::string_view use
   }
 }
 
-// The updated data files: named from the Command file (without one, asked
-// for at the terminal), checked against the original names and against each
-// other on the names as given, then each created once. A clash stops the run
-// also in recovery mode.
-void updated_files(logical_files::qgoadf_args& a, bool iscmdf, bool cmrtok, const std::string& root,
-                   bool case_sensitive, const std::vector<std::string>& afnorig1, bool report, std::int32_t rpun,
-                   termination::status_ref errmes) {
-  constexpr std::string_view tag = "QGOADF";
-  auto& t = qbqgcom1::vars();
+// The naming and test-creation of the updated data files: the switches and
+// names of the run that its steps share, and the updated files found, in
+// order. Each step that may stop the run returns false when the routine
+// ends there.
+struct updated_work {
+  static constexpr std::string_view tag = qgoadf_tag;
+  // An updated file of the run.
+  struct updated {
+    std::int32_t row;  // 1..numfl, numfl + 1 terminal data, 0 FORMULA(INITIAL) data
+    std::string name;
+  };
+  logical_files::qgoadf_args& a;
+  bool iscmdf;
+  bool cmrtok;
+  const std::string& root;
+  bool case_sensitive;
+  const std::vector<std::string>& afnorig1;
+  bool report;
+  std::int32_t rpun;
+  termination::status_ref errmes;
+  qbqgcom1::qbqgcom1_state& t = qbqgcom1::vars();
   const krcm::cmf_store cm = krcm::store();
   const std::int32_t n = t.numfl;
-  auto fllnam = [&](std::int32_t i) { return trim((*t.fllnam)[static_cast<std::size_t>(i - 1)].view()); };
-  auto fltyp = [&](std::int32_t i) { return trim((*t.fltyp)[static_cast<std::size_t>(i - 1)].view()); };
-  auto fludst = [&](std::int32_t i) { return (*t.fludst)[static_cast<std::size_t>(i - 1)]; };
-  // A. The "updated file" statements.
+  std::vector<updated> files;
+
+  char fludst(std::int32_t i) const { return (*t.fludst)[static_cast<std::size_t>(i - 1)]; }
+
+  bool statements();
+  bool original_rows();
+  bool terminal_data();
+  bool formula_initial_data();
+  bool names_differ();
+  bool create_each();
+};
+
+// The "updated file" statements fill slot 2.
+bool updated_work::statements() {
   while (iscmdf) {
     std::int32_t number = 0;
     cmgnck("updated file", number, cm, errmes);
     if (number == 0) break;
-    auto show = [&] {
-      const std::int32_t start = std::abs(cm.cmst[static_cast<std::size_t>(number - 1)]);
-      cmsep("sm", number, start, cm, errmes);
-    };
     std::string lname(512, ' ');
     std::int32_t next = 0;
     cmgnwc(lname, number, 1, next, 2, cm, errmes);
-    std::int32_t row = 0;
-    for (std::int32_t i = 1; i <= n && row == 0; ++i) {
-      if (same_name(fllnam(i), trim(lname), false)) row = i;
-    }
-    if (row == 0) {
-      show();
-      kr_output::kr_to_out("t", 0, "\\\\n %% Unknown logical file name '", trim(lname), "'.");
-      termination::status_stop(tag, "E-Unknown logical file name", termination::user_err_id, errmes);
-      return;
-    }
+    const std::int32_t row = named_row(cm, number, lname, errmes);
+    if (row == 0) return false;
     if (fltyp(row) == "new") {
-      show();
+      show_statement(cm, number, errmes);
       kr_output::kr_to_out("t", 0, "\\\\n %% Logical file '", fllnam(row),
                            "' is a NEW file so must not\\\\n  produce updated version of it.");
       termination::status_stop(tag, "E-Do not update NEW file", termination::user_err_id, errmes);
-      return;
+      return false;
     }
     if (!afn(row, 2).empty()) {
-      show();
+      show_statement(cm, number, errmes);
       kr_output::kr_to_out("t", 0, "\\\\n %% Name of updated version of file '", fllnam(row),
                            "'\\\\n  has been specified twice on the Command file.");
       termination::status_stop(tag, "E-Updated file name specified twice", termination::user_err_id, errmes);
-      return;
+      return false;
     }
     std::int32_t p4 = 0;
     cmexwd("=", next, p4, 0, number, cm, errmes);
@@ -168,14 +203,12 @@ void updated_files(logical_files::qgoadf_args& a, bool iscmdf, bool cmrtok, cons
     }
     set_afn(row, 2, trim(fname));
   }
+  return true;
+}
 
-  // B. The updated files of this run, in order: original rows, the terminal
-  // data, the FORMULA(INITIAL) data (row 0 here).
-  struct updated {
-    std::int32_t row;  // 1..numfl, numfl + 1 terminal data, 0 FORMULA(INITIAL) data
-    std::string name;
-  };
-  std::vector<updated> files;
+// The updated versions of the original files whose data are updated (and
+// of the "wuv" files), each named.
+bool updated_work::original_rows() {
   for (std::int32_t i = 1; i <= n; ++i) {
     if (!(*t.flsm)[static_cast<std::size_t>(i - 1)]) continue;
     if (!((fltyp(i) == "old" && fludst(i) == 'y') || fltyp(i) == "wuv")) continue;
@@ -184,7 +217,7 @@ void updated_files(logical_files::qgoadf_args& a, bool iscmdf, bool cmrtok, cons
     kr_output::kr_to_out("t", 0, (" " + std::string(74, '-')).substr(0, 50 + std::max<std::size_t>(1, ln.size())));
     if (!iscmdf) {
       const std::string asked = ask_file_name(errmes);
-      if (errmes.is_error()) return;
+      if (errmes.is_error()) return false;
       set_afn(i, 2, asked);
     }
     if (afn(i, 2).empty()) {
@@ -192,84 +225,95 @@ void updated_files(logical_files::qgoadf_args& a, bool iscmdf, bool cmrtok, cons
       kr_output::kr_to_out("t", 0, " (Put a statement of the form\\\\n  \"updated file ", ln,
                            " = <file_name> ;\"\\\\n in your Command file.)");
       termination::status_stop(tag, "E-One updated data file not named", termination::user_err_id, errmes);
-      return;
+      return false;
     }
     logical_files::qgcfn(i, 2, errmes);
     files.push_back({i, afn(i, 2)});
   }
-  if (a.extuf && t.mmnfl > n) {
-    const bool upd = fludst(n + 1) == 'y';
-    if (upd) {
-      kr_output::kr_to_out("t", 0, "\\\\n FILE TO CONTAIN UPDATED VERSIONS OF DATA\\\\n  READ INITIALLY FROM THE TERMINAL");
-    }
-    bool found = false;
-    std::string v(512, ' ');
-    std::int32_t iv = 0;
-    float rv = 0;
-    if (iscmdf) {
-      cmpsc("updated terminal data =", "c", 5, found, v, iv, rv, cm, errmes);
-      if (found) krreps("cmf", cmrtok, root, v, errmes);
-    } else if (upd) {
-      v = ask_file_name(errmes);
-      if (errmes.is_error()) return;
-      found = true;
-    }
-    if (!upd && found) {
-      kr_output::kr_to_out("t", 0,
-                           "\\\\n %% For information only. Nothing read from the terminal is updated\\\\n  so an "
-                           "updated version of terminal data will not be produced.");
-      kr_output::kr_to_out("t", 0,
-                           " [Thus a statement of the form\\\\n  \"updated terminal data = <file_name> ;\"\\\\n is not "
-                           "needed in your Command file.]");
-    } else if (upd && !found) {
-      kr_output::kr_to_out("t", 0,
-                           "\\\\n %% No name has been given to the file to hold updated versions of\\\\n   data read "
-                           "initially from the terminal..");
-      kr_output::kr_to_out("t", 0,
-                           " (Put a statement of the form\\\\n  \"updated terminal data = <file_name> ;\"\\\\n in your "
-                           "Command file.)");
-      termination::status_stop(tag, "E-Updated terminal data file not named", termination::user_err_id, errmes);
-      return;
-    } else if (upd) {
-      set_afn(n + 1, 2, trim(v));
-      logical_files::qgcfn(n + 1, 2, errmes);
-      files.push_back({n + 1, trim(v)});
-    }
-  }
-  if (a.suvfi) {
-    kr_output::kr_to_out("t", 0, "\\\\n FILE TO CONTAIN UPDATED VERSIONS OF DATA\\\\n  SET INITIALLY VIA FORMULA(INITIAL)s");
-    bool found = false;
-    std::string v(512, ' ');
-    std::int32_t iv = 0;
-    float rv = 0;
-    if (iscmdf) {
-      cmpsc("updated formula initial data =", "c", 6, found, v, iv, rv, cm, errmes);
-    } else {
-      v = ask_file_name(errmes);
-      if (errmes.is_error()) return;
-      found = true;
-    }
-    if (found) {
-      if (iscmdf) krreps("cmf", cmrtok, root, v, errmes);
-    } else if (a.dopostsimpass1) {
-      v = cmrtok ? root + "-suifil.ud0" : std::string("KRXXX.ud0");
-    } else {
-      kr_output::kr_to_out("t", 0,
-                           "\\\\n %% No name has been given to the file to hold updated versions of\\\\n   data set "
-                           "initially via FORMULA(INITIAL)s..");
-      kr_output::kr_to_out("t", 0,
-                           " (Put a statement of the form\\\\n  \"updated formula initial data = <file_name> ;\"\\\\n "
-                           "in your Command file.)");
-      termination::status_stop(tag, "E-Updated formula initial data file not named", termination::user_err_id, errmes);
-      return;
-    }
-    a.suifil = fixed_text::pad(trim(v), 512);
-    files.push_back({0, trim(v)});
-  }
-  if (mslave::vars().isslave) return;
+  return true;
+}
 
-  // Every updated name against the original names and against the other
-  // updated names, before any file is created.
+// The updated version of the data read initially from the terminal (the
+// extra row).
+bool updated_work::terminal_data() {
+  if (!(a.extuf && t.mmnfl > n)) return true;
+  const bool upd = fludst(n + 1) == 'y';
+  if (upd) {
+    kr_output::kr_to_out("t", 0, "\\\\n FILE TO CONTAIN UPDATED VERSIONS OF DATA\\\\n  READ INITIALLY FROM THE TERMINAL");
+  }
+  bool found = false;
+  std::string v(512, ' ');
+  std::int32_t iv = 0;
+  float rv = 0;
+  if (iscmdf) {
+    cmpsc("updated terminal data =", "c", 5, found, v, iv, rv, cm, errmes);
+    if (found) krreps("cmf", cmrtok, root, v, errmes);
+  } else if (upd) {
+    v = ask_file_name(errmes);
+    if (errmes.is_error()) return false;
+    found = true;
+  }
+  if (!upd && found) {
+    kr_output::kr_to_out("t", 0,
+                         "\\\\n %% For information only. Nothing read from the terminal is updated\\\\n  so an "
+                         "updated version of terminal data will not be produced.");
+    kr_output::kr_to_out("t", 0,
+                         " [Thus a statement of the form\\\\n  \"updated terminal data = <file_name> ;\"\\\\n is not "
+                         "needed in your Command file.]");
+  } else if (upd && !found) {
+    kr_output::kr_to_out("t", 0,
+                         "\\\\n %% No name has been given to the file to hold updated versions of\\\\n   data read "
+                         "initially from the terminal..");
+    kr_output::kr_to_out("t", 0,
+                         " (Put a statement of the form\\\\n  \"updated terminal data = <file_name> ;\"\\\\n in your "
+                         "Command file.)");
+    termination::status_stop(tag, "E-Updated terminal data file not named", termination::user_err_id, errmes);
+    return false;
+  } else if (upd) {
+    set_afn(n + 1, 2, trim(v));
+    logical_files::qgcfn(n + 1, 2, errmes);
+    files.push_back({n + 1, trim(v)});
+  }
+  return true;
+}
+
+// The file for the updated values of data set by FORMULA(INITIAL)s.
+bool updated_work::formula_initial_data() {
+  if (!a.suvfi) return true;
+  kr_output::kr_to_out("t", 0, "\\\\n FILE TO CONTAIN UPDATED VERSIONS OF DATA\\\\n  SET INITIALLY VIA FORMULA(INITIAL)s");
+  bool found = false;
+  std::string v(512, ' ');
+  std::int32_t iv = 0;
+  float rv = 0;
+  if (iscmdf) {
+    cmpsc("updated formula initial data =", "c", 6, found, v, iv, rv, cm, errmes);
+  } else {
+    v = ask_file_name(errmes);
+    if (errmes.is_error()) return false;
+    found = true;
+  }
+  if (found) {
+    if (iscmdf) krreps("cmf", cmrtok, root, v, errmes);
+  } else if (a.dopostsimpass1) {
+    v = cmrtok ? root + "-suifil.ud0" : std::string("KRXXX.ud0");
+  } else {
+    kr_output::kr_to_out("t", 0,
+                         "\\\\n %% No name has been given to the file to hold updated versions of\\\\n   data set "
+                         "initially via FORMULA(INITIAL)s..");
+    kr_output::kr_to_out("t", 0,
+                         " (Put a statement of the form\\\\n  \"updated formula initial data = <file_name> ;\"\\\\n "
+                         "in your Command file.)");
+    termination::status_stop(tag, "E-Updated formula initial data file not named", termination::user_err_id, errmes);
+    return false;
+  }
+  a.suifil = fixed_text::pad(trim(v), 512);
+  files.push_back({0, trim(v)});
+  return true;
+}
+
+// Every updated name against the original names and against the other
+// updated names, before any file is created.
+bool updated_work::names_differ() {
   for (std::size_t x = 0; x < files.size(); ++x) {
     const auto& f = files[x];
     if (f.row >= 1 && f.row <= n) {
@@ -284,7 +328,7 @@ void updated_files(logical_files::qgoadf_args& a, bool iscmdf, bool cmrtok, cons
                              fllnam(k), "\".");
         kr_output::kr_to_out("t", 0, " Please re-run the program and choose a different \\\\n  name for the updated data file.");
         termination::status_stop(tag, "E-Update file name same as orig file name", termination::user_err_id, errmes);
-        return;
+        return false;
       }
     }
     if (f.row < 1 || f.row > n + 1) continue;
@@ -298,11 +342,14 @@ void updated_files(logical_files::qgoadf_args& a, bool iscmdf, bool cmrtok, cons
                            f.row <= n ? fllnam(f.row) : std::string(), "'.");
       kr_output::kr_to_out("t", 0, " Please re-run the program and choose different names for one of these.");
       termination::status_stop(tag, "E-Update file name problem", termination::user_err_id, errmes);
-      return;
+      return false;
     }
   }
+  return true;
+}
 
-  // Each updated file created once, to prove that it can be written.
+// Each updated file created once, to prove that it can be written.
+bool updated_work::create_each() {
   for (const auto& f : files) {
     const bool terminal = f.row == n + 1;
     const bool formula = f.row == 0;
@@ -311,7 +358,7 @@ void updated_files(logical_files::qgoadf_args& a, bool iscmdf, bool cmrtok, cons
     opflpn(g.wrun, f.name, "new", ha ? "header" : "formatted", ok, errmes);
     if (!ok) {
       termination::status_stop(tag, "E-Unable to open updated data file", termination::user_err_id, errmes);
-      return;
+      return false;
     }
     if (report && !(formula && !a.suvfi)) {
       report_lines(rpun, ha ? "HA  " : "text", "updated", f.row >= 1 && f.row <= n ? fllnam(f.row) : std::string(),
@@ -322,6 +369,23 @@ void updated_files(logical_files::qgoadf_args& a, bool iscmdf, bool cmrtok, cons
     clseq(g.wrun, terminal || formula ? "delete" : "keep", st);
     if (!formula) set_afs(f.row, 2, 'n');
   }
+  return true;
+}
+
+// The updated data files: named from the Command file (without one, asked
+// for at the terminal), checked against the original names and against each
+// other on the names as given, then each created once. A clash stops the run
+// also in recovery mode.
+void updated_files(logical_files::qgoadf_args& a, bool iscmdf, bool cmrtok, const std::string& root,
+                   bool case_sensitive, const std::vector<std::string>& afnorig1, bool report, std::int32_t rpun,
+                   termination::status_ref errmes) {
+  updated_work w{a, iscmdf, cmrtok, root, case_sensitive, afnorig1, report, rpun, errmes};
+  // The updated files of this run, in order: original rows, the terminal
+  // data, the FORMULA(INITIAL) data.
+  if (!w.statements() || !w.original_rows() || !w.terminal_data() || !w.formula_initial_data()) return;
+  if (mslave::vars().isslave) return;
+  if (!w.names_differ()) return;
+  w.create_each();
 }
 
 // The next "file" statement of the Command file: its number (0 when none is
@@ -348,7 +412,6 @@ bool reused_data_check(bool iscmdf, bool cmrtok, const std::string& root, termin
   auto& t = qbqgcom1::vars();
   const krcm::cmf_store cm = krcm::store();
   const std::int32_t n = t.numfl;
-  auto fllnam = [&](std::int32_t i) { return trim((*t.fllnam)[static_cast<std::size_t>(i - 1)].view()); };
   std::vector<std::string> names(static_cast<std::size_t>(std::max(n, 0)));
   std::string lname, fname;
   while (iscmdf && next_file_statement(cm, lname, fname, errmes) != 0) {
@@ -366,179 +429,225 @@ bool reused_data_check(bool iscmdf, bool cmrtok, const std::string& root, termin
   return run_file_seal::check_data(files, errmes);
 }
 
-// The intermediate update files of a simulation.
-void intermediate_files(const logical_files::qgoadf_args& a, bool iscmdf, bool cmrtok, const std::string& root,
-                        bool case_sensitive, termination::status_ref errmes) {
-  constexpr std::string_view tag = "QGOADF";
-  auto& t = qbqgcom1::vars();
+// The naming and test-creation of the intermediate update files of a
+// simulation: the switches and names of the run that its steps share, the
+// suffixes, the extra row and the rows named so far. Each step that may stop
+// the run returns false when the routine ends there.
+struct intermediate_work {
+  static constexpr std::string_view tag = qgoadf_tag;
+  const logical_files::qgoadf_args& a;
+  bool iscmdf;
+  bool cmrtok;
+  const std::string& root;
+  bool case_sensitive;
+  termination::status_ref errmes;
+  qbqgcom1::qbqgcom1_state& t = qbqgcom1::vars();
   const krcm::cmf_store cm = krcm::store();
   const std::int32_t n = t.numfl;
-  auto fllnam = [&](std::int32_t i) { return trim((*t.fllnam)[static_cast<std::size_t>(i - 1)].view()); };
-  auto fltyp = [&](std::int32_t i) { return trim((*t.fltyp)[static_cast<std::size_t>(i - 1)].view()); };
-  krsefo(false, errmes);
-  std::vector<std::string> suffix(10);
+  std::vector<std::string> suffix = std::vector<std::string>(10);  // of "ud3" to "ud9"
   std::int32_t lsuf = 0;
+  std::int32_t first_text = 0;  // the first updated text file
+  bool text_update = false;
+  bool extra = false;           // the extra row (numfl + 1) is used
+  std::int32_t last = 0;        // the last row named
+  std::string extra_stem;
+  std::vector<std::int32_t> handled;  // the rows named, in order
+
+
+  bool suffixes_and_extra_row();
+  bool statements();
+  void extra_data_stem();
+  bool name_rows();
+  enum class row_use { named, skipped, stopped };
+  row_use use_of(std::int32_t p);
+  bool stem_of(std::int32_t p, std::string& stem);
+  bool names_of(std::int32_t p, const std::string& stem);
+  bool create_each();
+};
+
+// The suffixes of the slots, and whether the extra row is needed.
+bool intermediate_work::suffixes_and_extra_row() {
   for (int k = 3; k <= 9; ++k) {
     std::string s(4, ' ');
     krsuf("ud" + std::to_string(k), s, lsuf, errmes);
     suffix[static_cast<std::size_t>(k)] = s.substr(0, static_cast<std::size_t>(lsuf));
   }
   // The extra row.
-  std::int32_t first_text = 0;
   for (std::int32_t i = 1; i <= n && first_text == 0; ++i) {
     if ((*t.flsm)[static_cast<std::size_t>(i - 1)] && (*t.flfm)[static_cast<std::size_t>(i - 1)] == 't' &&
         (fltyp(i) == "old" || fltyp(i) == "wuv")) {
       first_text = i;
     }
   }
-  const bool text_update = first_text != 0;
+  text_update = first_text != 0;
   const std::string method(fixed_text::trim_right(a.method));
-  bool extra = false;
   if (text_update || a.extif) {
     extra = a.nmstsl > 1 || a.extuf || text_update || a.suvfi || (a.ucshm && method == "gragg") || a.mstsl1 > 1;
   }
   if (extra && n + 1 > t.mmnfl) {
     termination::status_stop(tag, "E 1 430", termination::user_err_id, errmes);
-    return;
+    return false;
   }
-  const std::int32_t last = extra ? n + 1 : n;
+  last = extra ? n + 1 : n;
+  return true;
+}
 
-  // The "intermediate file" statements give slot 3.
+// The "intermediate file" statements give slot 3.
+bool intermediate_work::statements() {
   while (iscmdf) {
     std::int32_t number = 0;
     cmgnck("intermediate file", number, cm, errmes);
     if (number == 0) break;
-    auto show = [&] {
-      const std::int32_t start = std::abs(cm.cmst[static_cast<std::size_t>(number - 1)]);
-      cmsep("sm", number, start, cm, errmes);
-    };
     std::string lname(512, ' ');
     std::string stem(512, ' ');
     std::int32_t next = 0;
     cmgnwc(lname, number, 1, next, 2, cm, errmes);
     cmgnwc(stem, number, 1, next, 4, cm, errmes);
-    std::int32_t row = 0;
-    for (std::int32_t i = 1; i <= n && row == 0; ++i) {
-      if (same_name(fllnam(i), trim(lname), false)) row = i;
-    }
-    if (row == 0) {
-      show();
-      kr_output::kr_to_out("t", 0, "\\\\n %% Unknown logical file name '", trim(lname), "'.");
-      termination::status_stop(tag, "E-Unknown logical file name", termination::user_err_id, errmes);
-      return;
-    }
+    const std::int32_t row = named_row(cm, number, lname, errmes);
+    if (row == 0) return false;
     if (!afn(row, 3).empty()) {
-      show();
+      show_statement(cm, number, errmes);
       kr_output::kr_to_out("t", 0, "\\\\n %% Name of intermediate version of file '", fllnam(row),
                            "'\\\\n  has been specified twice on the Command file.");
       termination::status_stop(tag, "E-Intermediate file name specified twice", termination::user_err_id, errmes);
-      return;
+      return false;
     }
     krreps("cmf", cmrtok, root, stem, errmes);
     set_afn(row, 3, trim(stem));
   }
-  std::string extra_stem;
-  if (extra && iscmdf) {
-    bool found = false;
-    std::string v(512, ' ');
-    std::int32_t iv = 0;
-    float rv = 0;
-    cmpsc("intermediate extra data =", "c", 5, found, v, iv, rv, cm, errmes);
-    if (found) {
-      krreps("cmf", cmrtok, root, v, errmes);
-      extra_stem = trim(v);
-    }
-  }
+  return true;
+}
 
-  // Stems and names of the rows, checked against each other before any
-  // file is created.
-  std::vector<std::int32_t> handled;
+// The stem of the extra row from "intermediate extra data =".
+void intermediate_work::extra_data_stem() {
+  if (!(extra && iscmdf)) return;
+  bool found = false;
+  std::string v(512, ' ');
+  std::int32_t iv = 0;
+  float rv = 0;
+  cmpsc("intermediate extra data =", "c", 5, found, v, iv, rv, cm, errmes);
+  if (found) {
+    krreps("cmf", cmrtok, root, v, errmes);
+    extra_stem = trim(v);
+  }
+}
+
+// Stems and names of the rows, checked against each other before any file
+// is created.
+bool intermediate_work::name_rows() {
   for (std::int32_t p = 1; p <= last; ++p) {
-    const bool is_extra = p == n + 1;
-    if (!is_extra) {
-      if (!(*t.flsm)[static_cast<std::size_t>(p - 1)]) continue;
-      if (!(fltyp(p) == "old" || fltyp(p) == "wuv")) continue;
-      if ((*t.flfm)[static_cast<std::size_t>(p - 1)] != 'h') continue;
-      if (a.nmstsl == 1 && a.mstsl1 == 1) continue;
-      if ((*t.fludst)[static_cast<std::size_t>(p - 1)] != 'y' && fltyp(p) != "wuv") {
-        if (a.usoebc && (a.autacc || a.nsint > 1)) {
-          kr_output::kr_to_out("t", 0, "\\\\n %% Nothing on data file with logical name '", fllnam(p),
-                               "' is updated.\\\\n Consequently, at present you cannot carry out this");
-          kr_output::kr_to_out("t", 0,
-                               "  simulation starting from existing Equations and BCV files.\\\\n Please re-run this "
-                               "starting from the original data\\\\n  files (rather than from the Equations/BCV "
-                               "files).");
-          termination::status_stop(tag, "E-Must start from original data", termination::user_err_id, errmes);
-          return;
-        }
-        set_afn(p, 8, afn(p, 1));
-        set_afn(p, 9, afn(p, 1));
-        continue;
-      }
-    }
-    // The default stem from an updated name.
-    std::string def;
-    const bool none = !a.doud || (is_extra && a.extif && !a.extuf && !text_update && !a.suvfi);
-    if (!none) {
-      std::string upd = afn(p, 2);
-      if (is_extra && !a.extuf) upd = a.suvfi ? trim(a.suifil) : (first_text ? afn(first_text, 2) : std::string());
-      if (static_cast<std::int32_t>(upd.size()) > lsuf) def = upd.substr(0, upd.size() - static_cast<std::size_t>(lsuf));
-    }
-    std::string stem = is_extra ? extra_stem : afn(p, 3);
-    if (!iscmdf) {
-      // Without a Command file the stem is asked for, with the default offered.
-      kr_output::kr_to_out("t", 0, "\\\\n Name of file to use for intermediate updated versions");
-      kr_output::kr_to_out("t", 0, is_extra ? std::string("   of extra data. (No suffix is necessary.)")
-                                            : "   of data file with logical name '" + fllnam(p) + "'");
-      if (!def.empty()) kr_output::kr_to_out("t", 0, " Enter carriage-return to use the name:   '", def, "'");
-      std::string answer(512, ' ');
-      krincs(answer, errmes);
-      if (errmes.is_error()) return;
-      stem = trim(answer);
-    }
-    if (stem.empty()) stem = def;
-    if (stem.empty()) {
-      if (cmrtok) {
-        stem = root + "-KRXXX" + std::to_string(p);
-      } else if (is_extra) {
-        stem = "KRXXX";
-      } else {
-        const std::string digits = std::to_string(p);
-        if (digits.size() >= 5) {
-          termination::status_stop(tag, "E-LCHINT too large", termination::prog_err_id, errmes);
-          return;
-        }
-        stem = std::string("KRXXX").substr(0, 5 - digits.size()) + digits;
-      }
-    }
-    for (int j = 3; j <= 9; ++j) {
-      const std::string name = stem + suffix[static_cast<std::size_t>(j)];
-      // Cut to a file name's width, the names of two files could be one.
-      if (name.size() > file_names::name_width) {
-        file_names::refuse_long_name(tag, "an intermediate updated file of '" + (p <= n ? fllnam(p) : std::string()) + "'",
-                                     name, name.size(), errmes);
-        return;
-      }
-      set_afn(p, j, name);
-    }
-    for (auto q : handled) {
-      if (!same_name(afn(q, 3), afn(p, 3), case_sensitive)) continue;
-      std::string st3 = afn(p, 3);
-      st3 = st3.substr(0, std::max<std::size_t>(1, st3.size() - static_cast<std::size_t>(lsuf)));
-      kr_output::kr_to_out("t", 0,
-                           "\\\\n %% Names excluding suffix for updated data files must\\\\n  be different for "
-                           "different logical files.");
-      kr_output::kr_to_out("t", 0, " But you have used the same name excluding suffix '", st3,
-                           "'\\\\n  for logical files '", q <= n ? fllnam(q) : std::string(), "' and '",
-                           p <= n ? fllnam(p) : std::string(), "'.");
-      kr_output::kr_to_out("t", 0, " Please re-run the program and choose different names for one of these.");
-      termination::status_stop(tag, "E-Intermediate file name problem", termination::user_err_id, errmes);
-      return;
-    }
+    const row_use use = use_of(p);
+    if (use == row_use::stopped) return false;
+    if (use == row_use::skipped) continue;
+    std::string stem;
+    if (!stem_of(p, stem) || !names_of(p, stem)) return false;
     handled.push_back(p);
   }
+  return true;
+}
 
-  // Each used slot created and deleted again.
+// Whether row p gets intermediate files: the extra row does; a row not used,
+// not an original Header Array file, or in a simulation of one step does
+// not; an original file whose data are not updated stands for its own
+// updated versions (slots 8 and 9).
+intermediate_work::row_use intermediate_work::use_of(std::int32_t p) {
+  if (p == n + 1) return row_use::named;
+  if (!(*t.flsm)[static_cast<std::size_t>(p - 1)]) return row_use::skipped;
+  if (!(fltyp(p) == "old" || fltyp(p) == "wuv")) return row_use::skipped;
+  if ((*t.flfm)[static_cast<std::size_t>(p - 1)] != 'h') return row_use::skipped;
+  if (a.nmstsl == 1 && a.mstsl1 == 1) return row_use::skipped;
+  if ((*t.fludst)[static_cast<std::size_t>(p - 1)] != 'y' && fltyp(p) != "wuv") {
+    if (a.usoebc && (a.autacc || a.nsint > 1)) {
+      kr_output::kr_to_out("t", 0, "\\\\n %% Nothing on data file with logical name '", fllnam(p),
+                           "' is updated.\\\\n Consequently, at present you cannot carry out this");
+      kr_output::kr_to_out("t", 0,
+                           "  simulation starting from existing Equations and BCV files.\\\\n Please re-run this "
+                           "starting from the original data\\\\n  files (rather than from the Equations/BCV "
+                           "files).");
+      termination::status_stop(tag, "E-Must start from original data", termination::user_err_id, errmes);
+      return row_use::stopped;
+    }
+    set_afn(p, 8, afn(p, 1));
+    set_afn(p, 9, afn(p, 1));
+    return row_use::skipped;
+  }
+  return row_use::named;
+}
+
+// The stem of row p: from the Command file or the terminal, else the
+// default from its updated name, else one made up.
+bool intermediate_work::stem_of(std::int32_t p, std::string& stem) {
+  const bool is_extra = p == n + 1;
+  // The default stem from an updated name.
+  std::string def;
+  const bool none = !a.doud || (is_extra && a.extif && !a.extuf && !text_update && !a.suvfi);
+  if (!none) {
+    std::string upd = afn(p, 2);
+    if (is_extra && !a.extuf) upd = a.suvfi ? trim(a.suifil) : (first_text ? afn(first_text, 2) : std::string());
+    if (static_cast<std::int32_t>(upd.size()) > lsuf) def = upd.substr(0, upd.size() - static_cast<std::size_t>(lsuf));
+  }
+  stem = is_extra ? extra_stem : afn(p, 3);
+  if (!iscmdf) {
+    // Without a Command file the stem is asked for, with the default offered.
+    kr_output::kr_to_out("t", 0, "\\\\n Name of file to use for intermediate updated versions");
+    kr_output::kr_to_out("t", 0, is_extra ? std::string("   of extra data. (No suffix is necessary.)")
+                                          : "   of data file with logical name '" + fllnam(p) + "'");
+    if (!def.empty()) kr_output::kr_to_out("t", 0, " Enter carriage-return to use the name:   '", def, "'");
+    std::string answer(512, ' ');
+    krincs(answer, errmes);
+    if (errmes.is_error()) return false;
+    stem = trim(answer);
+  }
+  if (stem.empty()) stem = def;
+  if (stem.empty()) {
+    if (cmrtok) {
+      stem = root + "-KRXXX" + std::to_string(p);
+    } else if (is_extra) {
+      stem = "KRXXX";
+    } else {
+      const std::string digits = std::to_string(p);
+      if (digits.size() >= 5) {
+        termination::status_stop(tag, "E-LCHINT too large", termination::prog_err_id, errmes);
+        return false;
+      }
+      stem = std::string("KRXXX").substr(0, 5 - digits.size()) + digits;
+    }
+  }
+  return true;
+}
+
+// The names of the slots of row p, each its stem and its suffix; the stem
+// must differ from those of the rows named before.
+bool intermediate_work::names_of(std::int32_t p, const std::string& stem) {
+  for (int j = 3; j <= 9; ++j) {
+    const std::string name = stem + suffix[static_cast<std::size_t>(j)];
+    // Cut to a file name's width, the names of two files could be one.
+    if (name.size() > file_names::name_width) {
+      file_names::refuse_long_name(tag, "an intermediate updated file of '" + (p <= n ? fllnam(p) : std::string()) + "'",
+                                   name, name.size(), errmes);
+      return false;
+    }
+    set_afn(p, j, name);
+  }
+  for (auto q : handled) {
+    if (!same_name(afn(q, 3), afn(p, 3), case_sensitive)) continue;
+    std::string st3 = afn(p, 3);
+    st3 = st3.substr(0, std::max<std::size_t>(1, st3.size() - static_cast<std::size_t>(lsuf)));
+    kr_output::kr_to_out("t", 0,
+                         "\\\\n %% Names excluding suffix for updated data files must\\\\n  be different for "
+                         "different logical files.");
+    kr_output::kr_to_out("t", 0, " But you have used the same name excluding suffix '", st3,
+                         "'\\\\n  for logical files '", q <= n ? fllnam(q) : std::string(), "' and '",
+                         p <= n ? fllnam(p) : std::string(), "'.");
+    kr_output::kr_to_out("t", 0, " Please re-run the program and choose different names for one of these.");
+    termination::status_stop(tag, "E-Intermediate file name problem", termination::user_err_id, errmes);
+    return false;
+  }
+  return true;
+}
+
+// Each used slot created and deleted again.
+bool intermediate_work::create_each() {
   for (auto p : handled) {
     const bool is_extra = p == n + 1;
     for (int j = 3; j <= 9; ++j) {
@@ -564,7 +673,7 @@ void intermediate_files(const logical_files::qgoadf_args& a, bool iscmdf, bool c
         // A name from the Command file cannot be given again here.
         kr_output::kr_to_out("t", 0, "\\\\n Unable to open one of the intermediate update files.");
         termination::status_stop(tag, "E-File not opened", termination::user_err_id, errmes);
-        return;
+        return false;
       }
       if (qgdebg::is_on(qgdebg::temporary_update_messages)) {
         if (is_extra) {
@@ -580,6 +689,17 @@ void intermediate_files(const logical_files::qgoadf_args& a, bool iscmdf, bool c
       set_afs(p, j, 'n');
     }
   }
+  return true;
+}
+
+// The intermediate update files of a simulation.
+void intermediate_files(const logical_files::qgoadf_args& a, bool iscmdf, bool cmrtok, const std::string& root,
+                        bool case_sensitive, termination::status_ref errmes) {
+  intermediate_work w{a, iscmdf, cmrtok, root, case_sensitive, errmes};
+  krsefo(false, errmes);
+  if (!w.suffixes_and_extra_row() || !w.statements()) return;
+  w.extra_data_stem();
+  if (!w.name_rows() || !w.create_each()) return;
   krsefo(true, errmes);
 }
 
@@ -686,309 +806,375 @@ void qgrlut(termination::status_ref errmes) {
   }
 }
 
-void qgoadf(qgoadf_args& a, termination::status_ref errmes) {
-  constexpr std::string_view tag = "QGOADF";
-  kr_callinfo::guard guard(tag);
-  auto& t = qbqgcom1::vars();
+namespace {
+
+// The work of qgoadf: the run's switches, the Command file's root, the
+// report file and the names as given, which its steps share. Each step that
+// may stop the run returns false when the routine ends there.
+struct data_files_run {
+  static constexpr std::string_view tag = qgoadf_tag;
+  qgoadf_args& a;
+  termination::status_ref errmes;
+  qbqgcom1::qbqgcom1_state& t = qbqgcom1::vars();
+  const std::int32_t n = t.numfl;
+  std::string st = std::string(termination::status_width, ' ');
+  bool case_sensitive = false;
+  bool iscmdf = false;
+  bool cmrtok = false;
+  std::string cmroot = std::string(512, ' ');
+  std::int32_t lcmrot = 0;
+  std::int32_t rpun = 0;
+  bool report = false;
+  std::vector<std::string> afnorig1;  // the slot-1 name of each row as given
+  std::vector<std::int32_t> rows;     // the rows this run opens, in order
+
+  char flfm(std::int32_t i) const { return (*t.flfm)[static_cast<std::size_t>(i - 1)]; }
+
+  bool begin();
+  bool command_file_root();
+  void clear_tables();
+  bool file_statements();
+  bool rows_to_open();
+  bool open_data_files();
+  bool open_one(std::int32_t i);
+  bool try_open(std::int32_t i, bool old, std::int32_t unit, bool& ok, bool& terminal);
+  void record_open(std::int32_t i, bool old, std::int32_t unit);
+  void finish();
+};
+
+// The case rule, the Command file, the two data-file units and the
+// suffixes of the intermediate files, which must all be of one length.
+bool data_files_run::begin() {
   // Nothing of the model's FORMULA(INITIAL) data is updated: nothing to save.
   if (!a.anyinu) a.suvfi = a.suvfiaskedbyuser = false;
   std::int32_t cs = 1;
   krbnf1("case-sensitive file names", cs, errmes);
-  const bool case_sensitive = cs != 0;
-  std::string st(termination::status_width, ' ');
-  const bool iscmdf = krcmdf(st);
+  case_sensitive = cs != 0;
+  iscmdf = krcmdf(st);
   std::string d1 = "RDUN  ";
   std::string d2 = "WRUN  ";
   kruni2("new", g.rdun, d1, errmes);
   kruni2("new", g.wrun, d2, errmes);
-  {
-    std::int32_t len0 = -1;
-    for (int k = 3; k <= 9; ++k) {
-      std::string suf(4, ' ');
-      std::int32_t l = 0;
-      krsuf("ud" + std::to_string(k), suf, l, errmes);
-      if (len0 >= 0 && l != len0) {
-        termination::status_stop(tag, "E-Suffix lengths not equal", termination::user_err_id, errmes);
-        return;
-      }
-      len0 = l;
+  std::int32_t len0 = -1;
+  for (int k = 3; k <= 9; ++k) {
+    std::string suf(4, ' ');
+    std::int32_t l = 0;
+    krsuf("ud" + std::to_string(k), suf, l, errmes);
+    if (len0 >= 0 && l != len0) {
+      termination::status_stop(tag, "E-Suffix lengths not equal", termination::user_err_id, errmes);
+      return false;
     }
+    len0 = l;
   }
-  bool cmrtok = false;
-  std::string cmroot(512, ' ');
-  std::int32_t lcmrot = 0;
-  if (iscmdf) {
-    // A servant reads a copy of its master's Command file in its work
-    // directory: "<cmf>" and the default names stand for its master's.
-    if (mslave::vars().isslave) {
-      runfiles_hooks::call(runfiles_hooks::hooks().servant_cmffile, "servant_cmffile", errmes);
-      if (errmes.is_error()) return;
-      qgcmrt2(mslave::vars().mastercmffile, cmrtok, cmroot, lcmrot, errmes);
-    } else {
-      qgcmrt(cmrtok, cmroot, lcmrot, errmes);
-    }
+  return true;
+}
+
+// The Command file's root, which "<cmf>" in a name stands for.
+bool data_files_run::command_file_root() {
+  if (!iscmdf) return true;
+  // A servant reads a copy of its master's Command file in its work
+  // directory: "<cmf>" and the default names stand for its master's.
+  if (mslave::vars().isslave) {
+    runfiles_hooks::call(runfiles_hooks::hooks().servant_cmffile, "servant_cmffile", errmes);
+    if (errmes.is_error()) return false;
+    qgcmrt2(mslave::vars().mastercmffile, cmrtok, cmroot, lcmrot, errmes);
+  } else {
+    qgcmrt(cmrtok, cmroot, lcmrot, errmes);
   }
+  return true;
+}
+
+// No file open on the data units, no names yet; the report file.
+void data_files_run::clear_tables() {
   g.lfnord = 0;
   g.lfnowr = 0;
   g.lffowr = ' ';
   if (t.afn) std::fill(t.afn->begin(), t.afn->end(), fixed_text::text<qbqgcom1::afn_width>{});
   if (t.afs) std::fill(t.afs->begin(), t.afs->end(), ' ');
   if (t.flntru) std::fill(t.flntru->begin(), t.flntru->end(), 0);
-  std::int32_t rpun = 0;
-  const bool report = krrpt(rpun, st);
-  std::vector<std::string> afnorig1(static_cast<std::size_t>(std::max(1, t.mmnfl)));
+  report = krrpt(rpun, st);
+  afnorig1.assign(static_cast<std::size_t>(std::max(1, t.mmnfl)), std::string());
+}
 
-  const std::int32_t n = t.numfl;
-  auto fllnam = [&](std::int32_t i) { return trim((*t.fllnam)[static_cast<std::size_t>(i - 1)].view()); };
-  auto fltyp = [&](std::int32_t i) { return trim((*t.fltyp)[static_cast<std::size_t>(i - 1)].view()); };
-  auto flfm = [&](std::int32_t i) { return (*t.flfm)[static_cast<std::size_t>(i - 1)]; };
+// The "file" statements fill slot 1.
+bool data_files_run::file_statements() {
+  if (!iscmdf) return true;
   const krcm::cmf_store cm = krcm::store();
-
-  if (n > 0 && a.usoebc && !reused_data_check(iscmdf, cmrtok, trim(cmroot), errmes)) return;
-  if (n > 0 && !a.usoebc) {
-    // The "file" statements fill slot 1.
-    if (iscmdf) {
-      for (;;) {
-        std::string lname, fname;
-        const std::int32_t number = next_file_statement(cm, lname, fname, errmes);
-        if (number == 0) break;
-        std::int32_t row = 0;
-        for (std::int32_t i = 1; i <= n && row == 0; ++i) {
-          if (same_name(fllnam(i), trim(lname), false)) row = i;
-        }
-        auto show = [&] {
-          const std::int32_t start = std::abs(cm.cmst[static_cast<std::size_t>(number - 1)]);
-          cmsep("sm", number, start, cm, errmes);
-        };
-        if (row == 0) {
-          show();
-          kr_output::kr_to_out("t", 0, "\\\\n %% Unknown logical file name '", trim(lname), "'.");
-          termination::status_stop(tag, "E-Unknown logical file name", termination::user_err_id, errmes);
-          return;
-        }
-        if (!afn(row, 1).empty()) {
-          show();
-          kr_output::kr_to_out("t", 0, "\\\\n %% Name of original version of file '", fllnam(row),
-                               "'\\\\n  has been specified twice on the Command file.");
-          termination::status_stop(tag, "E-Original file name specified twice", termination::user_err_id, errmes);
-          return;
-        }
-        krreps("cmf", cmrtok, trim(cmroot), fname, errmes);
-        if (fltyp(row) == "wuv") {
-          kr_output::kr_to_out("t", 0, "\\\\n %% For information only. Logical file '", fllnam(row),
-                               "' is only to hold updated");
-          kr_output::kr_to_out("t", 0, " values.  Thus a statement of the form\\\\n  \"file ", fllnam(row),
-                               " = ... ;\"\\\\n is not needed in your Command file.");
-          continue;
-        }
-        set_afn(row, 1, trim(fname));
-      }
+  for (;;) {
+    std::string lname, fname;
+    const std::int32_t number = next_file_statement(cm, lname, fname, errmes);
+    if (number == 0) break;
+    const std::int32_t row = named_row(cm, number, lname, errmes);
+    if (row == 0) return false;
+    if (!afn(row, 1).empty()) {
+      show_statement(cm, number, errmes);
+      kr_output::kr_to_out("t", 0, "\\\\n %% Name of original version of file '", fllnam(row),
+                           "'\\\\n  has been specified twice on the Command file.");
+      termination::status_stop(tag, "E-Original file name specified twice", termination::user_err_id, errmes);
+      return false;
     }
-
-    // The rows this run opens, with their names as given; a missing name and
-    // a name given both to an existing and to a new file are refused before
-    // any file is opened or created.
-    std::vector<std::int32_t> rows;
-    for (std::int32_t i = 1; i <= n; ++i) {
-      if (!(*t.flsm)[static_cast<std::size_t>(i - 1)]) continue;
-      const std::string ty = fltyp(i);
-      if (ty == "wuv") continue;
-      if (ty == "new" && (!a.pgdowr || mslave::vars().isslave)) continue;
-      if ((*t.flstat)[static_cast<std::size_t>(i - 1)] == 'a') {
-        // The name the FILE statement fixes; "<cmf>" in it stands for the
-        // Command file's name, as in every other file name.
-        std::string fname = fixed_text::pad(trim((*t.flanam)[static_cast<std::size_t>(i - 1)].view()), 512);
-        if (iscmdf) krreps("cmf", cmrtok, trim(cmroot), fname, errmes);
-        if (errmes.is_error()) return;
-        set_afn(i, 1, trim(fname));
-      } else if (!iscmdf) {
-        // Terminal mode: the name is asked for, before any check or open.
-        const std::string heading = (ty == "old" ? "ORIGINAL DATA FILE WITH LOGICAL NAME '" : "NEW DATA FILE WITH LOGICAL NAME '") +
-                                    fllnam(i) + "'";
-        kr_output::kr_to_out("t", 0, "\\\\n ", heading);
-        const std::size_t width = (ty == "old" ? 40 : 35) + std::max<std::size_t>(1, fllnam(i).size());
-        kr_output::kr_to_out("t", 0, " " + std::string(width - 1, '-'));
-        const char form = flfm(i);
-        if (form == 'h' || (form == 't' && (*t.flrls)[static_cast<std::size_t>(i - 1)] > 0)) {
-          set_afn(i, 1, ask_file_name(errmes));
-          if (errmes.is_error()) return;
-        } else if (form == 'g' || form == 't') {
-          kr_output::kr_to_out("t", 0, " Please input the full name (including suffix) of this file, or");
-          kr_output::kr_to_out("t", 0, "  enter a carriage-return to make this the terminal.");
-          std::string answer(512, ' ');
-          krincs(answer, errmes);
-          if (errmes.is_error()) return;
-          if (trim(answer).empty()) continue;  // the terminal: nothing is opened
-          set_afn(i, 1, trim(answer));
-        } else {
-          continue;
-        }
-      } else if (afn(i, 1).empty()) {
-        kr_output::kr_to_out("t", 0, "\\\\n %% No name has been given to data file with logical name '", fllnam(i),
-                             "'");
-        kr_output::kr_to_out("t", 0, " (Put a statement of the form\\\\n  \"file ", fllnam(i),
-                             " = <file_name> ;\"\\\\n in your Command file.)");
-        termination::status_stop(tag, "E-One data file not named", termination::user_err_id, errmes);
-        return;
-      }
-      if (ty != "old" && ty != "new") {
-        termination::status_stop(tag, "E-Unexpected FLTYP", termination::prog_err_id, errmes);
-        return;
-      }
-      afnorig1[static_cast<std::size_t>(i - 1)] = afn(i, 1);
-      for (auto k : rows) {
-        if (fltyp(k) != ty && same_name(afn(k, 1), afn(i, 1), case_sensitive)) {
-          kr_output::kr_to_out("t", 0, "\\\\n %% The same name has been given for files with\\\\n  logical names '",
-                               fllnam(i), "' and '", fllnam(k), "'.");
-          kr_output::kr_to_out("t", 0,
-                               " You must change one of these since one is for\\\\n  an existing file and the other "
-                               "for a new file.");
-          termination::status_stop(tag, "E-File name conflict", termination::user_err_id, errmes);
-          return;
-        }
-      }
-      rows.push_back(i);
+    krreps("cmf", cmrtok, trim(cmroot), fname, errmes);
+    if (fltyp(row) == "wuv") {
+      kr_output::kr_to_out("t", 0, "\\\\n %% For information only. Logical file '", fllnam(row),
+                           "' is only to hold updated");
+      kr_output::kr_to_out("t", 0, " values.  Thus a statement of the form\\\\n  \"file ", fllnam(row),
+                           " = ... ;\"\\\\n is not needed in your Command file.");
+      continue;
     }
+    set_afn(row, 1, trim(fname));
+  }
+  return true;
+}
 
-    // Open the original files, create the new ones.
-    auto& nioufl = run_counts::vars().nioufl;
-    for (auto i : rows) {
-      const bool old = fltyp(i) == "old";
-      std::int32_t unit = g.wrun;
-      if (old) {
-        if (g.lfnord != 0 && g.lfnord != i) {
-          clseq(g.rdun, "keep", errmes);
-          set_afs(g.lfnord, 1, 'k');
-        }
-        unit = g.rdun;
-      }
-      // Named in the Command file or by the model (a name asked for at the
-      // terminal followed its own heading).
-      if (iscmdf || (*t.flstat)[static_cast<std::size_t>(i - 1)] == 'a') {
-        kr_output::kr_to_out("t", 0, "\\\\n (Data file with logical name '", fllnam(i), "')");
-      }
-      qgcfn(i, 1, errmes);
-      // A servant opens none of them: its master has.
-      if (mslave::vars().isslave) continue;
-      bool ok = false;
-      bool terminal = false;  // a name asked again was answered with the terminal
-      for (;;) {
-        // One run at a time makes a new data file (a table of an extra FILE
-        // statement among them), under any spelling of its name.
-        if (!old) {
-          file_clashes::lock_written_file(afn(i, 1), errmes);
-          if (errmes.is_error()) return;
-        }
-        opflpn(unit, afn(i, 1), old ? "old" : "new", flfm(i) == 'h' ? "header" : "formatted", ok, errmes);
-        if (ok) break;
-        // A name typed at the terminal may be typed again; a name from the
-        // Command file or from the model is not asked for again.
-        if (iscmdf || (*t.flstat)[static_cast<std::size_t>(i - 1)] == 'a') break;
-        kr_output::kr_to_out("t", 0, "\\\\n Unable to open this.");
-        bool again = false;
-        krdfnm(again, errmes);
-        if (!again || errmes.is_error()) break;
-        std::string name;
-        if (flfm(i) == 'h' || (flfm(i) == 't' && (*t.flrls)[static_cast<std::size_t>(i - 1)] > 0)) {
-          name = ask_file_name(errmes);
-        } else {
-          kr_output::kr_to_out("t", 0, " Please input the full name (including suffix) of this file, or");
-          kr_output::kr_to_out("t", 0, "  enter a carriage-return to make this the terminal.");
-          std::string answer(512, ' ');
-          krincs(answer, errmes);
-          name = trim(answer);
-          if (name.empty() && !errmes.is_error()) {
-            terminal = true;
-            break;
-          }
-        }
-        if (errmes.is_error()) return;
-        // The new name must not be that of a file of the other kind.
-        for (auto k : rows) {
-          if (k != i && fltyp(k) != fltyp(i) && same_name(afn(k, 1), name, case_sensitive)) {
-            kr_output::kr_to_out("t", 0, "\\\\n %% The same name has been given for files with\\\\n  logical names '",
-                                 fllnam(i), "' and '", fllnam(k), "'.");
-            kr_output::kr_to_out("t", 0,
-                                 " You must change one of these since one is for\\\\n  an existing file and the other "
-                                 "for a new file.");
-            termination::status_stop(tag, "E-File name conflict", termination::user_err_id, errmes);
-            return;
-          }
-        }
-        set_afn(i, 1, name);
-        afnorig1[static_cast<std::size_t>(i - 1)] = name;
-      }
-      if (terminal) {
-        // Nothing is open on the reading unit now.
-        set_afn(i, 1, "");
-        if (old) g.lfnord = 0;
+// The rows this run opens, with their names as given; a missing name and a
+// name given both to an existing and to a new file are refused before any
+// file is opened or created.
+bool data_files_run::rows_to_open() {
+  for (std::int32_t i = 1; i <= n; ++i) {
+    if (!(*t.flsm)[static_cast<std::size_t>(i - 1)]) continue;
+    const std::string ty = fltyp(i);
+    if (ty == "wuv") continue;
+    if (ty == "new" && (!a.pgdowr || mslave::vars().isslave)) continue;
+    if ((*t.flstat)[static_cast<std::size_t>(i - 1)] == 'a') {
+      // The name the FILE statement fixes; "<cmf>" in it stands for the
+      // Command file's name, as in every other file name.
+      std::string fname = fixed_text::pad(trim((*t.flanam)[static_cast<std::size_t>(i - 1)].view()), 512);
+      if (iscmdf) krreps("cmf", cmrtok, trim(cmroot), fname, errmes);
+      if (errmes.is_error()) return false;
+      set_afn(i, 1, trim(fname));
+    } else if (!iscmdf) {
+      // Terminal mode: the name is asked for, before any check or open.
+      const std::string heading = (ty == "old" ? "ORIGINAL DATA FILE WITH LOGICAL NAME '" : "NEW DATA FILE WITH LOGICAL NAME '") +
+                                  fllnam(i) + "'";
+      kr_output::kr_to_out("t", 0, "\\\\n ", heading);
+      const std::size_t width = (ty == "old" ? 40 : 35) + std::max<std::size_t>(1, fllnam(i).size());
+      kr_output::kr_to_out("t", 0, " " + std::string(width - 1, '-'));
+      const char form = flfm(i);
+      if (form == 'h' || (form == 't' && (*t.flrls)[static_cast<std::size_t>(i - 1)] > 0)) {
+        set_afn(i, 1, ask_file_name(errmes));
+        if (errmes.is_error()) return false;
+      } else if (form == 'g' || form == 't') {
+        kr_output::kr_to_out("t", 0, " Please input the full name (including suffix) of this file, or");
+        kr_output::kr_to_out("t", 0, "  enter a carriage-return to make this the terminal.");
+        std::string answer(512, ' ');
+        krincs(answer, errmes);
+        if (errmes.is_error()) return false;
+        if (trim(answer).empty()) continue;  // the terminal: nothing is opened
+        set_afn(i, 1, trim(answer));
+      } else {
         continue;
       }
-      if (!ok) {
-        // A Header Array file whose name was typed at the terminal has its own
-        // words.
-        const bool typed = !iscmdf && (*t.flstat)[static_cast<std::size_t>(i - 1)] != 'a';
-        termination::status_stop(tag, typed && flfm(i) == 'h' ? "E-Unable to open original data file" : "E-File not opened",
-                                 termination::user_err_id, errmes);
-        return;
-      }
-      // What the Equations and SLC files saved by this run were made from.
-      if (old && ((qglg1::vars().eqsop && !a.usoebc) || qgslc::vars().slcop)) {
-        run_file_seal::note_data_file(fllnam(i), afn(i, 1));
-      }
-      const auto& conv = file_open::vars().krcvnm;
-      if (old && conv.convch == 'y') {
-        set_afn(i, 1, trim(conv.convnm.view()));
-        (*t.fltempcopy)[static_cast<std::size_t>(i - 1)] = 'y';
-        std::string blank = "      ";
-        kruni2("nottempc", g.rdun, blank, errmes);
-      }
-      set_afs(i, 1, old ? 'r' : 'w');
-      if (report) {
-        ++nioufl;
-        std::string line(512, ' ');
-        auto place = [&](std::size_t col, std::string_view s) { line.replace(col - 1, s.size(), s); };
-        place(1, "Lfile ");
-        place(7, std::to_string(nioufl));
-        place(15, flfm(i) == 'h' ? "HA  " : "text");
-        place(20, old ? "input  " : "output ");
-        const std::string ln = fllnam(i);
-        place(28, ln.substr(0, std::min<std::size_t>(18, ln.size())));
-        kr_output::kr_to_out("f", rpun, trim(line.substr(0, 45)));
-        if (old) {
-          kr_output::kr_to_out("f", rpun, "File " + std::to_string(nioufl) + " = " + afnorig1[static_cast<std::size_t>(i - 1)]);
-        } else {
-          krfnrp("File " + std::to_string(nioufl), unit, errmes);
-        }
-      }
-      if (old) {
-        g.lfnord = i;
-      } else {
-        wrcref(g.wrun, a.prognv, flfm(i) == 'h' ? "header" : "print", errmes);
-        if (flfm(i) == 'h') {
-          clnwhf(g.wrun, "keep", errmes);
-        } else {
-          clseq(g.wrun, "keep", errmes);
-        }
-        set_afs(i, 1, 'd');
+    } else if (afn(i, 1).empty()) {
+      kr_output::kr_to_out("t", 0, "\\\\n %% No name has been given to data file with logical name '", fllnam(i),
+                           "'");
+      kr_output::kr_to_out("t", 0, " (Put a statement of the form\\\\n  \"file ", fllnam(i),
+                           " = <file_name> ;\"\\\\n in your Command file.)");
+      termination::status_stop(tag, "E-One data file not named", termination::user_err_id, errmes);
+      return false;
+    }
+    if (ty != "old" && ty != "new") {
+      termination::status_stop(tag, "E-Unexpected FLTYP", termination::prog_err_id, errmes);
+      return false;
+    }
+    afnorig1[static_cast<std::size_t>(i - 1)] = afn(i, 1);
+    for (auto k : rows) {
+      if (fltyp(k) != ty && same_name(afn(k, 1), afn(i, 1), case_sensitive)) {
+        kr_output::kr_to_out("t", 0, "\\\\n %% The same name has been given for files with\\\\n  logical names '",
+                             fllnam(i), "' and '", fllnam(k), "'.");
+        kr_output::kr_to_out("t", 0,
+                             " You must change one of these since one is for\\\\n  an existing file and the other "
+                             "for a new file.");
+        termination::status_stop(tag, "E-File name conflict", termination::user_err_id, errmes);
+        return false;
       }
     }
-    if (g.lfnord > 0) {
+    rows.push_back(i);
+  }
+  return true;
+}
+
+// Opens the original files, creates the new ones; the last original file
+// read is closed again.
+bool data_files_run::open_data_files() {
+  for (auto i : rows) {
+    if (!open_one(i)) return false;
+  }
+  if (g.lfnord > 0) {
+    clseq(g.rdun, "keep", errmes);
+    set_afs(g.lfnord, 1, 'k');
+    g.lfnord = 0;
+  }
+  return true;
+}
+
+// Opens the file of row i (an original one on the read unit, which the
+// original file open there before gives up) or creates it.
+bool data_files_run::open_one(std::int32_t i) {
+  const bool old = fltyp(i) == "old";
+  std::int32_t unit = g.wrun;
+  if (old) {
+    if (g.lfnord != 0 && g.lfnord != i) {
       clseq(g.rdun, "keep", errmes);
       set_afs(g.lfnord, 1, 'k');
-      g.lfnord = 0;
+    }
+    unit = g.rdun;
+  }
+  // Named in the Command file or by the model (a name asked for at the
+  // terminal followed its own heading).
+  if (iscmdf || (*t.flstat)[static_cast<std::size_t>(i - 1)] == 'a') {
+    kr_output::kr_to_out("t", 0, "\\\\n (Data file with logical name '", fllnam(i), "')");
+  }
+  qgcfn(i, 1, errmes);
+  // A servant opens none of them: its master has.
+  if (mslave::vars().isslave) return true;
+  bool ok = false;
+  bool terminal = false;  // a name asked again was answered with the terminal
+  if (!try_open(i, old, unit, ok, terminal)) return false;
+  if (terminal) {
+    // Nothing is open on the reading unit now.
+    set_afn(i, 1, "");
+    if (old) g.lfnord = 0;
+    return true;
+  }
+  if (!ok) {
+    // A Header Array file whose name was typed at the terminal has its own
+    // words.
+    const bool typed = !iscmdf && (*t.flstat)[static_cast<std::size_t>(i - 1)] != 'a';
+    termination::status_stop(tag, typed && flfm(i) == 'h' ? "E-Unable to open original data file" : "E-File not opened",
+                             termination::user_err_id, errmes);
+    return false;
+  }
+  record_open(i, old, unit);
+  return true;
+}
+
+// Opens the file of row i under its name; a name typed at the terminal that
+// fails may be typed again (or the terminal chosen: terminal). ok: the file
+// is open.
+bool data_files_run::try_open(std::int32_t i, bool old, std::int32_t unit, bool& ok, bool& terminal) {
+  for (;;) {
+    // One run at a time makes a new data file (a table of an extra FILE
+    // statement among them), under any spelling of its name.
+    if (!old) {
+      file_clashes::lock_written_file(afn(i, 1), errmes);
+      if (errmes.is_error()) return false;
+    }
+    opflpn(unit, afn(i, 1), old ? "old" : "new", flfm(i) == 'h' ? "header" : "formatted", ok, errmes);
+    if (ok) break;
+    // A name typed at the terminal may be typed again; a name from the
+    // Command file or from the model is not asked for again.
+    if (iscmdf || (*t.flstat)[static_cast<std::size_t>(i - 1)] == 'a') break;
+    kr_output::kr_to_out("t", 0, "\\\\n Unable to open this.");
+    bool again = false;
+    krdfnm(again, errmes);
+    if (!again || errmes.is_error()) break;
+    std::string name;
+    if (flfm(i) == 'h' || (flfm(i) == 't' && (*t.flrls)[static_cast<std::size_t>(i - 1)] > 0)) {
+      name = ask_file_name(errmes);
+    } else {
+      kr_output::kr_to_out("t", 0, " Please input the full name (including suffix) of this file, or");
+      kr_output::kr_to_out("t", 0, "  enter a carriage-return to make this the terminal.");
+      std::string answer(512, ' ');
+      krincs(answer, errmes);
+      name = trim(answer);
+      if (name.empty() && !errmes.is_error()) {
+        terminal = true;
+        break;
+      }
+    }
+    if (errmes.is_error()) return false;
+    // The new name must not be that of a file of the other kind.
+    for (auto k : rows) {
+      if (k != i && fltyp(k) != fltyp(i) && same_name(afn(k, 1), name, case_sensitive)) {
+        kr_output::kr_to_out("t", 0, "\\\\n %% The same name has been given for files with\\\\n  logical names '",
+                             fllnam(i), "' and '", fllnam(k), "'.");
+        kr_output::kr_to_out("t", 0,
+                             " You must change one of these since one is for\\\\n  an existing file and the other "
+                             "for a new file.");
+        termination::status_stop(tag, "E-File name conflict", termination::user_err_id, errmes);
+        return false;
+      }
+    }
+    set_afn(i, 1, name);
+    afnorig1[static_cast<std::size_t>(i - 1)] = name;
+  }
+  return true;
+}
+
+// The file of row i is open: what the run's saved files were made from, the
+// converted copy read in its place, its state, its lines in the report file;
+// a new file gets its creation records and is closed.
+void data_files_run::record_open(std::int32_t i, bool old, std::int32_t unit) {
+  auto& nioufl = run_counts::vars().nioufl;
+  // What the Equations and SLC files saved by this run were made from.
+  if (old && ((qglg1::vars().eqsop && !a.usoebc) || qgslc::vars().slcop)) {
+    run_file_seal::note_data_file(fllnam(i), afn(i, 1));
+  }
+  const auto& conv = file_open::vars().krcvnm;
+  if (old && conv.convch == 'y') {
+    set_afn(i, 1, trim(conv.convnm.view()));
+    (*t.fltempcopy)[static_cast<std::size_t>(i - 1)] = 'y';
+    std::string blank = "      ";
+    kruni2("nottempc", g.rdun, blank, errmes);
+  }
+  set_afs(i, 1, old ? 'r' : 'w');
+  if (report) {
+    ++nioufl;
+    std::string line(512, ' ');
+    auto place = [&](std::size_t col, std::string_view s) { line.replace(col - 1, s.size(), s); };
+    place(1, "Lfile ");
+    place(7, std::to_string(nioufl));
+    place(15, flfm(i) == 'h' ? "HA  " : "text");
+    place(20, old ? "input  " : "output ");
+    const std::string ln = fllnam(i);
+    place(28, ln.substr(0, std::min<std::size_t>(18, ln.size())));
+    kr_output::kr_to_out("f", rpun, trim(line.substr(0, 45)));
+    if (old) {
+      kr_output::kr_to_out("f", rpun, "File " + std::to_string(nioufl) + " = " + afnorig1[static_cast<std::size_t>(i - 1)]);
+    } else {
+      krfnrp("File " + std::to_string(nioufl), unit, errmes);
     }
   }
-  if ((n > 0 || a.extuf || a.suvfi) && a.pgdoud && a.doud) {
-    updated_files(a, iscmdf, cmrtok, trim(cmroot), case_sensitive, afnorig1, report, rpun, errmes);
+  if (old) {
+    g.lfnord = i;
+  } else {
+    wrcref(g.wrun, a.prognv, flfm(i) == 'h' ? "header" : "print", errmes);
+    if (flfm(i) == 'h') {
+      clnwhf(g.wrun, "keep", errmes);
+    } else {
+      clseq(g.wrun, "keep", errmes);
+    }
+    set_afs(i, 1, 'd');
   }
-  if ((n > 0 || a.extif) && a.pgdoud && a.pgdsim) {
-    intermediate_files(a, iscmdf, cmrtok, trim(cmroot), case_sensitive, errmes);
-  }
+}
+
+// The echo of Command-file input off; the count of files in the report
+// file.
+void data_files_run::finish() {
   krseci(false, errmes);
   if (report) {
     kr_output::kr_to_out("f", rpun, "Number of IOU files = " + std::to_string(run_counts::vars().nioufl));
   }
+}
+
+}  // namespace
+
+void qgoadf(qgoadf_args& a, termination::status_ref errmes) {
+  kr_callinfo::guard guard(data_files_run::tag);
+  data_files_run r{a, errmes};
+  if (!r.begin() || !r.command_file_root()) return;
+  r.clear_tables();
+  // The original and new files, then the updated and the intermediate ones.
+  const std::int32_t n = r.n;
+  if (n > 0 && a.usoebc && !reused_data_check(r.iscmdf, r.cmrtok, trim(r.cmroot), errmes)) return;
+  if (n > 0 && !a.usoebc && !(r.file_statements() && r.rows_to_open() && r.open_data_files())) return;
+  if ((n > 0 || a.extuf || a.suvfi) && a.pgdoud && a.doud) {
+    updated_files(a, r.iscmdf, r.cmrtok, trim(r.cmroot), r.case_sensitive, r.afnorig1, r.report, r.rpun, errmes);
+  }
+  if ((n > 0 || a.extif) && a.pgdoud && a.pgdsim) {
+    intermediate_files(a, r.iscmdf, r.cmrtok, trim(r.cmroot), r.case_sensitive, errmes);
+  }
+  r.finish();
 }
 
 void qgntb1(std::int32_t bcvun, std::int32_t numst, std::int32_t numss, std::int32_t& numstf, std::int32_t& numssf,

@@ -241,12 +241,33 @@ void steps_error(std::int32_t number, const std::string& line, std::string_view 
   termination::status_stop(tag, status, termination::user_err_id, errmes);
 }
 
-}  // namespace
-
-void method_steps_subintervals(bool iscmdf, const command_line& cl, settings& s, termination::status_ref errmes) {
-  auto& nw = newt::vars();
+// The settling of the method, the step numbers and the subintervals: its
+// inputs, the settings it fills and the method word that its later steps
+// test. Each step that may stop the run returns false when the routine ends
+// there.
+struct method_steps {
+  bool iscmdf;
+  const command_line& cl;
+  settings& s;
+  termination::status_ref errmes;
+  newt::newt_state& nw = newt::vars();
   cmf c;
-  // 1. The method.
+  std::string m;  // the method without trailing blanks
+
+  void choose_method();
+  bool johansen();
+  bool newton_statements();
+  bool statement_steps();
+  bool command_line_steps();
+  bool chosen_calculations();
+  bool step_checks();
+  void summary();
+  bool subintervals();
+  void last_checks();
+};
+
+// 1. The method, from the command line or the "method =" statement.
+void method_steps::choose_method() {
   char letter = 'g';
   if (cl.solutionmethodset) {
     letter = static_cast<char>(std::tolower(static_cast<unsigned char>(cl.solutionmethod.empty() ? ' ' : cl.solutionmethod[0])));
@@ -271,220 +292,226 @@ void method_steps_subintervals(bool iscmdf, const command_line& cl, settings& s,
       break;
     default: s.method = "j     "; break;
   }
-  const std::string m(fixed_text::trim_right(s.method));
+  m = fixed_text::trim_right(s.method);
+}
 
-  // 2. Johansen's method: one calculation of one step.
-  if (m != "gragg" && m != "midpt" && m != "euler" && m != "path") {
-    s.nmstsl = 1;
-    s.mstsl[0] = 1;
-    s.method = "euler ";
-    if (iscmdf) say("\\\\n (Using Johansen's method.)");
-    if (s.autacc) {
-      say(" %% Automatic accuracy cannot be used with Johansen's method");
-      termination::status_stop(tag, "E-Johansen and auto accuracy inconsistent", termination::user_err_id, errmes);
-    }
-    return;
+// 2. Johansen's method: one calculation of one step, and nothing more is
+// read. True when the method is Johansen's (the routine ends there).
+bool method_steps::johansen() {
+  if (m == "gragg" || m == "midpt" || m == "euler" || m == "path") return false;
+  s.nmstsl = 1;
+  s.mstsl[0] = 1;
+  s.method = "euler ";
+  if (iscmdf) say("\\\\n (Using Johansen's method.)");
+  if (s.autacc) {
+    say(" %% Automatic accuracy cannot be used with Johansen's method");
+    termination::status_stop(tag, "E-Johansen and auto accuracy inconsistent", termination::user_err_id, errmes);
   }
-  if (!iscmdf) return;
+  return true;
+}
 
+// 3.2 to 3.5: the Newton statements.
+bool method_steps::newton_statements() {
+  std::string v;
+  if (c.word("newton shock =", 4, v, errmes)) {
+    if (!nw.nwmeth) {
+      say("\\\\n %% For Command file statement \"newton shock =...\"     method must be newton.");
+      termination::status_stop(tag, "E - wrong method for newton shock command", termination::user_err_id, errmes);
+      return false;
+    }
+    const char ch = v.empty() ? ' ' : v[0];
+    if (ch == 'y' || ch == 'Y') {
+      nw.nwtucd = 'c';
+    } else if (ch == 'n' || ch == 'N') {
+      nw.nwtucd = 'u';
+    } else {
+      say("\\\\n %% Expect yes or no after \"newton shock =\" ");
+      termination::status_stop(tag, "E-Newton shock not = yes/no", termination::user_err_id, errmes);
+      return false;
+    }
+  }
+  if (nw.nwmeth) {
+    say(nw.nwtucd == 'c' ? "   (Newton correction added to shocks for each euler step.)"
+                         : "   (Usual shocks for each euler step.)");
+  }
+  std::int32_t n = 0;
+  if (c.integer("newton steps-per-euler =", 4, n, errmes)) {
+    if (!nw.nwmeth) {
+      say("\\\\n %% For Command file statement \"newton steps-per-euler =...\"     method must be newton.");
+      termination::status_stop(tag, "E - wrong method for newton step-per-euler command", termination::user_err_id,
+                               errmes);
+      return false;
+    }
+    nw.nwtcad = n;
+    if (n < 0) {
+      say("\\\\n %% Newton steps-per-euler must > or = 0.");
+      termination::status_stop(tag, "E-Unexpected Newton steps-per-euler", termination::user_err_id, errmes);
+      return false;
+    }
+    say("   (Newton steps-per-euler set at " + num(n) + ".)");
+  } else if (nw.nwmeth) {
+    say("   (Using default Newton steps-per-euler of " + num(nw.nwtcad) + ".)");
+  }
+  if (c.integer("newton extra-steps-at-end =", 4, n, errmes)) {
+    if (!nw.nwmeth) {
+      say("\\\\n %% For CMF statement \"newton extra-steps-at-end =...\"     method must be newton.");
+      termination::status_stop(tag, "E - wrong method for \"newton extra-steps-at-end\" command",
+                               termination::user_err_id, errmes);
+      return false;
+    }
+    nw.nwtext = n;
+    if (nw.nwtext + nw.nwtcad < 0) {
+      say("\\\\n %% Newton steps after final step must be > or = 0.");
+      termination::status_stop(tag, "E-Unexpected Newton extra-steps-at-end", termination::user_err_id, errmes);
+      return false;
+    }
+    say("   (Newton extra-steps-at-end set at " + num(n) + ".)");
+  } else if (nw.nwmeth) {
+    say("   (Using default Newton extra-steps-at-end of " + num(nw.nwtext) + ".)");
+  }
+  if (nw.nwmeth && (nw.nwtopt || nw.nwtyes)) {
+    say("\\\\n %% NWT = yes ; or NWT option can not be used with \"method = newton\" statement.");
+    termination::status_stop(tag, "E-NWT not needed with method=newton", termination::user_err_id, errmes);
+    return false;
+  }
+  return true;
+}
+
+// 3.6: the step numbers of the "steps =" statement.
+bool method_steps::statement_steps() {
   std::int32_t steps_statement = 0;
-  if (m == "path") {
+  const krcm::cmf_store cm = krcm::store();
+  cmgnck("steps =", steps_statement, cm, errmes);
+  if (steps_statement == 0) {
+    if (s.autacc) {
+      s.mstsl = {2, 4, 6};
+      s.nmstsl = 3;
+    } else if (!cl.stepsset) {
+      say("\\\\n %% Number of steps has not been specified.\\\\n (Put a statement of the form\\\\n  \"steps = ... ;\"\\\\n"
+          " in your Command file.)");
+      termination::status_stop(tag, "E-Number of steps not specified", termination::user_err_id, errmes);
+      return false;
+    }
+    return true;
+  }
+  s.nmstsl = 0;
+  std::int32_t pos = 1;
+  std::int32_t skip = 2;
+  for (;;) {
+    std::string w(20, ' ');
+    std::int32_t next = 0;
+    cmgnwc(w, steps_statement, pos, next, skip, cm, errmes);
+    pos = next;
+    skip = 0;
+    const std::string word(fixed_text::trim_right(w));
+    if (word == ";") {
+      if (s.nmstsl == 0) {
+        steps_error(steps_statement, " %% No step numbers present.", "E-No step numbers", errmes);
+        return false;
+      }
+      return true;
+    }
+    ++s.nmstsl;
+    if (s.nmstsl > dmstsl) {
+      steps_error(steps_statement, " %% At most " + num(dmstsl) + " separate solutions are allowed.",
+                  "E-Too many solutions requested", errmes);
+      return false;
+    }
+    bool isint = false;
+    std::int32_t v = 0;
+    krctip(word, isint, v, errmes);
+    if (!isint) {
+      steps_error(steps_statement, " %% Number of steps must be integer and at least 1.",
+                  "E-Integer steps >= 1 expected", errmes);
+      return false;
+    }
+    if (v < 1) {
+      steps_error(steps_statement, " %% Number of steps must be at least 1.", "E-number of steps at least 1",
+                  errmes);
+      return false;
+    }
+    s.mstsl[static_cast<std::size_t>(s.nmstsl - 1)] = v;
+  }
+}
+
+// 3.7: the step numbers of the command line, each at least 1.
+bool method_steps::command_line_steps() {
+  if (!cl.stepsset) return true;
+  std::int32_t n2 = 0;
+  std::array<std::int32_t, 4> vals{};
+  bool ok = false;
+  const std::string text(fixed_text::trim_right(cl.steps));
+  krpli(text, 4, n2, vals, ok, errmes);
+  if (!ok || n2 > dmstsl || n2 < 1) {
+    termination::status_stop(tag, "E-Expect up to 3 integers after \"-steps=\" on command line",
+                             termination::user_err_id, errmes);
+    return false;
+  }
+  for (std::int32_t k = 0; k < n2; ++k) {
+    if (vals[static_cast<std::size_t>(k)] < 1) {
+      say(" %% Number of steps must be at least 1 (\"-steps=" + text + "\" on command line).");
+      termination::status_stop(tag, "E-number of steps at least 1", termination::user_err_id, errmes);
+      return false;
+    }
+  }
+  s.nmstsl = n2;
+  for (std::int32_t k = 0; k < n2; ++k) s.mstsl[static_cast<std::size_t>(k)] = vals[static_cast<std::size_t>(k)];
+  say(" [Steps set as " + text + " (from command line).]");
+  return true;
+}
+
+// 3.8: the calculations chosen on the command line. A value naming a
+// calculation for which no step number is known is refused.
+bool method_steps::chosen_calculations() {
+  if (cl.stepsset || !cl.multistepcalcsset) return true;
+  const std::string v(fixed_text::trim_right(cl.multistepcalcs));
+  auto refuse = [&](std::string_view why) {
+    if (!why.empty()) say(std::string(why));
+    termination::status_stop(tag, "E-Unexpected value after \"msc=\" on command line:" + cl.multistepcalcs,
+                             termination::user_err_id, errmes);
+  };
+  if (v.empty()) {
+    termination::status_stop(tag, "E-No values after -msc= on command line", termination::user_err_id, errmes);
+    return false;
+  }
+  const auto known = s.nmstsl;
+  auto calc = [](char ch) { return ch >= '1' && ch <= '3' ? ch - '0' : 0; };
+  if (v.size() == 1 && calc(v[0]) > 0) {
+    const int k = calc(v[0]);
+    if (k > known) {
+      refuse(" %% -msc= names calculation " + num(k) + " but only " + num(known) + " step numbers are given.");
+      return false;
+    }
+    s.mstsl[0] = s.mstsl[static_cast<std::size_t>(k - 1)];
     s.nmstsl = 1;
-    s.mstsl[0] = 1;
+    say(" [Doing a single " + num(s.mstsl[0]) + "-step solution (from command line).]");
+  } else if (v == "12" || v == "13" || v == "23") {
+    const int a = calc(v[0]);
+    const int b = calc(v[1]);
+    if (b > known) {
+      refuse(" %% -msc= names calculation " + num(b) + " but only " + num(known) + " step numbers are given.");
+      return false;
+    }
+    const auto sa = s.mstsl[static_cast<std::size_t>(a - 1)];
+    const auto sb = s.mstsl[static_cast<std::size_t>(b - 1)];
+    s.mstsl[0] = sa;
+    s.mstsl[1] = sb;
+    s.nmstsl = 2;
+    say(" [Doing " + num(sa) + " and " + num(sb) + "-step solutions (from command line).]");
   } else {
-    // 3.2 to 3.4: the Newton statements.
-    std::string v;
-    if (c.word("newton shock =", 4, v, errmes)) {
-      if (!nw.nwmeth) {
-        say("\\\\n %% For Command file statement \"newton shock =...\"     method must be newton.");
-        termination::status_stop(tag, "E - wrong method for newton shock command", termination::user_err_id, errmes);
-        return;
-      }
-      const char ch = v.empty() ? ' ' : v[0];
-      if (ch == 'y' || ch == 'Y') {
-        nw.nwtucd = 'c';
-      } else if (ch == 'n' || ch == 'N') {
-        nw.nwtucd = 'u';
-      } else {
-        say("\\\\n %% Expect yes or no after \"newton shock =\" ");
-        termination::status_stop(tag, "E-Newton shock not = yes/no", termination::user_err_id, errmes);
-        return;
-      }
-    }
-    if (nw.nwmeth) {
-      say(nw.nwtucd == 'c' ? "   (Newton correction added to shocks for each euler step.)"
-                           : "   (Usual shocks for each euler step.)");
-    }
-    std::int32_t n = 0;
-    if (c.integer("newton steps-per-euler =", 4, n, errmes)) {
-      if (!nw.nwmeth) {
-        say("\\\\n %% For Command file statement \"newton steps-per-euler =...\"     method must be newton.");
-        termination::status_stop(tag, "E - wrong method for newton step-per-euler command", termination::user_err_id,
-                                 errmes);
-        return;
-      }
-      nw.nwtcad = n;
-      if (n < 0) {
-        say("\\\\n %% Newton steps-per-euler must > or = 0.");
-        termination::status_stop(tag, "E-Unexpected Newton steps-per-euler", termination::user_err_id, errmes);
-        return;
-      }
-      say("   (Newton steps-per-euler set at " + num(n) + ".)");
-    } else if (nw.nwmeth) {
-      say("   (Using default Newton steps-per-euler of " + num(nw.nwtcad) + ".)");
-    }
-    if (c.integer("newton extra-steps-at-end =", 4, n, errmes)) {
-      if (!nw.nwmeth) {
-        say("\\\\n %% For CMF statement \"newton extra-steps-at-end =...\"     method must be newton.");
-        termination::status_stop(tag, "E - wrong method for \"newton extra-steps-at-end\" command",
-                                 termination::user_err_id, errmes);
-        return;
-      }
-      nw.nwtext = n;
-      if (nw.nwtext + nw.nwtcad < 0) {
-        say("\\\\n %% Newton steps after final step must be > or = 0.");
-        termination::status_stop(tag, "E-Unexpected Newton extra-steps-at-end", termination::user_err_id, errmes);
-        return;
-      }
-      say("   (Newton extra-steps-at-end set at " + num(n) + ".)");
-    } else if (nw.nwmeth) {
-      say("   (Using default Newton extra-steps-at-end of " + num(nw.nwtext) + ".)");
-    }
-    if (nw.nwmeth && (nw.nwtopt || nw.nwtyes)) {
-      say("\\\\n %% NWT = yes ; or NWT option can not be used with \"method = newton\" statement.");
-      termination::status_stop(tag, "E-NWT not needed with method=newton", termination::user_err_id, errmes);
-      return;
-    }
-
-    // 3.6: the step numbers of the statement.
-    const krcm::cmf_store cm = krcm::store();
-    cmgnck("steps =", steps_statement, cm, errmes);
-    if (steps_statement == 0) {
-      if (s.autacc) {
-        s.mstsl = {2, 4, 6};
-        s.nmstsl = 3;
-      } else if (!cl.stepsset) {
-        say("\\\\n %% Number of steps has not been specified.\\\\n (Put a statement of the form\\\\n  \"steps = ... ;\"\\\\n"
-            " in your Command file.)");
-        termination::status_stop(tag, "E-Number of steps not specified", termination::user_err_id, errmes);
-        return;
-      }
-    } else {
-      s.nmstsl = 0;
-      std::int32_t pos = 1;
-      std::int32_t skip = 2;
-      for (;;) {
-        std::string w(20, ' ');
-        std::int32_t next = 0;
-        cmgnwc(w, steps_statement, pos, next, skip, cm, errmes);
-        pos = next;
-        skip = 0;
-        const std::string word(fixed_text::trim_right(w));
-        if (word == ";") {
-          if (s.nmstsl == 0) {
-            steps_error(steps_statement, " %% No step numbers present.", "E-No step numbers", errmes);
-            return;
-          }
-          break;
-        }
-        ++s.nmstsl;
-        if (s.nmstsl > dmstsl) {
-          steps_error(steps_statement, " %% At most " + num(dmstsl) + " separate solutions are allowed.",
-                      "E-Too many solutions requested", errmes);
-          return;
-        }
-        bool isint = false;
-        std::int32_t v = 0;
-        krctip(word, isint, v, errmes);
-        if (!isint) {
-          steps_error(steps_statement, " %% Number of steps must be integer and at least 1.",
-                      "E-Integer steps >= 1 expected", errmes);
-          return;
-        }
-        if (v < 1) {
-          steps_error(steps_statement, " %% Number of steps must be at least 1.", "E-number of steps at least 1",
-                      errmes);
-          return;
-        }
-        s.mstsl[static_cast<std::size_t>(s.nmstsl - 1)] = v;
-      }
-    }
-
+    refuse("");
+    return false;
   }
+  return true;
+}
 
-  // 3.7: the step numbers of the command line, each at least 1.
-  if (cl.stepsset) {
-    std::int32_t n2 = 0;
-    std::array<std::int32_t, 4> vals{};
-    bool ok = false;
-    const std::string text(fixed_text::trim_right(cl.steps));
-    krpli(text, 4, n2, vals, ok, errmes);
-    if (!ok || n2 > dmstsl || n2 < 1) {
-      termination::status_stop(tag, "E-Expect up to 3 integers after \"-steps=\" on command line",
-                               termination::user_err_id, errmes);
-      return;
-    }
-    for (std::int32_t k = 0; k < n2; ++k) {
-      if (vals[static_cast<std::size_t>(k)] < 1) {
-        say(" %% Number of steps must be at least 1 (\"-steps=" + text + "\" on command line).");
-        termination::status_stop(tag, "E-number of steps at least 1", termination::user_err_id, errmes);
-        return;
-      }
-    }
-    s.nmstsl = n2;
-    for (std::int32_t k = 0; k < n2; ++k) s.mstsl[static_cast<std::size_t>(k)] = vals[static_cast<std::size_t>(k)];
-    say(" [Steps set as " + text + " (from command line).]");
-  }
-
-  // 3.8: the calculations chosen on the command line. A value naming a
-  // calculation for which no step number is known is refused.
-  if (!cl.stepsset && cl.multistepcalcsset) {
-    const std::string v(fixed_text::trim_right(cl.multistepcalcs));
-    auto refuse = [&](std::string_view why) {
-      if (!why.empty()) say(std::string(why));
-      termination::status_stop(tag, "E-Unexpected value after \"msc=\" on command line:" + cl.multistepcalcs,
-                               termination::user_err_id, errmes);
-    };
-    if (v.empty()) {
-      termination::status_stop(tag, "E-No values after -msc= on command line", termination::user_err_id, errmes);
-      return;
-    }
-    const auto known = s.nmstsl;
-    auto calc = [](char ch) { return ch >= '1' && ch <= '3' ? ch - '0' : 0; };
-    if (v.size() == 1 && calc(v[0]) > 0) {
-      const int k = calc(v[0]);
-      if (k > known) {
-        refuse(" %% -msc= names calculation " + num(k) + " but only " + num(known) + " step numbers are given.");
-        return;
-      }
-      s.mstsl[0] = s.mstsl[static_cast<std::size_t>(k - 1)];
-      s.nmstsl = 1;
-      say(" [Doing a single " + num(s.mstsl[0]) + "-step solution (from command line).]");
-    } else if (v == "12" || v == "13" || v == "23") {
-      const int a = calc(v[0]);
-      const int b = calc(v[1]);
-      if (b > known) {
-        refuse(" %% -msc= names calculation " + num(b) + " but only " + num(known) + " step numbers are given.");
-        return;
-      }
-      const auto sa = s.mstsl[static_cast<std::size_t>(a - 1)];
-      const auto sb = s.mstsl[static_cast<std::size_t>(b - 1)];
-      s.mstsl[0] = sa;
-      s.mstsl[1] = sb;
-      s.nmstsl = 2;
-      say(" [Doing " + num(sa) + " and " + num(sb) + "-step solutions (from command line).]");
-    } else {
-      refuse("");
-      return;
-    }
-  }
-
-  // 3.9: checks.
+// 3.9: the checks of the step numbers.
+bool method_steps::step_checks() {
   if (m != "path") {
     if (s.autacc && s.nmstsl != 3) {
       say(" %% Three different step numbers are required if \\\\n  you specify step numbers and automatic accuracy.");
       termination::status_stop(tag, "E-Unexpected number of steps specified", termination::user_err_id, errmes);
-      return;
+      return false;
     }
     std::int32_t second = 0;
     const krcm::cmf_store cm = krcm::store();
@@ -492,7 +519,7 @@ void method_steps_subintervals(bool iscmdf, const command_line& cl, settings& s,
     if (second != 0) {
       say("\\\\n %% Only one \"steps = ... ;\" statement is allowed in a Command file.");
       termination::status_stop(tag, "E-Two 'STEPS =' statements", termination::user_err_id, errmes);
-      return;
+      return false;
     }
   }
   s.extrap = s.nmstsl != 1;
@@ -500,7 +527,7 @@ void method_steps_subintervals(bool iscmdf, const command_line& cl, settings& s,
   if (nw.nwmeth && s.nmstsl >= 2) {
     say(" %% For Newton's method, only one number  after steps is allowed, not " + num(s.nmstsl) + ".");
     termination::status_stop(tag, "E-Newton's method and nmstsl > 1", termination::user_err_id, errmes);
-    return;
+    return false;
   }
   // Extrapolation divides by the differences of the step numbers: two
   // calculations with the same number of steps cannot be extrapolated.
@@ -510,7 +537,7 @@ void method_steps_subintervals(bool iscmdf, const command_line& cl, settings& s,
         say(" %% The number of steps " + num(s.mstsl[static_cast<std::size_t>(k)]) +
             " is given twice.\\\\n  Each multi-step calculation needs a different number of steps.");
         termination::status_stop(tag, "E-Equal step numbers", termination::user_err_id, errmes);
-        return;
+        return false;
       }
     }
   }
@@ -518,7 +545,7 @@ void method_steps_subintervals(bool iscmdf, const command_line& cl, settings& s,
     if (s.mstsl[static_cast<std::size_t>(k)] <= s.mstsl[static_cast<std::size_t>(k - 1)]) {
       say(" %% Numbers of steps must be in increasing order.");
       termination::status_stop(tag, "E-Step numbers not in increasing order", termination::user_err_id, errmes);
-      return;
+      return false;
     }
   }
   if (m == "gragg" || m == "midpt") {
@@ -526,12 +553,15 @@ void method_steps_subintervals(bool iscmdf, const command_line& cl, settings& s,
       if (s.mstsl[static_cast<std::size_t>(k)] % 2 != s.mstsl[0] % 2) {
         say(" %% For this method, all step numbers must be even or all must be odd.");
         termination::status_stop(tag, "E-Step numbers inconsistent", termination::user_err_id, errmes);
-        return;
+        return false;
       }
     }
   }
+  return true;
+}
 
-  // 3.10: summary.
+// 3.10: the summary of the calculations.
+void method_steps::summary() {
   const auto& ms = s.mstsl;
   if (s.nmstsl == 3) {
     say(" (Extrapolating from " + num(ms[0]) + ", " + num(ms[1]) + " and " + num(ms[2]) + "-step solutions.)");
@@ -544,8 +574,10 @@ void method_steps_subintervals(bool iscmdf, const command_line& cl, settings& s,
       say("  with " + num(nw.nwtext) + " extra newton corrections after the last step.)");
     }
   }
+}
 
-  // 3.11: subintervals.
+// 3.11: the subintervals.
+bool method_steps::subintervals() {
   std::int32_t n = 0;
   bool given = false;
   if (cl.numsubintset) {
@@ -560,7 +592,7 @@ void method_steps_subintervals(bool iscmdf, const command_line& cl, settings& s,
       say("\\\\n %% Error in \"subintervals =\" statement in Command file:\\\\n  Number of subintervals must be at "
           "least 1.");
       termination::status_stop(tag, "E-Subinterval number problem", termination::user_err_id, errmes);
-      return;
+      return false;
     }
     s.nsint = n;
     if (s.nmstsl > 1 || m == "path") {
@@ -570,15 +602,18 @@ void method_steps_subintervals(bool iscmdf, const command_line& cl, settings& s,
           "calculation.\\\\n  You must extrapolate from 2 or 3 multi-step \\\\n   calculations when you specify more "
           "than one subinterval.");
       termination::status_stop(tag, "E-Subinterval/steps problem", termination::user_err_id, errmes);
-      return;
+      return false;
     }
   } else if (s.autacc) {
     s.nsint = 2;
     say("(Setting 2 subintervals initially, by default.)");
   }
+  return true;
+}
 
-  // 3.12: every step number at least 1 (the command line's are not checked
-  // when they are read).
+// 3.12: every step number at least 1 (the command line's are not checked
+// when they are read); then the bound on the steps of the whole simulation.
+void method_steps::last_checks() {
   if (s.extrap) {
     for (std::int32_t k = 0; k < s.nmstsl; ++k) {
       if (s.mstsl[static_cast<std::size_t>(k)] < 1) {
@@ -600,6 +635,25 @@ void method_steps_subintervals(bool iscmdf, const command_line& cl, settings& s,
         " steps in all the subintervals together.");
     termination::status_stop(tag, "E-Too many steps", termination::user_err_id, errmes);
   }
+}
+
+}  // namespace
+
+void method_steps_subintervals(bool iscmdf, const command_line& cl, settings& s, termination::status_ref errmes) {
+  method_steps w{iscmdf, cl, s, errmes};
+  w.choose_method();
+  if (w.johansen() || !iscmdf) return;
+  if (w.m == "path") {
+    // 3.1: one calculation of one step; no Newton or "steps =" statements.
+    s.nmstsl = 1;
+    s.mstsl[0] = 1;
+  } else if (!w.newton_statements() || !w.statement_steps()) {
+    return;
+  }
+  if (!w.command_line_steps() || !w.chosen_calculations() || !w.step_checks()) return;
+  w.summary();
+  if (!w.subintervals()) return;
+  w.last_checks();
 }
 
 void read_settings(bool pgdoeq, bool pgdsim, bool iscmdf, const command_line& cl, settings& s,
