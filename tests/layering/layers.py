@@ -31,6 +31,9 @@ An include of one of its headers from another group that the face does not
 list breaks the rule, and so does a line of a face that names no header of
 its group; a group of the README's list without a face file is reported too.
 
+The paths and names that docs/design.md gives in backquotes must exist (see
+doc_problems).
+
 Prints every include that breaks a rule (or a group the list lacks), every
 circle of calls that breaks one, and exits 1 when there is one.
 

@@ -161,6 +161,7 @@ class LayersTest(unittest.TestCase):
             with self.subTest(name), tree({**self.CALLS, **change}) as d:
                 self.assertEqual(layers.circle_problems(d), [problem])
 
+
 class FacesTest(unittest.TestCase):
     """Each group's face: the headers of it that other groups may include."""
 
