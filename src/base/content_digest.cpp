@@ -1,3 +1,4 @@
+// SHA-256 of a run of bytes and of a file's first bytes, read through a descriptor of its own.
 #include "base/content_digest.h"
 
 #include <fcntl.h>

@@ -1,3 +1,5 @@
+// A formatted write by a whole format text: the format's control (groups, repeats,
+// tabs, record breaks) over the one formatting helper.
 #include "base/format_records.h"
 
 #include <algorithm>

@@ -14,6 +14,7 @@
 #include "cmdfile/option_help.h"
 #include "cmdfile/option_screens.h"
 #include "startup/answers.h"
+#include "startup/file_close.h"
 #include "startup/file_open.h"
 #include "startup/file_prompt.h"
 #include "startup/program_options.h"
@@ -55,6 +56,9 @@ struct dialogue {
   bool tsif = false;
   bool tlog = false;
   bool trpt = false;
+  // The unit the Command file is opened on to show that it can be read; the
+  // dialogue closes it again as it ends (the file is read by name).
+  std::int32_t cmdfun = 0;
   // Run options kept here until the dialogue ends.
   bool tcr = false;
   bool tdws = false;
@@ -163,20 +167,20 @@ cmf_outcome open_command_file(dialogue& d, termination::status_ref errmes) {
   }
   if (!cl.cmfcml) out(R"(\\n Command file to use)");
 
-  kruni2("new", d.sw.cmdfun, "CMDFUN", errmes);
+  kruni2("new", d.cmdfun, "CMDFUN", errmes);
   bool openok = false;
   krseci(false, errmes);
   if (cl.cmfcml) {
-    opflpn(d.sw.cmdfun, cl.cmdfil.view(), "old", "formatted", openok, errmes);
+    opflpn(d.cmdfun, cl.cmdfil.view(), "old", "formatted", openok, errmes);
   } else {
-    opfile(d.sw.cmdfun, "old", "formatted", cl.cmdfil, openok, errmes);
+    opfile(d.cmdfun, "old", "formatted", cl.cmdfil, openok, errmes);
   }
   krseci(true, errmes);
 
   if (!openok) {
     // The unit goes back to the pool, so that repeated tries do not use it up.
-    krunit("end", d.sw.cmdfun, errmes);
-    d.sw.cmdfun = 0;
+    krunit("end", d.cmdfun, errmes);
+    d.cmdfun = 0;
     if (cl.cmfcml) {
       termination::status_stop(tag_qgcop, "E-Unable to open Command file", termination::user_err_id, errmes);
       return cmf_outcome::stopped;
@@ -302,7 +306,6 @@ void qgcop(std::string_view caller, std::string_view prognv, qgcop_switches& sw,
   sw.kzc1 = false;
   sw.kzc2 = false;
   sw.iscmdf = false;
-  sw.cmdfun = 0;
   pf.rcpu = true;
   pf.svslx = false;
   pf.rupiv = true;
@@ -391,4 +394,8 @@ void qgcop(std::string_view caller, std::string_view prognv, qgcop_switches& sw,
   dl.d1drow = !d.td1c;
   r1.neltx = d.tnel;
   sw.use48 = !d.tm28;
+  // The Command file is read by name from here on (its copy with the
+  // command-line parameters put in, its statements): the unit it was opened
+  // on is given up where it was taken.
+  if (sw.iscmdf) clseq(d.cmdfun, "keep", errmes);
 }

@@ -22,7 +22,7 @@
 
 // The run's own switches that the dialogue settles (the members' initial
 // values are its start values): zero coefficients in steps 1 and 2 onwards,
-// the Command file (iscmdf, its unit cmdfun), displays and writes at every
+// the Command file (iscmdf), displays and writes at every
 // step, the Equations file saved, the parts not done (tneq, tnds, tnwr, tnud,
 // tnsm, tnas), echo of all activity (ceaa, "y", "n" or blank), MA48 rather
 // than MA28, the LOG options, Newton's method, the updated initial values
@@ -31,7 +31,6 @@ struct qgcop_switches {
   bool kzc1 = false;
   bool kzc2 = false;
   bool iscmdf = false;
-  std::int32_t cmdfun = 0;
   bool dsalls = false;
   bool wtalls = false;
   bool svef = false;
@@ -57,7 +56,7 @@ struct qgcop_switches {
 // terminal and the subintervals (qgrun1: wtmo, neltx, nsint), the debug
 // options (qgdebg, set by DEB) and the check-on-read settings (qgchel).
 // prognv is the banner that heads a LOG file opened by the LOG option.
-// On return either iscmdf is true and cmdfun is the unit on which the Command
-// file is open (the run is then in batch, non-recovery mode), or the run goes
-// on interactively.
+// On return either iscmdf is true, the Command file (krbas1's cmdfil) was
+// opened and closed again, to be read by name, and the run is in batch,
+// non-recovery mode; or the run goes on interactively.
 void qgcop(std::string_view caller, std::string_view prognv, qgcop_switches& sw, termination::status_ref errmes);

@@ -1,3 +1,4 @@
+// The MA48 drivers' messages and listings on their units, each a formatted write by its format text.
 #include "lu/ma48_listings.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The messages and listings of the block kernels MA50A, MA50B and MA50C, through the MA48 listings' writer.
 #include "lu/ma50_messages.h"
 
 #include <string>

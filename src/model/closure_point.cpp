@@ -17,13 +17,9 @@
 #include "values/range_checks.h"
 #include "closure/shock_driver.h"
 #include "closure/shock_statements.h"
-#include "closure/ncvariables.h"
 #include "results/info_files.h"
 #include "tables/qgbas1.h"
-#include "tables/table.h"
 #include "tables/qglg1.h"
-#include "tables/table_store.h"
-#include "base/krdup1.h"
 #include "har_array/new_files.h"
 #include "model/closure_point.h"
 #include "model/pass_subtotals.h"
@@ -67,24 +63,6 @@ bool shocks_wanted(const model_run& r, const loop_state& s) {
          !r.sw.abtsim;
 }
 
-// The Closure Information file ("cli") or the Set/Variable Information
-// file ("svi"): the sets and the variables with results, then the section
-// of the other variables, and the file closed.
-void information_file(std::string_view action, std::string_view name, termination::status_ref st) {
-  std::int32_t unit = 0;
-  info_files::qgwcli(action, name, unit, true, st);
-  if (st.is_error()) return;
-  const auto& q = qbqgcom1::vars();
-  const auto n = static_cast<std::size_t>(std::max(q.numvc, 0));
-  const std::span<const fixed_text::text<15>> names(q.vcnam->data(), n);
-  const std::span<const fixed_text::text<80>> labels(q.vclb->data(), n);
-  const krdup1::name_list vcnam(names), vclb(labels);
-  closure_info::vncsvi("svi", unit, q.numvc, vcnam, table_store::whole(q.vcnind), vclb, table_store::whole(q.ncp),
-                       table_store::whole(q.vcstat), table_store::whole(table::vars().vcstn), st);
-  if (st.is_error()) return;
-  clseq(unit, "keep", st);
-}
-
 // The closure block: the sizes of the condensed system, its variables and,
 // on the first attempt of a simulation, the closure itself.
 part_result closure_block(run_context& c, termination::status_ref st) {
@@ -101,7 +79,7 @@ part_result closure_block(run_context& c, termination::status_ref st) {
   closure_setup::qgcvc('c', q.numvc, *q.vcnam, *q.ncp, *q.vcstat, sim.numcvc, *sim.cvcnam, *sim.cvcncp, st);
   if (st.is_error()) return part_result::go_on;
   if (r1.wrsvi) {
-    information_file("svi", r1.svifil, st);
+    info_files::write_information_file("svi", r1.svifil, st);
     if (st.is_error()) return part_result::go_on;
   }
   if (r1.ksinta != 1 || !(s.pgdsim || r1.usoebc || r.setup.doclos)) return part_result::go_on;
@@ -141,7 +119,7 @@ part_result closure_block(run_context& c, termination::status_ref st) {
   if (m.points.closure.abtsim) r.sw.abtsim = true;
   if (r.sw.abtsim && !s.svef) return part_result::end_run;
   if (r1.wrcli) {
-    information_file("cli", r1.clifil, st);
+    info_files::write_information_file("cli", r1.clifil, st);
     if (st.is_error()) return part_result::go_on;
   }
   return !s.pgdsim && r1.usoebc ? part_result::end_run : part_result::go_on;

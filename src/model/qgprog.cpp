@@ -54,7 +54,6 @@
 #include "runfiles/run_counts.h"
 #include "simstep/step_records.h"
 #include "startup/clocks.h"
-#include "startup/file_close.h"
 #include "startup/log_files.h"
 #include "startup/os_services.h"
 #include "startup/program_start.h"
@@ -124,8 +123,9 @@ void program_start(model_run& r) {
 
 // ---- Options and the Command file ---------------------------------------------------
 
-// The options dialogue, or the Command file named on the command line. The
-// Command file's unit is closed again: the Command file is read by name.
+// The options dialogue, or the Command file named on the command line (the
+// dialogue opens it to see that it can be read, and closes it again: it is
+// read by name).
 void options_and_command_file(model_run& r) {
   qgcop("qg", fixed_text::pad(r.md.banner, program_start::banner_width), r.sw, r.status);
 }
@@ -137,7 +137,6 @@ void rewrite_command_file(model_run& r) {
   auto& cl = krbas1::vars();
   if (r.sw.iscmdf) {
     b1.origcmfname = cl.cmdfil.view();
-    clseq(r.sw.cmdfun, "keep", r.status);
     std::string newname(qgbas1::value_width, ' ');
     qgrwcmf(fixed_text::trim_right(cl.cmdfil.view()), newname, r.status);
     if (b1.newcmffilewritten) cl.cmdfil = newname;

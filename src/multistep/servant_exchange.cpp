@@ -128,10 +128,11 @@ class quiet {
   std::string eha_ = std::string(5, ' ');
 };
 
-// Copies one of the master's files into a work directory: an open file is
-// flushed first, so the copy holds all it has written, and stays open where
-// it stands. A copy that did not arrive stops the run.
-bool copy_file(const master_file& f, std::string_view to, std::string_view what, termination::status_ref errmes) {
+// Copies one of the master's files into a servant's work directory: an open
+// file is flushed first, so the copy holds all it has written, and stays open
+// where it stands. A copy that did not arrive stops the run.
+bool copy_for_servant(const master_file& f, std::string_view to, std::string_view what,
+                      termination::status_ref errmes) {
   if (f.open && fio::is_open(f.unit)) fio::flush(f.unit);
   const std::string from(fixed_text::trim(f.name));
   const std::string dest(fixed_text::trim(to));
@@ -374,14 +375,14 @@ void qgwfsl(const wfsl_args& a, termination::status_ref errmes) {
       termination::status_stop(wfsl_tag, "E-Expect SLCOP to be true", termination::prog_err_id, errmes);
       return;
     }
-    if (!copy_file(a.slc, f.slaveslcinfofile, "SLC file", errmes)) return;
+    if (!copy_for_servant(a.slc, f.slaveslcinfofile, "SLC file", errmes)) return;
     if (!write_set_file(std::string(fixed_text::trim(f.slavesetinfofile)), errmes)) return;
     if (!write_topsol_file(a, std::string(fixed_text::trim(f.slaveswkfile)), errmes)) return;
     master_file cmf;
     cmf.name = a.cmffil;
-    if (!copy_file(cmf, f.slavecmffile, "Command file", errmes)) return;
-    if (!copy_file(a.axs, trimmed(f.slavexsfile) + trimmed(sxs), "Auxiliary Statement file", errmes)) return;
-    if (!copy_file(a.axt, trimmed(f.slavextfile) + trimmed(sxt), "Auxiliary Table file", errmes)) return;
+    if (!copy_for_servant(cmf, f.slavecmffile, "Command file", errmes)) return;
+    if (!copy_for_servant(a.axs, trimmed(f.slavexsfile) + trimmed(sxs), "Auxiliary Statement file", errmes)) return;
+    if (!copy_for_servant(a.axt, trimmed(f.slavextfile) + trimmed(sxt), "Auxiliary Table file", errmes)) return;
     if (!write_job_file(a, k, std::string(fixed_text::trim(f.slavejobinfofile)), errmes)) return;
     if (a.sbt_open) {
       master_file sbt;
@@ -390,12 +391,12 @@ void qgwfsl(const wfsl_args& a, termination::status_ref errmes) {
       sbt.name = name;
       sbt.open = true;
       sbt.unit = a.sbtun;
-      if (!copy_file(sbt, f.slavesbtfile, "SBT file", errmes)) return;
+      if (!copy_for_servant(sbt, f.slavesbtfile, "SBT file", errmes)) return;
     }
-    if (!copy_file(a.pwk, f.slavepwkfile, "PWK file", errmes)) return;
-    if (a.iwk.open && !copy_file(a.iwk, f.slaveiwkfile, "IWK file", errmes)) return;
-    if (a.ens.open && !copy_file(a.ens, f.slaveensfile, "ENS file", errmes)) return;
-    if (a.pns.open && !copy_file(a.pns, f.slavepnsfile, "PNS file", errmes)) return;
+    if (!copy_for_servant(a.pwk, f.slavepwkfile, "PWK file", errmes)) return;
+    if (a.iwk.open && !copy_for_servant(a.iwk, f.slaveiwkfile, "IWK file", errmes)) return;
+    if (a.ens.open && !copy_for_servant(a.ens, f.slaveensfile, "ENS file", errmes)) return;
+    if (a.pns.open && !copy_for_servant(a.pns, f.slavepnsfile, "PNS file", errmes)) return;
   }
 }
 

@@ -8,6 +8,8 @@
 #include "base/kr_callinfo.h"
 #include "base/krdup1.h"
 #include "closure/closure_info_file.h"
+#include "closure/ncvariables.h"
+#include "startup/file_close.h"
 #include "startup/file_names.h"
 #include "startup/file_open.h"
 #include "startup/unit_pool.h"
@@ -116,6 +118,21 @@ void qgwcli(std::string_view action, std::string_view clifil, std::int32_t& cliu
   closure_info::enwcli(action, cliun, t, true, wrss, errmes);
   if (errmes.is_error()) return;
   kriefn(0, cliun, action == "cli" ? "Closure Information file is" : "Set/Variable Information file is", errmes);
+}
+
+void write_information_file(std::string_view action, std::string_view name, termination::status_ref errmes) {
+  std::int32_t unit = 0;
+  qgwcli(action, name, unit, true, errmes);
+  if (errmes.is_error()) return;
+  const auto& q = qbqgcom1::vars();
+  const auto n = static_cast<std::size_t>(std::max(q.numvc, 0));
+  const std::span<const fixed_text::text<15>> names(q.vcnam->data(), n);
+  const std::span<const fixed_text::text<80>> labels(q.vclb->data(), n);
+  const krdup1::name_list vcnam(names), vclb(labels);
+  closure_info::vncsvi("svi", unit, q.numvc, vcnam, table_store::whole(q.vcnind), vclb, table_store::whole(q.ncp),
+                       table_store::whole(q.vcstat), table_store::whole(table::vars().vcstn), errmes);
+  if (errmes.is_error()) return;
+  clseq(unit, "keep", errmes);
 }
 
 }  // namespace info_files

@@ -3,9 +3,9 @@
 // body through the closure subsystem's writer (closure_info::enwcli) from the
 // model's set tables and the variables of the condensed system and the
 // backsolved ones (status "c" or "b"), in model order, with the exogenous
-// components of the closure in the Closure Information file. The caller
-// appends the "#NCVARIABLES" section (closure_info::vncsvi) and closes the
-// file.
+// components of the closure in the Closure Information file.
+// write_information_file makes the whole file: that body, the
+// "#NCVARIABLES" section (closure_info::vncsvi) and the close.
 #pragma once
 
 #include <cstdint>
@@ -20,5 +20,11 @@ namespace info_files {
 // which it is left open; wrss asks for the "#SUBSETS" section. Tag "QGWCLI".
 void qgwcli(std::string_view action, std::string_view clifil, std::int32_t& cliun, bool wrss,
             termination::status_ref errmes);
+
+// The whole file of action ("cli" or "svi") under name: qgwcli's body with
+// the "#SUBSETS" section, the "#NCVARIABLES" section of the variables outside
+// the condensed and backsolved ones, and the file closed. The unit is taken
+// and given up here; nothing of the file is left open.
+void write_information_file(std::string_view action, std::string_view name, termination::status_ref errmes);
 
 }  // namespace info_files

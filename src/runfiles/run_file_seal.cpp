@@ -1,3 +1,5 @@
+// The seal of the Equations and SLC files kept for a later run: the data files'
+// identities noted, the closing headers written, and the reusing run's checks.
 #include "runfiles/run_file_seal.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The step's run-long records: their state, accessors and resets with the run.
 #include "simstep/step_records.h"
 
 #include "base/run_state.h"

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "support/stop_capture.h"
 #include "support/stored_input_fixture.h"
 #include "base/qgdebg.h"
+#include "fileio/fio.h"
 #include "tables/mvinc1.h"
 #include "tables/qgchel.h"
 #include "tables/qgdspi.h"
@@ -39,7 +41,6 @@ constexpr std::string_view banner = "<trov 12-JUL-2021 (a QORVA-generated progra
 struct dialogue_args : qgcop_switches {
   dialogue_args() {
     kzc1 = kzc2 = iscmdf = true;
-    cmdfun = -5;
     dsalls = wtalls = svef = true;
     tneq = tnds = tnwr = tnud = tnsm = true;
     ceaa = "z";
@@ -152,7 +153,6 @@ TEST_F(OptionsDialogue, EmptyAnswerLeavesEveryStartValue) {
   EXPECT_FALSE(a.kzc1);
   EXPECT_FALSE(a.kzc2);
   EXPECT_FALSE(a.iscmdf);
-  EXPECT_EQ(a.cmdfun, 0);
   EXPECT_TRUE(a.rcpu);
   EXPECT_FALSE(a.svslx);
   EXPECT_TRUE(a.rupiv);
@@ -365,8 +365,9 @@ TEST_F(OptionsDialogue, CommandFileOnTheCommandLine) {
   const run_result r = typed("");
   ASSERT_FALSE(r.stopped) << r.out;
   EXPECT_TRUE(args_.iscmdf);
-  EXPECT_GE(args_.cmdfun, 51);
-  EXPECT_TRUE(fio::is_open(args_.cmdfun));
+  // Opened to see that it can be read, and closed again by the dialogue that
+  // opened it: the run reads it by name.
+  EXPECT_EQ(fio::unit_of("run.cmf"), std::nullopt);
   EXPECT_FALSE(args_.tlogop);
   EXPECT_TRUE(has_line(r, "  (Taking inputs from a command file.)")) << r.out;
   EXPECT_EQ(r.out.find("Your selection >"), std::string::npos);
@@ -393,7 +394,7 @@ TEST_F(OptionsDialogue, CommandFileNamedAsAnAnswer) {
   const run_result r = typed("cmf\n" + name + "\n");
   ASSERT_FALSE(r.stopped) << r.out;
   EXPECT_TRUE(args_.iscmdf);
-  EXPECT_TRUE(fio::is_open(args_.cmdfun));
+  EXPECT_EQ(fio::unit_of(name), std::nullopt);
   EXPECT_EQ(fixed_text::trim_right(krbas1::vars().cmdfil.view()), name);
   EXPECT_TRUE(has_line(r, "  Command file to use")) << r.out;
   EXPECT_TRUE(has_line(r, "  (Taking inputs from a command file.)")) << r.out;
@@ -405,7 +406,6 @@ TEST_F(OptionsDialogue, CommandFileThatCannotBeOpenedLetsTheDialogueGoOn) {
   const run_result r = typed("cmf\nmissing.cmf\nn\n-cmf\n\n");
   ASSERT_FALSE(r.stopped) << r.out;
   EXPECT_FALSE(args_.iscmdf);
-  EXPECT_EQ(args_.cmdfun, 0);
   EXPECT_TRUE(has_line(r, " Unable to open command file")) << r.out;
   EXPECT_TRUE(has_line(r, " Not taking inputs from a Command file")) << r.out;
   EXPECT_TRUE(krrec(st_));

@@ -25,6 +25,15 @@ all lie in one group, and no such loop may pass through the stop's files
 (STOP_FILES: its entries, which every group calls, and what they reach),
 which must call back into none.
 
+Each group declares its face: the headers that other groups may include,
+listed in src/<group>/face.txt (one include path a line, "#" lines are notes).
+An include of one of its headers from another group that the face does not
+list breaks the rule, and so does a line of a face that names no header of
+its group; a group of the README's list without a face file is reported too.
+
+The paths and names that docs/design.md gives in backquotes must exist (see
+doc_problems).
+
 Prints every include that breaks a rule (or a group the list lacks), every
 circle of calls that breaks one, and exits 1 when there is one.
 
@@ -87,6 +96,53 @@ def problems(root):
         if g in rank and h in rank and rank[h] > rank[g]:
             out.append("%s: %s includes %s, which the README lists above it" % (path, g, h))
     return out
+
+
+FACE_FILE = "face.txt"
+HEADER_INCLUDE = re.compile(r'^\s*#\s*include\s+"(([^"/]+)/[^"]+)"')
+
+
+def face(src, group):
+    """The headers (include paths) that the group's face file lists, or None without one."""
+    path = os.path.join(src, group, FACE_FILE)
+    if not os.path.exists(path):
+        return None
+    with open(path) as f:
+        return [ln.strip() for ln in f if ln.strip() and not ln.lstrip().startswith("#")]
+
+
+def face_problems(root):
+    """The includes of a group's header from another group that its face lacks, and faces that are wrong."""
+    src = os.path.join(root, "src")
+    with open(os.path.join(root, "README.md")) as f:
+        order = group_order(f.read())
+    groups = sorted(d for d in os.listdir(src) if os.path.isdir(os.path.join(src, d)))
+    faces, out = {}, []
+    for g in groups:
+        listed = face(src, g)
+        if listed is None:
+            if g in order:
+                out.append("group %s declares no face (src/%s/%s)" % (g, g, FACE_FILE))
+            continue
+        faces[g] = set(listed)
+        for h in listed:
+            if h.split("/", 1)[0] != g or not h.endswith(".h") or not os.path.isfile(os.path.join(src, h)):
+                out.append("src/%s/%s: %s is not a header of %s" % (g, FACE_FILE, h, g))
+    for g in groups:
+        for top, _, files in os.walk(os.path.join(src, g)):
+            for name in sorted(files):
+                if not name.endswith((".h", ".cpp")):
+                    continue
+                path = os.path.join(top, name)
+                with open(path, errors="replace") as f:
+                    for line in f:
+                        m = HEADER_INCLUDE.match(line)
+                        if not m or m.group(2) == g or m.group(2) not in faces or m.group(1) in faces[m.group(2)]:
+                            continue
+                        out.append("%s: includes %s, which is not in the face of %s (src/%s/%s)" % (
+                            os.path.relpath(path, src).replace(os.sep, "/"), m.group(1), m.group(2), m.group(2),
+                            FACE_FILE))
+    return sorted(out)
 
 
 MODEL_INCLUDE = re.compile(r'^\s*#\s*include\s+"model/([a-z_0-9]+)\.h"')
@@ -284,6 +340,47 @@ def circle_problems(root):
     return out
 
 
+# The paths and names that docs/design.md writes in backquotes (its route
+# through the code names a file and a routine at every stage): a path must
+# lead to a file of the checkout (of src/ when it begins with a group; a stem
+# to its .h or .cpp; "*" and "<...>" match any name), a name (a word, or
+# words joined by "::") must be spelt in the sources, the tests or the build.
+DOC_TOKEN = re.compile(r"`([^`\s]+)`")
+QUALIFIED = re.compile(r"[A-Za-z_]\w*(?:::[A-Za-z_]\w*)*(?:\(\))?")
+IDENTIFIER = re.compile(r"[A-Za-z_]\w*")
+SPELLING_FILES = (".h", ".cpp", ".py", ".sh", ".txt", ".cmake")
+
+
+def doc_problems(root, doc="docs/design.md"):
+    """The paths of the doc that lead nowhere and its names that no source spells."""
+    src = pathlib.Path(root) / "src"
+    words = set()
+    for top in ("src", "tests", "cmake", "scripts"):
+        for path in (pathlib.Path(root) / top).rglob("*"):
+            if path.suffix in SPELLING_FILES and path.is_file():
+                words.update(IDENTIFIER.findall(path.read_text(errors="replace")))
+    if os.path.exists(os.path.join(root, "CMakeLists.txt")):
+        with open(os.path.join(root, "CMakeLists.txt")) as f:
+            words.update(IDENTIFIER.findall(f.read()))
+    with open(os.path.join(root, doc)) as f:
+        text = f.read()
+    out = []
+    for token in sorted(set(DOC_TOKEN.findall(text))):
+        if QUALIFIED.fullmatch(token):
+            missing = [w for w in token.rstrip("()").split("::") if w not in words]
+            if missing:
+                out.append("%s: %s names %s, which no source spells" % (doc, token, ", ".join(missing)))
+        elif "/" in token and not token.startswith(("-", "build/", "http")):
+            path = token.rstrip(",.;:")
+            pattern = re.sub(r"<[^>]*>", "*", path)
+            found = any(list(pathlib.Path(base).glob(pattern)) if "*" in pattern else
+                        any(os.path.exists(os.path.join(base, path + ext)) for ext in ("", ".h", ".cpp"))
+                        for base in (root, src))
+            if not found:
+                out.append("%s: %s is no file of the checkout" % (doc, token))
+    return out
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--root", default=os.path.normpath(os.path.join(os.path.dirname(__file__), "..", "..")))
@@ -293,7 +390,7 @@ def main():
     if args.circles:
         for comp in circles(file_calls(root)):
             print("circle of %d files: %s" % (len(comp), " ".join(comp)))
-    found = problems(root) + part_problems(root) + circle_problems(root)
+    found = problems(root) + face_problems(root) + part_problems(root) + circle_problems(root) + doc_problems(root)
     for p in found:
         print(p)
     print("layering: %d problem(s)" % len(found))

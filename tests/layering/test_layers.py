@@ -161,5 +161,68 @@ class LayersTest(unittest.TestCase):
             with self.subTest(name), tree({**self.CALLS, **change}) as d:
                 self.assertEqual(layers.circle_problems(d), [problem])
 
+
+class FacesTest(unittest.TestCase):
+    """Each group's face: the headers of it that other groups may include."""
+
+    def test_the_source_tree_keeps_to_the_faces_and_every_group_has_one(self):
+        self.assertEqual(layers.face_problems(ROOT), [])
+        with open(os.path.join(ROOT, "README.md")) as f:
+            for group in layers.group_order(f.read()):
+                self.assertIsNotNone(layers.face(os.path.join(ROOT, "src"), group), group)
+
+    FACES = {
+        "base/face.txt": "# the face of base\nbase/a.h\n\n",
+        "base/a.h": '#include "base/inner.h"\n', "base/inner.h": "", "base/a.cpp": '#include "base/inner.h"\n',
+        "mid/face.txt": "mid/c.h\n", "mid/c.h": '#include "base/a.h"\n', "mid/own.h": "",
+        "mid/b.cpp": '#include "base/a.h"\n#include "mid/own.h"\n#include "mid/c.h"\n',
+        "top/face.txt": "# nothing: the top\n", "top/d.cpp": '#include "mid/c.h"\n#include "base/a.h"\n',
+    }
+
+    def test_an_include_outside_the_face_or_a_wrong_face_fails(self):
+        with tree(self.FACES) as d:
+            self.assertEqual(layers.face_problems(d), [])
+        cases = {
+            "a header of the group's own": ({"top/d.cpp": '#include "mid/own.h"\n'},
+                                            ["top/d.cpp: includes mid/own.h, which is not in the face of mid "
+                                             "(src/mid/face.txt)"]),
+            "from a header, lower down": ({"mid/c.h": '#include "base/inner.h"\n'},
+                                          ["mid/c.h: includes base/inner.h, which is not in the face of base "
+                                           "(src/base/face.txt)"]),
+            "a face naming what is not there": ({"base/face.txt": "base/a.h\nbase/gone.h\nmid/c.h\nbase/a.cpp\n"},
+                                                ["src/base/face.txt: base/a.cpp is not a header of base",
+                                                 "src/base/face.txt: base/gone.h is not a header of base",
+                                                 "src/base/face.txt: mid/c.h is not a header of base"]),
+            "no face": ({"top/face.txt": None}, ["group top declares no face (src/top/face.txt)"]),
+        }
+        for name, (change, found) in cases.items():
+            files = {k: v for k, v in {**self.FACES, **change}.items() if v is not None}
+            with self.subTest(name), tree(files) as d:
+                self.assertEqual(layers.face_problems(d), found)
+
+
+class DesignPageTest(unittest.TestCase):
+    """The paths and names that docs/design.md gives exist."""
+
+    def test_every_path_and_name_of_the_design_page_exists(self):
+        self.assertEqual(layers.doc_problems(ROOT), [])
+
+    def test_a_path_or_name_that_is_not_there_fails(self):
+        files = {"base/stop.h": "namespace termination {\nvoid krstop();\n}\n", "base/stop.cpp": "",
+                 "model/pass_a.h": "", "model/pass_b.h": ""}
+        page = ("`base/stop.h`, `base/stop`, `src/base/stop.cpp`, `model/pass_*.h`, `build/x/y`, "
+                "`termination::krstop`, `krstop()`, `-cmf`, and `base/gone.h`, `model/part_*.h`, "
+                "`terminal::krstop`, `qgmissing`.\n")
+        with tree(files) as d:
+            os.makedirs(os.path.join(d, "docs"))
+            with open(os.path.join(d, "docs", "design.md"), "w") as f:
+                f.write(page)
+            self.assertEqual(layers.doc_problems(d), [
+                "docs/design.md: base/gone.h is no file of the checkout",
+                "docs/design.md: model/part_*.h is no file of the checkout",
+                "docs/design.md: qgmissing names qgmissing, which no source spells",
+                "docs/design.md: terminal::krstop names terminal, which no source spells"])
+
+
 if __name__ == "__main__":
     unittest.main()

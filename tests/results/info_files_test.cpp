@@ -6,8 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "fileio/fio.h"
 
 #include "startup/file_close.h"
 #include "support/file_fixtures.h"
@@ -73,6 +77,24 @@ TEST_F(InfoFilesTest, ListsTheVariablesWithResults) {
   // The model's own tables are untouched.
   EXPECT_EQ((*qbqgcom1::vars().vcstat)[1], 'o');
   EXPECT_EQ((*qbqgcom1::vars().vclb)[1].view().substr(0, 5), "Macro");
+}
+
+// The whole file in one call: the body, then the variables outside the
+// condensed and backsolved ones, and the file closed where it was opened.
+TEST_F(InfoFilesTest, WholeFileEndsWithTheOtherVariablesAndIsClosed) {
+  test_support::temp_dir dir;
+  const std::string path = dir.file("model.svi");
+  auto res = test_support::run_captured([&] { info_files::write_information_file("svi", path, errmes); });
+  ASSERT_FALSE(res.stopped) << res.out;
+  EXPECT_EQ(fio::unit_of(path), std::nullopt);
+  const auto lines = test_support::file_lines(path);
+  const auto vars = std::find(lines.begin(), lines.end(), "#VARIABLES");
+  const auto from = std::find(lines.begin(), lines.end(), "#NCVARIABLES");
+  ASSERT_NE(vars, lines.end());
+  ASSERT_NE(from, lines.end());
+  EXPECT_LT(vars, from);
+  const std::vector<std::string> want = {"#NCVARIABLES", "    1", "    2 m                        1     0 oMacro"};
+  EXPECT_EQ(std::vector<std::string>(from, lines.end()), want);
 }
 
 TEST_F(InfoFilesTest, RefusesAnotherAction) {
