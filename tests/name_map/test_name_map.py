@@ -5,8 +5,8 @@ tells each routine's state from a build's counts."""
 import importlib.util
 import json
 import os
-import re
 import pathlib
+import re
 import shutil
 import subprocess
 import sys
@@ -174,10 +174,6 @@ class GeneratorOnSmallTree(unittest.TestCase):
                       "functions measured are no longer in the sources.", text)
 
 
-if __name__ == "__main__":
-    unittest.main()
-
-
 class CoverageOfRoutines(unittest.TestCase):
     def test_function_names_as_gcov_gives_them(self):
         for demangled, name in [
@@ -201,7 +197,8 @@ class CoverageOfRoutines(unittest.TestCase):
         routines = {
             # two overloads: one ran in a whole-program check
             "m::both": {"defined": {"m/a.cpp"}, "bodies": {("m/a.cpp", 1, 3)}},
-            # a function of another name that starts with the routine's
+            # not its own: the count of a lambda in it, nor that of a function
+            # whose name starts with its own
             "m::outer": {"defined": {"m/a.cpp"}, "bodies": {("m/a.cpp", 5, 5)}},
             "m::unit": {"defined": {"m/a.cpp"}, "bodies": {("m/a.cpp", 11, 12)}},
             # ran only in another file that holds a function of its name
@@ -251,3 +248,7 @@ class CoverageOfRoutines(unittest.TestCase):
         self.assertIsNotNone(total, "the table of routines by group")
         self.assertEqual([int(g) for g in total.groups()],
                          [doc["routines"]] + [doc["counts"][s] for s in report.STATES])
+
+
+if __name__ == "__main__":
+    unittest.main()
