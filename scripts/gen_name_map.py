@@ -23,9 +23,18 @@ function of that name: "program" when the sources under src/ use it, "tests" whe
 only the tests, fuzz targets or benchmarks do, "nowhere" when nothing does. A
 name that is also a member's or a local function's counts their uses too, so a
 mark errs toward "program", never toward "nowhere".
-The map holds no line numbers, so it changes only when names or files do.
+Each routine is marked too by the tests that run it, as the coverage build last
+measured it (docs/coverage-routines.json, written by scripts/coverage_report.py):
+"whole-program checks" when a whole-program check runs it, "unit tests only"
+when only the rest of the suite does, "no test" when nothing does, "no object
+code" when no object holds it (a constexpr routine evaluated while compiling,
+an inline one that no object calls),
+and "not measured" for a routine the measurement does not list (one added since).
+The map holds no line numbers, so it changes only when names or files do, or
+when the coverage file does; it is not measured again here.
 """
 import collections
+import json
 import os
 import pathlib
 import re
@@ -34,6 +43,9 @@ import sys
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 SRC = ROOT / "src"
 OUT = ROOT / "docs/name-map.md"
+COVERAGE = ROOT / "docs/coverage-routines.json"
+COVERAGE_STATES = ("whole-program checks", "unit tests only", "no test", "no object code")
+NOT_MEASURED = "not measured"
 EXTS = (".h", ".cpp")
 
 KEYWORDS = {"if", "for", "while", "switch", "catch", "return", "sizeof", "decltype",
@@ -188,7 +200,9 @@ def read_sources(src):
 def build_map(src=SRC):
     """The modules, routines, module tables and names in comments of the sources under src."""
     modules = collections.defaultdict(lambda: {"headers": set(), "sources": set()})
-    routines = collections.defaultdict(lambda: {"defined": set(), "declared": set()})
+    # "bodies": (file, first line, last line) of each definition's braces, which
+    # the map does not show (the coverage report reads lines by them)
+    routines = collections.defaultdict(lambda: {"defined": set(), "declared": set(), "bodies": set()})
     comment_names = []  # (name, file, function or None)
     tables = collections.defaultdict(set)  # module struct: {(namespace, header)}
     scanned = []
@@ -215,6 +229,7 @@ def build_map(src=SRC):
             if "::" in name and class_member(name, classes):
                 continue
             routines[qual]["defined"].add(rel)
+            routines[qual]["bodies"].add((rel, clean.count("\n", 0, o) + 1, clean.count("\n", 0, c) + 1))
         for qual, name in declared_names(clean, blocks):
             if qual in routines or rel.endswith(".h"):
                 routines[qual]["declared"].add(rel)
@@ -316,7 +331,34 @@ def uses(src, routines, users=None):
     return marks
 
 
-def render(modules, routines, tables, comment_names, used):
+def coverage_marks(coverage):
+    """Each routine's state in a coverage file's contents (None: no file)."""
+    if coverage is None:
+        return {}
+    return {qual: state for state in COVERAGE_STATES for qual in coverage[state]}
+
+
+def coverage_lines(coverage, routines, marks):
+    if coverage is None:
+        return ["\"run by\": no coverage measurement is at hand (docs/coverage-routines.json)."]
+    m = coverage["measured"]
+    tally = collections.Counter(marks.get(q, NOT_MEASURED) for q in routines)
+    gone = sum(1 for q in marks if q not in routines)
+    return ["\"run by\": the tests that run the function, as the coverage build measured",
+            f"them on {m['date']} on the sources of commit {m['commit']}",
+            "(docs/coverage-routines.json; docs/tests.md, \"Coverage\"): a whole-program",
+            "check; only the unit tests and the other checks of the suite; no test; no",
+            "object code (a constexpr function evaluated while compiling, an inline one",
+            "that no object calls); or not measured (newer than the measurement). Of the",
+            f"{len(routines)} functions, {tally[COVERAGE_STATES[0]]} are run by whole-program checks, "
+            f"{tally[COVERAGE_STATES[1]]} by unit tests only,",
+            f"{tally[COVERAGE_STATES[2]]} by no test and {tally[COVERAGE_STATES[3]]} have no object code; "
+            f"{tally[NOT_MEASURED]} are not measured, and {gone}",
+            "functions measured are no longer in the sources."]
+
+
+def render(modules, routines, tables, comment_names, used, coverage=None):
+    marks = coverage_marks(coverage)
     by_name = collections.defaultdict(list)
     for qual, v in routines.items():
         by_name[qual.split("::")[-1]].append((qual, v))
@@ -344,13 +386,14 @@ def render(modules, routines, tables, comment_names, used):
               "\"used\": where the routine's name is used in the code: by the program",
               "(the sources under src/), by the tests, fuzz targets or benchmarks only, or",
               f"nowhere. Of the {len(by_name)} names, {tally['program']} are used by the program,",
-              f"{tally['tests']} by the tests only and {tally['nowhere']} nowhere.", "",
-              "| name | function | defined in | declared in | used |", "|---|---|---|---|---|"]
+              f"{tally['tests']} by the tests only and {tally['nowhere']} nowhere.", ""]
+    lines += coverage_lines(coverage, routines, marks)
+    lines += ["", "| name | function | defined in | declared in | used | run by |", "|---|---|---|---|---|---|"]
     for name in sorted(by_name):
         for qual, v in sorted(by_name[name]):
             decl = sorted(v["declared"] - v["defined"])
             lines.append(f"| `{name}` | `{qual}` | {', '.join(sorted(v['defined']))} | {', '.join(decl) or '-'} "
-                         f"| {used[name]} |")
+                         f"| {used[name]} | {marks.get(qual, NOT_MEASURED) if coverage else '-'} |")
     lines += ["", f"## Module tables ({len(tables)})", "",
               "The struct that holds each module's data, reached through its `vars()`.", "",
               "| table | accessor | header |", "|---|---|---|"]
@@ -374,12 +417,13 @@ def render(modules, routines, tables, comment_names, used):
 
 def main():
     modules, routines, tables, comment_names = build_map()
-    text = render(modules, routines, tables, comment_names, uses(SRC, routines))
+    coverage = json.loads(COVERAGE.read_text()) if COVERAGE.exists() else None
+    text = render(modules, routines, tables, comment_names, uses(SRC, routines), coverage)
     if "--check" in sys.argv[1:]:
         old = OUT.read_text() if OUT.exists() else ""
         if old != text:
-            sys.exit("gen_name_map: docs/name-map.md does not match the sources; "
-                     "refresh it with: python3 scripts/gen_name_map.py")
+            sys.exit("gen_name_map: docs/name-map.md does not match the sources and "
+                     "docs/coverage-routines.json; refresh it with: python3 scripts/gen_name_map.py")
         print("gen_name_map: docs/name-map.md is current")
         return
     OUT.write_text(text)
