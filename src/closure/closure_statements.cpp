@@ -1,6 +1,11 @@
 // The closure statements of the Command file taken in file order (enincf),
 // the swap statement (encksw, enchvc) and the refusal of closure statements
-// beside a whole closure taken from a file (cmusck).
+// beside a whole closure taken from a file (cmusck). enincf is a short
+// driver over named steps that share one record of the run: the next
+// statement, the sides of a statement, the choice applied to the letters,
+// the form that takes components by the values on a file, swap, rest, and
+// the check that every component has a status. encksw's checks are steps of
+// their own in the same way, over a record of the swap.
 #include "closure/closure_statements.h"
 
 #include <algorithm>
@@ -191,8 +196,8 @@ bool in_range(swap_check& w, const swap_side& s) {
   return true;
 }
 
-// The left side: every component has a status, all the same one (tp1).
-// False after the stop.
+// The left side: every component has a status, all the same one, whose
+// letter is handed back. False after the stop.
 bool left_letters(swap_check& w, const swap_side& s, char& tp1) {
   if (!in_range(w, s)) return false;
   const std::int32_t first = component(s, 1);
@@ -225,8 +230,8 @@ bool left_letters(swap_check& w, const swap_side& s, char& tp1) {
   return true;
 }
 
-// The right side: every component has the status opposite to tp1, that of
-// the left side. False after the stop.
+// The right side: every component has the status opposite to that of the
+// left side. False after the stop.
 bool right_letters(swap_check& w, const swap_side& s, char tp1) {
   const char wanted = tp1 == 'x' ? 'n' : 'x';
   if (!in_range(w, s)) return false;
@@ -810,6 +815,22 @@ bool rest_statement(closure_run& r, std::int32_t cmdnum, std::int32_t positn) {
   return true;
 }
 
+// One statement of the kind given, number cmdnum, from relative position
+// positn after its keyword. False when enincf is to return.
+bool apply_statement(closure_run& r, keyword kind, std::int32_t cmdnum, std::int32_t positn) {
+  switch (kind) {
+    case keyword::exogenous:
+      return choice_statement(r, cmdnum, positn, 'x');
+    case keyword::endogenous:
+      return choice_statement(r, cmdnum, positn, 'n');
+    case keyword::swap:
+      return swap_statement(r, cmdnum, positn);
+    case keyword::rest:
+      return rest_statement(r, cmdnum, positn);
+  }
+  return true;
+}
+
 // Every component must have been given a status: the table of the
 // variables with components left unspecified, then the stop. False after
 // the stop.
@@ -864,22 +885,7 @@ void enincf(const closure_model& m, bool hvclos, const closure_arrays& c, std::i
     std::int32_t cmdnum = 0, positn = 0;
     if (!next_statement(r, kind, cmdnum, positn)) return;
     if (!kind) break;
-    bool go_on = true;
-    switch (*kind) {
-      case keyword::exogenous:
-        go_on = choice_statement(r, cmdnum, positn, 'x');
-        break;
-      case keyword::endogenous:
-        go_on = choice_statement(r, cmdnum, positn, 'n');
-        break;
-      case keyword::swap:
-        go_on = swap_statement(r, cmdnum, positn);
-        break;
-      case keyword::rest:
-        go_on = rest_statement(r, cmdnum, positn);
-        break;
-    }
-    if (!go_on) return;
+    if (!apply_statement(r, *kind, cmdnum, positn)) return;
   }
   if (!all_specified(r)) return;
   lists_from_letters(m, c, r.st.text);

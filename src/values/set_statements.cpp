@@ -1,4 +1,7 @@
-// SET statements at run time.
+// SET statements at run time. qgst is a short driver over its steps in
+// their order (the statement, its construction code, whether it runs now,
+// the size, the element slot, the names, the closing), which share the
+// record set_statement.
 #include "values/set_statements.h"
 
 #include <algorithm>
