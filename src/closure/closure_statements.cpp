@@ -115,26 +115,6 @@ constexpr std::array<std::string_view, 4> keywords{"exogenous", "endogenous", "s
 // routines they call; the argument work space and the component labels of
 // the statement routines.
 struct closure_run {
-  closure_run(const closure_model& model, bool loaded, const closure_arrays& closure, std::int32_t capacity,
-              std::string_view capacity_name, std::span<std::int32_t> left, std::span<std::int32_t> right,
-              std::int32_t llinew, const krcm::cmf_store& store, termination::status_ref status)
-      : m(model),
-        hvclos(loaded),
-        c(closure),
-        mmcomp(capacity),
-        dname(capacity_name),
-        comps(left),
-        comp2(right),
-        cm(store),
-        errmes(status),
-        st(status),
-        width(std::min<std::int32_t>(llinew, component_choice::max_line)) {
-    if (m.tables != nullptr) {
-      const auto& t = *m.tables;
-      labels.emplace(
-          component_choice::label_tables{t.numvc, t.vcnam, t.vcnind, t.vcstn, t.stelst, t.ssz, t.elad, t.stel});
-    }
-  }
   const closure_model& m;
   const bool hvclos;
   const closure_arrays& c;
@@ -145,11 +125,19 @@ struct closure_run {
   const krcm::cmf_store& cm;
   termination::status_ref errmes;
   termination::inner_status st;
-  const std::int32_t width;
-  std::optional<component_choice::label_tables> labels;
+  const std::int32_t width;  // of the reports of a choice
+  const std::optional<component_choice::label_tables> labels;
   std::vector<std::int32_t> arg = std::vector<std::int32_t>(component_statements::max_arguments, 0);
   std::vector<std::string> arge = std::vector<std::string>(component_statements::max_arguments);
 };
+
+// The tables that label components with their elements, when the model has
+// them.
+std::optional<component_choice::label_tables> label_tables_of(const closure_model& m) {
+  if (m.tables == nullptr) return std::nullopt;
+  const auto& t = *m.tables;
+  return component_choice::label_tables{t.numvc, t.vcnam, t.vcnind, t.vcstn, t.stelst, t.ssz, t.elad, t.stel};
+}
 
 // One side of a choice: the variable's name and its chosen components
 // (ncmp numbers in comps, -1 for all).
@@ -644,7 +632,8 @@ void enincf(const closure_model& m, bool hvclos, const closure_arrays& c, std::i
             std::span<std::int32_t> comps, std::span<std::int32_t> comp2, std::int32_t llinew,
             const krcm::cmf_store& cm, termination::status_ref errmes) {
   kr_callinfo::guard g(tag_enincf);
-  closure_run r(m, hvclos, c, mmcomp, dname, comps, comp2, llinew, cm, errmes);
+  closure_run r(m, hvclos, c, mmcomp, dname, comps, comp2, cm, errmes, termination::inner_status(errmes),
+                std::min<std::int32_t>(llinew, component_choice::max_line), label_tables_of(m));
   if (hvclos && !letters_from_loaded(r)) return;
   // The statements one at a time, in the order in which they stand.
   for (;;) {
