@@ -238,10 +238,11 @@ bool product_failure(std::int32_t probsetno, std::int64_t prben1, std::int64_t p
 }
 
 // One SET statement as its steps see it: the set, the entries of the set
-// table that describe it and the statement's post-sim code; the pass; the
-// construction code; and what the size hands on to the slot and the names
-// (the size before, the first index number of stem names, the number of
-// names at the header, the first name of a set expression's result).
+// table that describe it and the statement's post-sim code; whether the
+// post-sim set pass runs; the construction code; and what the size hands
+// on to the slot and the names (the size before, the first index number of
+// stem names, the number of names at the header, the first name of a set
+// expression's result).
 struct set_statement {
   std::int32_t s = 0;
   char type = ' ';
@@ -251,7 +252,6 @@ struct set_statement {
   std::int32_t iscn = 0, iecn = 0;
   std::int32_t isin = 0, iein = 0;
   char postsim = ' ';
-  bool fstpas = false;
   bool postsimpass2 = false;
   char stcui = ' ';
   bool setcnd = false;
@@ -319,14 +319,16 @@ bool construction_code(set_statement& q, termination::status_ref errmes) {
 // on the post-sim set pass.
 bool runs_now(set_statement& q) {
   const auto& run = mvinc1::sim();
-  q.fstpas = qgrun1::vars().fstpas;
+  const bool fstpas = qgrun1::vars().fstpas;
   q.postsimpass2 = psimmod1::vars().postsimpass2;
-  if (q.fstpas && run.didpre) return false;
-  if (q.postsim == 'n' && !q.fstpas && !run.prelim) return false;
+  if (fstpas && run.didpre) return false;
+  if (q.postsim == 'n' && !fstpas && !run.prelim) return false;
   if (q.postsim == 'y' && !q.postsimpass2) return false;
   return true;
 }
 
+// The stop for a kind of set, size code and element-list code that go
+// together in no rule of the size.
 void unexpected_combination(const set_statement& q, termination::status_ref errmes) {
   kr_output::kr_to_out("t", 0, "TYPE=\"", std::string(1, q.type), "\", SZST=\"", std::string(1, q.szst), "\"");
   kr_output::kr_to_out("t", 0, "ELST=\"", std::string(1, q.elst), "\"");
