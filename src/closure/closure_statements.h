@@ -53,6 +53,10 @@ struct closure_arrays {
   std::int32_t* tndlst = nullptr;
 };
 
+// The number of the variable named name: among the variable names, or with
+// levok among the levels names; 0 when neither holds it.
+std::int32_t find_variable(std::string_view name, const closure_model& m);
+
 // found: the Command file holds a statement beginning "exogenous",
 // "endogenous" or "swap"; then the refusal naming inkey is printed (the
 // caller stops the run).

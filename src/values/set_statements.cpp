@@ -1,4 +1,7 @@
-// SET statements at run time.
+// SET statements at run time. qgst is a short driver over its steps in
+// their order (the statement, its construction code, whether it runs now,
+// the size, the element slot, the names, the closing), which share the
+// record set_statement.
 #include "values/set_statements.h"
 
 #include <algorithm>
@@ -234,6 +237,541 @@ bool product_failure(std::int32_t probsetno, std::int64_t prben1, std::int64_t p
   return false;
 }
 
+// One SET statement as its steps see it: the set, the entries of the set
+// table that describe it and the statement's post-sim code; whether the
+// post-sim set pass runs; the construction code; and what the size hands
+// on to the slot and the names (the size before, the first index number of
+// stem names, the number of names at the header, the first name of a set
+// expression's result).
+struct set_statement {
+  std::int32_t s = 0;
+  char type = ' ';
+  char elst = ' ';
+  char szst = ' ';
+  std::int32_t szub0 = 0;
+  std::int32_t iscn = 0, iecn = 0;
+  std::int32_t isin = 0, iein = 0;
+  char postsim = ' ';
+  bool postsimpass2 = false;
+  char stcui = ' ';
+  bool setcnd = false;
+  std::int32_t origsetsize = 0;
+  std::int64_t start = 0;
+  std::int32_t nread = 0;
+  std::int32_t neweltstart = 0;
+};
+
+// 1. The statement and its set. False after a stop.
+bool read_statement(std::int32_t igno, set_statement& q, termination::status_ref errmes) {
+  const auto& t = qbqgcom1::vars();
+  if (at(t.igtp, igno).view() != "st") {
+    termination::status_stop(tag, "E-Expect set here", termination::prog_err_id, errmes);
+    return false;
+  }
+  q.s = at(t.igtbn, igno);
+  q.type = at(t.sttp, q.s);
+  q.elst = at(t.stelstorig, q.s);
+  q.szst = at(t.stszst, q.s);
+  q.szub0 = at(t.stszub, q.s);
+  q.iscn = at(t.stiscn, q.s);
+  q.iecn = at(t.stiecn, q.s);
+  q.isin = at(t.stisin, q.s);
+  q.iein = at(t.stiein, q.s);
+  q.postsim = at(t.igpostsim, igno);
+  return true;
+}
+
+// 2. The construction code from the special codes of iscn and iecn. False
+// after a stop.
+bool construction_code(set_statement& q, termination::status_ref errmes) {
+  const auto& t = qbqgcom1::vars();
+  const auto both = [&](std::int32_t code) { return q.iscn == code && q.iecn == code; };
+  if (both(-130)) {
+    q.stcui = '=';
+  } else if (both(-140)) {
+    q.stcui = 'p';
+  } else if (both(-200)) {
+    q.setcnd = true;
+    if (q.type != 'n') {
+      termination::status_stop(tag, "E-Unexpected ISCOMP/SETCND,TYPE", termination::prog_err_id, errmes);
+      return false;
+    }
+  } else if (both(-210)) {
+    q.stcui = 'r';
+  } else if (both(-150)) {
+    q.stcui = 'e';
+  } else if (both(-100)) {
+    if (at(t.stelst, q.s) != 'u' || q.type != 'n') {
+      termination::status_stop(tag, "E-Expected simple KU set complement", termination::prog_err_id, errmes);
+      return false;
+    }
+    q.stcui = 'e';
+  }
+  if (q.stcui != ' ' && q.stcui != '=' && q.type != 'n') {
+    termination::status_stop(tag, "E-Unexpected ISCOMP/SETCND,TYPE", termination::prog_err_id, errmes);
+    return false;
+  }
+  return true;
+}
+
+// 3. Whether the statement runs on this pass: the sets of the model proper
+// on the preliminary pass (or the first when none ran), the post-sim sets
+// on the post-sim set pass.
+bool runs_now(set_statement& q) {
+  const auto& run = mvinc1::sim();
+  const bool fstpas = qgrun1::vars().fstpas;
+  q.postsimpass2 = psimmod1::vars().postsimpass2;
+  if (fstpas && run.didpre) return false;
+  if (q.postsim == 'n' && !fstpas && !run.prelim) return false;
+  if (q.postsim == 'y' && !q.postsimpass2) return false;
+  return true;
+}
+
+// The stop for a kind of set, size code and element-list code that go
+// together in no rule of the size.
+void unexpected_combination(const set_statement& q, termination::status_ref errmes) {
+  kr_output::kr_to_out("t", 0, "TYPE=\"", std::string(1, q.type), "\", SZST=\"", std::string(1, q.szst), "\"");
+  kr_output::kr_to_out("t", 0, "ELST=\"", std::string(1, q.elst), "\"");
+  termination::status_stop(tag, "E-Unexpected TYPE, SZST and/or ELST", termination::prog_err_id, errmes);
+}
+
+// 4. Size of a copy of another set, which may change between intertemporal
+// and not. False after a stop.
+bool equal_size(const set_statement& q, termination::status_ref errmes) {
+  auto& t = qbqgcom1::vars();
+  const std::int32_t src = q.isin;
+  at(t.ssz, q.s) = at(t.ssz, src);
+  const char ts = at(t.sttp, src);
+  if (q.type == ts) return true;
+  if (q.type == 'i' && ts == 'n') {
+    kr_output::kr_to_out("t", 0, "  [Converting non-intertemporal set to intertemporal]");
+  } else if (q.type == 'n' && ts == 'i') {
+    kr_output::kr_to_out("t", 0, "  [Converting intertemporal set to non-intertemporal]");
+  } else {
+    termination::status_stop(tag, "E-Unexpected STTP combination in Set Equality case", termination::prog_err_id,
+                             errmes);
+    return false;
+  }
+  return true;
+}
+
+// 4. Size of a set selected by a condition: the flags the condition left in
+// the set's part of the subset map counted and rewritten as the positions
+// of the members, the rest of the part cleared. False after a stop.
+bool condition_size(const set_statement& q, termination::status_ref errmes) {
+  auto& t = qbqgcom1::vars();
+  const auto& run = mvinc1::sim();
+  auto& m = mvinc6::vars();
+  const std::int32_t a = q.isin;
+  const std::int64_t base = at(t.ssmpst, q.iein);
+  const std::int32_t na = at(t.ssz, a);
+  if (base < 1 || base + na - 1 > m.dssmp) {
+    termination::status_stop(tag, "E-ELPOS problem", termination::prog_err_id, errmes);
+    return false;
+  }
+  std::int32_t count = 0;
+  for (std::int32_t k = 1; k <= na; ++k) {
+    if (at(m.ssmp, base + k - 1) == 1) ++count;
+  }
+  std::int32_t j = 0;
+  for (std::int32_t k = 1; k <= na; ++k) {
+    if (at(m.ssmp, base + k - 1) == 1) at(m.ssmp, base + j++) = k;
+  }
+  if (j != count) {
+    termination::status_stop(tag, "E-ELPOS problem", termination::prog_err_id, errmes);
+    return false;
+  }
+  for (std::int32_t k = count + 1; k <= na; ++k) at(m.ssmp, base + k - 1) = 0;
+  at(t.ssz, q.s) = count;
+  m.nssmp += (run.prelim || q.postsimpass2) ? count : q.szub0;
+  return true;
+}
+
+// 4. Size of an ordinary set: fixed, from an integer coefficient, or left
+// to the source of its names. False after a stop.
+bool ordinary_size(const set_statement& q, termination::status_ref errmes) {
+  auto& t = qbqgcom1::vars();
+  if (q.szst == 'f') {
+    at(t.ssz, q.s) = q.szub0;
+  } else if (q.szst == 'c') {
+    if (at(t.stszcn, q.s) < 1) {
+      termination::status_stop(tag, "E-Unexpected SZCN", termination::prog_err_id, errmes);
+      return false;
+    }
+    std::int32_t v = 0;
+    if (!int_coefficient(at(t.stszcn, q.s), v, errmes)) return false;
+    at(t.ssz, q.s) = v;
+  } else if (q.szst != 'e') {
+    unexpected_combination(q, errmes);
+    return false;
+  }
+  return true;
+}
+
+// 4. Size of an intertemporal set: fixed, or from its first and last index
+// numbers (each offset by an integer coefficient where one is named). False
+// after a stop.
+bool intertemporal_size(set_statement& q, termination::status_ref errmes) {
+  auto& t = qbqgcom1::vars();
+  auto& size = at(t.ssz, q.s);
+  if (q.elst == 'f') {
+    size = q.szub0;
+    return true;
+  }
+  if (q.elst != 'i') {
+    unexpected_combination(q, errmes);
+    return false;
+  }
+  q.start = q.isin;
+  std::int64_t end = q.iein;
+  std::int32_t v = 0;
+  if (q.iscn > 0) {
+    if (!int_coefficient(q.iscn, v, errmes)) return false;
+    q.start += v;
+  }
+  if (q.iecn > 0) {
+    if (!int_coefficient(q.iecn, v, errmes)) return false;
+    end += v;
+  }
+  size = static_cast<std::int32_t>(std::max<std::int64_t>(end - q.start + 1, 0));
+  if (q.szst == 'f' && size != q.szub0) {
+    termination::status_stop(tag, "E-Size and Max size expected equal", termination::prog_err_id, errmes);
+    return false;
+  }
+  return true;
+}
+
+// 4. Size by the first rule that applies: the construction code, then the
+// kind of set. False after a stop.
+bool size_by_rule(set_statement& q, termination::status_ref errmes) {
+  auto& t = qbqgcom1::vars();
+  if (q.stcui == '=') return equal_size(q, errmes);
+  if (q.stcui == 'r') {
+    at(t.ssz, q.s) = at(t.ssz, q.isin);
+    return true;
+  }
+  if (q.stcui == 'p') {
+    at(t.ssz, q.s) = at(t.ssz, q.isin) * at(t.ssz, q.iein);
+    return true;
+  }
+  if (q.setcnd) return condition_size(q, errmes);
+  if (q.type == 'n') return ordinary_size(q, errmes);
+  if (q.type == 'i') return intertemporal_size(q, errmes);
+  unexpected_combination(q, errmes);
+  return false;
+}
+
+// 4. The number of names at the set's header of its data file (opened
+// first when another logical file is open for reading), the size when the
+// names give it. False after a stop.
+bool header_count(set_statement& q, termination::status_ref errmes) {
+  auto& t = qbqgcom1::vars();
+  auto& units = logical_files::vars();
+  const std::int32_t fl = at(t.stelfn, q.s);
+  if (fl != units.lfnord) {
+    termination::inner_status st(errmes);
+    logical_files::qgcfn(fl, units.rdfsno, st.text);
+    if (st.is_error()) return false;
+    const auto& name = at(t.afn, fl + static_cast<std::int64_t>(units.rdfsno - 1) * t.mmnfl);
+    logical_files::qgcofl(fixed_text::trim_right(name.view()), units.rdun, units.lfnord, ' ', 'r', 'h', fl,
+                          units.rdfsno, 0, st.text);
+    if (st.is_error()) return false;
+  }
+  termination::inner_status st(errmes);
+  hahmd1(units.rdun, at(t.stelhd, q.s).view(), q.nread, st.text);
+  if (st.is_error()) return false;
+  if (q.szst == 'e') at(t.ssz, q.s) = q.nread;
+  return true;
+}
+
+// 4. Size of a set expression: a plain complement of a set with unknown
+// names in one with names worked out directly, any other expression by the
+// expression evaluator (whose element stack then holds the names). False
+// after a stop.
+bool expression_size(set_statement& q, termination::status_ref errmes) {
+  auto& t = qbqgcom1::vars();
+  const auto& x = qgbas1::vars();
+  const std::int32_t s = q.s;
+  const std::int64_t p0 = qgbas1::setexp_offset(s);
+  std::int32_t big = 0, little = 0;
+  bool simple = false;
+  if (at(x.ntermssetexp, s) == 3) {
+    big = at(x.setexparray, p0 + 1);
+    little = at(x.setexparray, p0 + 3);
+    simple = big > 0 && little > 0 && at(x.setexparray, p0 + 2) == -6 && at(t.stelst, little) == 'u' &&
+             at(t.stelst, big) != 'u';
+  }
+  if (!simple) {
+    bool doneok = false;
+    std::string errortype(20, ' ');
+    std::int32_t setsize = 0;
+    termination::inner_status st(errmes);
+    set_expressions::qgstexp("qg", s, 0, true, false, 0, false, 0, 0, 0, krcm::cmf_store{}, doneok, errortype, setsize,
+                             q.neweltstart, st.text);
+    if (st.is_error()) return false;
+    if (!doneok) {
+      termination::status_stop(tag, "E-Expect DoneOK true [1]", termination::prog_err_id, errmes);
+      return false;
+    }
+    at(t.ssz, s) = setsize;
+    return true;
+  }
+  if (at(t.stelst, s) != 'u') {
+    kr_output::kr_to_out("t", 0, "BIGSETNO=", num(big), ", LITSETNO=", num(little),
+                         ",\\\\n STELST(BIGSETNO)=", std::string(1, at(t.stelst, big)),
+                         ", STELST(LITSETNO)=", std::string(1, at(t.stelst, little)));
+    kr_output::kr_to_out("t", 0, "STELST(SETNO)=", std::string(1, at(t.stelst, s)), ", SETNO=", num(s));
+    termination::status_stop(tag, "E-Expect stelstUnknown", termination::prog_err_id, errmes);
+    return false;
+  }
+  if (at(t.sttp, big) != 'n' || at(t.sttp, little) != 'n') {
+    termination::status_stop(tag, "E-Expect Non-Intertemporal sets", termination::prog_err_id, errmes);
+    return false;
+  }
+  at(t.ssz, s) = at(t.ssz, big) - at(t.ssz, little);
+  return true;
+}
+
+// 5. The element slot: a set whose names come at run time gets its slot
+// when its sizes are worked out, at the end of the table or in front of
+// the slots of later sets, which move up. False after a stop.
+bool element_slot(const set_statement& q, termination::status_ref errmes) {
+  auto& t = qbqgcom1::vars();
+  auto& run = mvinc1::sim();
+  auto& e = mvinc3::vars();
+  if (!runtime_code(q.elst) || !(run.prelim || (q.postsimpass2 && q.origsetsize == -1))) return true;
+  const auto& size = at(t.ssz, q.s);
+  auto& add = at(t.stadd, q.s);
+  add = run.tpstel + 1;
+  if (size < 0) {
+    termination::status_stop(tag, "E-SSZ(SETNO) problem", termination::prog_err_id, errmes);
+    return false;
+  }
+  run.tpstel += size;
+  if (!grow(run.tpstel, errmes)) return false;
+  std::int32_t j = 0;
+  for (std::int32_t k = q.s + 1; k <= t.numst && j == 0; ++k) {
+    if (at(t.stadd, k) > 0) j = k;
+  }
+  if (j == 0) return true;
+  add = at(t.stadd, j);
+  for (std::int32_t k = t.numst; k >= j; --k) {
+    auto& ak = at(t.stadd, k);
+    if (ak <= 0) continue;
+    for (std::int32_t p = ak + at(t.stszub, k) - 1; p >= ak; --p) {
+      at(e.stel, p + size) = at(e.stel, p);
+      at(e.longstel, p + size) = at(e.longstel, p);
+    }
+    ak += size;
+  }
+  return true;
+}
+
+// 6. Names of an intertemporal set: the stem followed by each index number,
+// in brackets when the names leave room for them. False after a stop.
+bool stem_names(const set_statement& q, termination::status_ref errmes) {
+  auto& t = qbqgcom1::vars();
+  auto& e = mvinc3::vars();
+  const std::int32_t n = at(t.ssz, q.s);
+  const std::int32_t add = at(t.stadd, q.s);
+  const std::string stem(fixed_text::trim_right(at(t.stistm, q.s).view()));
+  const auto len = static_cast<std::int32_t>(std::max<std::size_t>(stem.size(), 1));
+  std::int64_t p10a = 1, p10b = 1;
+  for (std::int32_t k = 0; k < 10 - len; ++k) p10a *= 10;
+  for (std::int32_t k = 0; k < 12 - len; ++k) p10b *= 10;
+  bool usebr = false;
+  if (n < p10a) {
+    usebr = true;
+  } else if (n >= p10b) {
+    termination::status_stop(tag, "E-ISTEM too long", termination::prog_err_id, errmes);
+    return false;
+  }
+  if (n > 0 && !grow(static_cast<std::int64_t>(add) + n - 1, errmes)) return false;
+  const std::string stem_l = (std::string(at(t.stistm, q.s).view()) + " ").substr(0, static_cast<std::size_t>(len));
+  for (std::int32_t i = 1; i <= n; ++i) {
+    const std::int64_t pos = static_cast<std::int64_t>(add) + i - 1;
+    if (e.mmel < pos) {
+      termination::status_stop(tag, "mmel < elpos+i", termination::prog_err_id, errmes);
+      return false;
+    }
+    const std::string name = stem_name(stem_l, q.start + i - 1, usebr);
+    at(e.stel, pos) = name;
+    at(e.longstel, pos) = text12(name).view();
+  }
+  at(t.stist, q.s) = static_cast<std::int32_t>(q.start);
+  return true;
+}
+
+// 6. Names of a set expression: its result on the evaluator's element
+// stacks. False after a stop.
+bool expression_names(const set_statement& q, termination::status_ref errmes) {
+  const auto& t = qbqgcom1::vars();
+  auto& e = mvinc3::vars();
+  const auto& x = qgbas1::vars();
+  const std::int32_t size = at(t.ssz, q.s);
+  const std::int32_t add = at(t.stadd, q.s);
+  if (size > 0 && !grow(static_cast<std::int64_t>(add) + size - 1, errmes)) return false;
+  for (std::int32_t i = 0; i < size; ++i) {
+    at(e.stel, add + i) = at(x.setexpeltstack, q.neweltstart + i);
+    at(e.longstel, add + i) = at(x.setexplongeltstack, q.neweltstart + i);
+  }
+  return true;
+}
+
+// 6. Names of a copy of another set; an intertemporal source's names lose
+// their brackets in an ordinary set. False after a stop.
+bool copied_names(const set_statement& q, termination::status_ref errmes) {
+  const auto& t = qbqgcom1::vars();
+  auto& e = mvinc3::vars();
+  const std::int32_t src = q.isin;
+  const std::int32_t n = at(t.ssz, src);
+  const std::int32_t from = at(t.stadd, src);
+  const std::int32_t add = at(t.stadd, q.s);
+  if (n > 0 && !grow(static_cast<std::int64_t>(add) + n - 1, errmes)) return false;
+  const bool unbracket =
+      q.type == 'n' && at(t.sttp, src) == 'i' && n >= 1 && at(e.stel, from).view().find('[') != std::string_view::npos;
+  for (std::int32_t k = 1; k <= n; ++k) {
+    if (e.mmel < static_cast<std::int64_t>(add) + k - 1) {
+      termination::status_stop(tag, "mmel < stnew+k1-1", termination::prog_err_id, errmes);
+      return false;
+    }
+    text12 name = at(e.stel, from + k - 1);
+    if (unbracket) {
+      remove_first(name, '[');
+      remove_first(name, ']');
+    }
+    at(e.stel, add + k - 1) = name;
+    at(e.longstel, add + k - 1) = at(e.longstel, from + k - 1);
+  }
+  return true;
+}
+
+// 6. Names of the product of two sets. False after a stop.
+bool product_names(const set_statement& q, termination::status_ref errmes) {
+  const auto& t = qbqgcom1::vars();
+  auto& e = mvinc3::vars();
+  const std::int32_t a = q.isin, b = q.iein;
+  const std::int32_t size = at(t.ssz, q.s);
+  const std::int32_t add = at(t.stadd, q.s);
+  if (size > 0 && !grow(static_cast<std::int64_t>(add) + size - 1, errmes)) return false;
+  bool doneok = false;
+  text12 prbel1, prbel2, orig1, orig2;
+  std::int64_t prben1 = 0, prben2 = 0;
+  std::int32_t probsetno = 0;
+  qgelpr(0, e.mmel, *e.stel, at(t.stnam, a).view(), at(t.stnam, b).view(), at(t.stnam, q.s).view(), at(t.stadd, a),
+         at(t.stadd, b), add, at(t.ssz, a), at(t.ssz, b), doneok, prbel1, prbel2, prben1, prben2, probsetno, orig1,
+         orig2, errmes);
+  if (!doneok) {
+    product_failure(probsetno, prben1, prben2, orig1, orig2, prbel1, errmes);
+    return false;
+  }
+  return true;
+}
+
+// 6. Names of a set selected by a condition: those of the members of the
+// enclosing set at the positions of the subset map. False after a stop.
+bool condition_names(const set_statement& q, termination::status_ref errmes) {
+  const auto& t = qbqgcom1::vars();
+  auto& e = mvinc3::vars();
+  const auto& m = mvinc6::vars();
+  if (!q.setcnd) {
+    termination::status_stop(tag, "E-Expect SETCND", termination::prog_err_id, errmes);
+    return false;
+  }
+  const std::int32_t a = q.isin;
+  const std::int32_t add = at(t.stadd, q.s);
+  const std::int64_t base = at(t.ssmpst, q.iein);
+  std::int32_t j = 0;
+  for (std::int32_t k = 1; k <= at(t.ssz, a); ++k) {
+    const std::int64_t v = at(m.ssmp, base + k - 1);
+    if (v <= 0) continue;
+    if (!grow(static_cast<std::int64_t>(add) + j, errmes)) return false;
+    at(e.stel, add + j) = at(e.stel, at(t.stadd, a) + v - 1);
+    at(e.longstel, add + j) = at(e.longstel, at(t.stadd, a) + v - 1);
+    ++j;
+  }
+  return true;
+}
+
+// 6. Names of a ranked set: those of the base set in the order of the
+// values of a coefficient or variable, up or down. False after a stop.
+bool ranked_names(std::string_view caller, const set_statement& q, termination::status_ref errmes) {
+  const auto& t = qbqgcom1::vars();
+  auto& e = mvinc3::vars();
+  const std::int32_t a = q.isin;
+  const std::int32_t n = at(t.ssz, a);
+  const std::int32_t add = at(t.stadd, q.s);
+  if (!grow(static_cast<std::int64_t>(add) + n, errmes)) return false;
+  if (q.iein == 0) {
+    termination::status_stop(tag, "E-Unexpected IEIN value for ranked set", termination::prog_err_id, errmes);
+    return false;
+  }
+  const std::string_view kind = q.iein > 0 ? "cs" : "vc";
+  std::vector<float> values;
+  try {
+    values.assign(static_cast<std::size_t>(std::max(n, 1)), 0.0f);
+  } catch (const std::bad_alloc&) {
+    termination::error_stop(tag, errmes.view(), termination::alloc_err_id, 5014);
+    return false;
+  }
+  {
+    std::int32_t unused[1] = {0};
+    termination::inner_status st(errmes);
+    value_copies::qgcuvtv(caller, kind, q.iein > 0 ? q.iein : -q.iein, false, n, values, 1, 1, unused, 1, st.text);
+    if (st.is_error()) return false;
+  }
+  const std::string_view dir = fixed_text::trim_right(at(t.stistm, q.s).view());
+  if (dir != "d" && dir != "u") {
+    termination::status_stop(tag, "E-Unexpected ISTEM value for Set Ranked:" + std::string(at(t.stistm, q.s).view()),
+                             termination::prog_err_id, errmes);
+    return false;
+  }
+  ranked_sets::qgstrnk(n, dir == "d", at(t.stadd, a), add, e.mmel, *e.stel, values, errmes);
+  return true;
+}
+
+// 6. The element names, by the source of the set's names ('f' and 'u':
+// none written). False after a stop.
+bool element_names(std::string_view caller, bool sertab, const set_statement& q, termination::status_ref errmes) {
+  auto& t = qbqgcom1::vars();
+  at(t.stist, q.s) = 0;
+  if (q.type == 'i' && q.elst == 'i') return stem_names(q, errmes);
+  if (q.type == 'n' && q.elst == 'r') return names_from_file(q.s, q.nread, sertab, errmes);
+  switch (q.elst) {
+    case 'E':
+      return expression_names(q, errmes);
+    case '=':
+      return copied_names(q, errmes);
+    case 'p':
+      return product_names(q, errmes);
+    case 'F':
+      return condition_names(q, errmes);
+    case 'R':
+      return ranked_names(caller, q, errmes);
+    default:
+      return true;
+  }
+}
+
+// 7. Closing: the report of the size, blank long names filled with the
+// short ones, the layout test, and the size as the set's upper bound.
+void close_statement(const set_statement& q, termination::status_ref errmes) {
+  auto& t = qbqgcom1::vars();
+  auto& e = mvinc3::vars();
+  const std::int32_t size = at(t.ssz, q.s);
+  const std::int32_t add = at(t.stadd, q.s);
+  if (add > 0 && !grow(add, errmes)) return;
+  kr_output::kr_to_out("t", 0, "  [Set has size ", num(size), ".]");
+  if (at(t.stelst, q.s) != 'u' && add > 0) {
+    for (std::int32_t i = 0; i < size; ++i) {
+      auto& longname = at(e.longstel, add + i);
+      if (longname.blank()) longname = at(e.stel, add + i).view();
+    }
+  }
+  if (!layout_check(errmes)) return;
+  at(t.stszub, q.s) = size;
+}
+
 }  // namespace
 
 void qgincp(std::int32_t minsiz, std::int32_t curval, std::string_view dname, termination::status_ref errmes) {
@@ -275,374 +813,21 @@ void qgmels(std::int32_t /*mmnst*/, std::int32_t numst, std::span<char> stelst, 
 }
 
 void qgst(std::string_view caller, std::int32_t igno, bool sertab, termination::status_ref errmes) {
-  auto& t = qbqgcom1::vars();
-  auto& run = mvinc1::sim();
-  auto& e = mvinc3::vars();
-  auto& m = mvinc6::vars();
-
-  // 1. The statement and its set.
-  if (at(t.igtp, igno).view() != "st") {
-    termination::status_stop(tag, "E-Expect set here", termination::prog_err_id, errmes);
-    return;
-  }
-  const std::int32_t s = at(t.igtbn, igno);
-  const char type = at(t.sttp, s);
-  const char elst = at(t.stelstorig, s);
-  const char szst = at(t.stszst, s);
-  const std::int32_t szub0 = at(t.stszub, s);
-  const std::int32_t iscn = at(t.stiscn, s), iecn = at(t.stiecn, s);
-  const std::int32_t isin = at(t.stisin, s), iein = at(t.stiein, s);
-  const char postsim = at(t.igpostsim, igno);
-
-  // 2. Construction code.
-  char stcui = ' ';
-  bool setcnd = false;
-  if (iscn == -130 && iecn == -130) {
-    stcui = '=';
-  } else if (iscn == -140 && iecn == -140) {
-    stcui = 'p';
-  } else if (iscn == -200 && iecn == -200) {
-    setcnd = true;
-    if (type != 'n') {
-      termination::status_stop(tag, "E-Unexpected ISCOMP/SETCND,TYPE", termination::prog_err_id, errmes);
-      return;
-    }
-  } else if (iscn == -210 && iecn == -210) {
-    stcui = 'r';
-  } else if (iscn == -150 && iecn == -150) {
-    stcui = 'e';
-  } else if (iscn == -100 && iecn == -100) {
-    if (at(t.stelst, s) != 'u' || type != 'n') {
-      termination::status_stop(tag, "E-Expected simple KU set complement", termination::prog_err_id, errmes);
-      return;
-    }
-    stcui = 'e';
-  }
-  if (stcui != ' ' && stcui != '=' && type != 'n') {
-    termination::status_stop(tag, "E-Unexpected ISCOMP/SETCND,TYPE", termination::prog_err_id, errmes);
-    return;
-  }
-
-  // 3. Whether the statement runs now.
-  const bool fstpas = qgrun1::vars().fstpas;
-  const bool postsimpass2 = psimmod1::vars().postsimpass2;
-  if (fstpas && run.didpre) return;
-  if (postsim == 'n' && !fstpas && !run.prelim) return;
-  if (postsim == 'y' && !postsimpass2) return;
-
-  // 4. Size.
-  const std::int32_t origsetsize = at(t.ssz, s);
-  kr_output::kr_to_out("t", 0, "Set '", trimmed(at(t.stnam, s).view()), "'");
-  auto& size = at(t.ssz, s);
-  std::int64_t start = 0;  // first index number of stem names
-  const auto unexpected_combination = [&] {
-    kr_output::kr_to_out("t", 0, "TYPE=\"", std::string(1, type), "\", SZST=\"", std::string(1, szst), "\"");
-    kr_output::kr_to_out("t", 0, "ELST=\"", std::string(1, elst), "\"");
-    termination::status_stop(tag, "E-Unexpected TYPE, SZST and/or ELST", termination::prog_err_id, errmes);
-  };
-  if (stcui == '=') {
-    const std::int32_t src = isin;
-    size = at(t.ssz, src);
-    const char ts = at(t.sttp, src);
-    if (type != ts) {
-      if (type == 'i' && ts == 'n') {
-        kr_output::kr_to_out("t", 0, "  [Converting non-intertemporal set to intertemporal]");
-      } else if (type == 'n' && ts == 'i') {
-        kr_output::kr_to_out("t", 0, "  [Converting intertemporal set to non-intertemporal]");
-      } else {
-        termination::status_stop(tag, "E-Unexpected STTP combination in Set Equality case", termination::prog_err_id,
-                                 errmes);
-        return;
-      }
-    }
-  } else if (stcui == 'r') {
-    size = at(t.ssz, isin);
-  } else if (stcui == 'p') {
-    size = at(t.ssz, isin) * at(t.ssz, iein);
-  } else if (setcnd) {
-    const std::int32_t a = isin;
-    const std::int64_t base = at(t.ssmpst, iein);
-    const std::int32_t na = at(t.ssz, a);
-    if (base < 1 || base + na - 1 > m.dssmp) {
-      termination::status_stop(tag, "E-ELPOS problem", termination::prog_err_id, errmes);
-      return;
-    }
-    std::int32_t count = 0;
-    for (std::int32_t k = 1; k <= na; ++k) {
-      if (at(m.ssmp, base + k - 1) == 1) ++count;
-    }
-    std::int32_t j = 0;
-    for (std::int32_t k = 1; k <= na; ++k) {
-      if (at(m.ssmp, base + k - 1) == 1) at(m.ssmp, base + j++) = k;
-    }
-    if (j != count) {
-      termination::status_stop(tag, "E-ELPOS problem", termination::prog_err_id, errmes);
-      return;
-    }
-    for (std::int32_t k = count + 1; k <= na; ++k) at(m.ssmp, base + k - 1) = 0;
-    size = count;
-    m.nssmp += (run.prelim || postsimpass2) ? count : szub0;
-  } else if (type == 'n') {
-    if (szst == 'f') {
-      size = szub0;
-    } else if (szst == 'c') {
-      if (at(t.stszcn, s) < 1) {
-        termination::status_stop(tag, "E-Unexpected SZCN", termination::prog_err_id, errmes);
-        return;
-      }
-      std::int32_t v = 0;
-      if (!int_coefficient(at(t.stszcn, s), v, errmes)) return;
-      size = v;
-    } else if (szst != 'e') {
-      unexpected_combination();
-      return;
-    }
-  } else if (type == 'i') {
-    if (elst == 'f') {
-      size = szub0;
-    } else if (elst == 'i') {
-      start = isin;
-      std::int64_t end = iein;
-      std::int32_t v = 0;
-      if (iscn > 0) {
-        if (!int_coefficient(iscn, v, errmes)) return;
-        start += v;
-      }
-      if (iecn > 0) {
-        if (!int_coefficient(iecn, v, errmes)) return;
-        end += v;
-      }
-      size = static_cast<std::int32_t>(std::max<std::int64_t>(end - start + 1, 0));
-      if (szst == 'f' && size != szub0) {
-        termination::status_stop(tag, "E-Size and Max size expected equal", termination::prog_err_id, errmes);
-        return;
-      }
-    } else {
-      unexpected_combination();
-      return;
-    }
-  } else {
-    unexpected_combination();
-    return;
-  }
-  std::int32_t nread = 0;
-  if (type == 'n' && elst == 'r') {
-    auto& units = logical_files::vars();
-    const std::int32_t fl = at(t.stelfn, s);
-    if (fl != units.lfnord) {
-      termination::inner_status st(errmes);
-      logical_files::qgcfn(fl, units.rdfsno, st.text);
-      if (st.is_error()) return;
-      const auto& name = at(t.afn, fl + static_cast<std::int64_t>(units.rdfsno - 1) * t.mmnfl);
-      logical_files::qgcofl(fixed_text::trim_right(name.view()), units.rdun, units.lfnord, ' ', 'r', 'h', fl,
-                            units.rdfsno, 0, st.text);
-      if (st.is_error()) return;
-    }
-    termination::inner_status st(errmes);
-    hahmd1(units.rdun, at(t.stelhd, s).view(), nread, st.text);
-    if (st.is_error()) return;
-    if (szst == 'e') size = nread;
-  }
-  std::int32_t neweltstart = 0;
-  if (stcui == 'e') {
-    const auto& q = qgbas1::vars();
-    const std::int64_t p0 = qgbas1::setexp_offset(s);
-    std::int32_t big = 0, little = 0;
-    bool simple = false;
-    if (at(q.ntermssetexp, s) == 3) {
-      big = at(q.setexparray, p0 + 1);
-      little = at(q.setexparray, p0 + 3);
-      simple = big > 0 && little > 0 && at(q.setexparray, p0 + 2) == -6 && at(t.stelst, little) == 'u' &&
-               at(t.stelst, big) != 'u';
-    }
-    if (simple) {
-      if (at(t.stelst, s) != 'u') {
-        kr_output::kr_to_out("t", 0, "BIGSETNO=", num(big), ", LITSETNO=", num(little), ",\\\\n STELST(BIGSETNO)=",
-                             std::string(1, at(t.stelst, big)), ", STELST(LITSETNO)=",
-                             std::string(1, at(t.stelst, little)));
-        kr_output::kr_to_out("t", 0, "STELST(SETNO)=", std::string(1, at(t.stelst, s)), ", SETNO=", num(s));
-        termination::status_stop(tag, "E-Expect stelstUnknown", termination::prog_err_id, errmes);
-        return;
-      }
-      if (at(t.sttp, big) != 'n' || at(t.sttp, little) != 'n') {
-        termination::status_stop(tag, "E-Expect Non-Intertemporal sets", termination::prog_err_id, errmes);
-        return;
-      }
-      size = at(t.ssz, big) - at(t.ssz, little);
-    } else {
-      bool doneok = false;
-      std::string errortype(20, ' ');
-      std::int32_t setsize = 0;
-      termination::inner_status st(errmes);
-      set_expressions::qgstexp("qg", s, 0, true, false, 0, false, 0, 0, 0, krcm::cmf_store{}, doneok, errortype,
-                               setsize, neweltstart, st.text);
-      if (st.is_error()) return;
-      if (!doneok) {
-        termination::status_stop(tag, "E-Expect DoneOK true [1]", termination::prog_err_id, errmes);
-        return;
-      }
-      size = setsize;
-    }
-  }
-
-  // 5. Element slot.
-  auto& add = at(t.stadd, s);
-  if (runtime_code(elst) && (run.prelim || (postsimpass2 && origsetsize == -1))) {
-    add = run.tpstel + 1;
-    if (size < 0) {
-      termination::status_stop(tag, "E-SSZ(SETNO) problem", termination::prog_err_id, errmes);
-      return;
-    }
-    run.tpstel += size;
-    if (!grow(run.tpstel, errmes)) return;
-    std::int32_t j = 0;
-    for (std::int32_t k = s + 1; k <= t.numst && j == 0; ++k) {
-      if (at(t.stadd, k) > 0) j = k;
-    }
-    if (j > 0) {
-      add = at(t.stadd, j);
-      for (std::int32_t k = t.numst; k >= j; --k) {
-        auto& ak = at(t.stadd, k);
-        if (ak <= 0) continue;
-        for (std::int32_t p = ak + at(t.stszub, k) - 1; p >= ak; --p) {
-          at(e.stel, p + size) = at(e.stel, p);
-          at(e.longstel, p + size) = at(e.longstel, p);
-        }
-        ak += size;
-      }
-    }
-  }
-
-  // 6. Element names.
-  at(t.stist, s) = 0;
-  if (type == 'i' && elst == 'i') {
-    const std::int32_t n = size;
-    const std::string stem(fixed_text::trim_right(at(t.stistm, s).view()));
-    const auto len = static_cast<std::int32_t>(std::max<std::size_t>(stem.size(), 1));
-    std::int64_t p10a = 1, p10b = 1;
-    for (std::int32_t k = 0; k < 10 - len; ++k) p10a *= 10;
-    for (std::int32_t k = 0; k < 12 - len; ++k) p10b *= 10;
-    bool usebr = false;
-    if (n < p10a) {
-      usebr = true;
-    } else if (n >= p10b) {
-      termination::status_stop(tag, "E-ISTEM too long", termination::prog_err_id, errmes);
-      return;
-    }
-    if (n > 0 && !grow(static_cast<std::int64_t>(add) + n - 1, errmes)) return;
-    const std::string stem_l = (std::string(at(t.stistm, s).view()) + " ").substr(0, static_cast<std::size_t>(len));
-    for (std::int32_t i = 1; i <= n; ++i) {
-      const std::int64_t pos = static_cast<std::int64_t>(add) + i - 1;
-      if (e.mmel < pos) {
-        termination::status_stop(tag, "mmel < elpos+i", termination::prog_err_id, errmes);
-        return;
-      }
-      const std::string name = stem_name(stem_l, start + i - 1, usebr);
-      at(e.stel, pos) = name;
-      at(e.longstel, pos) = text12(name).view();
-    }
-    at(t.stist, s) = static_cast<std::int32_t>(start);
-  } else if (type == 'n' && elst == 'r') {
-    if (!names_from_file(s, nread, sertab, errmes)) return;
-  } else if (elst == 'E') {
-    const auto& q = qgbas1::vars();
-    if (size > 0 && !grow(static_cast<std::int64_t>(add) + size - 1, errmes)) return;
-    for (std::int32_t i = 0; i < size; ++i) {
-      at(e.stel, add + i) = at(q.setexpeltstack, neweltstart + i);
-      at(e.longstel, add + i) = at(q.setexplongeltstack, neweltstart + i);
-    }
-  } else if (elst == '=') {
-    const std::int32_t src = isin;
-    const std::int32_t n = at(t.ssz, src);
-    const std::int32_t from = at(t.stadd, src);
-    if (n > 0 && !grow(static_cast<std::int64_t>(add) + n - 1, errmes)) return;
-    const bool unbracket = type == 'n' && at(t.sttp, src) == 'i' && n >= 1 &&
-                           at(e.stel, from).view().find('[') != std::string_view::npos;
-    for (std::int32_t k = 1; k <= n; ++k) {
-      if (e.mmel < static_cast<std::int64_t>(add) + k - 1) {
-        termination::status_stop(tag, "mmel < stnew+k1-1", termination::prog_err_id, errmes);
-        return;
-      }
-      text12 name = at(e.stel, from + k - 1);
-      if (unbracket) {
-        remove_first(name, '[');
-        remove_first(name, ']');
-      }
-      at(e.stel, add + k - 1) = name;
-      at(e.longstel, add + k - 1) = at(e.longstel, from + k - 1);
-    }
-  } else if (elst == 'p') {
-    const std::int32_t a = isin, b = iein;
-    if (size > 0 && !grow(static_cast<std::int64_t>(add) + size - 1, errmes)) return;
-    bool doneok = false;
-    text12 prbel1, prbel2, orig1, orig2;
-    std::int64_t prben1 = 0, prben2 = 0;
-    std::int32_t probsetno = 0;
-    qgelpr(0, e.mmel, *e.stel, at(t.stnam, a).view(), at(t.stnam, b).view(), at(t.stnam, s).view(), at(t.stadd, a),
-           at(t.stadd, b), add, at(t.ssz, a), at(t.ssz, b), doneok, prbel1, prbel2, prben1, prben2, probsetno, orig1,
-           orig2, errmes);
-    if (!doneok) {
-      product_failure(probsetno, prben1, prben2, orig1, orig2, prbel1, errmes);
-      return;
-    }
-  } else if (elst == 'F') {
-    if (!setcnd) {
-      termination::status_stop(tag, "E-Expect SETCND", termination::prog_err_id, errmes);
-      return;
-    }
-    const std::int32_t a = isin;
-    const std::int64_t base = at(t.ssmpst, iein);
-    std::int32_t j = 0;
-    for (std::int32_t k = 1; k <= at(t.ssz, a); ++k) {
-      const std::int64_t v = at(m.ssmp, base + k - 1);
-      if (v <= 0) continue;
-      if (!grow(static_cast<std::int64_t>(add) + j, errmes)) return;
-      at(e.stel, add + j) = at(e.stel, at(t.stadd, a) + v - 1);
-      at(e.longstel, add + j) = at(e.longstel, at(t.stadd, a) + v - 1);
-      ++j;
-    }
-  } else if (elst == 'R') {
-    const std::int32_t a = isin;
-    const std::int32_t n = at(t.ssz, a);
-    if (!grow(static_cast<std::int64_t>(add) + n, errmes)) return;
-    if (iein == 0) {
-      termination::status_stop(tag, "E-Unexpected IEIN value for ranked set", termination::prog_err_id, errmes);
-      return;
-    }
-    const std::string_view kind = iein > 0 ? "cs" : "vc";
-    std::vector<float> values;
-    try {
-      values.assign(static_cast<std::size_t>(std::max(n, 1)), 0.0f);
-    } catch (const std::bad_alloc&) {
-      termination::error_stop(tag, errmes.view(), termination::alloc_err_id, 5014);
-      return;
-    }
-    {
-      std::int32_t unused[1] = {0};
-      termination::inner_status st(errmes);
-      value_copies::qgcuvtv(caller, kind, iein > 0 ? iein : -iein, false, n, values, 1, 1, unused, 1, st.text);
-      if (st.is_error()) return;
-    }
-    const std::string_view dir = fixed_text::trim_right(at(t.stistm, s).view());
-    if (dir != "d" && dir != "u") {
-      termination::status_stop(tag, "E-Unexpected ISTEM value for Set Ranked:" + std::string(at(t.stistm, s).view()),
-                               termination::prog_err_id, errmes);
-      return;
-    }
-    ranked_sets::qgstrnk(n, dir == "d", at(t.stadd, a), add, e.mmel, *e.stel, values, errmes);
-  }
-
-  // 7. Closing.
-  if (add > 0 && !grow(add, errmes)) return;
-  kr_output::kr_to_out("t", 0, "  [Set has size ", num(size), ".]");
-  if (at(t.stelst, s) != 'u' && add > 0) {
-    for (std::int32_t i = 0; i < size; ++i) {
-      auto& longname = at(e.longstel, add + i);
-      if (longname.blank()) longname = at(e.stel, add + i).view();
-    }
-  }
-  if (!layout_check(errmes)) return;
-  at(t.stszub, s) = size;
+  const auto& t = qbqgcom1::vars();
+  set_statement q;
+  if (!read_statement(igno, q, errmes)) return;
+  if (!construction_code(q, errmes)) return;
+  if (!runs_now(q)) return;
+  // The size: by its rule, then from the names at a header, then from a set
+  // expression.
+  q.origsetsize = at(t.ssz, q.s);
+  kr_output::kr_to_out("t", 0, "Set '", trimmed(at(t.stnam, q.s).view()), "'");
+  if (!size_by_rule(q, errmes)) return;
+  if (q.type == 'n' && q.elst == 'r' && !header_count(q, errmes)) return;
+  if (q.stcui == 'e' && !expression_size(q, errmes)) return;
+  if (!element_slot(q, errmes)) return;
+  if (!element_names(caller, sertab, q, errmes)) return;
+  close_statement(q, errmes);
 }
 
 }  // namespace set_statements
