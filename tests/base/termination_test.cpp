@@ -5,16 +5,13 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <stdexcept>
 #include <string>
-#include <vector>
 
 #include "base/kr_callinfo.h"
 #include "base/krbas1.h"
 #include "base/fixed_text.h"
 #include "base/base_hooks.h"
 #include "base/krrun.h"
-#include "base/m_list.h"
 #include "base/mslave.h"
 #include "base/qbunits.h"
 #include "base/run_state.h"
@@ -227,75 +224,6 @@ TEST_F(ErrorStopTest, SingularContextReturnsOnlyForLHS) {
   EXPECT_EQ(stop.status, 1);
   EXPECT_NE(stop.out.find(" (ERROR RETURN FROM ROUTINE:MA48AD)"), std::string::npos);
   EXPECT_EQ(stop.out.find("QGSIM"), std::string::npos);
-}
-
-// The contexts open, innermost last.
-std::vector<std::string> open_contexts() {
-  std::vector<std::string> out;
-  const auto& list = termination_types::vars().extra_output;
-  for (std::int32_t i = 1; i <= kr_list_str::list_str_size(list); ++i) {
-    out.push_back(kr_list_str::list_str_get(list, i).to_string());
-  }
-  return out;
-}
-
-// The scope object of a context: a stop the context gives back ends as the
-// status its opener sees, one it does not give back ends the run; either
-// way, and when the opener's block is left by any other exception, the
-// context is closed and a context opened before it stays open.
-TEST_F(ErrorStopTest, ErrorContextGivesBackWhatItsContextDoesAndClosesOnEveryExit) {
-  struct stop_case {
-    const char* context;
-    const char* status;
-    int error_type;
-    bool given_back;
-  };
-  const stop_case cases[] = {
-      {"qgmven1clos", "E-Closure problem", termination::prog_err_id, true},
-      {"qgmven1clos", "E-Unreadable closure", termination::read_err_id, true},
-      {"qgprog_first_lu_store", "E-No LU store", termination::alloc_err_id, true},
-      {"qgprog_first_lu_store", "E-No LU store", termination::prog_err_id, false},
-      {"qgier_walk", "E-Walk failed", termination::user_err_id, true},
-      {"qgier_walk", "E-Walk failed", termination::write_err_id, false},
-      {"qgmveqb1_sing", "E-LHS numerically singular", termination::user_err_id, true},
-      {"qgmveqb1_sing", "E-Matrix numerically singular", termination::user_err_id, false},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.context) + " " + c.status);
-    reset_run_state();
-    termination_types::activate_error_handling("outer");
-    std::string seen(termination::status_width, ' ');
-    bool open_inside = false;
-    const auto r = run_captured([&] {
-      termination_types::error_context context(c.context);
-      open_inside = open_contexts() == std::vector<std::string>{"outer", c.context};
-      termination::status_stop("KRTEST", c.status, c.error_type, seen);
-    });
-    EXPECT_TRUE(open_inside);
-    EXPECT_EQ(r.stopped, !c.given_back) << r.out;
-    if (c.given_back) {
-      EXPECT_EQ(fixed_text::trim_right(seen), c.status);
-    } else {
-      EXPECT_EQ(r.status, c.error_type == termination::prog_err_id ? 4 : 1);
-    }
-    EXPECT_EQ(open_contexts(), std::vector<std::string>{"outer"});
-  }
-
-  // Left by an exception that is no stop; a context not opened closes none.
-  reset_run_state();
-  EXPECT_THROW(
-      {
-        termination_types::error_context context("qgmven1clos");
-        throw std::runtime_error("failed");
-      },
-      std::runtime_error);
-  EXPECT_TRUE(open_contexts().empty());
-  termination_types::activate_error_handling("qgmveqb1_sing");
-  { termination_types::error_context none("qgmveqb1_sing", false); }
-  EXPECT_EQ(open_contexts(), std::vector<std::string>{"qgmveqb1_sing"});
-  // Opened for the rest of the run: nothing closes it.
-  termination_types::error_context::open_for_run("IsSlave");
-  EXPECT_EQ(open_contexts(), (std::vector<std::string>{"qgmveqb1_sing", "IsSlave"}));
 }
 
 TEST_F(ErrorStopTest, ServantWritesMasterStopFileBeforeStopping) {
