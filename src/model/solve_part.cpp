@@ -141,8 +141,8 @@ part_result solve(run_context& c, termination::status_ref st, step_routine step)
   // that name it), after the common error format under "QGSIM". The routines
   // of the step return with the status as they test it, and step returns it
   // in st. Here (below) a singular left-hand side under automatic accuracy
-  // redoes the subinterval; any other error is stopped for again, as a user
-  // error, once the context is closed.
+  // after the first subinterval redoes the subinterval; otherwise the error
+  // is stopped for again, as a user error, once the context is closed.
   {
     termination_types::error_context singular("qgmveqb1_sing");
     step(a, st);
