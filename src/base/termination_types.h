@@ -74,11 +74,15 @@ class error_context {
   explicit error_context(std::string_view rname, bool open = true) : name_(open ? rname : std::string_view()) {
     if (open) activate_error_handling(name_);
   }
-  ~error_context() {
-    if (!name_.empty()) deactivate_error_handling(name_);
-  }
+  ~error_context() { close(); }
   error_context(const error_context&) = delete;
   error_context& operator=(const error_context&) = delete;
+  // Closes the context before the end of the opener's block (once: the
+  // destructor then does nothing).
+  void close() {
+    if (!name_.empty()) deactivate_error_handling(name_);
+    name_.clear();
+  }
   // A context opened for the rest of the run, never closed (the servant's
   // "IsSlave": every later stop of the run is the servant's).
   static void open_for_run(std::string_view rname) { activate_error_handling(rname); }

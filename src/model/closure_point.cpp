@@ -128,11 +128,10 @@ part_result closure_block(run_context& c, termination::status_ref st) {
   // statement at hand), and qgen returns it in st. Here the status is
   // cleared and the closure marked failed (below).
   const bool context = qgclospluszeros::vars().solnisclosurepluszeros;
-  {
-    termination_types::error_context analysis("qgmven1clos", context);
-    closure_setup::qgen("qg", r1.usoebc, r.informative, qgun1::vars().envun, r.sw.cl.ludecomposetranspose,
-                        std::span<char>(*mvinc5::vars().env), true, m.points.closure, krcm::store(), st);
-  }
+  termination_types::error_context analysis("qgmven1clos", context);
+  closure_setup::qgen("qg", r1.usoebc, r.informative, qgun1::vars().envun, r.sw.cl.ludecomposetranspose,
+                      std::span<char>(*mvinc5::vars().env), true, m.points.closure, krcm::store(), st);
+  analysis.close();
   // A closure analysis is for a closure that does not solve: its errors have
   // been reported, and the run goes on to write the Solution file of the
   // closure as it stands (with the SLC file) and ends with the error that

@@ -187,6 +187,13 @@ TEST_F(ErrorContextTest, GivesBackWhatItsContextDoesAndClosesOnEveryExit) {
   termination_types::activate_error_handling("qgmveqb1_sing");
   { termination_types::error_context none("qgmveqb1_sing", false); }
   EXPECT_EQ(contexts(), std::vector<std::string>{"qgmveqb1_sing"});
+  // Closed early: once only, the destructor closes nothing more.
+  {
+    termination_types::error_context inner("qgmveqb1_sing");
+    inner.close();
+    EXPECT_EQ(contexts(), std::vector<std::string>{"qgmveqb1_sing"});
+  }
+  EXPECT_EQ(contexts(), std::vector<std::string>{"qgmveqb1_sing"});
   // Opened for the rest of the run: nothing closes it.
   termination_types::error_context::open_for_run("IsSlave");
   EXPECT_EQ(contexts(), (std::vector<std::string>{"qgmveqb1_sing", "IsSlave"}));
