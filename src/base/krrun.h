@@ -129,7 +129,7 @@ std::int32_t& krrcni(int i);
 // and, made only where recovery mode is off, those of the program options
 // with Stored-input input or in batch (startup/program_options.cpp, krpbop)
 // and of the Command file's general statements (cmdfile/general_statements.cpp,
-// cmdfile/general_statement_rows.cpp).
+// cmdfile/general_statement_rows.cpp) and closure (closure/closure_setup.cpp).
 void krsrec(bool on, krrun::field_ref errmes);                      // 1: r / n
 void krsfpr(bool on, krrun::field_ref errmes);                      // 5: f / b
 void krscmf(bool on, krrun::field_ref errmes);                      // 7: y / n
