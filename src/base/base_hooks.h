@@ -41,26 +41,33 @@ struct table {
   // give status its own text), the closing of the registered files, the
   // common error format, the call stack and the end of run
   // (termination::error_stop_steps). Returns only when a context gives the
-  // stop back to its caller.
+  // stop back to its caller. Filled by startup/end_of_run.cpp with
+  // error_stop_steps of startup/fatal_stop.cpp.
   void (*error_stop)(std::string_view caller, std::string& status, int error_type,
                      std::optional<std::int32_t> iostatus, std::optional<std::int32_t> unit_nr) = nullptr;
   // The steps of termination::out_of_memory before its end of run: the line,
   // the stop as an allocation failure with the status and, when that is given
   // back, the common error format (termination::out_of_memory_steps).
+  // Filled by startup/end_of_run.cpp with out_of_memory_steps of
+  // startup/fatal_stop.cpp.
   void (*out_of_memory)(std::string_view caller, std::string_view what, std::string_view status) = nullptr;
   // The steps of the end of run after the final status is known (pending
   // problems, special files, closing lines, warnings, LOG and report file,
   // remaining files, the servant's Finished file); status may be changed.
+  // Filled by startup/end_of_run.cpp with its end_of_run.
   void (*end_of_run)(std::string& status) = nullptr;
   // Prints the description of a unit and the name of its file (krtun).
+  // Filled by startup/end_of_run.cpp with krtun of startup/unit_pool.cpp.
   void (*krtun)(std::int32_t unit) = nullptr;
   // Stops the servants still running and, after a run that does not
   // complete (an "E-" status), removes what they wrote in their work
   // directories; the immediate stop calls it before it undoes the files.
+  // Filled by startup/end_of_run.cpp with its end_servants.
   void (*end_servants)(std::string_view status) = nullptr;
   // Releases the run's locks on the files it writes (the end of run does
   // so as its last step; an immediate stop that cannot run the end of run
-  // calls this instead).
+  // calls this instead). Filled by startup/end_of_run.cpp with
+  // run_lock::release of startup/run_lock.cpp.
   void (*release_locks)() = nullptr;
 };
 

@@ -104,6 +104,32 @@ std::int32_t& krrcni(int i);
 }  // namespace krrun
 
 // ---- Setters (the status text is the last argument) ----
+// Recovery mode (position 1): a wrong typed answer may be typed again. Where
+// it is set: on among the defaults of the run settings
+// (startup/program_start.cpp); off for the rest of the run with Command-file
+// or Stored-input input and in batch (startup/command_line.cpp for "-cmf"
+// and "-sti", startup/program_options.cpp, startup/program_options_dialogue.cpp,
+// cmdfile/options_dialogue.cpp, cmdfile/option_screens.cpp) and in a servant
+// (model/command_words.cpp); off only while one question is asked as in
+// batch (startup/program_options.cpp, the LOG question).
+// What returns in it: the stops of the class termination::inp_non_recov_err_id
+// (unexpected input), no others (startup/fatal_stop.cpp). Most prompts ask
+// krrec first and stop only outside recovery mode, asking again themselves
+// inside it (the prompt loops of startup/answers.cpp, answers_typed.cpp,
+// file_prompt.cpp, textdata/krinrdia.cpp, closure/closure_commands.cpp,
+// closure/component_dialogue.cpp, closure/closure_setup.cpp,
+// closure/shock_driver.cpp, results/solution_file.cpp): their stop never
+// returns. The stops given back are those of the class made without asking:
+// the component choices (closure/component_statements.cpp: chasl, which goes
+// on with the next word, and clcmpa; cmdfile/component_choice.cpp: cai1v2),
+// the last two returning with the choice not made; the DEBUG numbers
+// (startup/program_options_dialogue.cpp, krdbsl), where the number is
+// ignored and the list goes on; a step number below 1
+// (runfiles/sim_settings.cpp), whose callers carry on with the status set;
+// and, made only where recovery mode is off, those of the program options
+// with Stored-input input or in batch (startup/program_options.cpp, krpbop)
+// and of the Command file's general statements (cmdfile/general_statements.cpp,
+// cmdfile/general_statement_rows.cpp) and closure (closure/closure_setup.cpp).
 void krsrec(bool on, krrun::field_ref errmes);                      // 1: r / n
 void krsfpr(bool on, krrun::field_ref errmes);                      // 5: f / b
 void krscmf(bool on, krrun::field_ref errmes);                      // 7: y / n

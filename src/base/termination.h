@@ -62,7 +62,9 @@ class status_ref : public krrun::field_ref {
 // run (the steps behind the hook table's entry error_stop; a program without
 // them stops at once, "STOP Service not linked: error_stop", exit status 4).
 // Not [[noreturn]]: under an active error-handling context or in recovery
-// mode it may return, so call sites are written `error_stop(...); return;`.
+// mode it may return, so call sites are written `error_stop(...); return;`
+// (the contexts and what each gives back: base/termination_types.h,
+// error_context; recovery mode: base/krrun.h, krsrec).
 void error_stop(std::string_view caller, std::string_view errmes, int error_type,
                 std::optional<std::int32_t> iostatus = std::nullopt,
                 std::optional<std::int32_t> unit_nr = std::nullopt);

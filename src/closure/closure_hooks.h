@@ -28,32 +28,40 @@ struct table {
   // The item MODL: written in layout "ha" or "4b", read (layout from the
   // file's XXWT header unless knowreadtype), reported on a unit (0: the
   // terminal and the LOG file).
+  // Filled by results/results_hooks.cpp.
   void (*wmodel)(std::int32_t thisunit, std::string_view writetype, std::string_view model,
                  std::int32_t modelversion, std::string_view modelidentifier, status_ref errmes) = nullptr;
+  // Filled by results/results_hooks.cpp.
   void (*rmodel)(std::int32_t unit, bool knowreadtype, std::string_view readtype, krrun::field_ref model,
                  std::int32_t& versio, krrun::field_ref modeli, status_ref errmes) = nullptr;
+  // Filled by results/results_hooks.cpp.
   void (*tmodel)(std::int32_t unit, std::string_view model, std::int32_t versio, std::string_view modeli,
                  status_ref errmes) = nullptr;
   // The variable names (VARS) and their numbers of components (VNCP) of nvar
   // variables; the reader returns nvar and the largest number of components
   // (mmaxle) and checks them against the capacity of its arrays (their sizes).
+  // Filled by results/results_hooks.cpp.
   void (*wrvars)(std::int32_t unit, std::string_view writetype, char whichvar, std::int32_t nvar,
                  std::span<const fixed_text::text<15>> var, std::span<const std::int32_t> vectle,
                  status_ref errmes) = nullptr;
+  // Filled by results/results_hooks.cpp.
   void (*rdvars)(std::int32_t unit, bool knowreadtype, std::string_view readtype, std::string_view name1,
                  std::int32_t& mmaxle, std::int32_t& nvar, std::span<fixed_text::text<15>> var,
                  std::span<std::int32_t> vectle, status_ref errmes) = nullptr;
   // The pivot threshold U of the run, from an old LU file open on luunit, the
   // Command file or the terminal, kept within 0.01 to 1 and reported.
+  // Filled by lu/lu_hooks.cpp.
   void (*lnusp)(bool useolu, std::int32_t luunit, float& u, const krcm::cmf_store& cmf, status_ref errmes) = nullptr;
   // The shock of the Newton correction variable in a shock vector: "add" sets
   // it to 1, "only" sets it to 1 and every other shock to 0.
+  // Filled by lu/lu_hooks.cpp.
   void (*qgnwsh)(std::string_view action, std::int32_t numcvc, std::span<const fixed_text::text<15>> cvcnam,
                  std::span<const std::int32_t> shcmp, std::int32_t tshock, std::span<float> shock,
                  status_ref errmes) = nullptr;
   // The current values of a coefficient (or variable), whole or the part
   // its argument information names, copied into a real array without gaps
   // (destination "arr-nogaps"): shocks taken from a coefficient.
+  // Filled by results/results_hooks.cpp.
   void (*qgwcvva)(const values_hooks::qgwcvva_args& a, status_ref errmes) = nullptr;
   // The closure as it stands before the closure statements (the
   // complementarities): every letter of the numcvc variables of the
@@ -61,6 +69,7 @@ struct table {
   // count 0, then the variables added for complementarity statements in their
   // fixed places. A model with complementarities needs a Command file
   // (iscmdf).
+  // Filled by complementarity/complementarity_hooks.cpp.
   void (*qgcpbc)(std::int32_t numvc, std::span<const fixed_text::text<15>> vcnam, std::span<const char> vcstat,
                  std::int32_t numcvc, std::span<const fixed_text::text<15>> cvcnam,
                  std::span<const std::int32_t> cvcncp, std::span<std::int32_t> excmp,

@@ -112,9 +112,13 @@ std::vector<std::int32_t> statement_operands(std::int32_t ier, std::int32_t axtu
     expression_walker::walk_results r;
     {
       // A failed walk does not end the report: its stop comes back here.
-      termination_types::activate_error_handling(walk_context);
+      // What returns inside the context "qgier_walk": the walk's stops of
+      // the classes prog_err_id and user_err_id (a statement the walk cannot
+      // follow); the walk returns with the status as it tests it. Here the
+      // error becomes a warning of the report and the report goes on without
+      // the expression. A stop of another class ends the run.
+      termination_types::error_context walk(walk_context);
       expression_walker::qbrwov2(w, m, r, errmes);
-      termination_types::deactivate_error_handling(walk_context);
     }
     if (errmes.is_error()) {
       termination::krwrn("in", 1);
@@ -237,11 +241,18 @@ std::vector<std::int32_t> expression_operands(std::int32_t ier, std::int32_t axt
   }
   // A compiled statement that cannot be read (a damaged Auxiliary Table
   // file) gives no expression and no operands either: its stop comes back
-  // here, the report says so and ends with the error being reported.
+  // here, the report says so and ends with the error being reported. What
+  // returns inside the context "qgier_walk": the stops of the classes
+  // prog_err_id and user_err_id of reading the statement from the file and
+  // listing its operands; statement_operands returns with the status. Here
+  // the status the report came in with is put back. A stop of another class
+  // (a failed read, an end of file) ends the run.
   const std::string entry(errmes.view());
-  termination_types::activate_error_handling(walk_context);
-  std::vector<std::int32_t> operands = statement_operands(ier, axtun, name, kind, actp, errmes);
-  termination_types::deactivate_error_handling(walk_context);
+  std::vector<std::int32_t> operands;
+  {
+    termination_types::error_context walk(walk_context);
+    operands = statement_operands(ier, axtun, name, kind, actp, errmes);
+  }
   if (errmes.is_error()) {
     kr_output::kr_to_out("t", 0, std::string("\\\\n    (The text of the expression is not available:\\\\n     header \""),
                          name, std::string("\" on the Auxiliary Table file cannot be read: it is damaged.)"));

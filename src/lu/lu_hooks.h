@@ -51,10 +51,12 @@ struct lhs_triplets {
 
 struct table {
   // Lists the empty rows and columns of the left-hand side m, of type "lhs".
+  // Filled by results/results_hooks.cpp.
   empty_findings (*eqrcz2)(const lhs_triplets& m, const lhs_names& names, termination::status_ref errmes) = nullptr;
   // Writes the equation-block headers EQNM, EQSZ, EQNA, EQAR and EQLB of the
   // numeq blocks given to the Equations file on lunit, in the layout
   // writetype ("ha" or "4b"); eqstn holds their set numbers, block after block.
+  // Filled by results/results_hooks.cpp.
   void (*wreqi)(std::int32_t lunit, std::string_view writetype, std::int32_t numeq,
                 std::span<const fixed_text::text<20>> eqnam, std::span<const std::int32_t> eqsz,
                 std::span<const std::int32_t> eqnind, std::span<const std::int32_t> eqstn,
@@ -62,6 +64,7 @@ struct table {
   // The label of row eqnum of the left-hand side: the equation's name and
   // elements from the run's tables; "number <eqnum>" while they are not
   // there.
+  // Filled by results/results_hooks.cpp.
   std::string (*row_label)(std::int32_t eqnum, termination::status_ref errmes) = nullptr;
 };
 

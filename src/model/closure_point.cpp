@@ -95,11 +95,21 @@ part_result closure_block(run_context& c, termination::status_ref st) {
     du.lfnowr = 0;
     du.lffowr = ' ';
   }
+  // A closure analysis ("simulation = analyse-closure ;") reads the closure
+  // under the context "qgmven1clos". What returns inside it: every stop of
+  // the closure's reading and checks (closure_setup::qgen and all it calls:
+  // the closure statements and commands, the Environment and LU files, the
+  // complementarity closure), whatever its class, except a signal's. The
+  // stop says that the run will go on to write the SLC and Solution files
+  // and returns with its status text set; the routines up to qgen return
+  // with the status as they test it (some after the next calls of the
+  // statement at hand), and qgen returns it in st. Here the status is
+  // cleared and the closure marked failed (below).
   const bool context = qgclospluszeros::vars().solnisclosurepluszeros;
-  if (context) termination_types::activate_error_handling("qgmven1clos");
+  termination_types::error_context analysis("qgmven1clos", context);
   closure_setup::qgen("qg", r1.usoebc, r.informative, qgun1::vars().envun, r.sw.cl.ludecomposetranspose,
                       std::span<char>(*mvinc5::vars().env), true, m.points.closure, krcm::store(), st);
-  if (context) termination_types::deactivate_error_handling("qgmven1clos");
+  analysis.close();
   // A closure analysis is for a closure that does not solve: its errors have
   // been reported, and the run goes on to write the Solution file of the
   // closure as it stands (with the SLC file) and ends with the error that

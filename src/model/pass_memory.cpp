@@ -40,10 +40,16 @@ void allocate_first_lu_store(bool nzshm, const memory_report_fn& report, termina
 
 void allocate_lu_store(const lu_store_sizes& s, const memory_report_fn& report, termination::status_ref st) {
   // The allocator's failure comes back here, so that the memory the run
-  // asked for is reported before the run stops.
-  termination_types::activate_error_handling(first_store_context);
-  qgmnz::allmnz2("p", s.mmnz, s.mmnz1, s.mmnz2, st);
-  termination_types::deactivate_error_handling(first_store_context);
+  // asked for is reported before the run stops. What returns inside the
+  // context "qgprog_first_lu_store": the stops of allmnz2 of the class
+  // alloc_err_id (an LU store it cannot have, or has already); allmnz2
+  // returns with the store not allocated. Here the sizes asked for are
+  // reported and the run stopped again as an allocation failure, once the
+  // context is closed. Every other stop inside ends the run.
+  {
+    termination_types::error_context first_store(first_store_context);
+    qgmnz::allmnz2("p", s.mmnz, s.mmnz1, s.mmnz2, st);
+  }
   const auto& big = lu_memory::qgnzbg();
   if (!qgmnz::vars().allocated || st.is_error()) {
     memory_report::lu_sizes asked;

@@ -134,9 +134,19 @@ part_result solve(run_context& c, termination::status_ref st, step_routine step)
   a.cpdoac = cplog::vars().cpdoac;
   a.cpalsc = r.sw.cpalsc;
   a.prognv = r.md.banner;
-  termination_types::activate_error_handling("qgmveqb1_sing");
-  step(a, st);
-  termination_types::deactivate_error_handling("qgmveqb1_sing");
+  // The step runs under the context "qgmveqb1_sing". What returns inside it:
+  // every stop whose status text holds "LHS", whatever its class (the
+  // singular left-hand sides of the LU, "E-LHS structurally singular" and
+  // "E-LHS numerically singular", and the other checks of the left-hand side
+  // that name it), after the common error format under "QGSIM". The routines
+  // of the step return with the status as they test it, and step returns it
+  // in st. Here (below) a singular left-hand side under automatic accuracy
+  // after the first subinterval redoes the subinterval; otherwise the error
+  // is stopped for again, as a user error, once the context is closed.
+  {
+    termination_types::error_context singular("qgmveqb1_sing");
+    step(a, st);
+  }
 
   // The outcome of the solve.
   if (orsng::vars().orsing && s.fstpas) {

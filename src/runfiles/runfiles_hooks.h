@@ -22,11 +22,14 @@
 namespace runfiles_hooks {
 
 struct table {
+  // Filled by results/results_hooks.cpp.
   void (*rmodel)(std::int32_t unit, bool knowreadtype, std::string_view readtype, krrun::field_ref model,
                  std::int32_t& versio, krrun::field_ref modeli, termination::status_ref errmes) = nullptr;
+  // Filled by results/results_hooks.cpp.
   void (*qgwhs)(std::int32_t lunit, std::string_view ftype, std::string_view prognv, std::int32_t dmstsl,
                 std::int32_t nmstsl, std::span<const std::int32_t> mstsl, std::string_view method,
                 termination::status_ref errmes) = nullptr;
+  // Filled by results/results_hooks.cpp.
   void (*rdste2)(std::int32_t lunit, bool knowreadtype, std::string_view readtype, std::int32_t mmnst,
                  std::string_view dname, std::int32_t& numst, std::span<const std::int32_t> stsz,
                  std::span<std::int32_t> elad, bool& eladfound, bool& avail, std::span<char> stelst,
@@ -34,9 +37,11 @@ struct table {
                  std::int32_t& sizestel, termination::status_ref errmes) = nullptr;
   // Whether the values of the coefficients that the data pass releases go to
   // the CVL file (the switch of the value routines' storage).
+  // Filled by values/values_hooks.cpp.
   void (*cvl_values)(bool wrcvl) = nullptr;
   // A servant: reads its master's Command-file name into
   // mslave::mastercmffile.
+  // Filled by multistep/servant_hooks.cpp.
   void (*servant_cmffile)(termination::status_ref errmes) = nullptr;
 };
 

@@ -129,6 +129,8 @@ void clear_run_control() {
 // The defaults of the run settings, in the order of the run-control table.
 void default_run_settings(termination::status_ref errmes) {
   krslog(false, 0, " ", errmes);
+  // Recovery mode: on until the input is found to come from a file or a
+  // batch (what returns in it: base/krrun.h, krsrec).
   krsrec(true, errmes);
   krsfpr(true, errmes);
   krscmf(false, errmes);

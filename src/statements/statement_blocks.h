@@ -42,47 +42,63 @@ namespace statement_blocks {
 // ---- Library services reached by hook.
 struct table {
   // The library statements, by statement number (value routines).
+  // Filled by values/values_hooks.cpp.
   void (*qgdorwd)(std::int32_t ig, termination::status_ref) = nullptr;
+  // Filled by values/values_hooks.cpp.
   void (*qgst)(std::string_view caller, std::int32_t ig, bool sertab, termination::status_ref) = nullptr;
+  // Filled by values/values_hooks.cpp.
   void (*qgniss)(std::int32_t ig, termination::status_ref) = nullptr;
   // A TRANSFER statement; doud: transfers to updated files are carried out
   // on this pass (result files).
+  // Filled by results/results_hooks.cpp.
   void (*qgtrhd)(std::string_view caller, std::int32_t ig, bool doud, termination::status_ref) = nullptr;
   // The evaluation of a set expression (value routines), for the SET
   // statements of the Command file: caller "qb", the set, the element scratch
   // unit, the statement's place for the messages.
+  // Filled by values/values_hooks.cpp.
   void (*qgstexp)(std::string_view caller, std::int32_t setno, std::int32_t eltun, bool doelements, bool justdosize,
                   std::int32_t infun, bool extras, std::int32_t rdlno, std::int32_t sttok, std::int32_t cmdnum,
                   const krcm::cmf_store& cm, bool& doneok, krrun::field_ref errortype, std::int32_t& setsize,
                   std::int32_t& neweltstart, termination::status_ref errmes) = nullptr;
   // The memory-check bracket of a compiled statement (value routines).
+  // Filled by values/values_hooks.cpp.
   void (*qgchmembefig)(std::int32_t ig, termination::status_ref) = nullptr;
+  // Filled by values/values_hooks.cpp.
   void (*qgchmemaftig)(std::int32_t ig, termination::status_ref) = nullptr;
   // Enlarges the subset map to at least minsiz entries, keeping its contents
   // (value routines).
+  // Filled by values/values_hooks.cpp.
   void (*qgincpi8)(std::int64_t minsiz, termination::status_ref) = nullptr;
   // The action record of the arithmetic-error report: its action part, and
   // its error part for the first arithmetic error of an action (diagnostics).
+  // Filled by diagnostics/frame_hooks.cpp.
   void (*record_action)(std::string_view action, std::string_view action2, std::int32_t igno,
                         std::string_view igtp, std::int32_t actno1, std::int32_t actno2) = nullptr;
+  // Filled by diagnostics/frame_hooks.cpp.
   void (*record_division_error)(std::int32_t divno, float rval1, float rval2,
                                 std::span<const std::string_view> names, std::span<const std::int32_t> values,
                                 std::span<const std::int32_t> setnos) = nullptr;
   // The error part for a logarithm of an argument not above zero, in place
   // of any record made before (diagnostics).
+  // Filled by diagnostics/frame_hooks.cpp.
   void (*record_log_error)(std::int32_t logno, float rval1, std::span<const std::string_view> names,
                            std::span<const std::int32_t> values, std::span<const std::int32_t> setnos) = nullptr;
   // Reports of the routine (diagnostics): zero divisions and CPU time. The
   // arithmetic-error report is start-up's entry qgier.
+  // Filled by diagnostics/frame_hooks.cpp.
   void (*qbedz)(std::int32_t nzdz, float zdzval, std::int32_t nndz, float ndzval, std::string_view kind,
                 termination::status_ref) = nullptr;
+  // Filled by diagnostics/frame_hooks.cpp.
   void (*qgicpu1act)(std::string_view kind, double& start, termination::status_ref) = nullptr;
+  // Filled by diagnostics/frame_hooks.cpp.
   void (*qgcpu1act)(std::string_view kind, double start, std::int32_t ig, std::int32_t n,
                     termination::status_ref) = nullptr;
   // Assertions (diagnostics): one failing position (positions and set
   // numbers of its indices) and the summary after the statement.
+  // Filled by diagnostics/frame_hooks.cpp.
   void (*qgasf1)(bool& assok, std::int32_t nind, std::string_view label, std::span<const std::int32_t> positions,
                  std::span<const std::int32_t> setnos, termination::status_ref) = nullptr;
+  // Filled by diagnostics/frame_hooks.cpp.
   void (*qgasf2)(std::string_view caller, std::string_view label, bool& assok, termination::status_ref) = nullptr;
 };
 // The one table of the program (registrations, not run state).

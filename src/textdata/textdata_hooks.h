@@ -55,18 +55,23 @@ struct tricss_args {
 
 struct table {
   // Header Array array interface.
+  // Filled by har_array/har_array_hooks.cpp.
   void (*krcdt)(char extp, char newtp, bool& dtok, status_ref errmes) = nullptr;
+  // Filled by har_array/har_array_hooks.cpp.
   void (*krchmd)(std::span<const std::int32_t, 15> rqsz, std::int32_t fldim,
                  std::span<const std::int32_t, 15> flsz, bool& szok, bool& perfm, status_ref errmes) = nullptr;
+  // Filled by har_array/har_array_hooks.cpp.
   void (*rprwhsv3)(std::string_view act, std::string_view type, std::int32_t nsize,
                    const std::array<std::int64_t, 15>& size, std::int32_t stringlength, bool rphead,
                    std::string_view header, std::int32_t linwid, status_ref errmes) = nullptr;
   // Command file: the argument-list parser.
+  // Filled by cmdfile/cmdfile_hooks.cpp.
   void (*clas)(std::string_view action, std::string_view line, std::int32_t mmnst, std::int32_t numst,
                const krdup1::name_list& stnam, bool argeok, std::int32_t mmarg, std::int32_t& narg,
                std::span<std::int32_t> arg, std::span<std::string> arge, bool& syntok, bool& argok,
                bool& fndend, std::int32_t& endpos, bool cfchk, status_ref errmes) = nullptr;
   // Value access: the subset-map transfer.
+  // Filled by results/results_hooks.cpp.
   void (*qgtricss)(const tricss_args& a, status_ref errmes) = nullptr;
 };
 

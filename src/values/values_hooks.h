@@ -71,27 +71,36 @@ struct mapping_args {
 
 struct table {
   // The values of one coefficient, updated coefficient or variable.
+  // Filled by results/results_hooks.cpp.
   void (*qgwcvva)(const qgwcvva_args& a, status_ref errmes) = nullptr;
   // The short form: the whole array, kind "uc" for updated values.
+  // Filled by results/results_hooks.cpp.
   void (*qgwcuvv)(std::string_view csvctp, std::int32_t csvcno, std::string_view writeto, std::int32_t wrun,
                   std::string_view headin, std::string_view speclname, bool writetextarrayheading, bool writereal,
                   status_ref errmes) = nullptr;
   // The elements of one set (flform "h", "t" or "g"), and of every set.
+  // Filled by results/results_hooks.cpp.
   void (*qgwse)(char flform, std::int32_t actun, std::int32_t setno, std::string_view header,
                 std::string_view lname, status_ref errmes) = nullptr;
+  // Filled by results/results_hooks.cpp.
   void (*qgwase)(char flform, std::int32_t actun, bool fstpas, bool postsimpass3, status_ref errmes) = nullptr;
   // A set mapping.
+  // Filled by results/results_hooks.cpp.
   void (*qgwmap)(const mapping_args& a, status_ref errmes) = nullptr;
   // A coefficient as a text array in column order.
+  // Filled by results/results_hooks.cpp.
   void (*qgwctxa)(std::int32_t csno, std::int32_t dimargarrays, const args15& thiswrarg,
                   const args15& thiswrseteltisin, std::int32_t outunit, std::int32_t numsstouse,
                   status_ref errmes) = nullptr;
   // A WRITE(TABLE): statement igno, write thiswriteno, to unit wrun.
+  // Filled by results/results_hooks.cpp.
   void (*qgwrtbl)(std::int32_t igno, std::int32_t thiswriteno, std::int32_t wrun, status_ref errmes) = nullptr;
   // A coefficient written to a GAMS file with its sizes.
+  // Filled by results/results_hooks.cpp.
   void (*gams_write)(std::int32_t csno, std::int32_t unit, const args15& sizes, status_ref errmes) = nullptr;
   // A TRANSFER statement, by statement number; doud: transfers to updated
   // files are carried out on this pass.
+  // Filled by results/results_hooks.cpp.
   void (*qgtrhd)(std::string_view caller, std::int32_t igno, bool doud, status_ref errmes) = nullptr;
 };
 

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "base/fixed_text.h"
 #include "base/run_state.h"
+#include "base/termination.h"
+#include "fileio/fio.h"
 #include "support/stop_capture.h"
 
 namespace {
@@ -118,6 +122,81 @@ TEST_F(RegistryTest, ContextsAreActivatedInOrderAndRemovedIgnoringCase) {
   EXPECT_EQ(contexts(), (std::vector<std::string>{"qgmven1clos"}));
   termination_types::deactivate_error_handling("unknown");
   EXPECT_EQ(contexts(), (std::vector<std::string>{"qgmven1clos"}));
+}
+
+class ErrorContextTest : public ::testing::Test {
+ protected:
+  void SetUp() override { reset_run_state(); }
+  void TearDown() override {
+    fio::close_all();
+    reset_run_state();
+  }
+};
+
+// The scope object of a context: a stop the context gives back ends as the
+// status its opener sees, one it does not give back ends the run; either
+// way, and when the opener's block is left by any other exception, the
+// context is closed and a context opened before it stays open.
+TEST_F(ErrorContextTest, GivesBackWhatItsContextDoesAndClosesOnEveryExit) {
+  struct stop_case {
+    const char* context;
+    const char* status;
+    int error_type;
+    bool given_back;
+  };
+  const stop_case cases[] = {
+      {"qgmven1clos", "E-Closure problem", termination::prog_err_id, true},
+      {"qgmven1clos", "E-Unreadable closure", termination::read_err_id, true},
+      {"qgprog_first_lu_store", "E-No LU store", termination::alloc_err_id, true},
+      {"qgprog_first_lu_store", "E-No LU store", termination::prog_err_id, false},
+      {"qgier_walk", "E-Walk failed", termination::user_err_id, true},
+      {"qgier_walk", "E-Walk failed", termination::write_err_id, false},
+      {"qgmveqb1_sing", "E-LHS numerically singular", termination::user_err_id, true},
+      {"qgmveqb1_sing", "E-Matrix numerically singular", termination::user_err_id, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.context) + " " + c.status);
+    reset_run_state();
+    termination_types::activate_error_handling("outer");
+    std::string seen(termination::status_width, ' ');
+    bool open_inside = false;
+    const auto r = run_captured([&] {
+      termination_types::error_context context(c.context);
+      open_inside = contexts() == std::vector<std::string>{"outer", c.context};
+      termination::status_stop("KRTEST", c.status, c.error_type, seen);
+    });
+    EXPECT_TRUE(open_inside);
+    EXPECT_EQ(r.stopped, !c.given_back) << r.out;
+    if (c.given_back) {
+      EXPECT_EQ(fixed_text::trim_right(seen), c.status);
+    } else {
+      EXPECT_EQ(r.status, c.error_type == termination::prog_err_id ? 4 : 1);
+    }
+    EXPECT_EQ(contexts(), std::vector<std::string>{"outer"});
+  }
+
+  // Left by an exception that is no stop; a context not opened closes none.
+  reset_run_state();
+  EXPECT_THROW(
+      {
+        termination_types::error_context context("qgmven1clos");
+        throw std::runtime_error("failed");
+      },
+      std::runtime_error);
+  EXPECT_TRUE(contexts().empty());
+  termination_types::activate_error_handling("qgmveqb1_sing");
+  { termination_types::error_context none("qgmveqb1_sing", false); }
+  EXPECT_EQ(contexts(), std::vector<std::string>{"qgmveqb1_sing"});
+  // Closed early: once only, the destructor closes nothing more.
+  {
+    termination_types::error_context inner("qgmveqb1_sing");
+    inner.close();
+    EXPECT_EQ(contexts(), std::vector<std::string>{"qgmveqb1_sing"});
+  }
+  EXPECT_EQ(contexts(), std::vector<std::string>{"qgmveqb1_sing"});
+  // Opened for the rest of the run: nothing closes it.
+  termination_types::error_context::open_for_run("IsSlave");
+  EXPECT_EQ(contexts(), (std::vector<std::string>{"qgmveqb1_sing", "IsSlave"}));
 }
 
 }  // namespace
