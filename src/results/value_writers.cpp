@@ -126,56 +126,32 @@ void parse_subsets(std::int32_t nind, args15& nssmap, std::span<std::int64_t> ss
   }
 }
 
-void qgwcvva(const qgwcvva_args& a, termination::status_ref errmes) {
-  kr_callinfo::guard g(tag);
-  const auto& t = qbqgcom1::vars();
-  const auto& tb = table::vars();
-  const auto& b1 = qgbas1::vars();
-  const auto& ps = psimmod1::vars();
+namespace {
 
-  // 1-2. Destination.
-  std::string localwriteto(fixed_text::trim_right(a.writeto));
-  std::string txoo(a.txoo.substr(0, std::min<std::size_t>(a.txoo.size(), 3)));
-  std::int32_t outun = a.thiswrun;
+// Where the values go: the destination code as settled, the text layout,
+// the unit, the header name and the kind of copy.
+struct destination {
+  std::string writeto;
+  std::string txoo;
+  std::int32_t outun = 0;
   std::string header;
   bool copy = false, copytooutarray = false;
   std::string copystyle;
-  if ((a.copytooutarraydbl || a.copytooutintarray) && localwriteto != "arr-gaps" && localwriteto != "arr-nogaps") {
-    termination::status_stop(tag, "E-Unexpected LocalWriteTo for copying to DBL: " + fixed_text::pad(localwriteto, 10),
-                             termination::prog_err_id, errmes);
-    return;
-  }
-  const bool is_char_cs = a.csvctp == "cs" && a.csvcno >= 1 && a.csvcno <= t.numcs && at(t.cstp, a.csvcno) == 's';
-  if (localwriteto == "arr-gaps" || localwriteto == "arr-nogaps") {
-    copy = true;
-    copystyle = localwriteto == "arr-gaps" ? "gaps" : "nogaps";
-    copytooutarray = !a.copytooutarraydbl && !a.copytooutintarray;
-    if (copystyle == "nogaps" && !a.usearginfo) {
-      termination::status_stop(tag, "E-Expect UseArgInfo true in arr-nogaps case", termination::prog_err_id, errmes);
-      return;
-    }
-  } else if (localwriteto == "dsp") {
-    // A character coefficient cannot be shown as a matrix.
-    if (is_char_cs) {
-      localwriteto = "txt";
-      txoo = "row";
-    }
-  } else if (localwriteto == "han" || localwriteto == "har") {
-    localwriteto = "har";
-    header = std::string(a.headin);
-  } else if (localwriteto == "ter") {
-    outun = 0;
-  } else if (localwriteto != "txt") {
-    termination::status_stop(tag, "E-Invalid WriteTo value:" + std::string(a.writeto), termination::user_err_id,
-                             errmes);
-    return;
-  }
+};
 
-  // 3-5. The coefficient or variable.
+// One write of qgwcvva: the coefficient or variable, the part of it written,
+// its subset chains, its labels and its values.
+struct value_write {
+  const qgwcvva_args& a;
+  termination::status_ref errmes;
+  destination dest;
   std::int32_t nind = 0;
   args15 fullargsetno{};
-  std::array<std::int64_t, max_args> dimarray{};
-  dimarray.fill(1);
+  std::array<std::int64_t, max_args> dimarray = [] {
+    std::array<std::int64_t, max_args> d{};
+    d.fill(1);
+    return d;
+  }();
   std::string name;
   char typecode = 'r';
   std::int32_t lenstrings = 0;
@@ -184,253 +160,362 @@ void qgwcvva(const qgwcvva_args& a, termination::status_ref errmes) {
   qgbas1::tpcsvcdpointers dp;
   qgbas1::tpcsvcipointers ip;
   qgbas1::tpcscpointers cp;
-  auto& hooks = tables_hooks::hooks();
-  if (a.csvctp == "cs") {
-    const std::int32_t cs = a.csvcno;
-    if (a.writeupdatedvalues) {
-      if (cs >= 1 && cs <= t.numcs) {
-        if (at(t.cspostsim, cs) != 'n') {
-          termination::status_stop(tag, "E-Write for updated postsim /= n", termination::prog_err_id, errmes);
-          return;
-        }
-        if (at(t.csiufm, cs) != 'y') {
-          termination::status_stop(tag, "E-Write for updated without formula", termination::prog_err_id, errmes);
-          return;
-        }
-        if (at(t.cstp, cs) != 'r') {
-          termination::status_stop(tag, "E-Write for updated not real", termination::prog_err_id, errmes);
-          return;
-        }
+  std::int32_t pointerdim = 0;
+  std::string lname;
+  bool writse = false;
+  args15 localargsetno{}, localargeltno{};
+  std::int32_t localnumsstouse = 0;
+  args15 nssmap{};
+  std::vector<std::int64_t> ssmpsk = std::vector<std::int64_t>(max_subset_steps, 0);
+  std::vector<std::int32_t> ssdecn = std::vector<std::int32_t>(max_subset_steps, 0);
+  region r;
+  krbas1_procedures::tphasetandeltinfo hsei;
+};
+
+// 1-2. The destination; false when the run was stopped.
+bool choose_destination(const qgwcvva_args& a, destination& d, termination::status_ref errmes) {
+  const auto& t = qbqgcom1::vars();
+  d.writeto = std::string(fixed_text::trim_right(a.writeto));
+  d.txoo = std::string(a.txoo.substr(0, std::min<std::size_t>(a.txoo.size(), 3)));
+  d.outun = a.thiswrun;
+  if ((a.copytooutarraydbl || a.copytooutintarray) && d.writeto != "arr-gaps" && d.writeto != "arr-nogaps") {
+    termination::status_stop(tag, "E-Unexpected LocalWriteTo for copying to DBL: " + fixed_text::pad(d.writeto, 10),
+                             termination::prog_err_id, errmes);
+    return false;
+  }
+  const bool is_char_cs = a.csvctp == "cs" && a.csvcno >= 1 && a.csvcno <= t.numcs && at(t.cstp, a.csvcno) == 's';
+  if (d.writeto == "arr-gaps" || d.writeto == "arr-nogaps") {
+    d.copy = true;
+    d.copystyle = d.writeto == "arr-gaps" ? "gaps" : "nogaps";
+    d.copytooutarray = !a.copytooutarraydbl && !a.copytooutintarray;
+    if (d.copystyle == "nogaps" && !a.usearginfo) {
+      termination::status_stop(tag, "E-Expect UseArgInfo true in arr-nogaps case", termination::prog_err_id, errmes);
+      return false;
+    }
+  } else if (d.writeto == "dsp") {
+    // A character coefficient cannot be shown as a matrix.
+    if (is_char_cs) {
+      d.writeto = "txt";
+      d.txoo = "row";
+    }
+  } else if (d.writeto == "han" || d.writeto == "har") {
+    d.writeto = "har";
+    d.header = std::string(a.headin);
+  } else if (d.writeto == "ter") {
+    d.outun = 0;
+  } else if (d.writeto != "txt") {
+    termination::status_stop(tag, "E-Invalid WriteTo value:" + std::string(a.writeto), termination::user_err_id,
+                             errmes);
+    return false;
+  }
+  return true;
+}
+
+// The number of arguments of entry no, the declared set of each (from the
+// position stnp(no) of the argument-set list stn) and its size: the stored
+// dimension for the first seven (dim, mmn entries a dimension), the set's
+// size beyond.
+template <typename SetList, typename Starts, typename Dims>
+void declared_arguments(value_write& w, std::int32_t nind, const SetList& stn, const Starts& stnp, const Dims& dim,
+                        std::int32_t mmn, std::int32_t no) {
+  const auto& t = qbqgcom1::vars();
+  w.nind = nind;
+  for (std::int32_t i = 0; i < std::min(w.nind, max_args); ++i) {
+    const auto iu = static_cast<std::size_t>(i);
+    w.fullargsetno[iu] = at(stn, at(stnp, no) + i);
+    w.dimarray[iu] = i < 7 ? at(dim, static_cast<std::int64_t>(i) * mmn + no) : at(t.ssz, w.fullargsetno[iu]);
+  }
+}
+
+// 3. A coefficient: its arguments, sizes, name, kind of storage and values
+// (current or updated); false when the run was stopped.
+bool coefficient(value_write& w) {
+  const auto& a = w.a;
+  const auto& t = qbqgcom1::vars();
+  const auto& tb = table::vars();
+  const auto& ps = psimmod1::vars();
+  const std::int32_t cs = a.csvcno;
+  if (a.writeupdatedvalues) {
+    if (cs >= 1 && cs <= t.numcs) {
+      if (at(t.cspostsim, cs) != 'n') {
+        termination::status_stop(tag, "E-Write for updated postsim /= n", termination::prog_err_id, w.errmes);
+        return false;
+      }
+      if (at(t.csiufm, cs) != 'y') {
+        termination::status_stop(tag, "E-Write for updated without formula", termination::prog_err_id, w.errmes);
+        return false;
+      }
+      if (at(t.cstp, cs) != 'r') {
+        termination::status_stop(tag, "E-Write for updated not real", termination::prog_err_id, w.errmes);
+        return false;
       }
     }
-    if (cs < 1 || cs > t.numcs) {
-      termination::status_stop(tag, "E - csno out of range", termination::prog_err_id, errmes);
-      return;
+  }
+  if (cs < 1 || cs > t.numcs) {
+    termination::status_stop(tag, "E - csno out of range", termination::prog_err_id, w.errmes);
+    return false;
+  }
+  declared_arguments(w, at(t.csnind, cs), tb.csstn, t.csstnp, t.csdim, t.mmncs, cs);
+  w.name = fixed_text::pad(at(t.csnam, cs).view(), 40);
+  w.typecode = at(t.cstp, cs);
+  if (w.typecode == 'r') (qgbas1::vars().usedoublec ? w.usedouble : w.usesingle) = true;
+  else if (w.typecode == 'i') w.useint = true;
+  else if (w.typecode == 's') w.usechar = true;
+  if (w.usechar) w.lenstrings = at(t.cschlen, cs);
+  const bool copies_to_real = w.dest.copy && (w.dest.copytooutarray || a.copytooutarraydbl);
+  if (copies_to_real && ((w.useint && !a.writereal) || w.usechar)) {
+    termination::status_stop(tag, "E-Cannot copy to out array in integer case here", termination::prog_err_id,
+                             w.errmes);
+    return false;
+  }
+  if (ps.postsimpass2 || ps.postsimpass3 || !a.writeupdatedvalues) {
+    tables_hooks::call(tables_hooks::hooks().qgctp, "qgctp", cs, w.rp, w.dp, w.ip, w.cp, w.errmes);
+  } else {
+    if (w.typecode != 'r') {
+      termination::status_stop(tag, "E-Expect CSTP real here", termination::prog_err_id, w.errmes);
+      return false;
     }
-    nind = at(t.csnind, cs);
-    for (std::int32_t i = 0; i < std::min(nind, max_args); ++i) {
-      const auto iu = static_cast<std::size_t>(i);
-      fullargsetno[iu] = at(tb.csstn, at(t.csstnp, cs) + i);
-      dimarray[iu] = i < 7 ? at(t.csdim, static_cast<std::int64_t>(i) * t.mmncs + cs) : at(t.ssz, fullargsetno[iu]);
+    value_access::qgutp4(cs, w.rp, w.dp, w.ip, w.cp, w.errmes);
+  }
+  return true;
+}
+
+// 4. A variable: its arguments, sizes, name and values; false when the run
+// was stopped.
+bool variable(value_write& w) {
+  const auto& a = w.a;
+  const auto& t = qbqgcom1::vars();
+  const auto& tb = table::vars();
+  const std::int32_t vc = a.csvcno;
+  if (a.writeupdatedvalues) {
+    termination::status_stop(tag, "E-Impossible write for variable and update", termination::prog_err_id, w.errmes);
+    return false;
+  }
+  if (vc < 1 || vc > t.numvc) {
+    termination::status_stop(tag, "E - vcno out of range", termination::prog_err_id, w.errmes);
+    return false;
+  }
+  const char st = at(t.vcstat, vc);
+  if (st != 'c' && st != 'b' && st != 'B') {
+    kr_output::kr_to_out("t", 0, " Variable ", std::string(at(t.vcnam, vc).trimmed()), " number ", std::to_string(vc),
+                         " has been subbed out or omitted\\\\n    so cannot write its values.");
+    termination::status_stop(tag, "E-Cannot write subbed out variable", termination::user_err_id, w.errmes);
+    return false;
+  }
+  declared_arguments(w, at(t.vcnind, vc), tb.vcstn, t.vcstnp, t.vcdim, t.mmnvc, vc);
+  w.name = fixed_text::pad(at(t.vcnam, vc).view(), 40);
+  (qgbas1::vars().usedoublev ? w.usedouble : w.usesingle) = true;
+  tables_hooks::call(tables_hooks::hooks().qgvtp, "qgvtp", vc, w.rp, w.dp, w.ip, w.cp, w.errmes);
+  return true;
+}
+
+// 9. The sets and elements written: the caller's, checked, or the declared
+// sets whole; false when the run was stopped.
+bool argument_information(value_write& w) {
+  const auto& a = w.a;
+  w.localnumsstouse = qbqgcom1::vars().numss;
+  if (!a.usearginfo) {
+    w.localargsetno = w.fullargsetno;
+    return true;
+  }
+  for (std::int32_t i = 0; i < w.nind; ++i) {
+    const auto iu = static_cast<std::size_t>(i);
+    if (a.argeltno[iu] != 0) {
+      if (a.argsetno[iu] < 1 || a.argeltno[iu] < 0) {
+        termination::status_stop(tag, "E-Invalid input ArgSet/EltNo information", termination::prog_err_id, w.errmes);
+        return false;
+      }
+    } else if (a.argsetno[iu] < 1) {
+      termination::status_stop(tag, "E-Invalid input ArgSetNo information", termination::prog_err_id, w.errmes);
+      return false;
     }
-    name = fixed_text::pad(at(t.csnam, cs).view(), 40);
-    typecode = at(t.cstp, cs);
-    if (typecode == 'r') (b1.usedoublec ? usedouble : usesingle) = true;
-    else if (typecode == 'i') useint = true;
-    else if (typecode == 's') usechar = true;
-    if (usechar) lenstrings = at(t.cschlen, cs);
-    const bool copies_to_real = copy && (copytooutarray || a.copytooutarraydbl);
-    if (copies_to_real && ((useint && !a.writereal) || usechar)) {
-      termination::status_stop(tag, "E-Cannot copy to out array in integer case here", termination::prog_err_id,
-                               errmes);
-      return;
-    }
-    if (ps.postsimpass2 || ps.postsimpass3 || !a.writeupdatedvalues) {
-      tables_hooks::call(hooks.qgctp, "qgctp", cs, rp, dp, ip, cp, errmes);
+  }
+  w.localargsetno = a.argsetno;
+  w.localargeltno = a.argeltno;
+  w.localnumsstouse = a.numsstouse;
+  return true;
+}
+
+// 11. The part written, argument by argument.
+void part_written(value_write& w) {
+  const auto& t = qbqgcom1::vars();
+  region& r = w.r;
+  r.nind = w.nind;
+  r.dimarray = w.dimarray;
+  for (std::int32_t i = 0; i < w.nind; ++i) {
+    const auto iu = static_cast<std::size_t>(i);
+    r.fullargsetno[iu] = w.fullargsetno[iu];
+    r.d[iu] = std::max(at(t.ssz, w.fullargsetno[iu]), 1);
+    if (w.localargeltno[iu] > 0) {
+      r.s[iu] = w.localargeltno[iu];
+      r.n[iu] = 1;
+      r.wrsetno[iu] = w.fullargsetno[iu];
+      r.wreln[iu] = w.localargeltno[iu];
     } else {
-      if (typecode != 'r') {
-        termination::status_stop(tag, "E-Expect CSTP real here", termination::prog_err_id, errmes);
-        return;
-      }
-      value_access::qgutp4(cs, rp, dp, ip, cp, errmes);
+      r.s[iu] = 1;
+      r.n[iu] = at(t.ssz, w.localargsetno[iu]);
+      r.wrsetno[iu] = w.localargsetno[iu];
+      r.wreln[iu] = 0;
     }
+    r.wrstnm[iu] = std::string(at(t.stnam, r.wrsetno[iu]).view());
+  }
+  r.nssmap = w.nssmap;
+  r.ssmpsk = w.ssmpsk;
+}
+
+// 14. The values as one vector of the kind in use; false when the run was
+// stopped.
+bool attach_values(value_write& w) {
+  std::int64_t total = 1;
+  for (std::int32_t i = 0; i < w.nind; ++i) total *= w.dimarray[static_cast<std::size_t>(i)];
+  const flat_values f = flatten(w.rp, w.dp, w.ip, w.cp, std::max(w.pointerdim, 1));
+  const auto enough = [&](std::size_t have, std::int64_t need) { return static_cast<std::int64_t>(have) >= need; };
+  const bool stored = w.usesingle   ? enough(f.r.size(), total)
+                      : w.usedouble ? enough(f.d.size(), total)
+                      : w.useint    ? enough(f.i.size(), total)
+                                    : enough(f.c.size(), total * w.lenstrings);
+  if (total > 0 && !stored) {
+    termination::status_stop(tag, "E-Storage smaller than the array", termination::prog_err_id, w.errmes);
+    return false;
+  }
+  const auto count = static_cast<std::size_t>(std::max<std::int64_t>(total, 0));
+  region& r = w.r;
+  r.single = w.usesingle ? f.r.first(count) : std::span<const float>();
+  r.dbl = w.usedouble ? f.d.first(count) : std::span<const double>();
+  r.integer = w.useint ? f.i.first(count) : std::span<const std::int32_t>();
+  r.chars = w.usechar ? f.c.substr(0, static_cast<std::size_t>(std::max<std::int64_t>(total * w.lenstrings, 0)))
+                      : std::string_view();
+  r.lenstrings = w.lenstrings;
+  r.typecode = w.a.csvctp == "vc" ? 'r' : w.typecode;
+  r.kind = w.usesingle ? 's' : w.usedouble ? 'd' : w.useint ? 'i' : 'c';
+  return true;
+}
+
+// 14. A Header Array header, or the copy into the caller's array.
+void header_or_copy(const value_write& w, termination::status_ref errmes) {
+  const auto& a = w.a;
+  const auto& d = w.dest;
+  const auto& t = qbqgcom1::vars();
+  const auto& m6 = mvinc6::vars();
+  putheaders::putv3haess_args p;
+  p.unitnr = d.outun;
+  p.header = d.header;
+  p.copytooutarray = d.copy && d.copytooutarray;
+  p.outarray = a.outarray;
+  p.outarraystartpos = a.outarraystartpos;
+  p.copytooutarraydbl = d.copy && a.copytooutarraydbl;
+  p.outarraydbl = a.outarraydbl;
+  p.outarraydblstartpos = a.outarraydblstartpos;
+  p.copytooutintarray = d.copy && a.copytooutintarray;
+  p.outintarray = a.outintarray;
+  p.outintarraystartpos = a.outintarraystartpos;
+  p.copystyle = d.copy ? std::string_view(d.copystyle) : std::string_view("nogaps");
+  p.outarraydims.fill(1);
+  if (d.copystyle != "nogaps")
+    for (std::int32_t i = 0; i < w.nind; ++i) p.outarraydims[static_cast<std::size_t>(i)] = w.r.d[static_cast<std::size_t>(i)];
+  p.numdims = std::max(w.nind, 1);
+  p.dimarray = w.dimarray;
+  p.writefromsingle = w.usesingle;
+  p.singlearr = w.r.single;
+  p.writefromdouble = w.usedouble;
+  p.doublearr = w.r.dbl;
+  p.writefromint = w.useint;
+  p.intarr = w.r.integer;
+  p.writefromchar = w.usechar;
+  p.chararr = w.r.chars;
+  p.lenstringsinmemory = w.lenstrings;
+  p.lenstringstowrite = w.lenstrings;
+  p.stposarray.fill(1);
+  p.hmtowritearray.fill(1);
+  for (std::int32_t i = 0; i < w.nind; ++i) {
+    const auto iu = static_cast<std::size_t>(i);
+    p.stposarray[iu] = w.r.s[iu];
+    p.hmtowritearray[iu] = w.r.n[iu];
+  }
+  p.nssmap = w.nssmap;
+  p.ssdecn = w.ssdecn;
+  p.ssmp = whole(m6.ssmp);
+  p.ssmpst = whole(t.ssmpst);
+  p.ssios = whole(t.ssios);
+  p.writse = w.writse && !d.copy;
+  p.hsei = &w.hsei;
+  p.lname = w.lname;
+  p.report = !d.copy && mvinc1::sim().echo1;
+  putheaders::putv3haess(p, errmes);
+}
+
+// 14. The values to their destination, the element start table set up
+// around them.
+void serve_destination(value_write& w) {
+  const auto& a = w.a;
+  const auto& d = w.dest;
+  qbqgcom1::setupeladi8(w.errmes);
+  const auto done = [&] { qbqgcom1::dealleladi8(w.errmes); };
+  if (d.writeto == "har" || d.copy) {
+    if (w.pointerdim > 9) {
+      kr_output::kr_to_out("t", 0, "NIND=", std::to_string(w.nind));
+      done();
+      termination::status_stop(tag, "E-This NIND (V3) not implemented yet", termination::prog_err_id, w.errmes);
+      return;
+    }
+    header_or_copy(w, w.errmes);
+  } else if (d.writeto == "txt" || d.writeto == "ter") {
+    if (w.pointerdim > 9) {
+      done();
+      termination::status_stop(tag, "E-Not implemented for NIND>10 [text write]", termination::prog_err_id, w.errmes);
+      return;
+    }
+    write_text_region(w.r, d.outun, std::string_view(w.name).substr(0, 12 + (a.csvctp == "vc" ? 3 : 0)),
+                      a.writetextarrayheading, d.txoo, a.datsep, w.hsei, w.errmes);
+  } else {
+    if (w.pointerdim > 9) {
+      done();
+      termination::status_stop(tag, "E-Not implemented for PointerDim>9", termination::prog_err_id, w.errmes);
+      return;
+    }
+    display_region(w.r, d.outun, w.name, w.errmes);
+  }
+  done();
+}
+
+}  // namespace
+
+void qgwcvva(const qgwcvva_args& a, termination::status_ref errmes) {
+  kr_callinfo::guard g(tag);
+  value_write w{.a = a, .errmes = errmes};
+  if (!choose_destination(a, w.dest, errmes)) return;
+
+  // 3-5. The coefficient or variable.
+  if (a.csvctp == "cs") {
+    if (!coefficient(w)) return;
   } else if (a.csvctp == "vc") {
-    const std::int32_t vc = a.csvcno;
-    if (a.writeupdatedvalues) {
-      termination::status_stop(tag, "E-Impossible write for variable and update", termination::prog_err_id, errmes);
-      return;
-    }
-    if (vc < 1 || vc > t.numvc) {
-      termination::status_stop(tag, "E - vcno out of range", termination::prog_err_id, errmes);
-      return;
-    }
-    const char st = at(t.vcstat, vc);
-    if (st != 'c' && st != 'b' && st != 'B') {
-      kr_output::kr_to_out("t", 0, " Variable ", std::string(at(t.vcnam, vc).trimmed()), " number ",
-                           std::to_string(vc), " has been subbed out or omitted\\\\n    so cannot write its values.");
-      termination::status_stop(tag, "E-Cannot write subbed out variable", termination::user_err_id, errmes);
-      return;
-    }
-    nind = at(t.vcnind, vc);
-    for (std::int32_t i = 0; i < std::min(nind, max_args); ++i) {
-      const auto iu = static_cast<std::size_t>(i);
-      fullargsetno[iu] = at(tb.vcstn, at(t.vcstnp, vc) + i);
-      dimarray[iu] = i < 7 ? at(t.vcdim, static_cast<std::int64_t>(i) * t.mmnvc + vc) : at(t.ssz, fullargsetno[iu]);
-    }
-    name = fixed_text::pad(at(t.vcnam, vc).view(), 40);
-    (b1.usedoublev ? usedouble : usesingle) = true;
-    tables_hooks::call(hooks.qgvtp, "qgvtp", vc, rp, dp, ip, cp, errmes);
+    if (!variable(w)) return;
   } else {
     termination::status_stop(tag, "E - bad csvctp (cs/vc)", termination::prog_err_id, errmes);
     return;
   }
-  if (nind > max_args) {
+  if (w.nind > max_args) {
     termination::status_stop(tag, "E-This NIND (V3) not implemented yet", termination::prog_err_id, errmes);
     return;
   }
 
   // 6. Rank of the value array in storage.
-  const std::int32_t pointerdim = array_sizes::qgptrdim(a.csvctp, a.csvcno, errmes);
-
+  w.pointerdim = array_sizes::qgptrdim(a.csvctp, a.csvcno, errmes);
   // 7. Long name.
-  const std::string lname = header_long_name(a.csvctp, a.csvcno, a.speclname);
-
+  w.lname = header_long_name(a.csvctp, a.csvcno, a.speclname);
   // 8. Labelling of headers, and the run-wide switch of the text writers.
-  const bool writse = !qgdebg::is_on(qgdebg::no_element_texts);
-  qgrun1::vars().neltx = !writse;
+  w.writse = !qgdebg::is_on(qgdebg::no_element_texts);
+  qgrun1::vars().neltx = !w.writse;
 
-  // 9. Argument information.
-  args15 localargsetno{}, localargeltno{};
-  std::int32_t localnumsstouse = t.numss;
-  if (a.usearginfo) {
-    for (std::int32_t i = 0; i < nind; ++i) {
-      const auto iu = static_cast<std::size_t>(i);
-      if (a.argeltno[iu] != 0) {
-        if (a.argsetno[iu] < 1 || a.argeltno[iu] < 0) {
-          termination::status_stop(tag, "E-Invalid input ArgSet/EltNo information", termination::prog_err_id, errmes);
-          return;
-        }
-      } else if (a.argsetno[iu] < 1) {
-        termination::status_stop(tag, "E-Invalid input ArgSetNo information", termination::prog_err_id, errmes);
-        return;
-      }
-    }
-    localargsetno = a.argsetno;
-    localargeltno = a.argeltno;
-    localnumsstouse = a.numsstouse;
-  } else {
-    localargsetno = fullargsetno;
-  }
-
+  if (!argument_information(w)) return;
   // 10. Subset chains.
-  args15 nssmap{};
-  std::vector<std::int64_t> ssmpsk(max_subset_steps, 0);
-  std::vector<std::int32_t> ssdecn(max_subset_steps, 0);
-  parse_subsets(nind, nssmap, ssmpsk, ssdecn, a.ignorepostsimss, localnumsstouse, localargeltno, localargsetno,
-                fullargsetno, errmes);
-
-  // 11. The part written.
-  region r;
-  r.nind = nind;
-  r.dimarray = dimarray;
-  for (std::int32_t i = 0; i < nind; ++i) {
-    const auto iu = static_cast<std::size_t>(i);
-    r.fullargsetno[iu] = fullargsetno[iu];
-    r.d[iu] = std::max(at(t.ssz, fullargsetno[iu]), 1);
-    if (localargeltno[iu] > 0) {
-      r.s[iu] = localargeltno[iu];
-      r.n[iu] = 1;
-      r.wrsetno[iu] = fullargsetno[iu];
-      r.wreln[iu] = localargeltno[iu];
-    } else {
-      r.s[iu] = 1;
-      r.n[iu] = at(t.ssz, localargsetno[iu]);
-      r.wrsetno[iu] = localargsetno[iu];
-      r.wreln[iu] = 0;
-    }
-    r.wrstnm[iu] = std::string(at(t.stnam, r.wrsetno[iu]).view());
-  }
-  r.nssmap = nssmap;
-  r.ssmpsk = ssmpsk;
-
+  parse_subsets(w.nind, w.nssmap, w.ssmpsk, w.ssdecn, a.ignorepostsimss, w.localnumsstouse, w.localargeltno,
+                w.localargsetno, w.fullargsetno, errmes);
+  part_written(w);
   // 12. Labelling from the caller's argument information.
-  krbas1_procedures::tphasetandeltinfo hsei;
-  write_labels::qghasecv(a.csvctp, a.csvcno, a.usearginfo, a.argsetno, a.argeltno, hsei, errmes);
-
-  // 14. Values.
-  std::int64_t total = 1;
-  for (std::int32_t i = 0; i < nind; ++i) total *= dimarray[static_cast<std::size_t>(i)];
-  const flat_values f = flatten(rp, dp, ip, cp, std::max(pointerdim, 1));
-  const auto enough = [&](std::size_t have, std::int64_t need) { return static_cast<std::int64_t>(have) >= need; };
-  const bool stored = usesingle   ? enough(f.r.size(), total)
-                      : usedouble ? enough(f.d.size(), total)
-                      : useint    ? enough(f.i.size(), total)
-                                  : enough(f.c.size(), total * lenstrings);
-  if (total > 0 && !stored) {
-    termination::status_stop(tag, "E-Storage smaller than the array", termination::prog_err_id, errmes);
-    return;
-  }
-  r.single = usesingle ? f.r.first(static_cast<std::size_t>(std::max<std::int64_t>(total, 0))) : std::span<const float>();
-  r.dbl = usedouble ? f.d.first(static_cast<std::size_t>(std::max<std::int64_t>(total, 0))) : std::span<const double>();
-  r.integer = useint ? f.i.first(static_cast<std::size_t>(std::max<std::int64_t>(total, 0))) : std::span<const std::int32_t>();
-  r.chars = usechar ? f.c.substr(0, static_cast<std::size_t>(std::max<std::int64_t>(total * lenstrings, 0))) : std::string_view();
-  r.lenstrings = lenstrings;
-  r.typecode = a.csvctp == "vc" ? 'r' : typecode;
-  r.kind = usesingle ? 's' : usedouble ? 'd' : useint ? 'i' : 'c';
-
-  qbqgcom1::setupeladi8(errmes);
-  const auto done = [&] { qbqgcom1::dealleladi8(errmes); };
-
-  if (localwriteto == "har" || copy) {
-    if (pointerdim > 9) {
-      kr_output::kr_to_out("t", 0, "NIND=", std::to_string(nind));
-      done();
-      termination::status_stop(tag, "E-This NIND (V3) not implemented yet", termination::prog_err_id, errmes);
-      return;
-    }
-    const auto& m6 = mvinc6::vars();
-    putheaders::putv3haess_args p;
-    p.unitnr = outun;
-    p.header = header;
-    p.copytooutarray = copy && copytooutarray;
-    p.outarray = a.outarray;
-    p.outarraystartpos = a.outarraystartpos;
-    p.copytooutarraydbl = copy && a.copytooutarraydbl;
-    p.outarraydbl = a.outarraydbl;
-    p.outarraydblstartpos = a.outarraydblstartpos;
-    p.copytooutintarray = copy && a.copytooutintarray;
-    p.outintarray = a.outintarray;
-    p.outintarraystartpos = a.outintarraystartpos;
-    p.copystyle = copy ? std::string_view(copystyle) : std::string_view("nogaps");
-    p.outarraydims.fill(1);
-    if (copystyle != "nogaps")
-      for (std::int32_t i = 0; i < nind; ++i) p.outarraydims[static_cast<std::size_t>(i)] = r.d[static_cast<std::size_t>(i)];
-    p.numdims = std::max(nind, 1);
-    p.dimarray = dimarray;
-    p.writefromsingle = usesingle;
-    p.singlearr = r.single;
-    p.writefromdouble = usedouble;
-    p.doublearr = r.dbl;
-    p.writefromint = useint;
-    p.intarr = r.integer;
-    p.writefromchar = usechar;
-    p.chararr = r.chars;
-    p.lenstringsinmemory = lenstrings;
-    p.lenstringstowrite = lenstrings;
-    p.stposarray.fill(1);
-    p.hmtowritearray.fill(1);
-    for (std::int32_t i = 0; i < nind; ++i) {
-      const auto iu = static_cast<std::size_t>(i);
-      p.stposarray[iu] = r.s[iu];
-      p.hmtowritearray[iu] = r.n[iu];
-    }
-    p.nssmap = nssmap;
-    p.ssdecn = ssdecn;
-    p.ssmp = whole(m6.ssmp);
-    p.ssmpst = whole(t.ssmpst);
-    p.ssios = whole(t.ssios);
-    p.writse = writse && !copy;
-    p.hsei = &hsei;
-    p.lname = lname;
-    p.report = !copy && mvinc1::sim().echo1;
-    putheaders::putv3haess(p, errmes);
-  } else if (localwriteto == "txt" || localwriteto == "ter") {
-    if (pointerdim > 9) {
-      done();
-      termination::status_stop(tag, "E-Not implemented for NIND>10 [text write]", termination::prog_err_id, errmes);
-      return;
-    }
-    write_text_region(r, outun, std::string_view(name).substr(0, 12 + (a.csvctp == "vc" ? 3 : 0)), a.writetextarrayheading,
-                      txoo, a.datsep, hsei, errmes);
-  } else {
-    if (pointerdim > 9) {
-      done();
-      termination::status_stop(tag, "E-Not implemented for PointerDim>9", termination::prog_err_id, errmes);
-      return;
-    }
-    display_region(r, outun, name, errmes);
-  }
-  done();
+  write_labels::qghasecv(a.csvctp, a.csvcno, a.usearginfo, a.argsetno, a.argeltno, w.hsei, errmes);
+  if (!attach_values(w)) return;
+  serve_destination(w);
 }
 
 void qgwcuvv(std::string_view csvctp, std::int32_t csvcno, std::string_view writeto, std::int32_t wrun,

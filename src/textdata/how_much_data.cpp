@@ -61,6 +61,362 @@ void print_format(char type, std::string_view problem) {
 
 }  // namespace
 
+namespace {
+
+// One how-much-data line being read by txhmdf2: the caller's arguments that
+// the steps fill, and the parse flags, which live for this line only.
+struct hmd_line {
+  std::array<std::int32_t, 15>& dimsz;
+  std::int32_t& numdim;
+  bool knowtp;
+  char& dattp;
+  krrun::field_ref dftopt;
+  bool& imeof;
+  std::int32_t& lengthstrings;
+  bool& hdfnd;
+  krrun::field_ref header;
+  bool& lnfnd;
+  krrun::field_ref lname;
+  bool cfchk;
+  bool& cffnd;
+  std::int32_t mdstnm, ndstnm;
+  const krdup1::name_list& dsstnm;
+  krrun::field_ref csname;
+  bool& argfound;
+  bool& argok;
+  std::int32_t& narg;
+  std::array<std::int32_t, 15>& arg;
+  std::array<std::string, 15>& arge;
+  krrun::field_ref argstring;
+  termination::status_ref errmes;
+
+  bool typegiven = false, ordergiven = false, strmode = false, lengthseen = false;
+  bool wanthead = false, wantlname = false, wantcsname = false;
+  char foundtype = ' ';
+  std::string line;  // the current record, tabs and comment removed
+  std::string problem;
+  enum class outcome { ok, format, fail } result = outcome::ok;
+  bool done = false;  // ";" reached
+
+  bool going() const { return result == outcome::ok && !done; }
+  void fail_now() { result = outcome::fail; }
+  // A problem with the line's format: the expected format is printed.
+  void bad(std::string text) {
+    problem = std::move(text);
+    result = outcome::format;
+  }
+  // The type found compared with the one the caller expects.
+  bool check_type(char found) {
+    bool dtok = true;
+    textdata_hooks::call(textdata_hooks::hooks().krcdt, "krcdt", dattp, found, dtok, errmes);
+    return dtok;
+  }
+  // The type found: compared with the expected one, or taken.
+  bool take_type(char t) {
+    if (knowtp) {
+      if (!check_type(t)) {
+        fail_now();
+        return false;
+      }
+    } else {
+      dattp = t;
+    }
+    typegiven = true;
+    foundtype = t;
+    return true;
+  }
+};
+
+// One word of the line: its text, its first and last column (1-based), and
+// the status text of the word's own calls.
+struct hmd_word {
+  std::string text;
+  std::int32_t ts = 0, te = 0;
+  std::string st = std::string(termination::status_width, ' ');
+};
+
+enum class hmd_record { line, empty, none, failed };
+
+// The next record, tabs read as blanks and the comment cut off. none: the
+// file ended before any word, which the caller is told as imeof.
+hmd_record read_record(std::int32_t actun, hmd_line& s) {
+  std::string rec;
+  const int ios = fio::read_line(actun, rec);
+  if (ios == fio::iostat_end) {
+    if (s.imeof) return hmd_record::none;
+    out("\\\\n  End of file reached unexpectedly while reading data from a text file.");
+    return hmd_record::failed;
+  }
+  if (ios != 0) {
+    out("\\\\n  There was an error reading data from a text file.");
+    return hmd_record::failed;
+  }
+  // The whole record is looked at: what stands in front of its comment
+  // past the 500th character makes it too long, wherever it is.
+  std::replace(rec.begin(), rec.end(), '\t', ' ');
+  std::string buf = fixed_text::pad(rec, std::max(line_buffer, rec.size()));
+  std::int32_t newlen = 0;
+  krisex(buf, newlen, s.errmes);
+  s.line = std::string(fixed_text::trim_right(buf.substr(0, static_cast<std::size_t>(std::max(newlen, 0)))));
+  std::int32_t ncc = 0;
+  for (char c : s.line) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 32 || u == 127) ++ncc;
+  }
+  if (ncc > 0) {
+    out("\\\\n ?? The \"how much data\" line contains " + std::to_string(ncc) +
+        " control characters.\\\\n %%WARNING. Is this really a text file (or perhaps a binary file)?\\\\n");
+    termination::krwrn("in", 1);
+    s.errmes.set("W-Is this really a text file?");
+  }
+  if (s.line.size() > 500) {
+    out("\\\\n" + lit(s.line));
+    out("\\\\n %% Unable to read the file since the \\\\n above line from the file has more than 500 "
+        "characters.\\\\n  Please modify the file to break this line into shorter lines.");
+    return hmd_record::failed;
+  }
+  return s.line.empty() ? hmd_record::empty : hmd_record::line;
+}
+
+// The quoted text after "header" or "longname"; reading goes on after the
+// closing quote.
+void quoted_text(hmd_line& s, const hmd_word& w, std::int32_t& pos) {
+  const bool ishead = s.wanthead;
+  s.wanthead = s.wantlname = false;
+  if (s.line[static_cast<std::size_t>(w.ts - 1)] != '"') return s.bad("was expecting \"");
+  const std::size_t close = s.line.find('"', static_cast<std::size_t>(w.ts));
+  if (close == std::string::npos) return s.bad("was expecting closing \"");
+  const std::string text = s.line.substr(static_cast<std::size_t>(w.ts), close - static_cast<std::size_t>(w.ts));
+  if (text.empty()) return s.bad("did not expect two adjacent \"");
+  if (ishead) {
+    if (text.size() > s.header.size()) {
+      return s.bad("found header name with more than " + std::to_string(s.header.size()) + " characters");
+    }
+    s.header.set(text);
+    s.hdfnd = true;
+  } else {
+    const std::size_t lt = std::max<std::size_t>(fixed_text::trim_right(text).size(), 1);
+    if (lt > s.lname.size()) {
+      return s.bad("found a long name with more than " + std::to_string(s.lname.size()) + " characters");
+    }
+    s.lname.set(text);
+    s.lnfnd = true;
+  }
+  pos = static_cast<std::int32_t>(close) + 2;
+}
+
+// After "strings": the word "length", then the length of each string.
+void string_length(hmd_line& s, hmd_word& w) {
+  if (!s.lengthseen) {
+    if (!keyword(w.text, "length")) return s.bad("expecting 'length'");
+    s.lengthseen = true;
+    return;
+  }
+  bool isint = false;
+  std::int32_t v = 0;
+  if (all_digits(w.text)) krctip(w.text, isint, v, w.st);
+  if (!isint) return s.bad("expecting integer to indicate length of each string");
+  s.lengthstrings = v;
+  s.strmode = false;
+}
+
+// A word after the coefficient's name: its argument list in brackets, and
+// the check of the list against the caller's sets.
+void coefficient_arguments(hmd_line& s, hmd_word& w, std::int32_t& pos) {
+  if (w.text == "(") {
+    const std::size_t open = static_cast<std::size_t>(w.ts - 1);
+    const std::size_t close = s.line.find(')', open + 1);
+    if (close == std::string::npos) {
+      s.problem = " Expecting closing )";
+      out(s.problem);
+      return s.bad(" Expecting closing )");
+    }
+    if (close == open + 1) {
+      out(" Did not expect adjacent brackets ()");
+      return s.bad(" Did not expect adjacent brackets ()");
+    }
+    const std::string text = s.line.substr(open, close - open + 1);
+    s.argstring.set(text);
+    s.argfound = true;
+    pos = static_cast<std::int32_t>(close) + 2;
+    out("\\\\n Coefficient = " + lit(fixed_text::trim_right(s.csname.view())) + " " + lit(text) + ". ");
+  }
+  if (!s.cfchk) return;
+  if (s.ndstnm == 0) {
+    out(" No sets defined for coefficients.");
+    s.cffnd = false;
+    return;
+  }
+  bool syntok = true, fndend = false;
+  std::int32_t endpos = 0;
+  std::array<std::string, 15> names;
+  textdata_hooks::call(textdata_hooks::hooks().clas, "clas", "w", std::string(s.argstring.view()), s.mdstnm, s.ndstnm,
+                       s.dsstnm, true, 15, s.narg, std::span<std::int32_t>(s.arg), std::span<std::string>(names),
+                       syntok, s.argok, fndend, endpos, true, w.st);
+  for (std::size_t k = 0; k < 15; ++k) s.arge[k] = names[k];
+  if (s.argok && !fndend) {
+    out(syntok ? " Error in finding closing bracket" : " Error in syntax for coefficient information");
+    return s.fail_now();
+  }
+  if (!s.argok) out(" Error in set names for coefficient information");
+}
+
+// Any other word, tested in a fixed order: ";", the strings type, a size,
+// the real and integer types, the order, the keywords that announce a text
+// or a name, the coefficient's name, and the words after it.
+void plain_word(hmd_line& s, hmd_word& w, std::int32_t& pos) {
+  const std::string& word = w.text;
+  if (word == ";") {
+    s.done = true;
+    return;
+  }
+  if (keyword(word, "strings") || keyword(word, "string")) {
+    if (s.typegiven) return s.bad("Type already specified in character case");
+    if (!s.take_type('c')) return;
+    if (s.numdim == 0) return s.bad("no sizes were specified");
+    s.strmode = true;
+    s.lengthseen = false;
+    return;
+  }
+  if (all_digits(word)) {
+    bool isint = false;
+    std::int32_t v = 0;
+    krctip(word, isint, v, w.st);
+    if (isint) {
+      if (s.typegiven || s.ordergiven || s.hdfnd || s.lnfnd) {
+        return s.bad("found an integer after one of order, type etc was specified");
+      }
+      if (s.numdim >= maxdimtextfile) return s.bad("found more than " + std::to_string(maxdimtextfile) + " sizes");
+      s.dimsz[static_cast<std::size_t>(s.numdim++)] = v;
+      return;
+    }
+  }
+  if (keyword(word, "real") || keyword(word, "integer")) {
+    if (s.typegiven) return s.bad("type was specified twice");
+    s.take_type(keyword(word, "real") ? 'r' : 'i');
+    return;
+  }
+  if (keyword(word, "col_order") || keyword(word, "row_order") || keyword(word, "spreadsheet")) {
+    if (s.ordergiven) return s.bad("order found specified twice");
+    s.ordergiven = true;
+    if (s.dftopt.size() > 0) {
+      s.dftopt.set(keyword(word, "col_order") ? "col" : keyword(word, "row_order") ? "row" : "sso");
+    }
+    return;
+  }
+  if (keyword(word, "header")) {
+    s.wanthead = true;
+    return;
+  }
+  if (keyword(word, "longname")) {
+    s.wantlname = true;
+    return;
+  }
+  if (keyword(word, "coefficient")) {
+    s.wantcsname = true;
+    return;
+  }
+  if (s.wantcsname) {
+    s.wantcsname = false;
+    s.csname.set(word);
+    s.cffnd = true;
+    return;
+  }
+  if (!s.cffnd) return s.bad("encountered unexpected word '" + word + "'");
+  coefficient_arguments(s, w, pos);
+}
+
+// The words of the current line, until the line ends, ";" is reached or the
+// line fails.
+void read_words(hmd_line& s) {
+  std::int32_t pos = 1;
+  while (s.going()) {
+    const bool coefwords = s.wantcsname || s.cffnd;
+    bool found = false;
+    hmd_word w;
+    krgnw2(s.line, pos, true, coefwords ? ";,()" : ";,", found, w.ts, w.te, w.st);
+    if (!found) return;
+    s.imeof = false;
+    w.text = s.line.substr(static_cast<std::size_t>(w.ts - 1), static_cast<std::size_t>(w.te - w.ts + 1));
+    pos = w.te + 1;
+    if (w.text == ",") continue;
+    if (s.wanthead || s.wantlname) {
+      quoted_text(s, w, pos);
+    } else if (s.strmode) {
+      string_length(s, w);
+    } else {
+      plain_word(s, w, pos);
+    }
+  }
+}
+
+// The checks at ";": the default type and order, and what must have been given.
+void end_checks(hmd_line& s) {
+  if (!s.typegiven) {
+    if (s.knowtp) {
+      if (!s.check_type('r')) s.fail_now();
+    } else {
+      s.dattp = 'r';
+    }
+    s.foundtype = 'r';
+  }
+  if (s.result != hmd_line::outcome::ok) return;
+  if (!s.ordergiven && s.dftopt.size() > 0) s.dftopt.set("row");
+  if (s.numdim == 0) {
+    s.bad("no sizes were specified");
+  } else if (s.wantcsname) {
+    s.bad("no coefficient name was specified");
+  }
+}
+
+// With a coefficient's argument list: one argument for each size, and each
+// size that of its set (1 for an element). False when the run was stopped.
+bool argument_sizes(hmd_line& s, std::span<const std::int64_t> dssetsize, std::string_view tag) {
+  if (s.narg != s.numdim) {
+    out("Error. Found " + std::to_string(s.narg) + " arguments and " + std::to_string(s.numdim) +
+        " dimensions. Number of dimensions and of arguments should be the same.");
+    s.fail_now();
+    return true;
+  }
+  if (!s.argok) return true;
+  for (std::int32_t i = 1; i <= s.narg; ++i) {
+    const std::int32_t a = s.arg[static_cast<std::size_t>(i - 1)];
+    const std::int32_t size = s.dimsz[static_cast<std::size_t>(i - 1)];
+    if (a > 0) {
+      const std::int64_t setsize =
+          static_cast<std::size_t>(a) <= dssetsize.size() ? dssetsize[static_cast<std::size_t>(a - 1)] : -1;
+      if (setsize != size) {
+        out("\\\\n %% Argument number " + std::to_string(i) + ". Size given as " + std::to_string(size) + " but");
+        out("  set for this argument \"" + lit(s.dsstnm(a)) + "\" has different size " + std::to_string(setsize) + ".");
+        termination::status_stop(tag, "E-Dimension and set size mismatch", termination::user_err_id, s.errmes);
+        return false;
+      }
+    } else if (a < 0 && size != 1) {
+      out("\\\\n %% Argument number " + std::to_string(i) + ". Size given as " + std::to_string(size) +
+          " but\\\\n    this argument is shown as an element (so size 1).");
+      termination::status_stop(tag, "E-set size mismatch for element argument", termination::user_err_id, s.errmes);
+      return false;
+    }
+  }
+  return true;
+}
+
+// A line that failed: the expected format when its format was wrong, the
+// line, and the outputs marked; the run stops unless in recovery mode.
+void fail_line(hmd_line& s, bool& isok, std::string_view tag) {
+  if (s.result == hmd_line::outcome::format) {
+    print_format(s.typegiven ? s.foundtype : (s.knowtp ? s.dattp : ' '), s.problem);
+  }
+  out("Line: " + lit(s.line) + " \\\\n");
+  isok = false;
+  if (!s.knowtp) s.dattp = 'x';
+  if (s.dftopt.size() > 0) s.dftopt.set("xxx");
+  if (krrec(s.errmes)) return;
+  termination::status_stop(tag, "E-Unexpected input in non-recovery mode", termination::user_err_id, s.errmes);
+}
+
+}  // namespace
+
 void txhmdf2(std::int32_t actun, std::array<std::int32_t, 15>& dimsz, std::int32_t& numdim, bool knowtp,
              char& dattp, krrun::field_ref dftopt, bool& imeof, bool& isok, std::int32_t& lengthstrings,
              bool& hdfnd, krrun::field_ref header, bool& lnfnd, krrun::field_ref lname, bool cfchk, bool& cffnd,
@@ -74,6 +430,7 @@ void txhmdf2(std::int32_t actun, std::array<std::int32_t, 15>& dimsz, std::int32
     termination::status_stop(tag, "E-Unexpected ACTUN", termination::prog_err_id, errmes);
     return;
   }
+  // Start state.
   lengthstrings = 0;
   dimsz.fill(1);
   arg.fill(0);
@@ -88,328 +445,26 @@ void txhmdf2(std::int32_t actun, std::array<std::int32_t, 15>& dimsz, std::int32
   header.set("");
   lname.set("");
   hdfnd = lnfnd = cffnd = false;
-  bool typegiven = false, ordergiven = false, strmode = false, lengthseen = false;
-  bool wanthead = false, wantlname = false, wantcsname = false;
-  char foundtype = ' ';
-  std::string line;   // the current record, tabs and comment removed
-  std::string problem;
-  enum class outcome { ok, format, fail } result = outcome::ok;
+  hmd_line s{.dimsz = dimsz, .numdim = numdim, .knowtp = knowtp, .dattp = dattp, .dftopt = dftopt,
+             .imeof = imeof, .lengthstrings = lengthstrings, .hdfnd = hdfnd, .header = header, .lnfnd = lnfnd,
+             .lname = lname, .cfchk = cfchk, .cffnd = cffnd, .mdstnm = mdstnm, .ndstnm = ndstnm, .dsstnm = dsstnm,
+             .csname = csname, .argfound = argfound, .argok = argok, .narg = narg, .arg = arg, .arge = arge,
+             .argstring = argstring, .errmes = errmes};
 
-  const auto fail_now = [&] { result = outcome::fail; };
-  const auto bad = [&](std::string text) {
-    problem = std::move(text);
-    result = outcome::format;
-  };
-  const auto check_type = [&](char found) -> bool {
-    bool dtok = true;
-    textdata_hooks::call(textdata_hooks::hooks().krcdt, "krcdt", dattp, found, dtok, errmes);
-    return dtok;
-  };
-
-  bool done = false;
-  while (!done && result == outcome::ok) {
-    std::string rec;
-    const int ios = fio::read_line(actun, rec);
-    if (ios == fio::iostat_end) {
-      if (imeof) return;
-      out("\\\\n  End of file reached unexpectedly while reading data from a text file.");
-      fail_now();
-      break;
-    }
-    if (ios != 0) {
-      out("\\\\n  There was an error reading data from a text file.");
-      fail_now();
-      break;
-    }
-    // The whole record is looked at: what stands in front of its comment
-    // past the 500th character makes it too long, wherever it is.
-    std::replace(rec.begin(), rec.end(), '\t', ' ');
-    std::string buf = fixed_text::pad(rec, std::max(line_buffer, rec.size()));
-    std::int32_t newlen = 0;
-    krisex(buf, newlen, errmes);
-    line = std::string(fixed_text::trim_right(buf.substr(0, static_cast<std::size_t>(std::max(newlen, 0)))));
-    std::int32_t ncc = 0;
-    for (char c : line) {
-      const auto u = static_cast<unsigned char>(c);
-      if (u < 32 || u == 127) ++ncc;
-    }
-    if (ncc > 0) {
-      out("\\\\n ?? The \"how much data\" line contains " + std::to_string(ncc) +
-          " control characters.\\\\n %%WARNING. Is this really a text file (or perhaps a binary file)?\\\\n");
-      termination::krwrn("in", 1);
-      errmes.set("W-Is this really a text file?");
-    }
-    if (line.size() > 500) {
-      out("\\\\n" + lit(line));
-      out("\\\\n %% Unable to read the file since the \\\\n above line from the file has more than 500 "
-          "characters.\\\\n  Please modify the file to break this line into shorter lines.");
-      fail_now();
-      break;
-    }
-    if (line.empty()) continue;
-
-    std::int32_t pos = 1;
-    while (result == outcome::ok) {
-      const bool coefwords = wantcsname || cffnd;
-      bool found = false;
-      std::int32_t ts = 0, te = 0;
-      std::string st(termination::status_width, ' ');
-      krgnw2(line, pos, true, coefwords ? ";,()" : ";,", found, ts, te, st);
-      if (!found) break;
-      imeof = false;
-      const std::string word = line.substr(static_cast<std::size_t>(ts - 1), static_cast<std::size_t>(te - ts + 1));
-      pos = te + 1;
-      if (word == ",") continue;
-
-      if (wanthead || wantlname) {
-        const bool ishead = wanthead;
-        wanthead = wantlname = false;
-        if (line[static_cast<std::size_t>(ts - 1)] != '"') {
-          bad("was expecting \"");
-          break;
-        }
-        const std::size_t close = line.find('"', static_cast<std::size_t>(ts));
-        if (close == std::string::npos) {
-          bad("was expecting closing \"");
-          break;
-        }
-        const std::string text = line.substr(static_cast<std::size_t>(ts), close - static_cast<std::size_t>(ts));
-        if (text.empty()) {
-          bad("did not expect two adjacent \"");
-          break;
-        }
-        if (ishead) {
-          if (text.size() > header.size()) {
-            bad("found header name with more than " + std::to_string(header.size()) + " characters");
-            break;
-          }
-          header.set(text);
-          hdfnd = true;
-        } else {
-          const std::size_t lt = std::max<std::size_t>(fixed_text::trim_right(text).size(), 1);
-          if (lt > lname.size()) {
-            bad("found a long name with more than " + std::to_string(lname.size()) + " characters");
-            break;
-          }
-          lname.set(text);
-          lnfnd = true;
-        }
-        pos = static_cast<std::int32_t>(close) + 2;
-        continue;
-      }
-
-      if (strmode) {
-        if (!lengthseen) {
-          if (!keyword(word, "length")) {
-            bad("expecting 'length'");
-            break;
-          }
-          lengthseen = true;
-          continue;
-        }
-        bool isint = false;
-        std::int32_t v = 0;
-        if (all_digits(word)) krctip(word, isint, v, st);
-        if (!isint) {
-          bad("expecting integer to indicate length of each string");
-          break;
-        }
-        lengthstrings = v;
-        strmode = false;
-        continue;
-      }
-
-      if (word == ";") {
-        done = true;
-        break;
-      }
-      if (keyword(word, "strings") || keyword(word, "string")) {
-        if (typegiven) {
-          bad("Type already specified in character case");
-          break;
-        }
-        if (knowtp) {
-          if (!check_type('c')) {
-            fail_now();
-            break;
-          }
-        } else {
-          dattp = 'c';
-        }
-        typegiven = true;
-        foundtype = 'c';
-        if (numdim == 0) {
-          bad("no sizes were specified");
-          break;
-        }
-        strmode = true;
-        lengthseen = false;
-        continue;
-      }
-      if (all_digits(word)) {
-        bool isint = false;
-        std::int32_t v = 0;
-        krctip(word, isint, v, st);
-        if (isint) {
-          if (typegiven || ordergiven || hdfnd || lnfnd) {
-            bad("found an integer after one of order, type etc was specified");
-            break;
-          }
-          if (numdim >= maxdimtextfile) {
-            bad("found more than " + std::to_string(maxdimtextfile) + " sizes");
-            break;
-          }
-          dimsz[static_cast<std::size_t>(numdim++)] = v;
-          continue;
-        }
-      }
-      if (keyword(word, "real") || keyword(word, "integer")) {
-        if (typegiven) {
-          bad("type was specified twice");
-          break;
-        }
-        const char t = keyword(word, "real") ? 'r' : 'i';
-        if (knowtp) {
-          if (!check_type(t)) {
-            fail_now();
-            break;
-          }
-        } else {
-          dattp = t;
-        }
-        typegiven = true;
-        foundtype = t;
-        continue;
-      }
-      if (keyword(word, "col_order") || keyword(word, "row_order") || keyword(word, "spreadsheet")) {
-        if (ordergiven) {
-          bad("order found specified twice");
-          break;
-        }
-        ordergiven = true;
-        if (dftopt.size() > 0) dftopt.set(keyword(word, "col_order") ? "col" : keyword(word, "row_order") ? "row" : "sso");
-        continue;
-      }
-      if (keyword(word, "header")) {
-        wanthead = true;
-        continue;
-      }
-      if (keyword(word, "longname")) {
-        wantlname = true;
-        continue;
-      }
-      if (keyword(word, "coefficient")) {
-        wantcsname = true;
-        continue;
-      }
-      if (wantcsname) {
-        wantcsname = false;
-        csname.set(word);
-        cffnd = true;
-        continue;
-      }
-      if (!cffnd) {
-        bad("encountered unexpected word '" + word + "'");
-        break;
-      }
-      // A word after the coefficient's name.
-      if (word == "(") {
-        const std::size_t open = static_cast<std::size_t>(ts - 1);
-        const std::size_t close = line.find(')', open + 1);
-        if (close == std::string::npos) {
-          problem = " Expecting closing )";
-          out(problem);
-          bad(" Expecting closing )");
-          break;
-        }
-        if (close == open + 1) {
-          out(" Did not expect adjacent brackets ()");
-          bad(" Did not expect adjacent brackets ()");
-          break;
-        }
-        const std::string text = line.substr(open, close - open + 1);
-        argstring.set(text);
-        argfound = true;
-        pos = static_cast<std::int32_t>(close) + 2;
-        out("\\\\n Coefficient = " + lit(fixed_text::trim_right(csname.view())) + " " + lit(text) + ". ");
-      }
-      if (cfchk) {
-        if (ndstnm == 0) {
-          out(" No sets defined for coefficients.");
-          cffnd = false;
-          continue;
-        }
-        bool syntok = true, fndend = false;
-        std::int32_t endpos = 0;
-        std::array<std::string, 15> names;
-        textdata_hooks::call(textdata_hooks::hooks().clas, "clas", "w", std::string(argstring.view()), mdstnm, ndstnm,
-                             dsstnm, true, 15, narg, std::span<std::int32_t>(arg), std::span<std::string>(names),
-                             syntok, argok, fndend, endpos, true, st);
-        for (std::size_t k = 0; k < 15; ++k) arge[k] = names[k];
-        if (argok && !fndend) {
-          out(syntok ? " Error in finding closing bracket" : " Error in syntax for coefficient information");
-          fail_now();
-          break;
-        }
-        if (!argok) out(" Error in set names for coefficient information");
-      }
-    }
+  // The records, word by word, up to the one that holds ";".
+  while (s.going()) {
+    const hmd_record got = read_record(actun, s);
+    if (got == hmd_record::none) return;
+    if (got == hmd_record::failed) s.fail_now();
+    if (got == hmd_record::line) read_words(s);
   }
 
-  if (result == outcome::ok) {
-    // End checks at ";".
-    if (!typegiven) {
-      if (knowtp) {
-        if (!check_type('r')) result = outcome::fail;
-      } else {
-        dattp = 'r';
-      }
-      foundtype = 'r';
-    }
+  if (s.result == hmd_line::outcome::ok) end_checks(s);
+  if (s.result == hmd_line::outcome::ok && cfchk && argfound) {
+    if (!argument_sizes(s, dssetsize, tag)) return;
   }
-  if (result == outcome::ok) {
-    if (!ordergiven && dftopt.size() > 0) dftopt.set("row");
-    if (numdim == 0) {
-      bad("no sizes were specified");
-    } else if (wantcsname) {
-      bad("no coefficient name was specified");
-    }
-  }
-  if (result == outcome::ok && cfchk && argfound) {
-    if (narg != numdim) {
-      out("Error. Found " + std::to_string(narg) + " arguments and " + std::to_string(numdim) +
-          " dimensions. Number of dimensions and of arguments should be the same.");
-      result = outcome::fail;
-    } else if (argok) {
-      for (std::int32_t i = 1; i <= narg; ++i) {
-        const std::int32_t a = arg[static_cast<std::size_t>(i - 1)];
-        const std::int32_t size = dimsz[static_cast<std::size_t>(i - 1)];
-        if (a > 0) {
-          const std::int64_t setsize = static_cast<std::size_t>(a) <= dssetsize.size() ? dssetsize[static_cast<std::size_t>(a - 1)] : -1;
-          if (setsize != size) {
-            out("\\\\n %% Argument number " + std::to_string(i) + ". Size given as " + std::to_string(size) + " but");
-            out("  set for this argument \"" + lit(dsstnm(a)) + "\" has different size " + std::to_string(setsize) + ".");
-            termination::status_stop(tag, "E-Dimension and set size mismatch", termination::user_err_id, errmes);
-            return;
-          }
-        } else if (a < 0 && size != 1) {
-          out("\\\\n %% Argument number " + std::to_string(i) + ". Size given as " + std::to_string(size) +
-              " but\\\\n    this argument is shown as an element (so size 1).");
-          termination::status_stop(tag, "E-set size mismatch for element argument", termination::user_err_id, errmes);
-          return;
-        }
-      }
-    }
-  }
-  if (result == outcome::ok) return;
-
-  if (result == outcome::format) print_format(typegiven ? foundtype : (knowtp ? dattp : ' '), problem);
-  out("Line: " + lit(line) + " \\\\n");
-  isok = false;
-  if (!knowtp) dattp = 'x';
-  if (dftopt.size() > 0) dftopt.set("xxx");
-  if (krrec(errmes)) return;
-  termination::status_stop(tag, "E-Unexpected input in non-recovery mode", termination::user_err_id, errmes);
+  if (s.result == hmd_line::outcome::ok) return;
+  fail_line(s, isok, tag);
 }
 
 void txhmdf(std::int32_t actun, std::array<std::int32_t, 15>& dimsz, std::int32_t& numdim, bool knowtp,
@@ -465,13 +520,13 @@ void txortr(std::int32_t rqdim, std::string& dftopt, termination::status_ref err
   dftopt = (answer[0] == 'c' || answer[0] == 'C') ? "col" : "row";
 }
 
-void txphmd2(std::string_view acttp, std::int32_t actun, char rqdtp, bool knowsz, bool fixdim, std::string& dftopt,
-             std::string_view datsep, bool solnfl, bool wras, const std::array<std::int32_t, 15>& orsz,
-             std::int32_t lengthstringsonfile, bool usesei, how_much_data::transfer_plan& plan, bool& doneok, bool wrhdln,
-             std::string_view wrhead, std::string_view wrlnm, termination::status_ref errmes) {
-  constexpr std::string_view tag = "TXPHMD2";
-  kr_callinfo::guard g(tag);
-  doneok = true;
+namespace {
+
+// The action, the terminal, the type and whether the sizes must be known;
+// false when the run was stopped.
+bool transfer_action(std::string_view acttp, std::int32_t actun, char rqdtp, bool knowsz,
+                     std::int32_t lengthstringsonfile, how_much_data::transfer_plan& plan, std::string_view tag,
+                     termination::status_ref errmes) {
   const std::string_view act = fixed_text::trim_right(acttp);
   if (act == "r") {
     plan.isrd = true;
@@ -483,98 +538,100 @@ void txphmd2(std::string_view acttp, std::int32_t actun, char rqdtp, bool knowsz
     plan.lengthstringsonfile = lengthstringsonfile;
   } else {
     termination::status_stop(tag, "E-Unexpected ACTTP", termination::prog_err_id, errmes);
-    return;
+    return false;
   }
   plan.isterm = actun == 0;
   if (rqdtp != 'r' && rqdtp != 'i' && rqdtp != 'c') {
     termination::status_stop(tag, "E-Unexpected RQDTP", termination::prog_err_id, errmes);
-    return;
+    return false;
   }
   if (!knowsz && (plan.iswr || plan.isterm)) {
     termination::status_stop(tag, "E-Unexpected KNOWSZ", termination::prog_err_id, errmes);
+    return false;
+  }
+  return true;
+}
+
+// The sizes to transfer from the caller's: all 15 with fixdim, else those
+// that are 0 or above 1.
+void sizes_to_transfer(bool fixdim, const std::array<std::int32_t, 15>& orsz, how_much_data::transfer_plan& plan) {
+  plan.rqsz.fill(1);
+  plan.rqmap.fill(0);
+  if (fixdim) {
+    plan.rqsz = orsz;
+    for (std::size_t i = 0; i < 15; ++i) plan.rqmap[i] = static_cast<std::int32_t>(i + 1);
+    plan.rqdim = 1;
+    for (std::int32_t i = 15; i >= 1; --i) {
+      const std::int32_t s = orsz[static_cast<std::size_t>(i - 1)];
+      if (s == 0 || s > 1) {
+        plan.rqdim = i;
+        break;
+      }
+    }
     return;
   }
+  std::int32_t n = 0;
+  for (std::size_t i = 0; i < 15; ++i) {
+    if (orsz[i] == 0 || orsz[i] > 1) {
+      plan.rqsz[static_cast<std::size_t>(n)] = orsz[i];
+      plan.rqmap[static_cast<std::size_t>(n)] = static_cast<std::int32_t>(i + 1);
+      ++n;
+    }
+  }
+  plan.rqdim = std::max(n, 1);
+}
 
+// The first n sizes to transfer joined by x.
+std::string size_text(how_much_data::transfer_plan& plan, std::int32_t n, termination::status_ref errmes) {
+  std::string text(128, ' ');
+  std::int32_t len = 0, acdim = n;
+  krcxsz3(acdim, 15, plan.rqsz, text, len, errmes);
+  return text.substr(0, static_cast<std::size_t>(len));
+}
+
+// Reading from a file: the line, its order, and its sizes checked against
+// the caller's.
+void read_file_line(std::int32_t actun, char rqdtp, bool knowsz, std::string& dftopt,
+                    const std::array<std::int32_t, 15>& orsz, how_much_data::transfer_plan& plan, bool& doneok,
+                    termination::status_ref errmes) {
+  std::array<std::int32_t, 15> dimsz{};
+  std::int32_t numdim = 0;
+  char dattp = rqdtp;
+  std::string order(3, ' ');
+  bool imeof = false, isok = true, hdfnd = false, lnfnd = false, cffnd = false;
+  std::string header(4, ' '), lname(70, ' '), csname(12, ' ');
+  std::array<std::int32_t, 15> arg{};
+  std::array<std::string, 15> arge;
+  const std::vector<std::string> none(1, std::string(12, ' '));
+  txhmdf(actun, dimsz, numdim, true, dattp, order, imeof, isok, plan.lengthstringsonfile, hdfnd, header, lnfnd,
+         lname, false, cffnd, 1, 0, none, csname, arg, arge, errmes);
+  if (imeof) {
+    out("\\\\n There is no \"how much data\" information on the file.");
+    doneok = false;
+    return;
+  }
+  if (!isok) {
+    doneok = false;
+    return;
+  }
+  dftopt = std::string(fixed_text::trim_right(order));
   if (knowsz) {
-    plan.rqsz.fill(1);
-    plan.rqmap.fill(0);
-    if (fixdim) {
-      plan.rqsz = orsz;
-      for (std::size_t i = 0; i < 15; ++i) plan.rqmap[i] = static_cast<std::int32_t>(i + 1);
-      plan.rqdim = 1;
-      for (std::int32_t i = 15; i >= 1; --i) {
-        const std::int32_t s = orsz[static_cast<std::size_t>(i - 1)];
-        if (s == 0 || s > 1) {
-          plan.rqdim = i;
-          break;
-        }
-      }
-    } else {
-      std::int32_t n = 0;
-      for (std::size_t i = 0; i < 15; ++i) {
-        if (orsz[i] == 0 || orsz[i] > 1) {
-          plan.rqsz[static_cast<std::size_t>(n)] = orsz[i];
-          plan.rqmap[static_cast<std::size_t>(n)] = static_cast<std::int32_t>(i + 1);
-          ++n;
-        }
-      }
-      plan.rqdim = std::max(n, 1);
-    }
-  }
-
-  const auto size_text = [&](std::int32_t n) {
-    std::string text(128, ' ');
-    std::int32_t len = 0, acdim = n;
-    krcxsz3(acdim, 15, plan.rqsz, text, len, errmes);
-    return text.substr(0, static_cast<std::size_t>(len));
-  };
-
-  if (plan.isrd && plan.isterm) {
-    out("\\\\n Expecting input of an array of size " + size_text(plan.rqdim));
-    return;
-  }
-  if (plan.iswr && wras) {
-    kr_output::kr_to_out_1("u", actun, "\\\\n ! Showing this as an array of size " + size_text(plan.rqdim));
-  }
-
-  if (plan.isrd) {
-    std::array<std::int32_t, 15> dimsz{};
-    std::int32_t numdim = 0;
-    char dattp = rqdtp;
-    std::string order(3, ' ');
-    bool imeof = false, isok = true, hdfnd = false, lnfnd = false, cffnd = false;
-    std::string header(4, ' '), lname(70, ' '), csname(12, ' ');
-    std::array<std::int32_t, 15> arg{};
-    std::array<std::string, 15> arge;
-    const std::vector<std::string> none(1, std::string(12, ' '));
-    txhmdf(actun, dimsz, numdim, true, dattp, order, imeof, isok, plan.lengthstringsonfile, hdfnd, header, lnfnd,
-           lname, false, cffnd, 1, 0, none, csname, arg, arge, errmes);
-    if (imeof) {
-      out("\\\\n There is no \"how much data\" information on the file.");
+    bool szok = true;
+    textdata_hooks::call(textdata_hooks::hooks().krchmd, "krchmd", std::span<const std::int32_t, 15>(orsz), numdim,
+                         std::span<const std::int32_t, 15>(dimsz), szok, plan.perfm, errmes);
+    if (!szok) {
       doneok = false;
       return;
     }
-    if (!isok) {
-      doneok = false;
-      return;
-    }
-    dftopt = std::string(fixed_text::trim_right(order));
-    if (knowsz) {
-      bool szok = true;
-      textdata_hooks::call(textdata_hooks::hooks().krchmd, "krchmd", std::span<const std::int32_t, 15>(orsz), numdim,
-                           std::span<const std::int32_t, 15>(dimsz), szok, plan.perfm, errmes);
-      if (!szok) {
-        doneok = false;
-        return;
-      }
-    }
-    plan.rqsz = dimsz;
-    plan.rqdim = numdim;
-    return;
   }
+  plan.rqsz = dimsz;
+  plan.rqdim = numdim;
+}
 
-  // Writing: the layout comment, the matrices comment and the line.
-  const std::string order(fixed_text::trim_right(dftopt));
+// Writing: the comment on the layout of the values, and the one on the
+// matrices a spreadsheet layout shows.
+void layout_comments(std::int32_t actun, char rqdtp, std::string_view order, bool solnfl, bool usesei,
+                     const how_much_data::transfer_plan& plan) {
   const bool numeric = rqdtp != 'c';
   if (numeric && plan.rqdim > 1) {
     const std::string m = (rqdtp == 'r' && usesei) ? "4" : "5";
@@ -597,12 +654,13 @@ void txphmd2(std::string_view acttp, std::int32_t actun, char rqdtp, bool knowsz
                                            " matrices - each of size " + std::to_string(plan.rqsz[0]) + "x" +
                                            std::to_string(plan.rqsz[1]) + ".)");
   }
-  if (order == "sse") return;
-  if (order != "row" && order != "col" && order != "sso") {
-    termination::status_stop(tag, "E-Unexpected DFTOPT", termination::prog_err_id, errmes);
-    return;
-  }
+}
 
+// Writing: the how-much-data line itself, with header and long name when
+// asked for.
+void write_line(std::int32_t actun, char rqdtp, std::string_view order, std::string_view datsep,
+                std::int32_t lengthstringsonfile, const how_much_data::transfer_plan& plan, bool wrhdln,
+                std::string_view wrhead, std::string_view wrlnm) {
   std::string line = " ";
   const char sep = order == "sso" ? (datsep.empty() ? ' ' : datsep[0]) : ' ';
   for (std::int32_t i = 0; i < plan.rqdim; ++i) {
@@ -630,5 +688,40 @@ void txphmd2(std::string_view acttp, std::int32_t actun, char rqdtp, bool knowsz
     kr_output::kr_to_out_1("u", actun, "\\\\n");
     line += ";";
   }
-  kr_output::kr_to_out_1("u", actun, lit(fixed_text::trim_right(line)) + (numeric ? "\\\\n" : ""));
+  kr_output::kr_to_out_1("u", actun, lit(fixed_text::trim_right(line)) + (rqdtp != 'c' ? "\\\\n" : ""));
+}
+
+}  // namespace
+
+void txphmd2(std::string_view acttp, std::int32_t actun, char rqdtp, bool knowsz, bool fixdim, std::string& dftopt,
+             std::string_view datsep, bool solnfl, bool wras, const std::array<std::int32_t, 15>& orsz,
+             std::int32_t lengthstringsonfile, bool usesei, how_much_data::transfer_plan& plan, bool& doneok, bool wrhdln,
+             std::string_view wrhead, std::string_view wrlnm, termination::status_ref errmes) {
+  constexpr std::string_view tag = "TXPHMD2";
+  kr_callinfo::guard g(tag);
+  doneok = true;
+  if (!transfer_action(acttp, actun, rqdtp, knowsz, lengthstringsonfile, plan, tag, errmes)) return;
+  if (knowsz) sizes_to_transfer(fixdim, orsz, plan);
+
+  if (plan.isrd && plan.isterm) {
+    out("\\\\n Expecting input of an array of size " + size_text(plan, plan.rqdim, errmes));
+    return;
+  }
+  if (plan.iswr && wras) {
+    kr_output::kr_to_out_1("u", actun, "\\\\n ! Showing this as an array of size " + size_text(plan, plan.rqdim, errmes));
+  }
+  if (plan.isrd) {
+    read_file_line(actun, rqdtp, knowsz, dftopt, orsz, plan, doneok, errmes);
+    return;
+  }
+
+  // Writing: the layout comment, the matrices comment and the line.
+  const std::string order(fixed_text::trim_right(dftopt));
+  layout_comments(actun, rqdtp, order, solnfl, usesei, plan);
+  if (order == "sse") return;
+  if (order != "row" && order != "col" && order != "sso") {
+    termination::status_stop(tag, "E-Unexpected DFTOPT", termination::prog_err_id, errmes);
+    return;
+  }
+  write_line(actun, rqdtp, order, datsep, lengthstringsonfile, plan, wrhdln, wrhead, wrlnm);
 }

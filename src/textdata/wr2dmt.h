@@ -73,3 +73,20 @@ void wr2dmt(wr2dmt_args& a, termination::status_ref errmes);
 void wr2drs(krrun::field_ref rowst, std::int32_t rowint, std::int32_t stn1, std::int32_t eln1, bool usesei,
             std::int32_t mmnst, std::span<const char> stelst, std::span<const std::int32_t> elad,
             std::int64_t mmel, std::span<const fixed_text::text<12>> stel, termination::status_ref errmes);
+
+// The steps wr2dmt and the array printer wrrimt share.
+namespace printed_matrix {
+
+// Puts text into errmes and stops the run with the routine's tag; under an
+// error-handling context the stop returns, and so must the caller.
+void stop_with_status(std::string_view tag, std::string_view text, int type, termination::status_ref errmes);
+
+// A user-level error: text into result (cut or blank-padded to its length)
+// and errmes, and the run stopped with class user_err_id.
+void stop_with_result(std::string_view tag, std::string& result, std::string_view text,
+                      termination::status_ref errmes);
+
+// The note that an array with a count of 0 holds no data, mode "u" to lout.
+void zero_dimension_note(std::int32_t lout);
+
+}  // namespace printed_matrix
