@@ -197,7 +197,7 @@ void qgcpsc(const checks_call& a, termination::status_ref errmes) {
     closure_lists::ssltc('x', 'n', whole_c(s1.excmp), whole_c(m5.exlst), cvcncp, ncol,
                          numcvc, m5.mmlist, ncol, 1, L.xnenv, errmes);
     if (errmes.is_error()) return;
-    closure_lists::ssltc('y', 'n', whole_c(s1.shcomp), whole_c(m5.shlst), cvcncp, ncol, numcvc, m5.mmlist, ncol, 1,
+    closure_lists::ssltc('y', 'n', whole_c(s1.shcomp), step.shlst(), cvcncp, ncol, numcvc, m5.mmlist, ncol, 1,
                          L.shenv, errmes);
     if (errmes.is_error()) return;
   }
@@ -227,7 +227,7 @@ void qgcpsc(const checks_call& a, termination::status_ref errmes) {
     return;
   }
   const auto ci = mvcomp::cpint_view();
-  std::vector<std::int32_t> cmpwk1(static_cast<std::size_t>(std::max(m5.mmcomp, 1)), 0);
+  std::vector<std::int32_t> cmpwk1(static_cast<std::size_t>(std::max(step.mmcomp(), 1)), 0);
   std::vector<std::int32_t> wk_bound(cmpwk1.size(), 0);
   bool cpacpr = false;
   std::int32_t cstsk = 0;

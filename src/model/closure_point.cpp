@@ -120,7 +120,7 @@ part_result closure_block(run_context& c, termination::status_ref st) {
   const bool context = qgclospluszeros::vars().solnisclosurepluszeros;
   if (context) termination_types::activate_error_handling("qgmven1clos");
   closure_setup::qgen("qg", r1.usoebc, r.informative, qgun1::vars().envun, r.sw.cl.ludecomposetranspose,
-                      std::span<char>(*mvinc5::vars().env), true, m.points.closure, krcm::store(), st);
+                      std::span<char>(*mvinc5::vars().env), true, m.points.closure, c.step, krcm::store(), st);
   if (context) termination_types::deactivate_error_handling("qgmven1clos");
   // A closure analysis is for a closure that does not solve: its errors have
   // been reported, and the run goes on to write the Solution file of the

@@ -242,7 +242,8 @@ struct list_in {
 };
 
 std::int32_t choose(bool from_cmf, std::string_view olddes, std::string_view newdes, char deflt, const list_in& old,
-                    const list_in& dflt, work_list& out, termination::status_ref errmes) {
+                    const list_in& dflt, work_list& out, const step_data::step_columns& step,
+                    termination::status_ref errmes) {
   const std::vector<std::int32_t>& oldcom = old.com;
   const std::int32_t noldls = old.nls;
   const std::span<const std::int32_t> oldlis = old.lis;
@@ -261,7 +262,7 @@ std::int32_t choose(bool from_cmf, std::string_view olddes, std::string_view new
   std::int32_t totalc = 0;
   const std::int32_t mmlist = std::max(m5.mmlist, 1);
   if (from_cmf) {
-    std::vector<std::int32_t> comps(static_cast<std::size_t>(std::max(m5.mmcomp, 1)), 0);
+    std::vector<std::int32_t> comps(static_cast<std::size_t>(std::max(step.mmcomp(), 1)), 0);
     std::string desc(77, ' ');
     cmchss(olddes, newdes, deflt, numbvc, names, vectle, mmlist, "MMLIST", oldcom, noldls,
                                  oldlis, defcom, ndefls, deflis, out.counts, out.total, out.entries, totalc, 80,
@@ -313,7 +314,7 @@ bool recode_shocks(bool iscmdf, step_data::step_columns& step, termination::stat
   std::vector<char> now(ncol, 'n'), base(ncol, 'n');
   closure_lists::ssltc('y', 'n', whole(m.excmp), whole(m5.exlst), cvcncp, totcol, numcvc, mmlist,
                        static_cast<std::int32_t>(ncol), 1, now, errmes);
-  closure_lists::ssltc2(true, 's', 'n', whole(m.shcomp), whole(m5.shlst), cvcncp, totcol, numcvc, mmlist,
+  closure_lists::ssltc2(true, 's', 'n', whole(m.shcomp), step.shlst(), cvcncp, totcol, numcvc, mmlist,
                         static_cast<std::int32_t>(ncol), 1, now, errmes);
   if (errmes.is_error()) return false;
 
@@ -360,7 +361,7 @@ bool recode_shocks(bool iscmdf, step_data::step_columns& step, termination::stat
   std::vector<text15> namesb(n);
   std::vector<std::int32_t> ncpb(n, 0), excb(n, 0), endb(n, 0);
   std::vector<std::int32_t> exlb(static_cast<std::size_t>(mmlist), 0), endlb(exlb.size(), 0);
-  environment_file::rdensl(unit, false, numcvcfile, numcvc, std::max(m5.mmcomp, 1), model, versn, modid, namesb, ncpb, excb, endb,
+  environment_file::rdensl(unit, false, numcvcfile, numcvc, std::max(step.mmcomp(), 1), model, versn, modid, namesb, ncpb, excb, endb,
          mmlist, "MMLIST", texb, exlb, tndb, endlb, false, errmes);
   if (errmes.is_error()) return false;
   const auto bvcncp = whole(m.bvcncp).first(static_cast<std::size_t>(std::max(numbvc, 0)));
@@ -548,12 +549,12 @@ void qgssim(const qgssim_args& a, step_data::step_columns& step, termination::st
     kr_output::kr_to_out_1("t", 0,
                            "\\\\n CUMULATIVELY-RETAINED ENDOGENOUS\\\\n --------------------------------\\\\n");
     nretained = choose(true, "endogenous", "cumulatively-retained endogenous", 'a', {bndcmp, m5.tndlst, endlst},
-                       {bndcmp, m5.tndlst, endlst}, cnd, errmes);
+                       {bndcmp, m5.tndlst, endlst}, cnd, step, errmes);
     if (nretained < 0) return;
   } else {
     for (;;) {
       nretained = choose(false, "endogenous", "cumulatively-retained endogenous", 'a', {bndcmp, m5.tndlst, endlst},
-                         {bndcmp, m5.tndlst, endlst}, cnd, errmes);
+                         {bndcmp, m5.tndlst, endlst}, cnd, step, errmes);
       if (nretained < 0) return;
       if (nretained > 0) break;
       kr_output::kr_to_out("t", 0, "\\\\n At least one component must be cumulatively-retained endogenous.");
@@ -586,7 +587,7 @@ void qgssim(const qgssim_args& a, step_data::step_columns& step, termination::st
     const std::vector<std::int32_t> all(m.bvcncp->begin(), m.bvcncp->begin() + numbvc);
     const std::vector<std::int32_t> none(1, 0);
     if (iscmdf) {
-      if (choose(true, "all", "XAC-retained", 'd', {all, 0, none}, {bndcmp, m5.tndlst, endlst}, *slx, errmes) < 0)
+      if (choose(true, "all", "XAC-retained", 'd', {all, 0, none}, {bndcmp, m5.tndlst, endlst}, *slx, step, errmes) < 0)
         return;
     } else if (!qgpf1::vars().svslx) {
       closure_lists::eqptr(numbvc, bndcmp, mmlist, m5.tndlst, endlst, slx->counts, slx->total, slx->entries, errmes);
@@ -595,7 +596,7 @@ void qgssim(const qgssim_args& a, step_data::step_columns& step, termination::st
       kr_output::kr_to_out("t", 0, "\\\\n  Total number (of components) chosen to\\\\n   be XAC-retained is ",
                            std::to_string(n), ".\\\\n");
     } else {
-      if (choose(false, "all", "XAC-retained", 'a', {all, 0, none}, {all, 0, none}, *slx, errmes) < 0) return;
+      if (choose(false, "all", "XAC-retained", 'a', {all, 0, none}, {all, 0, none}, *slx, step, errmes) < 0) return;
     }
   }
 
@@ -684,7 +685,7 @@ void qgssim(const qgssim_args& a, step_data::step_columns& step, termination::st
     putrv(unit, "UVAL", u, 1, 1, 1, 1, long_name("Value of Harwell U parameter"), errmes);
     if (errmes.is_error()) return;
   }
-  list("SHCK", "Shocked components (condensed+backsolved)", bshcmp, m5.tshlst, whole(m5.shlst));
+  list("SHCK", "Shocked components (condensed+backsolved)", bshcmp, step.tshlst(), step.shlst());
   if (errmes.is_error()) return;
   const auto shock = std::as_const(step).totals();
   const std::int32_t tshock = step.tshock();
@@ -774,7 +775,7 @@ void qgssim(const qgssim_args& a, step_data::step_columns& step, termination::st
   // 11. The retained lists for the end of the run.
   std::optional<cnd_work::component_list> xac;
   if (slx) xac = slx->kept(numbvc);
-  cnd_work::write_lists(tag, numbvc, std::max(m5.mmcomp, 1), retained, xac ? &*xac : nullptr, errmes);
+  cnd_work::write_lists(tag, numbvc, std::max(step.mmcomp(), 1), retained, xac ? &*xac : nullptr, errmes);
   if (errmes.is_error()) return;
   m5.tcnlst = retained.total;
   m5.tsxlst = xac ? xac->total : 0;

@@ -4,6 +4,7 @@ import tempfile
 import unittest
 
 import layers
+import one_way_in
 
 ROOT = os.environ.get("TROV_SOURCE_ROOT", os.path.normpath(os.path.join(os.path.dirname(__file__), "..", "..")))
 
@@ -160,6 +161,49 @@ class LayersTest(unittest.TestCase):
         for name, (change, problem) in cases.items():
             with self.subTest(name), tree({**self.CALLS, **change}) as d:
                 self.assertEqual(layers.circle_problems(d), [problem])
+
+
+class OneWayInTest(unittest.TestCase):
+    """The step record's members are read through the record, not the module table it stands on."""
+
+    def test_the_source_tree_reads_the_records_members_through_the_record(self):
+        self.assertEqual(one_way_in.problems(ROOT, store=False), [])
+
+    # Reads of the table's members, among the writes that fill them.
+    SOURCE = """#include "tables/sim_work_arrays.h"
+void fill(step_data::step_columns& step) {
+  auto& m = mvinc5::vars();
+  m.mmcomp = 3;                                   // fills
+  closure_lists::ssctl('y', 1, 1, letters, 1, counts, 1, 0, counts, m.mmlist, "MMLIST", 0, whole(m.shlst),
+                       m.tshlst, errmes);         // fills
+  d.newlis = whole(m.shlst);                      // fills: given with the count's address
+  d.totnew = &m.tshlst;
+  complementarity::qgcpep(x, y, n, {whole(a), whole(m.shlst), m.tshlst, m.mmlist}, errmes);  // fills
+  std::vector<int> comps(std::max(m.mmcomp, 1));  // reads
+  wrptr(unit, "SHCK", "4b", "shocked", 1, 1, counts, m.tshlst, m.mmlist, whole(m.shlst), errmes);  // reads both
+  a.shockl = whole(m.shlst);                      // reads: no count's address
+  const int n = step.tshlst() + mvinc5::vars().tshlst;  // reads the second
+  if (m.tshlst == 0) return;                      // reads
+}
+void other(modification& m) { use(m.mmcomp); }  // not the table
+"""
+
+    def test_a_read_through_the_module_table_fails_and_a_fill_passes(self):
+        found = one_way_in.table_reads("closure/x.cpp", self.SOURCE)
+        lines = self.SOURCE.splitlines()
+        reads = [i + 1 for i, line in enumerate(lines) if "// reads" in line]
+        expected = []
+        for n in reads:
+            line = lines[n - 1]
+            for member in ("mmcomp", "tshlst", "shlst"):
+                if "m.%s" % member in line or "vars().%s" % member in line:
+                    expected.append("closure/x.cpp:%d: reads %s from the module table, not through the step's record"
+                                    % (n, member))
+        self.assertEqual(sorted(found), sorted(expected))
+        self.assertEqual(len(found), 6, found)
+        with tree({"closure/x.cpp": self.SOURCE, "closure/step_data.h": "int tshlst() { return m5_->tshlst; }\n"}) as d:
+            self.assertEqual(sorted(one_way_in.problems(d, store=False)), sorted(expected))
+
 
 if __name__ == "__main__":
     unittest.main()
