@@ -147,7 +147,7 @@ void add_newton_shock(step_data::step_columns& step, termination::status_ref err
   ++step.tshock();
 }
 
-void qgshk(const qgshk_args& a, termination::status_ref errmes) {
+void qgshk(const qgshk_args& a, const krcm::cmf_store& cm, termination::status_ref errmes) {
   kr_callinfo::guard g(tag);
   auto& c = mvinc1::sim();
   auto& m = mvinc5::vars();
@@ -258,7 +258,7 @@ void qgshk(const qgshk_args& a, termination::status_ref errmes) {
       s.closure_failed = a.closure_analysis && a.closure_failed;
       s.autshk = a.autshk;
       s.numucs = a.numucs;
-      shock_statements::cmchsh(s, errmes);
+      shock_statements::cmchsh(s, cm, errmes);
       if (errmes.is_error()) return;
     }
     // Shocks to a variable of unspecified type in a multi-step simulation.

@@ -87,7 +87,7 @@ void define_subtotals(model_run& r, step_data::step_columns& step, termination::
     a.cvclvn = &levels;
     a.cpapproxassubtot = cpch2::vars().cpapproxassubtot;
     a.reexamineall = again;
-    subtotal::lnuist(a, st);
+    subtotal::lnuist(a, r.cm, st);
     if (st.is_error()) return;
     if (count != step.nsubto()) {
       termination::status_stop(tag, "E - Inconsistent NSUBTO", termination::prog_err_id, st);

@@ -312,8 +312,7 @@ struct recode_sizes {
 
 // 2. The base file ("base analyse-closure file = * ;"), opened on unit:
 // false after a stop.
-bool open_base_file(bool iscmdf, std::int32_t& unit, termination::status_ref errmes) {
-  const krcm::cmf_store cm = krcm::store();
+bool open_base_file(bool iscmdf, const krcm::cmf_store& cm, std::int32_t& unit, termination::status_ref errmes) {
   bool found = false;
   std::string name(512, ' ');
   if (iscmdf) {
@@ -450,7 +449,8 @@ bool new_shocks(const recode_sizes& z, step_data::step_columns& step, const std:
 
 // The closure of the shocks in a policy-closure analysis: the shocks recoded
 // against the base Solution file's closure and shocks. False after a stop.
-bool recode_shocks(bool iscmdf, step_data::step_columns& step, termination::status_ref errmes) {
+bool recode_shocks(bool iscmdf, step_data::step_columns& step, const krcm::cmf_store& cm,
+                   termination::status_ref errmes) {
   const auto& m = mvinc1::sim();
   recode_sizes z;
   z.numcvc = m.numcvc;
@@ -468,7 +468,7 @@ bool recode_shocks(bool iscmdf, step_data::step_columns& step, termination::stat
   if (errmes.is_error()) return false;
   std::int32_t unit = 0;
   std::vector<float> shockb;
-  return open_base_file(iscmdf, unit, errmes) && read_base(unit, z, step, base, shockb, errmes) &&
+  return open_base_file(iscmdf, cm, unit, errmes) && read_base(unit, z, step, base, shockb, errmes) &&
          new_shocks(z, step, now, base, shockb, errmes);
 }
 
@@ -510,6 +510,7 @@ namespace {
 struct ssim_state {
   const qgssim_args& a;
   step_data::step_columns& step;
+  const krcm::cmf_store& cm;  // the stored Command file
   termination::status_ref errmes;
   std::string act;  // the action, without trailing blanks
   std::int32_t unit = 0;
@@ -642,7 +643,7 @@ bool describe(const ssim_state& s) {
     const std::span<const std::int32_t> steps(s.a.mstsl0.data(), s.a.mstsl0.size());
     const verbal_description::run_facts f{fixed_text::trim_right(s.a.meth0), s.a.nmsts0, steps, r1.nsint,
                                           cplog4::vars().autac0};
-    verbal_description::lnvdcf(krcm::store(), f, s.errmes);
+    verbal_description::lnvdcf(s.cm, f, s.errmes);
   } else {
     const step_data::step_columns& step = s.step;
     const verbal_description::run_facts f{fixed_text::trim_right(mvinc1::sim().method.view()), step.nmstsl(),
@@ -897,12 +898,13 @@ void keep_retained_lists(const ssim_state& s) {
 
 }  // namespace
 
-void qgssim(const qgssim_args& a, step_data::step_columns& step, termination::status_ref errmes) {
+void qgssim(const qgssim_args& a, step_data::step_columns& step, const krcm::cmf_store& cm,
+            termination::status_ref errmes) {
   kr_callinfo::guard guard(tag);
-  ssim_state s{.a = a, .step = step, .errmes = errmes, .act = std::string(fixed_text::trim_right(a.action))};
+  ssim_state s{.a = a, .step = step, .cm = cm, .errmes = errmes, .act = std::string(fixed_text::trim_right(a.action))};
   if (!call_writes_top(s) || !switches(s) || !shocks_back(s)) return;
   // 3. A policy-closure analysis recodes the shocks against its base file.
-  if (s.policy && !recode_shocks(s.iscmdf, step, errmes)) return;
+  if (s.policy && !recode_shocks(s.iscmdf, step, cm, errmes)) return;
   if (!counts_per_variable(s) || !choose_retained(s) || !describe(s) || !choose_xac_retained(s)) return;
   // The top of the file, once.
   if (g.wrtpsl) {

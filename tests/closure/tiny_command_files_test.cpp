@@ -419,7 +419,7 @@ TEST_F(TinyCommandFilesTest, FromTheCommandFileToTheShocksOfEveryPass) {
     a.npassa = steps.front() + closing;
     a.ssinav = true;
     krunit("new", a.shun, st);  // the run's unit for shock files
-    res = run_captured([&] { shock_driver::qgshk(a, errmes); });
+    res = run_captured([&] { shock_driver::qgshk(a, krcm::store(), errmes); });
     ASSERT_FALSE(res.stopped) << res.out;
     EXPECT_TRUE(has(res.out, " SHOCKS\n")) << res.out;
     EXPECT_EQ(*s1.shcomp, r.shcomp);
@@ -534,7 +534,7 @@ TEST_F(TinyCommandFilesTest, AChangeFromAZeroLevelIsRefused) {
   shock_driver::qgshk_args a{.step = run_step_};
   a.swkun = swkun;
   a.ssinav = true;
-  res = run_captured([&] { shock_driver::qgshk(a, errmes); });
+  res = run_captured([&] { shock_driver::qgshk(a, krcm::store(), errmes); });
   EXPECT_TRUE(res.stopped);
   EXPECT_TRUE(has(res.out, " Original levels value of TOT(south) is zero.")) << res.out;
   EXPECT_TRUE(has(res.out, "  Cannot change value by 5.000000 via a percentage-change shock.")) << res.out;

@@ -164,10 +164,11 @@ class LayersTest(unittest.TestCase):
 
 
 class OneWayInTest(unittest.TestCase):
-    """The step record's members are read through the record, not the module table it stands on."""
+    """The step record's members are read through the record, not the module table it stands on, and the
+    Command file's store is made in one place."""
 
-    def test_the_source_tree_reads_the_records_members_through_the_record(self):
-        self.assertEqual(one_way_in.problems(ROOT, store=False), [])
+    def test_the_source_tree_reads_the_records_members_through_the_record_and_makes_the_store_once(self):
+        self.assertEqual(one_way_in.problems(ROOT), [])
 
     # Reads of the table's members, among the writes that fill them.
     SOURCE = """#include "tables/sim_work_arrays.h"
@@ -203,6 +204,19 @@ void other(modification& m) { use(m.mmcomp); }  // not the table
         self.assertEqual(len(found), 6, found)
         with tree({"closure/x.cpp": self.SOURCE, "closure/step_data.h": "int tshlst() { return m5_->tshlst; }\n"}) as d:
             self.assertEqual(sorted(one_way_in.problems(d, store=False)), sorted(expected))
+
+    def test_the_store_made_outside_its_place_or_more_often_than_listed_fails(self):
+        made = "void store_command_file(model_run& r) { r.cm = krcm::store(); }\n"
+        called = ("void f() {\n  // not krcm::store() in a comment\n  const krcm::cmf_store cm = krcm::store();\n"
+                  "  g(\"krcm::store()\", krcm::store());\n}\n")
+        files = {"model/qgprog.cpp": made, "closure/a.cpp": called, "closure/b.cpp": called,
+                 "closure/c.cpp": called, "closure/d.cpp": "void f(const krcm::cmf_store& cm) { g(cm); }\n"}
+        with tree(files) as d:
+            found = one_way_in.problems(d, not_yet={"closure/b.cpp": 2, "closure/c.cpp": 3})
+        self.assertEqual(found, [
+            "closure/a.cpp:3: calls krcm::store(), not the store its caller hands it",
+            "closure/a.cpp:4: calls krcm::store(), not the store its caller hands it",
+            "closure/c.cpp: calls krcm::store() 2 times, not 3: lower its count in STORE_NOT_YET"])
 
 
 if __name__ == "__main__":
