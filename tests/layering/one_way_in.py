@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """One way in for the data the step's record and the Command file's store offer.
 
-The step's record (closure/step_data.h) offers the list of the shocked
-components (shlst, tshlst) and the most components of a condensed variable
-(mmcomp). A routine reads them through the record its caller hands it, not
-from the module table (mvinc5::vars()) the record stands on. The places that
+The step's record (closure/step_data.h) offers the step's arrays and sizes
+that the module table mvinc5 holds: every member it reaches as `m5_->name`
+(the shocks, the status letters, the columns, the list of the shocked
+components shlst and its length tshlst, the most components of a condensed
+variable mmcomp, ...). A routine reads them through the record its caller
+hands it, not from the module table (mvinc5::vars()) the record stands on. The places that
 fill them write the table: an address taken (`&m.tshlst`), an assignment
 (`m5.mmcomp = ...`), the list handed to a routine that makes it (FILL_CALLS), or the list put in a field of an argument record
 that is given the address of its count as well (the dialogue and the shock
@@ -27,8 +29,10 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
 import gen_name_map  # noqa: E402  (its blanking of comments and literals)
 
-# The record's members that stand on the module table mvinc5.
+# The record's members that stand on the module table mvinc5, when the tree
+# has no record to read them from.
 RECORD_MEMBERS = ("shlst", "tshlst", "mmcomp")
+RECORD = "closure/step_data.h"
 # The routines that make a list (their list and count arguments are written):
 # from status letters, from a file, by a copy into it, and the complementarity
 # run's closure and shocks rebuilt from the letters it saved.
@@ -143,14 +147,24 @@ def store_calls(path, text, not_yet=None):
     return ["%s:%d: calls krcm::store(), not the store its caller hands it" % (path, line) for line in calls]
 
 
+def record_members(src):
+    """The members of the module table that the step's record under src reaches (m5_->name, but the shapes)."""
+    path = os.path.join(src, RECORD)
+    if not os.path.exists(path):
+        return RECORD_MEMBERS
+    clean, _ = gen_name_map.blank_comments_and_strings(open(path, errors="replace").read())
+    return tuple(sorted({m for m in re.findall(r"\bm5_->(\w+)", clean) if not m.endswith("_shape")}))
+
+
 def problems(root, store=True, not_yet=None):
     src = os.path.join(root, "src")
+    members = record_members(src)
     out = []
     for p in gen_name_map.read_sources(src):
         rel = p.relative_to(src).as_posix()
         text = p.read_text(errors="replace")
-        if rel != "closure/step_data.h":
-            out += table_reads(rel, text)
+        if rel != RECORD:
+            out += table_reads(rel, text, members)
         if store:
             out += store_calls(rel, text, not_yet)
     return out

@@ -185,24 +185,32 @@ void fill(step_data::step_columns& step) {
   a.shockl = whole(m.shlst);                      // reads: no count's address
   const int n = step.tshlst() + mvinc5::vars().tshlst;  // reads the second
   if (m.tshlst == 0) return;                      // reads
+  use(m.shenv_shape, m.shenv);                    // reads the letters, not their shape
 }
 void other(modification& m) { use(m.mmcomp); }  // not the table
 """
 
+    # The record: what it reaches through m5_ are its members (but the shapes).
+    RECORD = ("int tshlst() const { return m5_->tshlst; }\nint mmcomp() const { return m5_->mmcomp; }\n"
+              "view shlst() const { return whole(m5_->shlst); }\n"
+              "view shenv() { return {m5_->shenv, m5_->shenv_shape}; }\n")
+
     def test_a_read_through_the_module_table_fails_and_a_fill_passes(self):
-        found = one_way_in.table_reads("closure/x.cpp", self.SOURCE)
+        members = ("mmcomp", "shenv", "shlst", "tshlst")
+        found = one_way_in.table_reads("closure/x.cpp", self.SOURCE, members)
         lines = self.SOURCE.splitlines()
         reads = [i + 1 for i, line in enumerate(lines) if "// reads" in line]
         expected = []
         for n in reads:
             line = lines[n - 1]
-            for member in ("mmcomp", "tshlst", "shlst"):
+            for member in members:
                 if "m.%s" % member in line or "vars().%s" % member in line:
                     expected.append("closure/x.cpp:%d: reads %s from the module table, not through the step's record"
                                     % (n, member))
         self.assertEqual(sorted(found), sorted(expected))
-        self.assertEqual(len(found), 6, found)
-        with tree({"closure/x.cpp": self.SOURCE, "closure/step_data.h": "int tshlst() { return m5_->tshlst; }\n"}) as d:
+        self.assertEqual(len(found), 7, found)
+        with tree({"closure/x.cpp": self.SOURCE, "closure/step_data.h": self.RECORD}) as d:
+            self.assertEqual(one_way_in.record_members(os.path.join(d, "src")), members)
             self.assertEqual(sorted(one_way_in.problems(d, store=False)), sorted(expected))
 
     def test_the_store_made_outside_its_place_or_more_often_than_listed_fails(self):
