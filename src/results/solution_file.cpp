@@ -362,8 +362,8 @@ bool read_base(std::int32_t unit, const recode_sizes& z, const step_data::step_c
   std::vector<text15> namesb(n);
   std::vector<std::int32_t> ncpb(n, 0), excb(n, 0), endb(n, 0);
   std::vector<std::int32_t> exlb(static_cast<std::size_t>(mmlist), 0), endlb(exlb.size(), 0);
-  environment_file::rdensl(unit, false, numcvcfile, numcvc, std::max(step.mmcomp(), 1), model, versn, modid, namesb, ncpb, excb, endb,
-         mmlist, "MMLIST", texb, exlb, tndb, endlb, false, errmes);
+  environment_file::rdensl(unit, false, numcvcfile, numcvc, std::max(step.mmcomp(), 1), model, versn, modid, namesb,
+                           ncpb, excb, endb, mmlist, "MMLIST", texb, exlb, tndb, endlb, false, errmes);
   if (errmes.is_error()) return false;
   const auto bvcncp = whole(m.bvcncp).first(static_cast<std::size_t>(std::max(numbvc, 0)));
   std::vector<std::int32_t> bshb(static_cast<std::size_t>(std::max(numbvc, 1)), 0), shlb(exlb.size(), 0);
@@ -397,8 +397,8 @@ bool read_base(std::int32_t unit, const recode_sizes& z, const step_data::step_c
   krunit("end", unit, errmes);
   closure_lists::ssltc('y', 'n', excb, exlb, z.cvcncp, z.totcol, numcvc, mmlist, static_cast<std::int32_t>(z.ncol), 1,
                        base, errmes);
-  closure_lists::ssltc2(true, 's', 'n', shcb, shlb, z.cvcncp, z.totcol, numcvc, mmlist, static_cast<std::int32_t>(z.ncol),
-                        1, base, errmes);
+  closure_lists::ssltc2(true, 's', 'n', shcb, shlb, z.cvcncp, z.totcol, numcvc, mmlist,
+                        static_cast<std::int32_t>(z.ncol), 1, base, errmes);
   return !errmes.is_error();
 }
 
@@ -901,7 +901,8 @@ void keep_retained_lists(const ssim_state& s) {
 void qgssim(const qgssim_args& a, step_data::step_columns& step, const krcm::cmf_store& cm,
             termination::status_ref errmes) {
   kr_callinfo::guard guard(tag);
-  ssim_state s{.a = a, .step = step, .cm = cm, .errmes = errmes, .act = std::string(fixed_text::trim_right(a.action))};
+  ssim_state s{
+      .a = a, .step = step, .cm = cm, .errmes = errmes, .act = std::string(fixed_text::trim_right(a.action))};
   if (!call_writes_top(s) || !switches(s) || !shocks_back(s)) return;
   // 3. A policy-closure analysis recodes the shocks against its base file.
   if (s.policy && !recode_shocks(s.iscmdf, step, cm, errmes)) return;
