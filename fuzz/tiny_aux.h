@@ -143,7 +143,7 @@ inline void open_and_read(const std::filesystem::path& dir) {
   std::string axsfil = fixed_text::pad("prog", 512), axtfil = axsfil;
   std::int32_t axsun = 0, axtun = 0;
   bool axsop = false, axtop = false;
-  aux_open::qgoaxf("qg", axsfil, axtfil, axsun, axtun, axsop, axtop, false, errmes);
+  aux_open::qgoaxf("qg", axsfil, axtfil, axsun, axtun, axsop, axtop, false, krcm::store(), errmes);
   if (!axsop || !axtop) return;
   axs_header::counts c;
   bool pgdocp = true;

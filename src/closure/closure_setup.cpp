@@ -594,8 +594,8 @@ void qgcvc(char action, std::int32_t numvc, std::span<const text15> vcnam, std::
 }
 
 void qgen(std::string_view caller, bool usoebc, std::string_view prognv, std::int32_t envun, bool ludecomposetranspose,
-          std::span<char> subset, bool ssinav, qgen_result& out, const krcm::cmf_store& cm,
-          termination::status_ref errmes) {
+          std::span<char> subset, bool ssinav, qgen_result& out, const step_data::step_columns& step,
+          const krcm::cmf_store& cm, termination::status_ref errmes) {
   kr_callinfo::guard g(tag_qgen);
   termination::inner_status st(errmes);
   if (caller != "mv" && caller != "qg") {
@@ -707,7 +707,7 @@ void qgen(std::string_view caller, bool usoebc, std::string_view prognv, std::in
   a.lusuf = fixed_text::trim_right(lusuf);
   a.slnsuf = fixed_text::trim_right(slnsuf);
   a.olupos = usoebc && !ludecomposetranspose;
-  a.mmcomp = s5.mmcomp;
+  a.mmcomp = step.mmcomp();
   a.mmncol = static_cast<std::int32_t>(subset.size());
   a.c.subset = subset;
   a.c.exog = excmp;

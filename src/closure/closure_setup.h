@@ -23,6 +23,7 @@
 #include "base/termination.h"
 #include "closure/closure_report.h"
 #include "closure/closure_statements.h"
+#include "closure/step_data.h"
 #include "tables/krcm.h"
 
 namespace closure_setup {
@@ -85,7 +86,7 @@ struct qgen_result {
   bool abtsim = false;
 };
 void qgen(std::string_view caller, bool usoebc, std::string_view prognv, std::int32_t envun, bool ludecomposetranspose,
-          std::span<char> subset, bool ssinav, qgen_result& out, const krcm::cmf_store& cm,
-          termination::status_ref errmes);
+          std::span<char> subset, bool ssinav, qgen_result& out, const step_data::step_columns& step,
+          const krcm::cmf_store& cm, termination::status_ref errmes);
 
 }  // namespace closure_setup

@@ -109,8 +109,9 @@ void qgcshs(std::string_view whencalled, step_data::step_columns& step, std::int
   std::int32_t tshock = 0;
   const bool current = endmstsl && cpdoac;
   std::vector<std::int32_t> ushcmp = current ? std::vector<std::int32_t>(whole(c.shcomp).begin(), whole(c.shcomp).begin() + nvar) : oshcmp;
-  std::vector<std::int32_t> ushlst = current ? std::vector<std::int32_t>(whole(m.shlst).begin(), whole(m.shlst).end()) : oshlst;
-  const std::int32_t tush = current ? m.tshlst : tosh;
+  std::vector<std::int32_t> ushlst =
+      current ? std::vector<std::int32_t>(step.shlst().begin(), step.shlst().end()) : oshlst;
+  const std::int32_t tush = current ? step.tshlst() : tosh;
   std::string fill(4, ' ');
   std::string tempch(4, ' ');
   if (end || (endint && last)) {

@@ -73,7 +73,7 @@ void write_shock_section(std::int32_t swkun, step_data::step_columns& step, term
   closure_lists::wrptr(swkun, "ORND", "4b", "endogenous components", c.numcvc, size_of(c.endcmp), whole(c.endcmp),
                        m.tndlst, m.mmlist, whole(m.endlst), errmes);
   closure_lists::wrptr(swkun, "SHCK", "4b", "shocked components", c.numcvc, size_of(c.shcomp), whole(c.shcomp),
-                       m.tshlst, m.mmlist, whole(m.shlst), errmes);
+                       step.tshlst(), m.mmlist, step.shlst(), errmes);
   krseha(fixed_text::trim_right(eha), errmes);
   header_record(swkun, "SHCI", errmes);
   wr1r1b(swkun, step.mmshk(), shocks, 1, step.tshock(), mmr, "    ", errmes);
@@ -84,7 +84,7 @@ void drop_zero_shocks(std::int32_t tcol, step_data::step_columns& step, terminat
   auto& c = mvinc1::sim();
   auto& m = mvinc5::vars();
   std::vector<char> letters(static_cast<std::size_t>(std::max(tcol, 1)), 'n');
-  closure_lists::ssltc('y', 'n', whole(c.shcomp), whole(m.shlst), whole(c.cvcncp), tcol, c.numcvc, m.mmlist,
+  closure_lists::ssltc('y', 'n', whole(c.shcomp), step.shlst(), whole(c.cvcncp), tcol, c.numcvc, m.mmlist,
                        static_cast<std::int32_t>(letters.size()), 1, letters, errmes);
   auto shock = step.totals();
   std::int32_t oshpos = 0, csofar = 0, ntsh = 0;
@@ -147,7 +147,7 @@ void add_newton_shock(step_data::step_columns& step, termination::status_ref err
   ++step.tshock();
 }
 
-void qgshk(const qgshk_args& a, termination::status_ref errmes) {
+void qgshk(const qgshk_args& a, const krcm::cmf_store& cm, termination::status_ref errmes) {
   kr_callinfo::guard g(tag);
   auto& c = mvinc1::sim();
   auto& m = mvinc5::vars();
@@ -177,7 +177,7 @@ void qgshk(const qgshk_args& a, termination::status_ref errmes) {
   inttot(c.numcvc, c.numcvc, whole(c.cvcncp), tcol, errmes);
   const auto ncol = static_cast<std::size_t>(std::max(tcol, 1));
   std::vector<char> bset(ncol, 'n'), sset(ncol, 'n');
-  std::vector<std::int32_t> comps(static_cast<std::size_t>(std::max(m.mmcomp, 1)), 0);
+  std::vector<std::int32_t> comps(static_cast<std::size_t>(std::max(step.mmcomp(), 1)), 0);
   // Without tables from the caller, those of the run.
   const closure_run_tables::run_tables run;
   const component_statements::model_tables* tables = a.tables != nullptr ? a.tables : run.tables();
@@ -251,14 +251,14 @@ void qgshk(const qgshk_args& a, termination::status_ref errmes) {
       s.shock = step.new_totals();
       s.bset = bset;
       s.sset = sset;
-      s.mmcomp = m.mmcomp;
+      s.mmcomp = step.mmcomp();
       s.comps = comps;
       s.shkun = a.shun;
       s.closure_analysis = a.closure_analysis;
       s.closure_failed = a.closure_analysis && a.closure_failed;
       s.autshk = a.autshk;
       s.numucs = a.numucs;
-      shock_statements::cmchsh(s, errmes);
+      shock_statements::cmchsh(s, cm, errmes);
       if (errmes.is_error()) return;
     }
     // Shocks to a variable of unspecified type in a multi-step simulation.
@@ -292,7 +292,7 @@ void qgshk(const qgshk_args& a, termination::status_ref errmes) {
     }
     closure_lists::ssltc('x', 'n', whole(c.excmp), whole(m.exlst), whole(c.cvcncp), tcol, c.numcvc, m.mmlist, dimcpap,
                          1, whole(m.cpxnap), errmes);
-    closure_lists::ssltc('y', 'n', whole(c.shcomp), whole(m.shlst), whole(c.cvcncp), tcol, c.numcvc, m.mmlist, dimcpap,
+    closure_lists::ssltc('y', 'n', whole(c.shcomp), step.shlst(), whole(c.cvcncp), tcol, c.numcvc, m.mmlist, dimcpap,
                          1, whole(m.cpshap), errmes);
   }
 }

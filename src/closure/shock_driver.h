@@ -22,6 +22,7 @@
 #include "base/termination.h"
 #include "closure/component_statements.h"
 #include "closure/step_data.h"
+#include "tables/krcm.h"
 
 namespace shock_driver {
 
@@ -58,7 +59,7 @@ struct qgshk_args {
   step_data::step_columns& step;
 };
 
-void qgshk(const qgshk_args& a, termination::status_ref errmes);
+void qgshk(const qgshk_args& a, const krcm::cmf_store& cm, termination::status_ref errmes);
 
 // Steps of qgshk on the shock values of the step's record and the lists of
 // mvinc1/mvinc5, for the caller that gathered them: drops the zero shocks

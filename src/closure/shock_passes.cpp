@@ -150,7 +150,7 @@ void qgprs(const qgprs_args& a, step_data::step_columns& step, termination::stat
   // Without the pass's shock vector only the letters are marked: the shocks
   // are not read.
   const std::span<const float> shares = wanted ? std::as_const(step).shares() : std::span<const float>();
-  if (!mark_list(whole(c.shcomp), whole(m.shlst), column(0), shares, wanted ? step.xshock() : std::span<float>(),
+  if (!mark_list(whole(c.shcomp), step.shlst(), column(0), shares, wanted ? step.xshock() : std::span<float>(),
                  totcol, errmes)) {
     return;
   }
@@ -190,7 +190,7 @@ void qgprs(const qgprs_args& a, step_data::step_columns& step, termination::stat
       pass_shares(tag, a.swkun, header, pass(step.mstsl()[at(calc)], calc), a.setting, 'u', step, errmes);
       if (errmes.is_error()) return;
       std::vector<char> scratch(static_cast<std::size_t>(std::max(totcol, 1)));
-      if (!mark_list(whole(c.shcomp), whole(m.shlst), scratch, std::as_const(step).shares(),
+      if (!mark_list(whole(c.shcomp), step.shlst(), scratch, std::as_const(step).shares(),
                      calc == 2 ? step.xshoc2() : step.xshoc3(), totcol, errmes)) {
         return;
       }

@@ -107,7 +107,8 @@ const std::array<keyword_row, 11> keyword_rows = {{
 // One call of cmchsh.
 class reader {
  public:
-  reader(const cmchsh_args& a, termination::status_ref errmes) : a_(a), errmes_(errmes), st_(errmes) {}
+  reader(const cmchsh_args& a, const krcm::cmf_store& cm, termination::status_ref errmes)
+      : a_(a), run_cm_(cm), cm_(&cm), errmes_(errmes), st_(errmes) {}
 
   void run();
 
@@ -136,6 +137,11 @@ class reader {
   void finish();
 
   const cmchsh_args& a_;
+  // The stored Command file, and the store the statement at hand is read
+  // from: the Command file's, or the one statement of an automated
+  // homogeneity simulation's shock that takes its place.
+  const krcm::cmf_store& run_cm_;
+  const krcm::cmf_store* cm_;
   termination::status_ref errmes_;
   termination::inner_status st_;
   bool first_ = true;
@@ -323,7 +329,7 @@ void reader::run() {
   const bool homogeneity = a_.autohomosimtodo == 'r' || a_.autohomosimtodo == 'n';
   if (homogeneity) say(R"(\\n Shocks are for your automated homogeneity simulation.)");
   *a_.tshock = 0;
-  const krcm::cmf_store cmf = krcm::store();
+  const krcm::cmf_store& cmf = run_cm_;
   if (a_.closure_failed && (a_.caller == "qg" || a_.caller == "mv")) {
     pass_over();
     return;
@@ -372,7 +378,7 @@ void reader::run() {
 void reader::pass_over() {
   std::array<std::string_view, keyword_rows.size()> keywords{};
   for (std::size_t r = 0; r < keyword_rows.size(); ++r) keywords[r] = keyword_rows[r].keyword;
-  pass_over_statements(keywords, "shock", st_.text);
+  pass_over_statements(keywords, "shock", run_cm_, st_.text);
   if (st_.is_error()) return;
   finish();
 }
@@ -422,12 +428,16 @@ bool reader::homogeneity_shocks() {
     k.index.clear();
     say(R"(\\n Next auto homo sim shock statement is\\b  ")" + lit(text) + "\"");
     cmd_ = 1;
+    const krcm::cmf_store one{k.mmcmch, *k.cmch, k.mmcm, *k.cmst, *k.cmen, k.ncm};  // this statement alone
+    cm_ = &one;
     ok = statement(*row);
+    cm_ = &run_cm_;
   }
-  // The Command file's statements again.
-  *k.cmch = cmch;
-  *k.cmst = cmst;
-  *k.cmen = cmen;
+  // The Command file's statements again, copied back into the same arrays
+  // (the run's store refers to them).
+  std::copy(cmch.begin(), cmch.end(), k.cmch->begin());
+  std::copy(cmst.begin(), cmst.end(), k.cmst->begin());
+  std::copy(cmen.begin(), cmen.end(), k.cmen->begin());
   k.ncm = ncm;
   k.index.clear();
   return ok;
@@ -442,14 +452,14 @@ bool reader::statement(const keyword_row& row) {
   if (!choose(row, positn)) return false;
   // "=" and "select from".
   std::int32_t next = 0;
-  cmexwd("=", positn, next, 0, cmd_, krcm::store(), st_.text);
+  cmexwd("=", positn, next, 0, cmd_, *cm_, st_.text);
   if (st_.is_error()) return false;
   positn = next;
   std::string w;
   std::int32_t start = 0;
   select_ = false;
   if (word_at(positn, w, start, next) && lower(w) == "select") {
-    cmexwd("from", next, positn, 0, cmd_, krcm::store(), st_.text);
+    cmexwd("from", next, positn, 0, cmd_, *cm_, st_.text);
     if (st_.is_error()) return false;
     select_ = true;
   }
@@ -531,7 +541,7 @@ bool reader::values(std::int32_t& positn) {
     }
     for (std::int32_t k = 1; k <= ncsh_; ++k) a_.shock[at(area + k)] = value;
     std::int32_t after = 0;
-    cmexwd(";", next, after, 0, cmd_, krcm::store(), st_.text);
+    cmexwd(";", next, after, 0, cmd_, *cm_, st_.text);
     if (st_.is_error()) return false;
     ratepc_ = key == "rate%";
   } else if (key == "file") {
@@ -819,7 +829,7 @@ bool reader::from_file(std::int32_t positn, std::int32_t expected) {
   std::int32_t after = 0;
   std::string rest;
   if (word_at(positn, rest, start, next) && rest != ";") {
-    cmexwd(";", positn, after, 0, cmd_, krcm::store(), st_.text);
+    cmexwd(";", positn, after, 0, cmd_, *cm_, st_.text);
     if (st_.is_error()) return false;
   }
   return true;
@@ -989,7 +999,7 @@ bool reader::from_coefficient(std::int32_t positn, std::int32_t expected) {
   closure_hooks::call(closure_hooks::hooks().qgwcvva, "qgwcvva", c, st_.text);
   if (st_.is_error()) return false;
   std::int32_t after = 0;
-  cmexwd(";", next, after, 0, cmd_, krcm::store(), st_.text);
+  cmexwd(";", next, after, 0, cmd_, *cm_, st_.text);
   return !st_.is_error();
 }
 
@@ -1207,15 +1217,14 @@ void reader::finish() {
 
 }  // namespace
 
-void cmchsh(const cmchsh_args& a, termination::status_ref errmes) {
+void cmchsh(const cmchsh_args& a, const krcm::cmf_store& cm, termination::status_ref errmes) {
   kr_callinfo::guard g(tag);
-  reader r(a, errmes);
+  reader r(a, cm, errmes);
   r.run();
 }
 
 std::int32_t pass_over_statements(std::span<const std::string_view> keywords, std::string_view what,
-                                  termination::status_ref errmes) {
-  const krcm::cmf_store cmf = krcm::store();
+                                  const krcm::cmf_store& cmf, termination::status_ref errmes) {
   std::int32_t count = 0;
   for (const std::string_view keyword : keywords) {
     for (;;) {

@@ -78,16 +78,16 @@ struct cmchsh_args {
   std::int32_t numucs = -1;
 };
 
-// Processes every shock statement of the Command file (the run's store,
-// module krcm); every statement taken stays marked as taken.
-void cmchsh(const cmchsh_args& a, termination::status_ref errmes);
+// Processes every shock statement of the stored Command file cm; every
+// statement taken stays marked as taken.
+void cmchsh(const cmchsh_args& a, const krcm::cmf_store& cm, termination::status_ref errmes);
 
-// The statements of the Command file that begin with one of keywords, taken
-// as read and left unchecked, for a closure analysis whose closure has
+// The statements of the stored Command file cm that begin with one of
+// keywords, taken as read and left unchecked, for a closure analysis whose closure has
 // errors; when there were any, a note that counts them, what naming them
 // ("shock", "subtotal"). Returns their number.
 std::int32_t pass_over_statements(std::span<const std::string_view> keywords, std::string_view what,
-                                  termination::status_ref errmes);
+                                  const krcm::cmf_store& cm, termination::status_ref errmes);
 
 // The name of the Header Array shock file kept open between statements ("" when
 // none), and the unit it is open on.

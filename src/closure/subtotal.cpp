@@ -53,9 +53,8 @@ void write_subtotal(const lnuist_args& a, std::int32_t number, std::string_view 
 }
 
 // Finds the next "subtotal" statement not yet taken without taking it.
-bool next_statement(termination::status_ref errmes) {
+bool next_statement(const krcm::cmf_store& cm, termination::status_ref errmes) {
   std::int32_t n = 0;
-  const krcm::cmf_store cm = krcm::store();
   cmgnck("subtotal", n, cm, errmes);
   if (n == 0) return false;
   krcm::release_statement(cm, n);
@@ -78,7 +77,7 @@ std::string work_file_name(std::string_view basfil, std::string_view basftp, ter
   return name;
 }
 
-void lnuist(const lnuist_args& a, termination::status_ref errmes) {
+void lnuist(const lnuist_args& a, const krcm::cmf_store& cm, termination::status_ref errmes) {
   kr_callinfo::guard g(tag);
   if (a.caller != "qg" && a.caller != "ln") {
     termination::status_stop(tag, "E-Unexpected CALLER", termination::prog_err_id, errmes);
@@ -88,7 +87,6 @@ void lnuist(const lnuist_args& a, termination::status_ref errmes) {
   inttot(a.nvar, a.nvar, a.vectle, ncol, errmes);
   std::int32_t mmr = 0;
   krbnf1("mmrlr", mmr, errmes);
-  const krcm::cmf_store cm = krcm::store();
   if (a.reexamineall) {
     for (std::int32_t i = 1; i <= cm.ncm; ++i) {
       if (cm.cmst[at(i)] >= 0) continue;
@@ -100,7 +98,7 @@ void lnuist(const lnuist_args& a, termination::status_ref errmes) {
       if (same) krcm::release_statement(cm, i);
     }
   }
-  const bool user = a.iscmdf && next_statement(errmes);
+  const bool user = a.iscmdf && next_statement(cm, errmes);
   if (!user && a.cpapproxassubtot == ' ') return;
   bool openok = false;
   const std::string name = work_file_name(a.basfil, a.basftp, errmes);
@@ -118,7 +116,7 @@ void lnuist(const lnuist_args& a, termination::status_ref errmes) {
                          R"( will be the cumulative\\n    solution from the approximate run.\\n)");
   };
   if (a.cpapproxassubtot == 'f') approximate();
-  while (a.iscmdf && next_statement(errmes)) {
+  while (a.iscmdf && next_statement(cm, errmes)) {
     const std::int32_t n = ++*a.nsubto;
     kr_output::kr_to_out("t", 0, R"(\\n SHOCKED VARIABLES DEFINING SUBTOTAL NUMBER )", std::to_string(n), R"( \\n)");
     std::int32_t totalc = 0;

@@ -20,6 +20,7 @@
 #include "base/fixed_text.h"
 #include "base/termination.h"
 #include "closure/component_statements.h"
+#include "tables/krcm.h"
 
 namespace subtotal {
 
@@ -61,7 +62,8 @@ struct lnuist_args {
   bool reexamineall = false;
 };
 
-void lnuist(const lnuist_args& a, termination::status_ref errmes);
+// The "subtotal" statements are those of the stored Command file cm.
+void lnuist(const lnuist_args& a, const krcm::cmf_store& cm, termination::status_ref errmes);
 
 // The name of the subtotal work file for basfil of codeword basftp.
 std::string work_file_name(std::string_view basfil, std::string_view basftp, termination::status_ref errmes);

@@ -23,6 +23,7 @@
 
 #include "base/fixed_text.h"
 #include "base/termination.h"
+#include "tables/krcm.h"
 
 namespace lu_tear {
 
@@ -88,11 +89,11 @@ class step_columns;
 namespace lu_tear {
 
 // The tearing of the run's left-hand side (debug option 259 on the first
-// pass): the case from "tear-case = <case> ;" of the run's Command file, the
+// pass): the case from "tear-case = <case> ;" of the stored Command file cm, the
 // model tables, the nonzero store and the step's record (the left-hand-side
 // column of every endogenous column, the first right-hand side), then the
 // output files. Rows and columns
 // of a misplaced entry are named by number. Tag "QGTearCVE".
-void qgtearcve(const step_data::step_columns& step, termination::status_ref errmes);
+void qgtearcve(const step_data::step_columns& step, const krcm::cmf_store& cm, termination::status_ref errmes);
 
 }  // namespace lu_tear

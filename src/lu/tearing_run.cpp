@@ -39,13 +39,13 @@ std::span<const T> all(const std::optional<std::vector<T>>& v) {
 
 }  // namespace
 
-void qgtearcve(const step_data::step_columns& step, termination::status_ref errmes) {
+void qgtearcve(const step_data::step_columns& step, const krcm::cmf_store& cm, termination::status_ref errmes) {
   kr_callinfo::guard guard(tag);
   bool found = false;
   std::string tearcase(512, ' ');
   std::int32_t ival = 0;
   float rval = 0.0f;
-  cmpsc("tear-case =", "c", 3, found, tearcase, ival, rval, krcm::store(), errmes);
+  cmpsc("tear-case =", "c", 3, found, tearcase, ival, rval, cm, errmes);
   if (errmes.is_error()) return;
   if (!found) {
     termination::status_stop(tag, "E-Expect \"tear-case = <TearCase> ;\" in Command file", termination::user_err_id,

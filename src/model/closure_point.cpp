@@ -108,7 +108,7 @@ part_result closure_block(run_context& c, termination::status_ref st) {
   const bool context = qgclospluszeros::vars().solnisclosurepluszeros;
   termination_types::error_context analysis("qgmven1clos", context);
   closure_setup::qgen("qg", r1.usoebc, r.informative, qgun1::vars().envun, r.sw.cl.ludecomposetranspose,
-                      std::span<char>(*mvinc5::vars().env), true, m.points.closure, krcm::store(), st);
+                      std::span<char>(*mvinc5::vars().env), true, m.points.closure, c.step, r.cm, st);
   analysis.close();
   // A closure analysis is for a closure that does not solve: its errors have
   // been reported, and the run goes on to write the Solution file of the
@@ -138,9 +138,9 @@ part_result closure_block(run_context& c, termination::status_ref st) {
 // The subtotal statements of a closure analysis whose closure has errors:
 // with the shock statements passed over they have nothing to sum over, so
 // they are taken as read, with a note, and no subtotal is defined.
-void pass_over_subtotals(step_data::step_columns& step, termination::status_ref st) {
+void pass_over_subtotals(step_data::step_columns& step, const krcm::cmf_store& cm, termination::status_ref st) {
   const std::array<std::string_view, 1> keywords{"subtotal"};
-  shock_statements::pass_over_statements(keywords, "subtotal", st);
+  shock_statements::pass_over_statements(keywords, "subtotal", cm, st);
   step.set_nsubto(0);
 }
 
@@ -172,10 +172,10 @@ void shock_processing(run_context& c, termination::status_ref st) {
   // also for the statements of a closure that failed.
   a.closure_analysis = qgclospluszeros::vars().solnisclosurepluszeros || qganalpolclosure::vars().analysepolclosure;
   a.closure_failed = c.pass.points.closure_failed;
-  shock_driver::qgshk(a, st);
+  shock_driver::qgshk(a, r.cm, st);
   if (st.is_error()) return;
   if (a.closure_analysis && a.closure_failed) {
-    pass_over_subtotals(c.step, st);
+    pass_over_subtotals(c.step, r.cm, st);
     return;
   }
   if (c.step.nsubto() <= 0) return;

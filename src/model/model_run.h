@@ -14,6 +14,7 @@
 #include "runfiles/aux_open.h"
 #include "runfiles/axs_header.h"
 #include "runfiles/new_files.h"
+#include "tables/krcm.h"
 
 namespace trov {
 
@@ -89,6 +90,10 @@ struct model_run {
   // subintervals, accuracy, extrapolation) and the new files of the run.
   new_files::qgondf_args ondf;
   setup_results setup;
+  // The stored Command file, made once where the main program stores the
+  // Command file and handed from here to the routines that read its
+  // statements. Its arrays are not allocated again after that.
+  krcm::cmf_store cm;
   std::string status = std::string(termination::status_width, ' ');
 };
 

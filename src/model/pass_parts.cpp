@@ -704,7 +704,7 @@ void end_of_run(model_run& r, const loop_state& s, step_data::step_columns& step
       krseha("off", r.status);
       levels_results::wrlsl4(u.slnun, krbas1::vars().programslfilewritetype.view(), 'A', sim.numbvc, *sim.vclvc1,
                              step.mbncol(), step.qbcol(), step.endsol(), m5.mmlval, m5.tlval, *m5.prelev, *m5.pstlev,
-                             *sim.bvcncp, m5.tcnlst, m5.mmcomp, r.status);
+                             *sim.bvcncp, m5.tcnlst, step.mmcomp(), r.status);
       krseha("on", r.status);
     }
   }

@@ -68,8 +68,8 @@ void define_subtotals(model_run& r, step_data::step_columns& step, termination::
     a.vectle = table_store::whole(c.cvcncp);
     a.mmaxli = m5.mmlist;
     a.shockc = table_store::whole(c.shcomp);
-    a.tshlis = m5.tshlst;
-    a.shockl = table_store::whole(m5.shlst);
+    a.tshlis = step.tshlst();
+    a.shockl = step.shlst();
     a.excmp = table_store::whole(c.excmp);
     a.texlst = m5.texlst;
     a.exlst = table_store::whole(m5.exlst);
@@ -79,7 +79,7 @@ void define_subtotals(model_run& r, step_data::step_columns& step, termination::
     a.sbtdes = &desc;
     a.bigset = bigset;
     a.subset = subset;
-    a.mmaxle = std::max(m5.mmcomp, 1);
+    a.mmaxle = std::max(step.mmcomp(), 1);
     a.vcnind = table_store::whole(c.cvcnin);
     a.vcstn = table_store::whole(c.cvcstn);
     a.tables = run.tables();
@@ -87,7 +87,7 @@ void define_subtotals(model_run& r, step_data::step_columns& step, termination::
     a.cvclvn = &levels;
     a.cpapproxassubtot = cpch2::vars().cpapproxassubtot;
     a.reexamineall = again;
-    subtotal::lnuist(a, st);
+    subtotal::lnuist(a, r.cm, st);
     if (st.is_error()) return;
     if (count != step.nsubto()) {
       termination::status_stop(tag, "E - Inconsistent NSUBTO", termination::prog_err_id, st);

@@ -119,7 +119,7 @@ void pass_start(run_context& c, termination::status_ref st) {
     // The sets of the post-sim part on the Solution file.
     solution_file::qgssim_args a;
     a.action = "juststss";
-    solution_file::qgssim(a, c.step, st);
+    solution_file::qgssim(a, c.step, c.run.cm, st);
     if (st.is_error()) return;
     if (qgbas1::vars().autohomosimtodo != ' ') homocheck::qgthsim(qgun1::vars().slnun, true, c.step, st);
   }

@@ -152,17 +152,21 @@ void rewrite_command_file(model_run& r) {
 // before the run stops; then the debug options the Command file lists.
 void store_command_file(model_run& r) {
   krcm::kralcm("p", 1, 1, r.status);
-  if (!r.sw.iscmdf) return;
+  if (!r.sw.iscmdf) {
+    r.cm = krcm::store();
+    return;
+  }
   qgrcmf(true, r.status);
   auto& cm = krcm::vars();
   krcm::kralcm("d", cm.ncm, (*cm.cmst)[0], r.status);
   qgrcmf(false, r.status);
-  cmdbop(krcm::store(), qgdebg::mmdebg, qgdebg::vars().debg, r.status);
+  r.cm = krcm::store();
+  cmdbop(r.cm, qgdebg::mmdebg, qgdebg::vars().debg, r.status);
 }
 
 void count_extra_statements(model_run& r) {
   auto& n = r.extra;
-  qgcexs(r.sw.iscmdf, krcm::store(), n.nexfl, n.nexst, n.nexss, n.nexwr, n.nexds, n.nexig, n.nextr, qgdebg::mmdebg,
+  qgcexs(r.sw.iscmdf, r.cm, n.nexfl, n.nexst, n.nexss, n.nexwr, n.nexds, n.nexig, n.nextr, qgdebg::mmdebg,
          qgdebg::vars().debg, r.status);
 }
 
@@ -173,7 +177,7 @@ void open_auxiliary_files(model_run& r) {
   auto& u = qgun1::vars();
   auto& lg = qglg1::vars();
   auto& b1 = qgbas1::vars();
-  aux_open::qgoaxf("qg", b1.axsfil, b1.axtfil, u.axsun, u.axtun, lg.axsop, lg.axtop, r.sw.iscmdf, r.status);
+  aux_open::qgoaxf("qg", b1.axsfil, b1.axtfil, u.axsun, u.axtun, lg.axsop, lg.axtop, r.sw.iscmdf, r.cm, r.status);
   aux_open::qgipnv("qg", fixed_text::pad(r.md.banner, 70), u.axtun, r.informative, r.status);
 }
 
@@ -203,7 +207,7 @@ char statement_value_letter(std::string_view keyword, const krcm::cmf_store& cm,
 bool simulation_not_available_yet(model_run& r) {
   if (!r.md.equation_blocks.empty() || !r.sw.iscmdf) return false;
   if (r.sw.cl.nosim || r.sw.tnsm || r.sw.tneq) return false;
-  const krcm::cmf_store cm = krcm::store();
+  const krcm::cmf_store& cm = r.cm;
   if (statement_value_letter("simulation", cm, r.status) == 'n' || statement_value_letter("NEQ", cm, r.status) == 'y')
     return false;
   out(R"(\\n %% This program cannot simulate yet: the model's equation blocks (its equations,\\n   backsolves and updates) are not in it.)");
@@ -225,7 +229,7 @@ void general_statements(model_run& r) {
   const qgopcf_context args{
       .caller = "qg",
       .prognv = r.md.banner,
-      .cm = krcm::store(),
+      .cm = r.cm,
       .given = {.offer_csshm = sw.offer_csshm,
                 .ismastersetcommandline = sw.cl.ismastersetcommandline,
                 .numberslavessetcommandline = sw.cl.numberslavessetcommandline},
@@ -335,7 +339,7 @@ void data_job_memory(model_run& r) {
   if (c.numeq != 0 || c.numvc != 0) return;
   b1.datamaniplowmem = true;
   cmpyn("data job low memory", b1.datamaniplowmem, "Using low memory for data jobs",
-        "Not using low memory for data jobs", krcm::store(), r.status);
+        "Not using low memory for data jobs", r.cm, r.status);
   b1.datamanipminmem = qgdebg::is_on(qgdebg::data_job_minimum_memory);
   if (b1.datamanipminmem) krmkdir(fixed_text::trim_right(b1.progscratchdir.view()), r.status);
 }

@@ -147,7 +147,7 @@ struct pass_state {
 // solve's arguments refer to the same record).
 struct run_context {
   run_context(model_run& r, loop_state& l, step_data::step_columns& s)
-      : run(r), loops(l), pass{.solve = {.step = {.sim = {.step = s}}}}, step(s) {}
+      : run(r), loops(l), pass{.solve = {.step = {.sim = {.step = s}, .cm = &r.cm}}}, step(s) {}
   model_run& run;     // the set-up's results and the run's switches (qgprog, simulation_setup)
   loop_state& loops;  // the values of the loops (run_loops; the parts write only what loop_state says)
   pass_state pass;    // the parts' own records

@@ -80,7 +80,7 @@ bool element_file_and_extra_statements(model_run& r) {
   if (b1.datamanipminmem) krmkdir(fixed_text::trim_right(b1.progscratchdir.view()), r.status);
   // The extra statements of the Command file: checked, entered in the
   // tables and recorded on the EXS work file.
-  extra_driver::qgpeac(u.exsun, qglg1::vars().exsop, r.setup.exsuse, r.counts.allexs, krcm::store(), r.setup.el2un,
+  extra_driver::qgpeac(u.exsun, qglg1::vars().exsop, r.setup.exsuse, r.counts.allexs, r.cm, r.setup.el2un,
                        r.status);
   if (termination::is_error(r.status)) return false;
   return true;
@@ -138,11 +138,11 @@ void closure_and_subtotals(model_run& r, step_data::step_columns& step) {
   auto& cm = krcm::vars();
   s.doclos = s.doshck = false;
   if (sw.iscmdf && sw.pgdms && cm.cmst && cm.cmch && cm.cmen) {
-    closure_census::qgclos(s.doclos, s.doshck, s.isfnlv, krcm::store(), r.status);
+    closure_census::qgclos(s.doclos, s.doshck, s.isfnlv, r.cm, r.status);
   }
   auto& m5 = mvinc5::vars();
   std::int32_t nsubto = step.nsubto();
-  closure_census::qgcsbt(sw.iscmdf, r.counts.pgdsim, krcm::store(), nsubto, qgdebg::mmdebg, qgdebg::vars().debg,
+  closure_census::qgcsbt(sw.iscmdf, r.counts.pgdsim, r.cm, nsubto, qgdebg::mmdebg, qgdebg::vars().debg,
                          r.status);
   step.set_nsubto(nsubto);
   s.nsubtoac = step.nsubto();
@@ -229,7 +229,7 @@ void new_files_of_the_run(model_run& r, step_data::step_columns& step) {
   l.multistepcalcsset = cl.multistepcalcssetcommandline;
   l.multistepcalcs = cl.multistepcalcscommandline;
   l.udcset = cl.udcsetcommandline;
-  new_files::qgondf(a, r.status);
+  new_files::qgondf(a, r.cm, r.status);
   if (termination::is_error(r.status)) return;
   // What the later phases take from the settings.
   r.sw.usenwt = a.s.usenwt;
@@ -492,7 +492,7 @@ void data_files(model_run& r) {
 void prepare(model_run& r, step_data::step_columns& step) {
   auto& sw = r.sw;
   if (r.counts.numcp > 0) {
-    complementarity::qgcpbt(sw.iscmdf, krcm::store(), r.status);
+    complementarity::qgcpbt(sw.iscmdf, r.cm, r.status);
     if (termination::is_error(r.status)) return;
   }
   if (!mvinc1::sim().runtcs) {
@@ -532,7 +532,7 @@ void prepare(model_run& r, step_data::step_columns& step) {
     auto& sz = qgstmnz::vars();
     auto& cm = krcm::vars();
     if (cm.cmst && cm.cmch && cm.cmen) {
-      start_sizes::qgsnz("qg", sw.use48, sz.stmnz, sz.stmnz1, sz.stmnz2, krcm::store(), r.status);
+      start_sizes::qgsnz("qg", sw.use48, sz.stmnz, sz.stmnz1, sz.stmnz2, r.cm, r.status);
       if (termination::is_error(r.status)) return;
     }
   }

@@ -85,7 +85,7 @@ part_result solve(run_context& c, termination::status_ref st, step_routine step)
     ta.nmsts0 = cpin1::vars().nmsts0;
     ta.mstsl0 = cpin1::vars().mstsl0;
     ta.nsubtoac = r.setup.nsubtoac;
-    solution_file::qgssim(ta, c.step, st);
+    solution_file::qgssim(ta, c.step, r.cm, st);
     if (st.is_error()) return part_result::go_on;
     m.solve.top_written = true;
     // An abandoned simulation, and one by the path method, end once the

@@ -209,7 +209,7 @@ bool write_topsol_file(const wfsl_args& a, const std::string& name, termination:
   closure_lists::wrptr(unit, "ORND", "4b", "Endogenous components (condensed only)", c.numcvc, size_of(c.endcmp),
                        whole(c.endcmp), m.tndlst, m.mmlist, whole(m.endlst), errmes);
   closure_lists::wrptr(unit, "SHCK", "4b", "Shocked components (condensed only)", c.numcvc, size_of(c.shcomp),
-                       whole(c.shcomp), m.tshlst, m.mmlist, whole(m.shlst), errmes);
+                       whole(c.shcomp), a.step.tshlst(), m.mmlist, a.step.shlst(), errmes);
   if (errmes.is_error()) return false;
 
   // The shocks as the master's solution work file holds them.

@@ -253,8 +253,9 @@ void qgcmst(std::int32_t slnun, char ssl, std::int32_t numbvc, std::span<const s
       } else {
         const std::int32_t k = ssl == 'a' ? n - nsubto : step.nmstsl();
         ld.desc = "Results from the " + number(step.mstsl()[static_cast<std::size_t>(k - 1)]) + "-step solution";
-        const auto& shl = table_store::whole(m5.shlst);
-        ld.list.assign(shl.begin(), shl.begin() + std::min<std::size_t>(shl.size(), static_cast<std::size_t>(std::max(m5.tshlst, 0))));
+        const auto shl = step.shlst();
+        const auto nshl = static_cast<std::size_t>(std::max(step.tshlst(), 0));
+        ld.list.assign(shl.begin(), shl.begin() + std::min<std::size_t>(shl.size(), nshl));
         std::vector<std::int32_t> cvc(shcomp.begin(), shcomp.begin() + std::min<std::size_t>(shcomp.size(), static_cast<std::size_t>(std::max(numcvc, 0))));
         spread(cvc, ld.comp);
       }

@@ -69,7 +69,7 @@ void qgpbu(const qgpbu_args& a, step_data::step_columns& step, termination::stat
       for (std::int32_t c = 1; c <= tbcol; ++c) mstsol(c, 1, 1) = cpmsol[static_cast<std::size_t>(c - 1)];
     } else {
       lu_vectors::fulsln(m.numcvc, whole(m.cvcncp), whole(m.endcmp), whole(m.excmp), whole(m.shcomp),
-                         whole(m5.endlst), whole(m5.exlst), whole(m5.shlst), std::as_const(step).shares(), rhs(1),
+                         whole(m5.endlst), whole(m5.exlst), step.shlst(), std::as_const(step).shares(), rhs(1),
                          fulsol);
       if (a.cpdoap) {
         if (!step.copies_allocated()) return stop("E-CPFSOL not allocated");

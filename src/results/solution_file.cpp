@@ -242,7 +242,8 @@ struct list_in {
 };
 
 std::int32_t choose(bool from_cmf, std::string_view olddes, std::string_view newdes, char deflt, const list_in& old,
-                    const list_in& dflt, work_list& out, termination::status_ref errmes) {
+                    const list_in& dflt, work_list& out, const step_data::step_columns& step,
+                    termination::status_ref errmes) {
   const std::vector<std::int32_t>& oldcom = old.com;
   const std::int32_t noldls = old.nls;
   const std::span<const std::int32_t> oldlis = old.lis;
@@ -261,7 +262,7 @@ std::int32_t choose(bool from_cmf, std::string_view olddes, std::string_view new
   std::int32_t totalc = 0;
   const std::int32_t mmlist = std::max(m5.mmlist, 1);
   if (from_cmf) {
-    std::vector<std::int32_t> comps(static_cast<std::size_t>(std::max(m5.mmcomp, 1)), 0);
+    std::vector<std::int32_t> comps(static_cast<std::size_t>(std::max(step.mmcomp(), 1)), 0);
     std::string desc(77, ' ');
     cmchss(olddes, newdes, deflt, numbvc, names, vectle, mmlist, "MMLIST", oldcom, noldls,
                                  oldlis, defcom, ndefls, deflis, out.counts, out.total, out.entries, totalc, 80,
@@ -294,31 +295,24 @@ std::int32_t choose(bool from_cmf, std::string_view olddes, std::string_view new
   return errmes.is_error() ? -1 : totalc;
 }
 
-// The closure of the shocks in a policy-closure analysis: the shocks recoded
-// against the base Solution file's closure and shocks. False after a stop.
-bool recode_shocks(bool iscmdf, step_data::step_columns& step, termination::status_ref errmes) {
-  auto stop = [&](std::string_view text, int cls) {
-    termination::status_stop(tag, text, cls, errmes);
-    return false;
-  };
-  auto& m = mvinc1::sim();
-  auto& m5 = mvinc5::vars();
-  const auto& q = qbqgcom1::vars();
-  const std::int32_t numcvc = m.numcvc, numbvc = m.numbvc;
-  const std::int32_t mmlist = std::max(m5.mmlist, 1);
-  const auto cvcncp = whole(m.cvcncp).first(static_cast<std::size_t>(std::max(numcvc, 0)));
-  const std::int32_t totcol = std::accumulate(cvcncp.begin(), cvcncp.end(), 0);
-  const auto ncol = static_cast<std::size_t>(std::max(totcol, 1));
-  // 1. The current status of each component: "s" shocked, "y" exogenous.
-  std::vector<char> now(ncol, 'n'), base(ncol, 'n');
-  closure_lists::ssltc('y', 'n', whole(m.excmp), whole(m5.exlst), cvcncp, totcol, numcvc, mmlist,
-                       static_cast<std::int32_t>(ncol), 1, now, errmes);
-  closure_lists::ssltc2(true, 's', 'n', whole(m.shcomp), whole(m5.shlst), cvcncp, totcol, numcvc, mmlist,
-                        static_cast<std::int32_t>(ncol), 1, now, errmes);
-  if (errmes.is_error()) return false;
+// A stop of the recoding of the shocks: false, for its step to return.
+bool recode_stop(std::string_view text, int cls, termination::status_ref errmes) {
+  termination::status_stop(tag, text, cls, errmes);
+  return false;
+}
 
-  // 2. The base file.
-  const krcm::cmf_store cm = krcm::store();
+// The sizes of the condensed system that the recoding of the shocks works in.
+struct recode_sizes {
+  std::int32_t numcvc = 0, numbvc = 0;
+  std::int32_t mmlist = 1;
+  std::span<const std::int32_t> cvcncp;
+  std::int32_t totcol = 0;
+  std::size_t ncol = 1;  // the letters' length
+};
+
+// 2. The base file ("base analyse-closure file = * ;"), opened on unit:
+// false after a stop.
+bool open_base_file(bool iscmdf, const krcm::cmf_store& cm, std::int32_t& unit, termination::status_ref errmes) {
   bool found = false;
   std::string name(512, ' ');
   if (iscmdf) {
@@ -330,7 +324,7 @@ bool recode_shocks(bool iscmdf, step_data::step_columns& step, termination::stat
   if (!found) {
     kr_output::kr_to_out("t", 0, " %% Expect statement of the form \"base analyse-closure file = * ;\"",
                          "   but did not find one on the Command file.");
-    return stop("E-Base analyse-closure file not specified", termination::user_err_id);
+    return recode_stop("E-Base analyse-closure file not specified", termination::user_err_id, errmes);
   }
   bool cmrtok = false;
   std::string root(512, ' ');
@@ -342,7 +336,6 @@ bool recode_shocks(bool iscmdf, step_data::step_columns& step, termination::stat
   krsuf("sln", suffix, lsuf, errmes);
   kromsf(name, fixed_text::trim_right(suffix), errmes);
   if (errmes.is_error()) return false;
-  std::int32_t unit = 0;
   std::string desc = "BASSLU";
   kruni2("new", unit, desc, errmes);
   bool ok = false;
@@ -350,32 +343,41 @@ bool recode_shocks(bool iscmdf, step_data::step_columns& step, termination::stat
   opflps(unit, "old", "unformatted", fixed_text::trim_right(name), fixed_text::trim_right(suffix), full, ok, errmes);
   if (!ok) {
     krunit("end", unit, errmes);
-    return stop("E-Cannot open Base analyse-closure file", termination::user_err_id);
+    return recode_stop("E-Cannot open Base analyse-closure file", termination::user_err_id, errmes);
   }
+  return true;
+}
 
-  // 3. Its closure, shocked list and shock values.
+// 3. The base file's closure, shocked list and shock values: the letters of
+// its components ("s" shocked, "y" exogenous) in base and its shocks in
+// shockb. The file is closed after.
+bool read_base(std::int32_t unit, const recode_sizes& z, const step_data::step_columns& step, std::vector<char>& base,
+               std::vector<float>& shockb, termination::status_ref errmes) {
+  const auto& m = mvinc1::sim();
+  const auto& q = qbqgcom1::vars();
+  const std::int32_t numcvc = z.numcvc, numbvc = z.numbvc, mmlist = z.mmlist;
   std::int32_t numcvcfile = 0, versn = 0, texb = 0, tndb = 0;
   std::string model(8, ' '), modid(60, ' ');
   const auto n = static_cast<std::size_t>(std::max(numcvc, 1));
   std::vector<text15> namesb(n);
   std::vector<std::int32_t> ncpb(n, 0), excb(n, 0), endb(n, 0);
   std::vector<std::int32_t> exlb(static_cast<std::size_t>(mmlist), 0), endlb(exlb.size(), 0);
-  environment_file::rdensl(unit, false, numcvcfile, numcvc, std::max(m5.mmcomp, 1), model, versn, modid, namesb, ncpb, excb, endb,
-         mmlist, "MMLIST", texb, exlb, tndb, endlb, false, errmes);
+  environment_file::rdensl(unit, false, numcvcfile, numcvc, std::max(step.mmcomp(), 1), model, versn, modid, namesb,
+                           ncpb, excb, endb, mmlist, "MMLIST", texb, exlb, tndb, endlb, false, errmes);
   if (errmes.is_error()) return false;
   const auto bvcncp = whole(m.bvcncp).first(static_cast<std::size_t>(std::max(numbvc, 0)));
   std::vector<std::int32_t> bshb(static_cast<std::size_t>(std::max(numbvc, 1)), 0), shlb(exlb.size(), 0);
   std::int32_t tshb = 0;
   closure_lists::rptrd(unit, "SHCK", true, "ha", numbvc, bvcncp, bshb, tshb, mmlist, "MMLIST", shlb, errmes);
   if (errmes.is_error()) return false;
-  std::vector<float> shockb(static_cast<std::size_t>(std::max(step.mmshk(), 1)), 0.0f);
+  shockb.assign(static_cast<std::size_t>(std::max(step.mmshk(), 1)), 0.0f);
   {
     std::string ln(70, ' ');
     termination::inner_status st(errmes);
     getrmc(unit, "SHOC", shockb, std::max(step.mmshk(), 1), 1, std::max(step.mmshk(), 1), 1, ln, st.text);
     if (st.is_error()) {
       const std::string text(fixed_text::trim_right(st.text));
-      return stop(text, termination::user_err_id);
+      return recode_stop(text, termination::user_err_id, errmes);
     }
   }
   std::vector<std::int32_t> shcb(n, 0);
@@ -389,23 +391,30 @@ bool recode_shocks(bool iscmdf, step_data::step_columns& step, termination::stat
       if (kcvc <= numcvc && kbvc <= numbvc) shcb[static_cast<std::size_t>(kcvc - 1)] = bshb[static_cast<std::size_t>(kbvc - 1)];
     }
   }
-  if (kcvc != numcvc) return stop("E-KCVC/NUMCVC problem", termination::prog_err_id);
-  if (kbvc != numbvc) return stop("E-KBVC/NUMBVC problem", termination::prog_err_id);
+  if (kcvc != numcvc) return recode_stop("E-KCVC/NUMCVC problem", termination::prog_err_id, errmes);
+  if (kbvc != numbvc) return recode_stop("E-KBVC/NUMBVC problem", termination::prog_err_id, errmes);
   clseq(unit, "keep", errmes);
   krunit("end", unit, errmes);
-  closure_lists::ssltc('y', 'n', excb, exlb, cvcncp, totcol, numcvc, mmlist, static_cast<std::int32_t>(ncol), 1, base,
-                       errmes);
-  closure_lists::ssltc2(true, 's', 'n', shcb, shlb, cvcncp, totcol, numcvc, mmlist, static_cast<std::int32_t>(ncol), 1,
-                        base, errmes);
-  if (errmes.is_error()) return false;
+  closure_lists::ssltc('y', 'n', excb, exlb, z.cvcncp, z.totcol, numcvc, mmlist, static_cast<std::int32_t>(z.ncol), 1,
+                       base, errmes);
+  closure_lists::ssltc2(true, 's', 'n', shcb, shlb, z.cvcncp, z.totcol, numcvc, mmlist,
+                        static_cast<std::int32_t>(z.ncol), 1, base, errmes);
+  return !errmes.is_error();
+}
 
-  // 4. The new shocks, component by component.
+// 4. The new shocks, component by component, from the letters now and in
+// the base file: the shock work list, its counts and the shocked list.
+bool new_shocks(const recode_sizes& z, step_data::step_columns& step, const std::vector<char>& now,
+                const std::vector<char>& base, const std::vector<float>& shockb, termination::status_ref errmes) {
+  auto& m = mvinc1::sim();
+  auto& m5 = mvinc5::vars();
+  const auto cvcncp = z.cvcncp;
   std::vector<float> values;
   std::vector<std::int32_t> entries;
   const auto current = std::as_const(step).totals();
   std::int32_t kb = 0, kc = 0;  // shocks taken from the base and current values
   std::size_t pos = 0;
-  for (std::int32_t v = 1; v <= numcvc; ++v) {
+  for (std::int32_t v = 1; v <= z.numcvc; ++v) {
     std::vector<std::int32_t> listed;
     for (std::int32_t j = 1; j <= cvcncp[static_cast<std::size_t>(v - 1)]; ++j, ++pos) {
       const char b = base[pos], c = now[pos];
@@ -427,13 +436,40 @@ bool recode_shocks(bool iscmdf, step_data::step_columns& step, termination::stat
     at(m.shcomp, v) = nl;
     if (nl > 0 && nl < cvcncp[static_cast<std::size_t>(v - 1)]) entries.insert(entries.end(), listed.begin(), listed.end());
   }
-  if (static_cast<std::int32_t>(values.size()) > step.mmshk()) return stop("E-MMSHK too small", termination::user_err_id);
-  if (static_cast<std::int32_t>(entries.size()) > m5.mmlist) return stop("E-MMLIST too small", termination::user_err_id);
+  if (static_cast<std::int32_t>(values.size()) > step.mmshk())
+    return recode_stop("E-MMSHK too small", termination::user_err_id, errmes);
+  if (static_cast<std::int32_t>(entries.size()) > m5.mmlist)
+    return recode_stop("E-MMLIST too small", termination::user_err_id, errmes);
   std::copy(values.begin(), values.end(), step.totals().begin());
   std::copy(entries.begin(), entries.end(), m5.shlst->begin());
   step.tshock() = static_cast<std::int32_t>(values.size());
   m5.tshlst = static_cast<std::int32_t>(entries.size());
   return true;
+}
+
+// The closure of the shocks in a policy-closure analysis: the shocks recoded
+// against the base Solution file's closure and shocks. False after a stop.
+bool recode_shocks(bool iscmdf, step_data::step_columns& step, const krcm::cmf_store& cm,
+                   termination::status_ref errmes) {
+  const auto& m = mvinc1::sim();
+  recode_sizes z;
+  z.numcvc = m.numcvc;
+  z.numbvc = m.numbvc;
+  z.mmlist = std::max(mvinc5::vars().mmlist, 1);
+  z.cvcncp = whole(m.cvcncp).first(static_cast<std::size_t>(std::max(z.numcvc, 0)));
+  z.totcol = std::accumulate(z.cvcncp.begin(), z.cvcncp.end(), 0);
+  z.ncol = static_cast<std::size_t>(std::max(z.totcol, 1));
+  // 1. The current status of each component: "s" shocked, "y" exogenous.
+  std::vector<char> now(z.ncol, 'n'), base(z.ncol, 'n');
+  closure_lists::ssltc('y', 'n', whole(m.excmp), whole(mvinc5::vars().exlst), z.cvcncp, z.totcol, z.numcvc, z.mmlist,
+                       static_cast<std::int32_t>(z.ncol), 1, now, errmes);
+  closure_lists::ssltc2(true, 's', 'n', whole(m.shcomp), std::as_const(step).shlst(), z.cvcncp, z.totcol, z.numcvc,
+                        z.mmlist, static_cast<std::int32_t>(z.ncol), 1, now, errmes);
+  if (errmes.is_error()) return false;
+  std::int32_t unit = 0;
+  std::vector<float> shockb;
+  return open_base_file(iscmdf, cm, unit, errmes) && read_base(unit, z, step, base, shockb, errmes) &&
+         new_shocks(z, step, now, base, shockb, errmes);
 }
 
 }  // namespace
@@ -465,150 +501,198 @@ void qgbvc1(termination::status_ref errmes) {
   m.nbvcsn = used;
 }
 
-void qgssim(const qgssim_args& a, step_data::step_columns& step, termination::status_ref errmes) {
-  kr_callinfo::guard guard(tag);
-  auto stop = [&](std::string_view text, int cls = termination::prog_err_id) {
-    termination::status_stop(tag, text, cls, errmes);
-  };
-  const std::string act(fixed_text::trim_right(a.action));
-  if (act != "all" && act != "notstss" && act != "juststss") return stop("E-Unexpected ACTION:" + std::string(a.action));
-  const std::int32_t unit = qgun1::vars().slnun;
-  const std::string type(krbas1::vars().programslfilewritetype.view());
-  if (act == "juststss") {
-    write_sets(unit, type, errmes);
-    return;
-  }
+namespace {
 
+// What the steps of qgssim share: the call, the Solution file's unit and
+// layout, the run's switches, the lists of the condensed and backsolved
+// variables the top of the file is written from, and the retained lists
+// chosen for it.
+struct ssim_state {
+  const qgssim_args& a;
+  step_data::step_columns& step;
+  const krcm::cmf_store& cm;  // the stored Command file
+  termination::status_ref errmes;
+  std::string act;  // the action, without trailing blanks
+  std::int32_t unit = 0;
+  std::string type;  // the file's layout ("4b" the older one)
+  bool recovery = false, iscmdf = false;
+  bool analyse = false, policy = false;  // a closure analysis, a policy-closure analysis
+  std::int32_t numbvc = 0;
+  std::vector<std::int32_t> bexcmp, bndcmp, bshcmp;  // counts per variable of the results
+  std::int32_t mmlist = 1;
+  std::span<std::int32_t> endlst;
+  std::optional<work_list> cnd;  // the cumulatively-retained components
+  std::int32_t nretained = 0;
+  std::optional<work_list> slx;  // the XAC-retained components, when chosen
+  std::int32_t mmr = 0;          // the record length for reals of the older layout
+  cnd_work::component_list retained;
+};
+
+// A stop of the routine: false, for its step to return.
+bool stop(const ssim_state& s, std::string_view text, int cls = termination::prog_err_id) {
+  termination::status_stop(tag, text, cls, s.errmes);
+  return false;
+}
+
+// The action and the calls that write nothing: false when the routine is done
+// (the sets alone, the accurate run of a complementarity simulation) or stops.
+bool call_writes_top(ssim_state& s) {
+  if (s.act != "all" && s.act != "notstss" && s.act != "juststss")
+    return stop(s, "E-Unexpected ACTION:" + std::string(s.a.action));
+  s.unit = qgun1::vars().slnun;
+  s.type = std::string(krbas1::vars().programslfilewritetype.view());
+  if (s.act == "juststss") {
+    write_sets(s.unit, s.type, s.errmes);
+    return false;
+  }
   // The accurate run of a complementarity simulation writes nothing; its
   // approximate run comes here only at the start of a step.
-  if (cplog::vars().cpdoac) return;
-  if (cplog::vars().cpdoap && a.cprdos) return stop("E-Expect CPRDOS false here");
+  if (cplog::vars().cpdoac) return false;
+  if (cplog::vars().cpdoap && s.a.cprdos) return stop(s, "E-Expect CPRDOS false here");
   // A second top part stops before its dialogues ask anything again.
-  if (g.wrtpsl) return stop("E-Top of Solution file written twice");
+  if (g.wrtpsl) return stop(s, "E-Top of Solution file written twice");
+  return true;
+}
 
-  // 1. Switches.
-  const bool recovery = krrec(errmes);
-  const bool iscmdf = krcmdf(errmes);
-  auto& m = mvinc1::sim();
-  auto& m5 = mvinc5::vars();
-  auto& q = qbqgcom1::vars();
-  if (mvinc1::vars().scshm) return stop("E-Expect SCSHM false");
-  const bool analyse = qgclospluszeros::vars().solnisclosurepluszeros;
-  const bool policy = qganalpolclosure::vars().analysepolclosure;
+// 1. Switches.
+bool switches(ssim_state& s) {
+  s.recovery = krrec(s.errmes);
+  s.iscmdf = krcmdf(s.errmes);
+  if (mvinc1::vars().scshm) return stop(s, "E-Expect SCSHM false");
+  s.analyse = qgclospluszeros::vars().solnisclosurepluszeros;
+  s.policy = qganalpolclosure::vars().analysepolclosure;
+  return true;
+}
 
-  // 2. The shock values back from the shock work file: when asked, and
-  // whenever the array holds a pass's shares (a first pass that formed its
-  // right-hand side from stored entries split the totals), so that the
-  // file's shocks are the totals.
-  if (a.lhrhdn || step.shock_holds() != step_data::step_columns::shock_content::totals) {
+// 2. The shock values back from the shock work file: when asked, and
+// whenever the array holds a pass's shares (a first pass that formed its
+// right-hand side from stored entries split the totals), so that the
+// file's shocks are the totals.
+bool shocks_back(ssim_state& s) {
+  step_data::step_columns& step = s.step;
+  if (s.a.lhrhdn || step.shock_holds() != step_data::step_columns::shock_content::totals) {
     const std::int32_t swkun = qgun1::vars().swkun;
-    krrew(swkun, errmes);
+    krrew(swkun, s.errmes);
     std::string tempch(4, ' ');
-    posfil(swkun, "SHOC", tempch, errmes);
-    if (errmes.is_error()) return;
+    posfil(swkun, "SHOC", tempch, s.errmes);
+    if (s.errmes.is_error()) return false;
     std::string fill(4, ' ');
-    r1r1bd(swkun, std::max(step.mmshk(), 1), "MMSHK", step.new_totals(), 1, step.tshock(), "    ", fill, errmes);
-    if (errmes.is_error()) return;
+    r1r1bd(swkun, std::max(step.mmshk(), 1), "MMSHK", step.new_totals(), 1, step.tshock(), "    ", fill, s.errmes);
+    if (s.errmes.is_error()) return false;
   }
+  return true;
+}
 
-  // 3. A policy-closure analysis recodes the shocks against its base file.
-  if (policy && !recode_shocks(iscmdf, step, errmes)) return;
-
-  // 4. and 5. The argument lists and the counts per variable.
-  qgbvc1(errmes);
-  if (errmes.is_error()) return;
-  const std::int32_t numbvc = m.numbvc;
-  std::vector<std::int32_t> bexcmp, bndcmp, bshcmp;
-  {
-    std::int32_t kc = 0, kb = 0;
-    for (std::int32_t v = 1; v <= q.numvc; ++v) {
-      const char s = at(q.vcstat, v);
-      if (s == 'c') {
-        ++kc;
-        ++kb;
-        bexcmp.push_back(at(m.excmp, kc));
-        bndcmp.push_back(at(m.endcmp, kc));
-        bshcmp.push_back(at(m.shcomp, kc));
-      } else if (s == 'b') {
-        ++kb;
-        bexcmp.push_back(0);
-        bndcmp.push_back(at(m.bvcncp, kb));
-        bshcmp.push_back(0);
-      }
+// 4. and 5. The argument lists and the counts per variable.
+bool counts_per_variable(ssim_state& s) {
+  qgbvc1(s.errmes);
+  if (s.errmes.is_error()) return false;
+  const auto& m = mvinc1::sim();
+  const auto& q = qbqgcom1::vars();
+  s.numbvc = m.numbvc;
+  std::int32_t kc = 0, kb = 0;
+  for (std::int32_t v = 1; v <= q.numvc; ++v) {
+    const char st = at(q.vcstat, v);
+    if (st == 'c') {
+      ++kc;
+      ++kb;
+      s.bexcmp.push_back(at(m.excmp, kc));
+      s.bndcmp.push_back(at(m.endcmp, kc));
+      s.bshcmp.push_back(at(m.shcomp, kc));
+    } else if (st == 'b') {
+      ++kb;
+      s.bexcmp.push_back(0);
+      s.bndcmp.push_back(at(m.bvcncp, kb));
+      s.bshcmp.push_back(0);
     }
-    if (kb != numbvc) return stop("E-KBVC/NUMBVC problem");
   }
-  const std::int32_t mmlist = std::max(m5.mmlist, 1);
-  const auto endlst = whole(m5.endlst);
+  if (kb != s.numbvc) return stop(s, "E-KBVC/NUMBVC problem");
+  auto& m5 = mvinc5::vars();
+  s.mmlist = std::max(m5.mmlist, 1);
+  s.endlst = whole(m5.endlst);
+  return true;
+}
 
-  // 6. The cumulatively-retained components.
-  work_list cnd(numbvc, mmlist);
-  std::int32_t nretained = 0;
-  if (iscmdf) {
+// 6. The cumulatively-retained components.
+bool choose_retained(ssim_state& s) {
+  const std::int32_t tndlst = mvinc5::vars().tndlst;
+  s.cnd.emplace(s.numbvc, s.mmlist);
+  const list_in endogenous{s.bndcmp, tndlst, s.endlst};
+  if (s.iscmdf) {
     kr_output::kr_to_out_1("t", 0,
                            "\\\\n CUMULATIVELY-RETAINED ENDOGENOUS\\\\n --------------------------------\\\\n");
-    nretained = choose(true, "endogenous", "cumulatively-retained endogenous", 'a', {bndcmp, m5.tndlst, endlst},
-                       {bndcmp, m5.tndlst, endlst}, cnd, errmes);
-    if (nretained < 0) return;
+    s.nretained = choose(true, "endogenous", "cumulatively-retained endogenous", 'a', endogenous, endogenous, *s.cnd,
+                         s.step, s.errmes);
+    return s.nretained >= 0;
+  }
+  for (;;) {
+    s.nretained = choose(false, "endogenous", "cumulatively-retained endogenous", 'a', endogenous, endogenous, *s.cnd,
+                         s.step, s.errmes);
+    if (s.nretained < 0) return false;
+    if (s.nretained > 0) return true;
+    kr_output::kr_to_out("t", 0, "\\\\n At least one component must be cumulatively-retained endogenous.");
+    if (!s.recovery) return stop(s, "E-No cumulatively-retained component", termination::inp_non_recov_err_id);
+    kr_output::kr_to_out("t", 0, " Please respond again.");
+  }
+}
+
+// 7. The verbal description.
+bool describe(const ssim_state& s) {
+  const auto& r1 = qgrun1::vars();
+  if (s.iscmdf) {
+    const std::span<const std::int32_t> steps(s.a.mstsl0.data(), s.a.mstsl0.size());
+    const verbal_description::run_facts f{fixed_text::trim_right(s.a.meth0), s.a.nmsts0, steps, r1.nsint,
+                                          cplog4::vars().autac0};
+    verbal_description::lnvdcf(s.cm, f, s.errmes);
   } else {
-    for (;;) {
-      nretained = choose(false, "endogenous", "cumulatively-retained endogenous", 'a', {bndcmp, m5.tndlst, endlst},
-                         {bndcmp, m5.tndlst, endlst}, cnd, errmes);
-      if (nretained < 0) return;
-      if (nretained > 0) break;
-      kr_output::kr_to_out("t", 0, "\\\\n At least one component must be cumulatively-retained endogenous.");
-      if (!recovery) return stop("E-No cumulatively-retained component", termination::inp_non_recov_err_id);
-      kr_output::kr_to_out("t", 0, " Please respond again.");
-    }
+    const step_data::step_columns& step = s.step;
+    const verbal_description::run_facts f{fixed_text::trim_right(mvinc1::sim().method.view()), step.nmstsl(),
+                                          std::span<const std::int32_t>(step.mstsl().data(), step.mstsl().size()),
+                                          r1.nsint, s.a.autacc};
+    verbal_description::vbdsc(f, s.errmes);
   }
+  return !s.errmes.is_error();
+}
 
-  // 7. The verbal description.
-  {
-    const auto& r1 = qgrun1::vars();
-    if (iscmdf) {
-      const std::span<const std::int32_t> steps(a.mstsl0.data(), a.mstsl0.size());
-      const verbal_description::run_facts f{fixed_text::trim_right(a.meth0), a.nmsts0, steps, r1.nsint,
-                                            cplog4::vars().autac0};
-      verbal_description::lnvdcf(krcm::store(), f, errmes);
-    } else {
-      const verbal_description::run_facts f{fixed_text::trim_right(m.method.view()), step.nmstsl(),
-                                            std::span<const std::int32_t>(step.mstsl().data(), step.mstsl().size()),
-                                            r1.nsint, a.autacc};
-      verbal_description::vbdsc(f, errmes);
-    }
-    if (errmes.is_error()) return;
+// 8. The XAC-retained components.
+bool choose_xac_retained(ssim_state& s) {
+  if (!(s.a.nmsts0 > 1 || qgdebg::is_on(qgdebg::each_step_results))) return true;
+  const auto& m = mvinc1::sim();
+  const std::int32_t tndlst = mvinc5::vars().tndlst;
+  const std::int32_t numbvc = s.numbvc;
+  s.slx.emplace(numbvc, s.mmlist);
+  work_list& slx = *s.slx;
+  const std::vector<std::int32_t> all(m.bvcncp->begin(), m.bvcncp->begin() + numbvc);
+  const std::vector<std::int32_t> none(1, 0);
+  if (s.iscmdf) {
+    return choose(true, "all", "XAC-retained", 'd', {all, 0, none}, {s.bndcmp, tndlst, s.endlst}, slx, s.step,
+                  s.errmes) >= 0;
   }
-
-  // 8. The XAC-retained components.
-  std::optional<work_list> slx;
-  if (a.nmsts0 > 1 || qgdebg::is_on(qgdebg::each_step_results)) {
-    slx.emplace(numbvc, mmlist);
-    const std::vector<std::int32_t> all(m.bvcncp->begin(), m.bvcncp->begin() + numbvc);
-    const std::vector<std::int32_t> none(1, 0);
-    if (iscmdf) {
-      if (choose(true, "all", "XAC-retained", 'd', {all, 0, none}, {bndcmp, m5.tndlst, endlst}, *slx, errmes) < 0)
-        return;
-    } else if (!qgpf1::vars().svslx) {
-      closure_lists::eqptr(numbvc, bndcmp, mmlist, m5.tndlst, endlst, slx->counts, slx->total, slx->entries, errmes);
-      if (errmes.is_error()) return;
-      const std::int32_t n = std::accumulate(all.begin(), all.end(), 0);
-      kr_output::kr_to_out("t", 0, "\\\\n  Total number (of components) chosen to\\\\n   be XAC-retained is ",
-                           std::to_string(n), ".\\\\n");
-    } else {
-      if (choose(false, "all", "XAC-retained", 'a', {all, 0, none}, {all, 0, none}, *slx, errmes) < 0) return;
-    }
+  if (!qgpf1::vars().svslx) {
+    closure_lists::eqptr(numbvc, s.bndcmp, s.mmlist, tndlst, s.endlst, slx.counts, slx.total, slx.entries, s.errmes);
+    if (s.errmes.is_error()) return false;
+    const std::int32_t n = std::accumulate(all.begin(), all.end(), 0);
+    kr_output::kr_to_out("t", 0, "\\\\n  Total number (of components) chosen to\\\\n   be XAC-retained is ",
+                         std::to_string(n), ".\\\\n");
+    return true;
   }
+  return choose(false, "all", "XAC-retained", 'a', {all, 0, none}, {all, 0, none}, slx, s.step, s.errmes) >= 0;
+}
 
-  // The top headers.
-  if (g.wrtpsl) return stop("E-Top of Solution file written twice");
-  g.wrtpsl = true;
+// The top headers: the model's variables, their arguments, status, types,
+// labels and the model's identity.
+bool write_variables(const ssim_state& s) {
+  const std::int32_t unit = s.unit;
+  const termination::status_ref errmes = s.errmes;
+  const auto& q = qbqgcom1::vars();
+  const auto& m = mvinc1::sim();
   const std::int32_t numvc = q.numvc;
   put_chars(unit, "VCNM", joined(q.vcnam, numvc), 15, numvc, "VCNAM(NUMVC) - names of all the variables", errmes);
-  if (errmes.is_error()) return;
+  if (errmes.is_error()) return false;
   const auto vcnind_all = whole(q.vcnind);
   const std::vector<std::int32_t> vcnind(vcnind_all.begin(), vcnind_all.begin() + numvc);
   put_ints(unit, "VCNI", vcnind, "VCNIND(NUMVC) - how many arguments each variable has", errmes);
-  if (errmes.is_error()) return;
+  if (errmes.is_error()) return false;
   std::vector<std::int32_t> vcsp;
   std::int32_t nvcstn = 0;
   for (auto n : vcnind) {
@@ -616,130 +700,154 @@ void qgssim(const qgssim_args& a, step_data::step_columns& step, termination::st
     nvcstn += n;
   }
   put_ints(unit, "VCSP", vcsp, "VCSTNP(NUMVC) - pointers into VCSTN array for each variable", errmes);
-  if (errmes.is_error()) return;
+  if (errmes.is_error()) return false;
   const auto vcstn_all = whole(table::vars().vcstn);
-  if (static_cast<std::int32_t>(vcstn_all.size()) < nvcstn) return stop("E-NVCSTN exceeds DVCSTN");
+  if (static_cast<std::int32_t>(vcstn_all.size()) < nvcstn) return stop(s, "E-NVCSTN exceeds DVCSTN");
   put_ints(unit, "VCSN", std::vector<std::int32_t>(vcstn_all.begin(), vcstn_all.begin() + nvcstn),
            "VCSTN(NVCSTN) - set numbers arguments range over var1,var2 etc", errmes);
-  if (errmes.is_error()) return;
+  if (errmes.is_error()) return false;
   std::string status;
   for (std::int32_t v = 1; v <= numvc; ++v) status += at(q.vcstat, v) == 'B' ? 's' : at(q.vcstat, v);
   put_chars(unit, "VCS0", status, 1, numvc, "VCSTAT(NUMVC) - c=condensed b=backsolved o=omitted s=subbed out", errmes);
-  if (errmes.is_error()) return;
+  if (errmes.is_error()) return false;
   const auto vctp = whole(q.vctp);
   put_chars(unit, "VCT0", std::string(vctp.begin(), vctp.begin() + numvc), 1, numvc, "VCTP(NUMVC) p=%-change, c=change",
             errmes);
-  if (errmes.is_error()) return;
+  if (errmes.is_error()) return false;
   put_chars(unit, "VCL0", joined(q.vclb, numvc), 80, numvc, "VCLB(NUMVC) - Labelling information for variables",
             errmes);
-  if (errmes.is_error()) return;
+  if (errmes.is_error()) return false;
   const auto vpq = whole(q.vcvpqtype);
   put_chars(unit, "VPQ0", std::string(vpq.begin(), vpq.begin() + numvc), 1, numvc,
             "VPQType(NUMVC). v=Value, p=Price, q=Quantity, n=None, u=Unspecified", errmes);
-  if (errmes.is_error()) return;
-  wmodel(unit, type, m.model.view(), m.vers, m.modid.view(), errmes);
-  if (errmes.is_error()) return;
+  if (errmes.is_error()) return false;
+  wmodel(unit, s.type, m.model.view(), m.vers, m.modid.view(), errmes);
+  return !errmes.is_error();
+}
 
-  // VDSC.
+// VDSC, and the variables of the results.
+bool write_description(ssim_state& s) {
+  const termination::status_ref errmes = s.errmes;
   const auto& vd = verbal_description::vars();
   std::string desc;
   for (std::int32_t k = 0; k < vd.numdes; ++k) desc += vd.desc[static_cast<std::size_t>(k)].view();
   const std::int32_t numdes = vd.numdes;
-  std::int32_t mmc = 0, mmr = 0;
+  std::int32_t mmc = 0;
   krbnf1("mmrlch", mmc, errmes);
-  krbnf1("mmrlr", mmr, errmes);
-  if (errmes.is_error()) return;
-  if (type == "4b") {
-    if (!header_io::name_record(tag, unit, "VDSC", errmes)) return;
-    wr1c1b(unit, std::max(numdes, 1), desc.empty() ? std::string(79, ' ') : desc, 79, 1, numdes, mmc,
+  krbnf1("mmrlr", s.mmr, errmes);
+  if (errmes.is_error()) return false;
+  if (s.type == "4b") {
+    if (!header_io::name_record(tag, s.unit, "VDSC", errmes)) return false;
+    wr1c1b(s.unit, std::max(numdes, 1), desc.empty() ? std::string(79, ' ') : desc, 79, 1, numdes, mmc,
            header_io::fill, errmes);
   } else {
-    put_chars(unit, "VDSC", desc, 79, numdes, "Verbal description of this simulation", errmes);
+    put_chars(s.unit, "VDSC", desc, 79, numdes, "Verbal description of this simulation", errmes);
   }
-  if (errmes.is_error()) return;
+  if (errmes.is_error()) return false;
+  const auto& m = mvinc1::sim();
+  wrvars(s.unit, s.type, 'b', s.numbvc, whole(m.bvcnam), whole(m.bvcncp), errmes);
+  return !errmes.is_error();
+}
 
-  wrvars(unit, type, 'b', numbvc, whole(m.bvcnam), whole(m.bvcncp), errmes);
-  if (errmes.is_error()) return;
+// One component list of the variables of the results.
+void write_list(const ssim_state& s, std::string_view header, std::string_view lname,
+                const std::vector<std::int32_t>& counts, std::int32_t total, std::span<const std::int32_t> entries) {
+  const std::vector<std::int32_t> one(1, 0);
+  const auto ent = entries.empty() ? std::span<const std::int32_t>(one) : entries;
+  closure_lists::wrptr(s.unit, header, s.type, lname, s.numbvc, std::max(s.numbvc, 1), counts, total,
+                       std::max<std::int32_t>(static_cast<std::int32_t>(ent.size()), total), ent, s.errmes);
+}
 
-  // 9. The closure, the shocks and the retained components.
-  auto list = [&](std::string_view header, std::string_view lname, const std::vector<std::int32_t>& counts,
-                  std::int32_t total, std::span<const std::int32_t> entries) {
-    const std::vector<std::int32_t> one(1, 0);
-    const auto ent = entries.empty() ? std::span<const std::int32_t>(one) : entries;
-    closure_lists::wrptr(unit, header, type, lname, numbvc, std::max(numbvc, 1), counts, total,
-                         std::max<std::int32_t>(static_cast<std::int32_t>(ent.size()), total), ent, errmes);
-  };
-  list("OREX", "Exogenous components (condensed+backsolved)", bexcmp, m5.texlst, whole(m5.exlst));
-  if (errmes.is_error()) return;
-  list("ORND", "Endogenous components (condensed+backsolved)", bndcmp, m5.tndlst, whole(m5.endlst));
-  if (errmes.is_error()) return;
+// 9. The closure, the pivot threshold and the shocks.
+bool write_closure_and_shocks(const ssim_state& s) {
+  const std::int32_t unit = s.unit;
+  const termination::status_ref errmes = s.errmes;
+  const auto& m5 = mvinc5::vars();
+  const step_data::step_columns& step = s.step;
+  write_list(s, "OREX", "Exogenous components (condensed+backsolved)", s.bexcmp, m5.texlst, whole(m5.exlst));
+  if (errmes.is_error()) return false;
+  write_list(s, "ORND", "Endogenous components (condensed+backsolved)", s.bndcmp, m5.tndlst, whole(m5.endlst));
+  if (errmes.is_error()) return false;
   const float uma28 = qgpf1::vars().uma28;
-  if (type == "4b") {
-    if (!header_io::name_record(tag, unit, "UVAL", errmes)) return;
+  if (s.type == "4b") {
+    if (!header_io::name_record(tag, unit, "UVAL", errmes)) return false;
     har_records::payload_out rec;
     rec.text(header_io::fill, 4).f4(uma28);
-    if (!put_record(unit, rec, errmes)) return;
+    if (!put_record(unit, rec, errmes)) return false;
   } else {
     const std::vector<float> u{uma28};
     putrv(unit, "UVAL", u, 1, 1, 1, 1, long_name("Value of Harwell U parameter"), errmes);
-    if (errmes.is_error()) return;
+    if (errmes.is_error()) return false;
   }
-  list("SHCK", "Shocked components (condensed+backsolved)", bshcmp, m5.tshlst, whole(m5.shlst));
-  if (errmes.is_error()) return;
-  const auto shock = std::as_const(step).totals();
+  write_list(s, "SHCK", "Shocked components (condensed+backsolved)", s.bshcmp, step.tshlst(), step.shlst());
+  if (errmes.is_error()) return false;
+  const auto shock = step.totals();
   const std::int32_t tshock = step.tshock();
-  if (static_cast<std::int32_t>(shock.size()) < tshock) return stop("E-TSHOCK exceeds MMSHK");
-  if (type == "4b") {
+  if (static_cast<std::int32_t>(shock.size()) < tshock) return stop(s, "E-TSHOCK exceeds MMSHK");
+  if (s.type == "4b") {
     const std::vector<float> one(1, 0.0f);
-    wr1r1b(unit, std::max<std::int32_t>(tshock, 1), tshock > 0 ? shock : std::span<const float>(one), 1, tshock, mmr,
+    wr1r1b(unit, std::max<std::int32_t>(tshock, 1), tshock > 0 ? shock : std::span<const float>(one), 1, tshock, s.mmr,
            header_io::fill, errmes);
   } else {
-    const auto pshk = start_positions(bshcmp);
-    putim(unit, "PSHK", at_least_one(pshk), std::max(numbvc, 1), 1, numbvc, 1,
+    const auto pshk = start_positions(s.bshcmp);
+    putim(unit, "PSHK", at_least_one(pshk), std::max(s.numbvc, 1), 1, s.numbvc, 1,
           long_name("Start pos of shocks for vars [header VARS] in shocks [header SHOC]"), errmes);
-    if (errmes.is_error()) return;
+    if (errmes.is_error()) return false;
     const std::vector<float> one(1, 0.0f);
     putrm(unit, "SHOC", tshock > 0 ? shock : std::span<const float>(one), std::max(tshock, 1), 1, tshock, 1,
           long_name("Shock values (nonzero ones only)"), errmes);
   }
-  if (errmes.is_error()) return;
-  const char cumans = a.ssl == 'n' && a.nsubtoac == 0 ? 'y' : 'b';
+  return !errmes.is_error();
+}
+
+// The cumulative answer and the cumulatively-retained components (with zero
+// results in a closure analysis).
+bool write_retained(ssim_state& s) {
+  const std::int32_t unit = s.unit;
+  const termination::status_ref errmes = s.errmes;
+  const char cumans = s.a.ssl == 'n' && s.a.nsubtoac == 0 ? 'y' : 'b';
   const std::string cina{cumans, 'n'};
-  if (type == "4b") {
-    if (!header_io::name_record(tag, unit, "CINA", errmes)) return;
+  if (s.type == "4b") {
+    if (!header_io::name_record(tag, unit, "CINA", errmes)) return false;
     har_records::payload_out rec;
     rec.text(header_io::fill, 4).text(cina, 2);
-    if (!put_record(unit, rec, errmes)) return;
+    if (!put_record(unit, rec, errmes)) return false;
   } else {
     put_chars(unit, "CINA", cina, 1, 2, "Cumulative answer (b=cum+subtotals, y=cum only) and Indiv col answer", errmes);
-    if (errmes.is_error()) return;
+    if (errmes.is_error()) return false;
   }
-  const cnd_work::component_list retained = cnd.kept(numbvc);
-  list("CMND", "Cumulatively-retained endogenous components (condensed+backsolved)", retained.counts, retained.total,
-       retained.entries);
-  if (errmes.is_error()) return;
-  put_ints(unit, "PCUM", start_positions(retained.counts),
+  s.retained = s.cnd->kept(s.numbvc);
+  write_list(s, "CMND", "Cumulatively-retained endogenous components (condensed+backsolved)", s.retained.counts,
+             s.retained.total, s.retained.entries);
+  if (errmes.is_error()) return false;
+  put_ints(unit, "PCUM", start_positions(s.retained.counts),
            "Start pos of results for vars [header VARS] in cum've or subtot sols", errmes);
-  if (errmes.is_error()) return;
-  if (analyse || policy) {
-    const std::vector<float> zeros(static_cast<std::size_t>(std::max(nretained, 1)), 0.0f);
-    putrm(unit, "CUMS", zeros, std::max(nretained, 1), 1, nretained, 1,
+  if (errmes.is_error()) return false;
+  if (s.analyse || s.policy) {
+    const std::vector<float> zeros(static_cast<std::size_t>(std::max(s.nretained, 1)), 0.0f);
+    putrm(unit, "CUMS", zeros, std::max(s.nretained, 1), 1, s.nretained, 1,
           long_name("Cumulative solution (cum-retained endogenous components only)"), errmes);
-    if (errmes.is_error()) return;
+    if (errmes.is_error()) return false;
   }
+  return true;
+}
 
-  // The sets, unless a post-simulation part writes them later.
-  if (act == "all") {
-    write_sets(unit, type, errmes);
-    if (errmes.is_error()) return;
+// The sets (unless a post-simulation part writes them later), the
+// information on the variables of the results, and smnd: a condensed
+// variable with an endogenous or a shocked component.
+bool write_variable_information(const ssim_state& s) {
+  const termination::status_ref errmes = s.errmes;
+  if (s.act == "all") {
+    write_sets(s.unit, s.type, errmes);
+    if (errmes.is_error()) return false;
   }
-
-  // The information on the variables of the results.
-  qgwcva('b', unit, type, numvc, whole(q.vcstat), whole(q.vcnind), static_cast<std::int32_t>(vcstn_all.size()),
+  auto& q = qbqgcom1::vars();
+  const auto& m = mvinc1::sim();
+  const std::int32_t numvc = q.numvc;
+  const auto vcstn_all = whole(table::vars().vcstn);
+  qgwcva('b', s.unit, s.type, numvc, whole(q.vcstat), whole(q.vcnind), static_cast<std::int32_t>(vcstn_all.size()),
          vcstn_all, whole(q.vclb), whole(q.vcvpqtype), false, q.mmnst, q.numst, whole(q.stpostsim), errmes);
-  if (errmes.is_error()) return;
-
-  // smnd: a condensed variable with an endogenous or a shocked component.
+  if (errmes.is_error()) return false;
   if (q.smnd) {
     std::int32_t kc = 0;
     for (std::int32_t v = 1; v <= numvc; ++v) {
@@ -751,35 +859,66 @@ void qgssim(const qgssim_args& a, step_data::step_columns& step, termination::st
       at(q.smnd, v) = flag;
     }
   }
+  return true;
+}
 
-  // 10. A closure analysis ends here.
-  if (analyse || policy) {
-    put_chars(unit, "ANCL", "y", 1, 1, "This is an analyse-closure Solution file", errmes);
-    if (errmes.is_error()) return;
-    // The run ends with an error, but the Solution and SLC files are what it
-    // is for: they stay.
-    fio::keep_after_failure(unit);
-    if (qgslc::vars().slcop) fio::keep_after_failure(qgslc::vars().slcun);
-    clseq(unit, "keep", errmes);
-    qglg1::vars().slnop = false;
-    qglg1::vars().kpsln = true;
-    kr_output::kr_to_out("t", 0, "\\\\n %% Have now completed the \"simulation = ",
-                         policy ? "policy-closure-analyse" : "analyse-closure",
-                         " ;\" case.\\\\n  Are about to end with a fatal error.\\\\n ",
-                         " You should be able to load the SL4 and SLC files into Quelvanto.\\\\n ",
-                         "Good luck with sorting out your closure problem! ");
-    return stop("E-Solution contains closure and zero endogenous values", termination::user_err_id);
-  }
-
-  // 11. The retained lists for the end of the run.
-  std::optional<cnd_work::component_list> xac;
-  if (slx) xac = slx->kept(numbvc);
-  cnd_work::write_lists(tag, numbvc, std::max(m5.mmcomp, 1), retained, xac ? &*xac : nullptr, errmes);
+// 10. A closure analysis ends here, with its Solution and SLC files kept.
+void end_closure_analysis(const ssim_state& s) {
+  const termination::status_ref errmes = s.errmes;
+  put_chars(s.unit, "ANCL", "y", 1, 1, "This is an analyse-closure Solution file", errmes);
   if (errmes.is_error()) return;
-  m5.tcnlst = retained.total;
+  // The run ends with an error, but the Solution and SLC files are what it
+  // is for: they stay.
+  fio::keep_after_failure(s.unit);
+  if (qgslc::vars().slcop) fio::keep_after_failure(qgslc::vars().slcun);
+  clseq(s.unit, "keep", errmes);
+  qglg1::vars().slnop = false;
+  qglg1::vars().kpsln = true;
+  kr_output::kr_to_out("t", 0, "\\\\n %% Have now completed the \"simulation = ",
+                       s.policy ? "policy-closure-analyse" : "analyse-closure",
+                       " ;\" case.\\\\n  Are about to end with a fatal error.\\\\n ",
+                       " You should be able to load the SL4 and SLC files into Quelvanto.\\\\n ",
+                       "Good luck with sorting out your closure problem! ");
+  stop(s, "E-Solution contains closure and zero endogenous values", termination::user_err_id);
+}
+
+// 11. The retained lists for the end of the run.
+void keep_retained_lists(const ssim_state& s) {
+  std::optional<cnd_work::component_list> xac;
+  if (s.slx) xac = s.slx->kept(s.numbvc);
+  cnd_work::write_lists(tag, s.numbvc, std::max(s.step.mmcomp(), 1), s.retained, xac ? &*xac : nullptr, s.errmes);
+  if (s.errmes.is_error()) return;
+  auto& m5 = mvinc5::vars();
+  m5.tcnlst = s.retained.total;
   m5.tsxlst = xac ? xac->total : 0;
   // The number of cumulatively-retained components: the results are sized by it.
-  m.tcndr = std::accumulate(retained.counts.begin(), retained.counts.end(), 0);
+  auto& m = mvinc1::sim();
+  m.tcndr = std::accumulate(s.retained.counts.begin(), s.retained.counts.end(), 0);
+}
+
+}  // namespace
+
+void qgssim(const qgssim_args& a, step_data::step_columns& step, const krcm::cmf_store& cm,
+            termination::status_ref errmes) {
+  kr_callinfo::guard guard(tag);
+  ssim_state s{
+      .a = a, .step = step, .cm = cm, .errmes = errmes, .act = std::string(fixed_text::trim_right(a.action))};
+  if (!call_writes_top(s) || !switches(s) || !shocks_back(s)) return;
+  // 3. A policy-closure analysis recodes the shocks against its base file.
+  if (s.policy && !recode_shocks(s.iscmdf, step, cm, errmes)) return;
+  if (!counts_per_variable(s) || !choose_retained(s) || !describe(s) || !choose_xac_retained(s)) return;
+  // The top of the file, once.
+  if (g.wrtpsl) {
+    stop(s, "E-Top of Solution file written twice");
+    return;
+  }
+  g.wrtpsl = true;
+  if (!write_variables(s) || !write_description(s) || !write_closure_and_shocks(s) || !write_retained(s) ||
+      !write_variable_information(s)) {
+    return;
+  }
+  if (s.analyse || s.policy) return end_closure_analysis(s);
+  keep_retained_lists(s);
 }
 
 }  // namespace solution_file

@@ -27,6 +27,7 @@
 
 #include "base/termination.h"
 #include "closure/step_data.h"
+#include "tables/krcm.h"
 
 namespace solution_file {
 
@@ -54,9 +55,11 @@ struct solution_file_state {
 solution_file_state& vars();
 
 // Writes on the Solution file's unit (qgun1) in the run's layout; the
-// shocks (read back, recoded, written) are those of the step's record. Tag
-// "QGSSIM".
-void qgssim(const qgssim_args& a, step_data::step_columns& step, termination::status_ref errmes);
+// shocks (read back, recoded, written) are those of the step's record, the
+// statements (the verbal description, the base file of a policy-closure
+// analysis) those of the stored Command file cm. Tag "QGSSIM".
+void qgssim(const qgssim_args& a, step_data::step_columns& step, const krcm::cmf_store& cm,
+            termination::status_ref errmes);
 
 // The argument counts (bvcnin) and set numbers (bvcstn) of the condensed and
 // backsolved variables, from the model's variables. Tag "QGBVC1".

@@ -131,7 +131,8 @@ bool prompted_files(krrun::field_ref axsfil, krrun::field_ref axtfil, std::int32
 aux_open_state& vars() { return g; }
 
 void qgoaxf(std::string_view caller, krrun::field_ref axsfil, krrun::field_ref axtfil, std::int32_t& axsun,
-            std::int32_t& axtun, bool& axsop, bool& axtop, bool iscmdf, termination::status_ref errmes) {
+            std::int32_t& axtun, bool& axsop, bool& axtop, bool iscmdf, const krcm::cmf_store& cm,
+            termination::status_ref errmes) {
   constexpr std::string_view tag = "QGOAXF";
   kr_callinfo::guard guard(tag);
   const bool qg = caller == "qg";
@@ -160,7 +161,6 @@ void qgoaxf(std::string_view caller, krrun::field_ref axsfil, krrun::field_ref a
     }
     axtfil.set(axsfil.view());
   } else if (iscmdf) {
-    const krcm::cmf_store cm = krcm::store();
     bool found = false;
     std::string value(512, ' ');
     std::int32_t ival = 0;

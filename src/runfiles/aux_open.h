@@ -15,6 +15,7 @@
 
 #include "base/krrun.h"
 #include "base/termination.h"
+#include "tables/krcm.h"
 
 namespace aux_open {
 
@@ -35,9 +36,11 @@ struct aux_open_state {
 aux_open_state& vars();
 
 // Opens the Auxiliary files. axsfil / axtfil: stems in (defaults) and out
-// (used); axsun / axtun receive the units; axsop / axtop the open flags.
+// (used); axsun / axtun receive the units; axsop / axtop the open flags; cm
+// is the stored Command file (its "auxiliary files =" statement).
 void qgoaxf(std::string_view caller, krrun::field_ref axsfil, krrun::field_ref axtfil, std::int32_t& axsun,
-            std::int32_t& axtun, bool& axsop, bool& axtop, bool iscmdf, termination::status_ref errmes);
+            std::int32_t& axtun, bool& axsop, bool& axtop, bool iscmdf, const krcm::cmf_store& cm,
+            termination::status_ref errmes);
 
 // Release and compiler recorded in the Table file against this program's.
 void qgcgrn(std::int32_t axtun, termination::status_ref errmes);

@@ -128,8 +128,8 @@ std::string current_directory() {
 
 // The Solution file and its identification headers. Returns false when the
 // run stops.
-bool open_solution_file(qgondf_args& a, bool iscmdf, bool cmrtok, const std::string& cmroot,
-                        std::string& timestamp, termination::status_ref errmes) {
+bool open_solution_file(qgondf_args& a, const krcm::cmf_store& cm, bool iscmdf, bool cmrtok,
+                        const std::string& cmroot, std::string& timestamp, termination::status_ref errmes) {
   auto& u = qgun1::vars();
   auto& kb = krbas1::vars();
   std::string slnsuf(4, ' ');
@@ -147,7 +147,6 @@ bool open_solution_file(qgondf_args& a, bool iscmdf, bool cmrtok, const std::str
     bool found = false;
     std::int32_t i = 0;
     float r = 0;
-    const krcm::cmf_store cm = krcm::store();
     cmpsc("solution file =", "c", 4, found, name, i, r, cm, errmes);
     if (found) {
       krreps("cmf", cmrtok, cmroot, name, errmes);
@@ -299,7 +298,7 @@ bool copies(const qgondf_args& a, bool iscmdf, const std::vector<std::int32_t>& 
 // The Equations files: an existing one with its SLC file, or a new one, and
 // the model's identity from the Command file. Returns false when the run
 // stops.
-bool equations_files(qgondf_args& a, bool iscmdf, bool cmrtok, const std::string& root,
+bool equations_files(qgondf_args& a, const krcm::cmf_store& cm, bool iscmdf, bool cmrtok, const std::string& root,
                      termination::status_ref errmes) {
   auto& u = qgun1::vars();
   auto& lg = qglg1::vars();
@@ -312,7 +311,6 @@ bool equations_files(qgondf_args& a, bool iscmdf, bool cmrtok, const std::string
     if (!a.pgdsim && !a.s.usenwt) a.pgdoeq = false;
     return true;
   }
-  const krcm::cmf_store cm = krcm::store();
   auto word = [&](std::string_view key, std::int32_t w, std::string& v) {
     bool found = false;
     std::int32_t i = 0;
@@ -496,8 +494,8 @@ bool equations_files(qgondf_args& a, bool iscmdf, bool cmrtok, const std::string
 
 // The CVL file of a run without simulation ("CVL file = <name> ;"). A
 // simulating run ignores the statement. Returns false when the run stops.
-bool cvl_file(qgondf_args& a, bool cmrtok, const std::string& root, termination::status_ref errmes) {
-  const krcm::cmf_store cm = krcm::store();
+bool cvl_file(qgondf_args& a, const krcm::cmf_store& cm, bool cmrtok, const std::string& root,
+              termination::status_ref errmes) {
   std::string name(512, ' ');
   bool found = false;
   std::int32_t iv = 0;
@@ -529,10 +527,10 @@ bool cvl_file(qgondf_args& a, bool cmrtok, const std::string& root, termination:
 }
 
 // The Extrapolation Accuracy file, on request. Returns false when the run stops.
-bool extrapolation_accuracy_file(const qgondf_args& a, bool iscmdf, termination::status_ref errmes) {
+bool extrapolation_accuracy_file(const qgondf_args& a, const krcm::cmf_store& cm, bool iscmdf,
+                                 termination::status_ref errmes) {
   char answer = 'n';
   if (iscmdf) {
-    const krcm::cmf_store cm = krcm::store();
     bool found = false;
     cmpsoc("extrapolation accuracy file =", 5, "yn", found, answer, cm, errmes);
     if (!found) answer = 'n';
@@ -640,10 +638,11 @@ bool low_memory_work_files(const qgondf_args& a, termination::status_ref errmes)
   return true;
 }
 
-// What the phases of qgondf share: the kind of run, the Command file's root
-// name, and the Solution file's time stamp and the files that receive the
-// copies of the model's and the Command file's texts.
+// What the phases of qgondf share: the stored Command file, the kind of run,
+// the Command file's root name, and the Solution file's time stamp and the
+// files that receive the copies of the model's and the Command file's texts.
 struct ondf_run {
+  const krcm::cmf_store& cm;
   bool iscmdf = false;
   bool cmrtok = false;
   std::string root;
@@ -654,8 +653,8 @@ struct ondf_run {
 
 // The sizes of memory, the units of the run's files and the Command file's
 // root name.
-ondf_run start_run(qgondf_args& a, termination::status_ref errmes) {
-  ondf_run r;
+ondf_run start_run(qgondf_args& a, const krcm::cmf_store& cm, termination::status_ref errmes) {
+  ondf_run r{.cm = cm};
   run_counts::vars().nioufl = 0;
   std::string st(termination::status_width, ' ');
   r.iscmdf = krcmdf(st);
@@ -695,7 +694,7 @@ bool servant_slc_file(const qgondf_args& a, const ondf_run& r, termination::stat
 bool companion_choices(qgondf_args& a, const ondf_run& r, termination::status_ref errmes) {
   if (!a.pgdsim || !r.iscmdf || r.servant) return true;
   auto& slc = qgslc::vars();
-  const krcm::cmf_store cm = krcm::store();
+  const krcm::cmf_store& cm = r.cm;
   bool produce = !slc.delnewslc;
   cmpyn("slc file", produce, "Will produce SLC file", "Will not produce SLC file", cm, errmes);
   slc.delnewslc = !produce;
@@ -760,14 +759,14 @@ bool companion_files(qgondf_args& a, ondf_run& r, termination::status_ref errmes
 // files, and the texts copied into them. Returns false when the run stops.
 bool result_files(qgondf_args& a, ondf_run& r, termination::status_ref errmes) {
   if (a.pgdsim) {
-    if (!open_solution_file(a, r.iscmdf, r.cmrtok, r.root, r.timestamp, errmes)) return false;
+    if (!open_solution_file(a, r.cm, r.iscmdf, r.cmrtok, r.root, r.timestamp, errmes)) return false;
     r.copy_targets.push_back(qgun1::vars().slnun);
   }
   a.doslc = a.pgdsim;
   a.wrcvl = false;
   if (!servant_slc_file(a, r, errmes)) return false;
   if (!companion_choices(a, r, errmes)) return false;
-  if (r.iscmdf && !r.servant && !cvl_file(a, r.cmrtok, r.root, errmes)) return false;
+  if (r.iscmdf && !r.servant && !cvl_file(a, r.cm, r.cmrtok, r.root, errmes)) return false;
   // The value routines write the coefficients they release to the CVL file.
   runfiles_hooks::call(runfiles_hooks::hooks().cvl_values, "cvl_values", a.wrcvl);
   if (!companion_files(a, r, errmes)) return false;
@@ -788,7 +787,7 @@ bool simulation_work_files(const qgondf_args& a, const ondf_run& r, termination:
   g.uwfil = fixed_text::pad(g.slnstem + suf, 512);
   lg.slxop = false;
   if (a.s.extrap || qgdebg::is_on(qgdebg::each_step_results)) {
-    if (!extrapolation_accuracy_file(a, r.iscmdf, errmes)) return false;
+    if (!extrapolation_accuracy_file(a, r.cm, r.iscmdf, errmes)) return false;
   }
   krsefo(false, errmes);
   krsuf("swk", suf, l, errmes);
@@ -826,7 +825,7 @@ bool display_file(qgondf_args& a, const ondf_run& r, termination::status_ref err
     bool found = false;
     std::int32_t iv = 0;
     float rv = 0;
-    const krcm::cmf_store cm = krcm::store();
+    const krcm::cmf_store& cm = r.cm;
     cmpsc("display file =", "c", 4, found, name, iv, rv, cm, errmes);
     if (found) {
       krreps("cmf", r.cmrtok, r.root, name, errmes);
@@ -1182,12 +1181,12 @@ bool subtotals_with_newton(const qgondf_args& a, termination::status_ref errmes)
 
 new_files_state& vars() { return g; }
 
-void qgondf(qgondf_args& a, termination::status_ref errmes) {
+void qgondf(qgondf_args& a, const krcm::cmf_store& cm, termination::status_ref errmes) {
   kr_callinfo::guard guard(tag);
-  ondf_run r = start_run(a, errmes);
+  ondf_run r = start_run(a, cm, errmes);
   sim_settings::read_settings(a.pgdoeq, a.pgdsim, r.iscmdf, a.cl, a.s, errmes);
   if (!subtotals_with_newton(a, errmes)) return;
-  if (!equations_files(a, r.iscmdf, r.cmrtok, r.root, errmes)) return;
+  if (!equations_files(a, r.cm, r.iscmdf, r.cmrtok, r.root, errmes)) return;
   if (!result_files(a, r, errmes)) return;
   if (!simulation_work_files(a, r, errmes)) return;
   if (!display_file(a, r, errmes)) return;

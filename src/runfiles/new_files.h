@@ -13,6 +13,7 @@
 
 #include "base/termination.h"
 #include "runfiles/sim_settings.h"
+#include "tables/krcm.h"
 
 namespace new_files {
 
@@ -81,7 +82,8 @@ struct qgondf_args {
   std::int32_t cstsun = 0;
 };
 
-void qgondf(qgondf_args& a, termination::status_ref errmes);
+// The settings pass, its statements read from the stored Command file cm.
+void qgondf(qgondf_args& a, const krcm::cmf_store& cm, termination::status_ref errmes);
 
 // A work file of the run that debug option 124 keeps at its end has been
 // opened on unit: with that option on it is kept after a failed run too

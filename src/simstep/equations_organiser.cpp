@@ -238,7 +238,7 @@ void qgeqb(qgeqb_args& a, termination::status_ref errmes) {
       termination::status_stop(tag, "EQCol out of range", termination::prog_err_id, errmes);
       return;
     }
-    lu_tear::qgtearcve(a.sim.step, errmes);
+    lu_tear::qgtearcve(a.sim.step, *a.cm, errmes);
     if (errmes.is_error()) return;
   }
   a.sim.lhrhdn = sim.fmrhsc;

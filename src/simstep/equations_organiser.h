@@ -11,11 +11,13 @@
 
 #include "base/termination.h"
 #include "simstep/step_driver.h"
+#include "tables/krcm.h"
 
 namespace equations_organiser {
 
 struct qgeqb_args {
   step_driver::qgsim_args sim;  // passed on to the step (lhrhdn is taken from the pass)
+  const krcm::cmf_store* cm = nullptr;  // the stored Command file (set by the run): its "tear-case" statement
   bool svef = false;            // an Equations file is saved
   bool usenwt = false;          // Newton's method is in use
   bool calcnewterr = false;     // the equations part computed the Newton error terms

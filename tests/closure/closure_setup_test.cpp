@@ -26,6 +26,12 @@
 #include "tables/qbqgcom1.h"
 #include "tables/sim_work_arrays.h"
 #include "tables/table.h"
+#include "closure/step_data.h"
+
+namespace {
+// A step record over the run's tables, for a routine that reads the closure's sizes from it.
+step_data::step_columns run_step() { return {mvinc5::vars(), mvinc1::sim()}; }
+}  // namespace
 
 namespace {
 
@@ -302,7 +308,7 @@ TEST_F(TinyClosureTest, QgenSettlesTheClosureInTheRunsTables) {
   std::string env(9, ' ');
   closure_setup::qgen_result out;
   const auto res = run_captured(
-      [&] { closure_setup::qgen("qg", false, "trov 1.0", 0, false, env, true, out, krcm::store(), errmes); });
+      [&] { closure_setup::qgen("qg", false, "trov 1.0", 0, false, env, true, out, run_step(), krcm::store(), errmes); });
   ASSERT_FALSE(res.stopped) << res.out;
   EXPECT_EQ(env,
             "xxx"
@@ -323,7 +329,7 @@ TEST_F(TinyClosureTest, QgenSettlesTheClosureInTheRunsTables) {
   // The condensed-system count must agree with the status letters.
   s1.numcvc = 1;
   const auto bad = run_captured(
-      [&] { closure_setup::qgen("qg", false, "trov 1.0", 0, false, env, true, out, krcm::store(), errmes); });
+      [&] { closure_setup::qgen("qg", false, "trov 1.0", 0, false, env, true, out, run_step(), krcm::store(), errmes); });
   EXPECT_TRUE(bad.stopped);
   EXPECT_TRUE(setup_has(bad.out, "E - NUMCVC incorrect")) << bad.out;
 }
@@ -338,7 +344,7 @@ TEST_F(TinyClosureTest, QgenAbandonsTheSimulation) {
   closure_setup::qgen_result out;
   out.uma28 = -1.0f;
   auto res = run_captured(
-      [&] { closure_setup::qgen("qg", false, "trov 1.0", 0, false, env, true, out, krcm::store(), errmes); });
+      [&] { closure_setup::qgen("qg", false, "trov 1.0", 0, false, env, true, out, run_step(), krcm::store(), errmes); });
   ASSERT_FALSE(res.stopped) << res.out;
   EXPECT_TRUE(out.abtsim);
   EXPECT_FLOAT_EQ(out.uma28, -1.0f);
@@ -352,7 +358,7 @@ TEST_F(TinyClosureTest, QgenAbandonsTheSimulation) {
   out = {};
   out.uma28 = -1.0f;
   res = run_captured(
-      [&] { closure_setup::qgen("qg", true, "trov 1.0", 0, false, env, true, out, krcm::store(), errmes); });
+      [&] { closure_setup::qgen("qg", true, "trov 1.0", 0, false, env, true, out, run_step(), krcm::store(), errmes); });
   ASSERT_FALSE(res.stopped) << res.out;
   EXPECT_TRUE(setup_has(res.out, "(Completed specifying a closure.)")) << res.out;
   EXPECT_TRUE(out.abtsim);
@@ -360,7 +366,7 @@ TEST_F(TinyClosureTest, QgenAbandonsTheSimulation) {
 
   // The caller code is checked first.
   res = run_captured(
-      [&] { closure_setup::qgen("xx", false, "trov 1.0", 0, false, env, true, out, krcm::store(), errmes); });
+      [&] { closure_setup::qgen("xx", false, "trov 1.0", 0, false, env, true, out, run_step(), krcm::store(), errmes); });
   EXPECT_TRUE(res.stopped);
   EXPECT_EQ(errmes.substr(0, 24), "E-Unexpected CALLER: xx ");
 }
@@ -374,7 +380,7 @@ TEST_F(TinyClosureTest, QgenTakesArgumentListsThroughTheRunsSubsetMaps) {
   std::string env(9, ' ');
   closure_setup::qgen_result out;
   auto res = run_captured(
-      [&] { closure_setup::qgen("qg", false, "trov 1.0", 0, false, env, true, out, krcm::store(), errmes); });
+      [&] { closure_setup::qgen("qg", false, "trov 1.0", 0, false, env, true, out, run_step(), krcm::store(), errmes); });
   ASSERT_FALSE(res.stopped) << res.out;
   // p(COM) then x(COM,REG), COM running fastest: food and mfg of north.
   EXPECT_EQ(env,
@@ -390,7 +396,7 @@ TEST_F(TinyClosureTest, QgenTakesArgumentListsThroughTheRunsSubsetMaps) {
   prepare_qgen();
   test_support::fill_cmf_store(statements);
   res = run_captured(
-      [&] { closure_setup::qgen("qg", false, "trov 1.0", 0, false, env, false, out, krcm::store(), errmes); });
+      [&] { closure_setup::qgen("qg", false, "trov 1.0", 0, false, env, false, out, run_step(), krcm::store(), errmes); });
   EXPECT_TRUE(res.stopped);
   EXPECT_TRUE(setup_has(res.out, "Set,subset and/or variable argument info is not available.")) << res.out;
 }

@@ -361,7 +361,7 @@ TEST_F(ShockSectionTest, SubtotalFileReadByThePasses) {
   a.bigset = big;
   a.subset = sub;
   a.mmaxle = 3;
-  auto res = run_captured([&] { subtotal::lnuist(a, errmes); });
+  auto res = run_captured([&] { subtotal::lnuist(a, krcm::store(), errmes); });
   ASSERT_FALSE(res.stopped) << res.out;
   ASSERT_TRUE(opened);
   EXPECT_EQ(nsubto, 1);
@@ -440,7 +440,7 @@ TEST_F(ShockSectionTest, TheApproximateRunsSubtotalFirstOrLast) {
     a.subset = sub;
     a.mmaxle = 3;
     a.cpapproxassubtot = r.where;
-    auto res = run_captured([&] { subtotal::lnuist(a, errmes); });
+    auto res = run_captured([&] { subtotal::lnuist(a, krcm::store(), errmes); });
     ASSERT_FALSE(res.stopped) << res.out;
     EXPECT_EQ(nsubto, 3);
     const std::string number = r.where == 'f' ? "1" : "3";
@@ -485,7 +485,7 @@ TEST_F(ShockSectionTest, StatementsToSectionToPasses) {
   shock_driver::qgshk_args a{.step = run_step_};
   a.swkun = swkun;
   a.npassa = 2;
-  auto res = run_captured([&] { shock_driver::qgshk(a, errmes); });
+  auto res = run_captured([&] { shock_driver::qgshk(a, krcm::store(), errmes); });
   ASSERT_FALSE(res.stopped) << res.out;
   EXPECT_NE(res.out.find("(Total number of nonzero shocks is 3.)"), std::string::npos) << res.out;
   EXPECT_EQ(*c.shcomp, (std::vector<std::int32_t>{2, 1, 0}));
@@ -546,7 +546,7 @@ TEST_F(ShockSectionTest, ArgumentListsThroughTheRunsSubsetMaps) {
   shock_driver::qgshk_args a{.step = run_step_};
   a.swkun = swkun;
   a.ssinav = true;
-  const auto res = run_captured([&] { shock_driver::qgshk(a, errmes); });
+  const auto res = run_captured([&] { shock_driver::qgshk(a, krcm::store(), errmes); });
   ASSERT_FALSE(res.stopped) << res.out;
   EXPECT_EQ(*c.shcomp, (std::vector<std::int32_t>{1, 2, 0}));
   ASSERT_EQ(m.tshock, 3);
@@ -571,7 +571,7 @@ TEST_F(ShockSectionTest, ShocksAtTheTerminal) {
   open_work(true);
   shock_driver::qgshk_args a{.step = run_step_};
   a.swkun = swkun;
-  auto res = run_captured([&] { shock_driver::qgshk(a, errmes); });
+  auto res = run_captured([&] { shock_driver::qgshk(a, krcm::store(), errmes); });
   ASSERT_FALSE(res.stopped) << res.out;
   EXPECT_EQ(*c.shcomp, (std::vector<std::int32_t>{2, 2, 1}));
   EXPECT_EQ(std::vector<std::int32_t>(m.shlst->begin(), m.shlst->begin() + m.tshlst), (std::vector<std::int32_t>{1, 3}));
@@ -581,7 +581,7 @@ TEST_F(ShockSectionTest, ShocksAtTheTerminal) {
 
   m.mmshk = 4;
   input.set("a\n");
-  res = run_captured([&] { shock_driver::qgshk(a, errmes); });
+  res = run_captured([&] { shock_driver::qgshk(a, krcm::store(), errmes); });
   EXPECT_TRUE(res.stopped);
   EXPECT_EQ(fixed_text::trim_right(errmes), "E-MMSHK too small");
   EXPECT_NE(res.out.find("MMSHK (declared in subroutine SSEQB) to at least 5."), std::string::npos) << res.out;
@@ -610,7 +610,7 @@ class ShockDriverTest : public ShockSectionTest {
     open_work(true);
     a.swkun = swkun;
     errmes.assign(70, ' ');
-    return run_captured([&] { shock_driver::qgshk(a, errmes); });
+    return run_captured([&] { shock_driver::qgshk(a, krcm::store(), errmes); });
   }
 };
 

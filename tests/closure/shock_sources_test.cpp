@@ -113,7 +113,7 @@ class ShockSourceTest : public test_support::value_model {
     a.numucs = numucs;
     shock.assign(40, -7.0f);
     errmes.assign(70, ' ');
-    return run_captured([&] { shock_statements::cmchsh(a, errmes); });
+    return run_captured([&] { shock_statements::cmchsh(a, krcm::store(), errmes); });
   }
   std::vector<float> shocks() const { return {shock.begin(), shock.begin() + tshock}; }
   std::string status() const { return std::string(fixed_text::trim_right(errmes)); }

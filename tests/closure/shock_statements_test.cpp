@@ -82,7 +82,7 @@ class ShockStatementsTest : public ::testing::Test {
     a.closure_analysis = analysis;
     a.autohomosimtodo = homogeneity;
     a.autshk = autshk;
-    return run_captured([&] { cmchsh(a, errmes); });
+    return run_captured([&] { cmchsh(a, krcm::store(), errmes); });
   }
   std::vector<float> shocks() const { return {shock.begin(), shock.begin() + tshock}; }
   std::vector<std::int32_t> list() const { return {shlst.begin(), shlst.begin() + tshlis}; }
@@ -459,7 +459,7 @@ class ShockArgumentTest : public ::testing::Test {
     a.mmcomp = 8;
     a.comps = comps;
     a.shkun = unit;
-    return run_captured([&] { cmchsh(a, errmes); });
+    return run_captured([&] { cmchsh(a, krcm::store(), errmes); });
   }
 
   test_support::choice_model model;

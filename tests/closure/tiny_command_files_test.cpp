@@ -47,6 +47,12 @@
 #include "tables/krcm.h"
 #include "tables/qbqgcom1.h"
 #include "tables/sim_work_arrays.h"
+#include "closure/step_data.h"
+
+namespace {
+// A step record over the run's tables, for a routine that reads the closure's sizes from it.
+step_data::step_columns run_step() { return {mvinc5::vars(), mvinc1::sim()}; }
+}  // namespace
 
 namespace {
 
@@ -373,7 +379,7 @@ TEST_F(TinyCommandFilesTest, FromTheCommandFileToTheShocksOfEveryPass) {
     std::string env(ncol, ' ');
     closure_setup::qgen_result out;
     res = run_captured(
-        [&] { closure_setup::qgen("qg", false, "trov 1.0", 0, false, env, true, out, krcm::store(), errmes); });
+        [&] { closure_setup::qgen("qg", false, "trov 1.0", 0, false, env, true, out, run_step(), krcm::store(), errmes); });
     if (r.letters.empty()) {
       EXPECT_TRUE(res.stopped);
       EXPECT_NE(res.status, 0);
@@ -413,7 +419,7 @@ TEST_F(TinyCommandFilesTest, FromTheCommandFileToTheShocksOfEveryPass) {
     a.npassa = steps.front() + closing;
     a.ssinav = true;
     krunit("new", a.shun, st);  // the run's unit for shock files
-    res = run_captured([&] { shock_driver::qgshk(a, errmes); });
+    res = run_captured([&] { shock_driver::qgshk(a, krcm::store(), errmes); });
     ASSERT_FALSE(res.stopped) << res.out;
     EXPECT_TRUE(has(res.out, " SHOCKS\n")) << res.out;
     EXPECT_EQ(*s1.shcomp, r.shcomp);
@@ -517,7 +523,7 @@ TEST_F(TinyCommandFilesTest, AChangeFromAZeroLevelIsRefused) {
   std::string env(ncol, ' ');
   closure_setup::qgen_result out;
   auto res = run_captured(
-      [&] { closure_setup::qgen("qg", false, "trov 1.0", 0, false, env, true, out, krcm::store(), errmes); });
+      [&] { closure_setup::qgen("qg", false, "trov 1.0", 0, false, env, true, out, run_step(), krcm::store(), errmes); });
   ASSERT_FALSE(res.stopped) << res.out;
   fio::open_spec spec;
   spec.name = dir.file("run.swk");
@@ -528,7 +534,7 @@ TEST_F(TinyCommandFilesTest, AChangeFromAZeroLevelIsRefused) {
   shock_driver::qgshk_args a{.step = run_step_};
   a.swkun = swkun;
   a.ssinav = true;
-  res = run_captured([&] { shock_driver::qgshk(a, errmes); });
+  res = run_captured([&] { shock_driver::qgshk(a, krcm::store(), errmes); });
   EXPECT_TRUE(res.stopped);
   EXPECT_TRUE(has(res.out, " Original levels value of TOT(south) is zero.")) << res.out;
   EXPECT_TRUE(has(res.out, "  Cannot change value by 5.000000 via a percentage-change shock.")) << res.out;

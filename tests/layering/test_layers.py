@@ -4,6 +4,7 @@ import tempfile
 import unittest
 
 import layers
+import one_way_in
 
 ROOT = os.environ.get("TROV_SOURCE_ROOT", os.path.normpath(os.path.join(os.path.dirname(__file__), "..", "..")))
 
@@ -222,6 +223,70 @@ class DesignPageTest(unittest.TestCase):
                 "docs/design.md: model/part_*.h is no file of the checkout",
                 "docs/design.md: qgmissing names qgmissing, which no source spells",
                 "docs/design.md: terminal::krstop names terminal, which no source spells"])
+
+
+class OneWayInTest(unittest.TestCase):
+    """The step record's members are read through the record, not the module table it stands on, and the
+    Command file's store is made in one place."""
+
+    def test_the_source_tree_reads_the_records_members_through_the_record_and_makes_the_store_once(self):
+        self.assertEqual(one_way_in.problems(ROOT), [])
+
+    # Reads of the table's members, among the writes that fill them.
+    SOURCE = """#include "tables/sim_work_arrays.h"
+void fill(step_data::step_columns& step) {
+  auto& m = mvinc5::vars();
+  m.mmcomp = 3;                                   // fills
+  closure_lists::ssctl('y', 1, 1, letters, 1, counts, 1, 0, counts, m.mmlist, "MMLIST", 0, whole(m.shlst),
+                       m.tshlst, errmes);         // fills
+  d.newlis = whole(m.shlst);                      // fills: given with the count's address
+  d.totnew = &m.tshlst;
+  complementarity::qgcpep(x, y, n, {whole(a), whole(m.shlst), m.tshlst, m.mmlist}, errmes);  // fills
+  std::vector<int> comps(std::max(m.mmcomp, 1));  // reads
+  wrptr(unit, "SHCK", "4b", "shocked", 1, 1, counts, m.tshlst, m.mmlist, whole(m.shlst), errmes);  // reads both
+  a.shockl = whole(m.shlst);                      // reads: no count's address
+  const int n = step.tshlst() + mvinc5::vars().tshlst;  // reads the second
+  if (m.tshlst == 0) return;                      // reads
+  use(m.shenv_shape, m.shenv);                    // reads the letters, not their shape
+}
+void other(modification& m) { use(m.mmcomp); }  // not the table
+"""
+
+    # The record: what it reaches through m5_ are its members (but the shapes).
+    RECORD = ("int tshlst() const { return m5_->tshlst; }\nint mmcomp() const { return m5_->mmcomp; }\n"
+              "view shlst() const { return whole(m5_->shlst); }\n"
+              "view shenv() { return {m5_->shenv, m5_->shenv_shape}; }\n")
+
+    def test_a_read_through_the_module_table_fails_and_a_fill_passes(self):
+        members = ("mmcomp", "shenv", "shlst", "tshlst")
+        found = one_way_in.table_reads("closure/x.cpp", self.SOURCE, members)
+        lines = self.SOURCE.splitlines()
+        reads = [i + 1 for i, line in enumerate(lines) if "// reads" in line]
+        expected = []
+        for n in reads:
+            line = lines[n - 1]
+            for member in members:
+                if "m.%s" % member in line or "vars().%s" % member in line:
+                    expected.append("closure/x.cpp:%d: reads %s from the module table, not through the step's record"
+                                    % (n, member))
+        self.assertEqual(sorted(found), sorted(expected))
+        self.assertEqual(len(found), 7, found)
+        with tree({"closure/x.cpp": self.SOURCE, "closure/step_data.h": self.RECORD}) as d:
+            self.assertEqual(one_way_in.record_members(os.path.join(d, "src")), members)
+            self.assertEqual(sorted(one_way_in.problems(d, store=False)), sorted(expected))
+
+    def test_the_store_made_outside_its_place_or_more_often_than_listed_fails(self):
+        made = "void store_command_file(model_run& r) { r.cm = krcm::store(); }\n"
+        called = ("void f() {\n  // not krcm::store() in a comment\n  const krcm::cmf_store cm = krcm::store();\n"
+                  "  g(\"krcm::store()\", krcm::store());\n}\n")
+        files = {"model/qgprog.cpp": made, "closure/a.cpp": called, "closure/b.cpp": called,
+                 "closure/c.cpp": called, "closure/d.cpp": "void f(const krcm::cmf_store& cm) { g(cm); }\n"}
+        with tree(files) as d:
+            found = one_way_in.problems(d, not_yet={"closure/b.cpp": 2, "closure/c.cpp": 3})
+        self.assertEqual(found, [
+            "closure/a.cpp:3: calls krcm::store(), not the store its caller hands it",
+            "closure/a.cpp:4: calls krcm::store(), not the store its caller hands it",
+            "closure/c.cpp: calls krcm::store() 2 times, not 3: lower its count in STORE_NOT_YET"])
 
 
 if __name__ == "__main__":

@@ -80,7 +80,7 @@ class SolutionFileTest : public tiny_run::tiny_run_fixture {
         std::int32_t nb = 4;
         krflnb("wr", unit_, nb, st);
       }
-      solution_file::qgssim(args_, step_, st);
+      solution_file::qgssim(args_, step_, krcm::store(), st);
       auto& m = mvinc1::sim();
       auto& m5 = mvinc5::vars();
       simulation_results::qgcmst(unit_, 'n', m.numbvc, *m.bvcncp, 11, m.numcvc, m.tcndr, false, 0, false, 0,
@@ -453,7 +453,7 @@ TEST_F(SolutionFileTest, TopWrittenOnce) {
   ASSERT_FALSE(w.stopped) << w.out;
   w = run_captured([&] {
     std::string st = blank70();
-    solution_file::qgssim(args_, step_, st);
+    solution_file::qgssim(args_, step_, krcm::store(), st);
   });
   EXPECT_TRUE(w.stopped);
   EXPECT_NE(w.out.find("E-Top of Solution file written twice"), std::string::npos) << w.out;
@@ -472,7 +472,7 @@ TEST_F(SolutionFileTest, SubstitutedStatusLetter) {
     har_test::open_har(unit_, dir.file("b.sl4"), true);
     qgun1::vars().slnun = unit_;
     std::string st = blank70();
-    solution_file::qgssim(args_, step_, st);
+    solution_file::qgssim(args_, step_, krcm::store(), st);
   });
   ASSERT_FALSE(w.stopped) << w.out;
   path_ = dir.file("b.sl4");
@@ -562,14 +562,14 @@ TEST_F(SolutionFileTest, ComplementarityRuns) {
   qgun1::vars().slnun = unit_;
   std::string st = blank70();
   cplog::vars().cpdoac = true;
-  auto w = run_captured([&] { solution_file::qgssim(args_, step_, st); });
+  auto w = run_captured([&] { solution_file::qgssim(args_, step_, krcm::store(), st); });
   ASSERT_FALSE(w.stopped) << w.out;
   EXPECT_FALSE(solution_file::vars().wrtpsl);
   EXPECT_TRUE(headers().empty());
   cplog::vars().cpdoac = false;
   cplog::vars().cpdoap = true;
   args_.cprdos = true;
-  w = run_captured([&] { solution_file::qgssim(args_, step_, st); });
+  w = run_captured([&] { solution_file::qgssim(args_, step_, krcm::store(), st); });
   EXPECT_TRUE(w.stopped);
   EXPECT_NE(w.out.find("E-Expect CPRDOS false here"), std::string::npos) << w.out;
   EXPECT_TRUE(headers().empty());
@@ -627,7 +627,7 @@ TEST_F(SolutionFileTest, PolicyClosureAnalysisRecodesTheShocks) {
     std::string st = blank70();
     std::string wt = "ha";
     krflwt("wr", unit_, wt, st);
-    solution_file::qgssim(args_, step_, st);
+    solution_file::qgssim(args_, step_, krcm::store(), st);
   });
   ASSERT_FALSE(w.stopped) << w.out;
   har_test::close_har(unit_);

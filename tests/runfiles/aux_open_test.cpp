@@ -76,7 +76,7 @@ TEST_F(AuxOpenTest, FilesBesideTheProgramAreOpenedWithHeadingsAndCreationLine) {
   std::int32_t axsun = 0, axtun = 0;
   bool axsop = false, axtop = false;
   const auto r = run_captured(
-      [&] { aux_open::qgoaxf("qg", axsfil, axtfil, axsun, axtun, axsop, axtop, false, st_); });
+      [&] { aux_open::qgoaxf("qg", axsfil, axtfil, axsun, axtun, axsop, axtop, false, krcm::store(), st_); });
   EXPECT_FALSE(r.stopped) << r.out;
   EXPECT_TRUE(axsop);
   EXPECT_TRUE(axtop);
@@ -103,7 +103,7 @@ TEST_F(AuxOpenTest, ProgramPathEndingInExeIsCutAndMissingFileStops) {
   std::string axtfil = fixed_text::pad("trov", 512);
   std::int32_t axsun = 0, axtun = 0;
   bool axsop = false, axtop = false;
-  aux_open::qgoaxf("qg", axsfil, axtfil, axsun, axtun, axsop, axtop, false, st_);
+  aux_open::qgoaxf("qg", axsfil, axtfil, axsun, axtun, axsop, axtop, false, krcm::store(), st_);
   EXPECT_EQ(trim(axsfil), dir_.file("prog"));
 
   // A program whose Auxiliary files are not beside it.
@@ -113,7 +113,7 @@ TEST_F(AuxOpenTest, ProgramPathEndingInExeIsCutAndMissingFileStops) {
   krbas1::vars().programfullpathnameknown = true;
   krbas1::vars().programfullpathname = dir_.file("other");
   const auto r = run_captured(
-      [&] { aux_open::qgoaxf("qg", axsfil, axtfil, axsun, axtun, axsop, axtop, false, st_); });
+      [&] { aux_open::qgoaxf("qg", axsfil, axtfil, axsun, axtun, axsop, axtop, false, krcm::store(), st_); });
   EXPECT_TRUE(r.stopped);
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.out.find("%% Unable to open Auxiliary Statement file: " + dir_.file("other") + ".axs"),
@@ -152,7 +152,7 @@ TEST_F(AuxOpenTest, SolverWithoutCommandFileAsksForTheStatementFile) {
     test_support::stdin_text in;
     in.set(r.answers);
     const auto out = run_captured(
-        [&] { aux_open::qgoaxf("mv", axsfil, axtfil, axsun, axtun, axsop, axtop, false, st_); });
+        [&] { aux_open::qgoaxf("mv", axsfil, axtfil, axsun, axtun, axsop, axtop, false, krcm::store(), st_); });
     in.restore();
     EXPECT_EQ(out.stopped, *r.status != 0) << r.answers << out.out;
     EXPECT_NE(out.out.find(" MOVRIK STATEMENT FILE"), std::string::npos) << out.out;
@@ -184,7 +184,7 @@ TEST_F(AuxOpenTest, SolverWithoutCommandFileAsksForTheStatementFile) {
   test_support::stdin_text in;
   in.set(dir_.file("prog") + "\n");
   const auto out = run_captured(
-      [&] { aux_open::qgoaxf("mv", axsfil, axtfil, axsun, axtun, axsop, axtop, false, st_); });
+      [&] { aux_open::qgoaxf("mv", axsfil, axtfil, axsun, axtun, axsop, axtop, false, krcm::store(), st_); });
   in.restore();
   EXPECT_TRUE(out.stopped) << out.out;
   EXPECT_FALSE(axtop);

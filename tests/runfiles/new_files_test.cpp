@@ -75,7 +75,7 @@ class QgondfTest : public test_support::unit_pool_fixture {
     test_support::fill_cmf_store(statements);
   }
   test_support::run_result run(new_files::qgondf_args& a) {
-    return run_captured([&] { new_files::qgondf(a, st_); });
+    return run_captured([&] { new_files::qgondf(a, krcm::store(), st_); });
   }
 
   static constexpr std::int32_t axtun = 1069;
