@@ -41,16 +41,12 @@ FILL_CALLS = ("ssctl", "rptrd", "copy", "copy_n", "fill", "qgcpep")
 STORE_FILES = ("model/qgprog.cpp",)
 # The calls not yet routed through the store the caller holds, by file: the
 # statement-reading helpers that every statement routine and dialogue reaches
-# (argument lists, component choice, component statements), and the
-# simulation settings and logical files, which
-# get theirs once their long routines are in steps. A file may not call it
-# more often than listed, and the list follows the calls down.
+# (argument lists, component choice, component statements). A file may not
+# call it more often than listed, and the list follows the calls down.
 STORE_NOT_YET = {
     "closure/component_statements.cpp": 3,
     "cmdfile/argument_lists.cpp": 2,
     "cmdfile/component_choice.cpp": 1,
-    "runfiles/logical_files.cpp": 4,
-    "runfiles/sim_settings.cpp": 5,
 }
 
 TABLE_BINDING = re.compile(r"(?:auto|mvinc5::mvinc5_state)\s*&\s*(\w+)\s*(?:=\s*mvinc5::vars\(\)|[,)])")
