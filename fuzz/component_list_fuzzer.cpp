@@ -78,7 +78,7 @@ void statement_list(const std::string& text, std::string& errmes) {
   bool isinc = false;
   std::vector<std::int32_t> comps(room, 0);
   cmgvcl(1, 10, nextp, vnam, which, vnum, m.nvar(), m.vcnam, m.vectle, true, m.vclvn, room, "MMCOMP", comps, ncmp,
-         isinc, errmes);
+         isinc, test_support::store(), errmes);
 }
 
 // Each parse from a fresh run state and a blank status.

@@ -191,7 +191,7 @@ bool next_statement(closure_run& r, std::optional<keyword>& kind, std::int32_t& 
   if (r.st.is_error()) return false;
   std::string w;
   std::int32_t start = 0;
-  argument_lists::statement_word(cmdnum, 1, w, start, positn, r.st.text);  // the keyword
+  argument_lists::statement_word(cmdnum, 1, w, start, positn, r.cm, r.st.text);  // the keyword
   return !r.st.is_error();
 }
 
@@ -202,13 +202,13 @@ bool side_with_arguments(closure_run& r, std::int32_t cmdnum, const std::string&
   const auto& m = r.m;
   const auto paren = w.find('(');
   if (m.tables == nullptr || !m.ssinav) {
-    argument_lists::mark_statement(cmdnum, start, r.st.text);
+    argument_lists::mark_statement(cmdnum, start, r.cm, r.st.text);
     say("Cannot process '" + lit(w) + "'.\\\\n Set,subset and/or variable argument info is not available.");
     termination::status_stop(tag_enincf, "E-Set or variable info not available", termination::user_err_id, r.errmes);
     return false;
   }
   if (paren == 0) {
-    argument_lists::mark_statement(cmdnum, start, r.st.text);
+    argument_lists::mark_statement(cmdnum, start, r.cm, r.st.text);
     say("\\\\n Variable name expected immediately before '('.\\\\n  (Check that you have not unintentionally "
         "left a \\\\n   space between a variable name and its arguments\\\\n   in the Command file.)");
     termination::status_stop(tag_enincf, "E-No variable name before '('", termination::user_err_id, r.errmes);
@@ -217,12 +217,13 @@ bool side_with_arguments(closure_run& r, std::int32_t cmdnum, const std::string&
   s.vname = w.substr(0, std::min<std::size_t>(paren, 25));
   std::int32_t narg = 0;
   cmgas(cmdnum, start, after, m.tables->numst, m.tables->numst, m.tables->stnam, true,
-        component_statements::max_arguments, narg, r.arg, r.arge, r.st.text);
+        component_statements::max_arguments, narg, r.arg, r.arge, r.cm, r.st.text);
   if (r.st.is_error()) return false;
   bool argok = false;
   bool isinc = true;
   s.ncmp = 0;
-  const component_choice::statement_position where{cmdnum, argument_lists::statement_absolute(cmdnum, start)};
+  const component_choice::statement_position where{cmdnum, argument_lists::statement_absolute(cmdnum, start, r.cm),
+                                                   r.cm};
   clcmpa(s.vname, component_statements::max_arguments, narg, r.arg, r.arge, *m.tables, r.mmcomp, r.dname, 0, s.comps,
          s.ncmp, m.levok, &where, argok, isinc, r.st.text);
   if (r.st.is_error()) return false;
@@ -243,7 +244,7 @@ bool read_side(closure_run& r, outside_system::statement_kind kind, std::int32_t
   // A variable of the model that the condensed system does not hold.
   const std::string word = w.substr(0, paren);
   if (find_variable(word, m) == 0 &&
-      outside_system::refused(word, m.levok, kind, cmdnum, start, tag_enincf, r.errmes)) {
+      outside_system::refused(word, m.levok, kind, cmdnum, start, r.cm, tag_enincf, r.errmes)) {
     return false;
   }
   if (paren != std::string::npos) return side_with_arguments(r, cmdnum, w, start, after, s);
@@ -253,7 +254,8 @@ bool read_side(closure_run& r, outside_system::statement_kind kind, std::int32_t
   bool isinc = true;
   s.ncmp = 0;
   cmgvcl(cmdnum, start, after, name, which, vnum, m.nvar, *m.vcnam, m.ncomp, m.levok && m.cvclvn != nullptr,
-         m.cvclvn != nullptr ? *m.cvclvn : *m.vcnam, r.mmcomp, r.dname, s.comps, s.ncmp, isinc, r.st.text);
+         m.cvclvn != nullptr ? *m.cvclvn : *m.vcnam, r.mmcomp, r.dname, s.comps, s.ncmp, isinc, r.cm,
+         r.st.text);
   if (r.st.is_error()) return false;
   s.vname = std::string(fixed_text::trim_right(name));
   if (which == 'a') s.ncmp = -1;
@@ -269,7 +271,8 @@ bool apply_choice(closure_run& r, std::int32_t cmdnum, std::int32_t start, const
   const bool exo = target == 'x';
   std::int32_t vnum = 0, nadd = 0, notnew = 0;
   bool doneok = false;
-  const component_choice::statement_position where{cmdnum, argument_lists::statement_absolute(cmdnum, start)};
+  const component_choice::statement_position where{cmdnum, argument_lists::statement_absolute(cmdnum, start, r.cm),
+                                                   r.cm};
   const std::span<std::int32_t> counts = exo ? c.exog : c.endog;
   cai1v2(m.nvar, m.ncomp, *m.vcnam, m.colbf, " ", word_of(target), 0, 0, {}, static_cast<std::int32_t>(c.subset.size()),
          0, c.subset, s.vname, s.ncmp == -1 ? 'a' : 's', target, 't', vnum, r.mmcomp, 0, std::max(s.ncmp, 0), s.comps,
@@ -287,7 +290,7 @@ bool apply_choice(closure_run& r, std::int32_t cmdnum, std::int32_t start, const
   }
   (exo ? c.endog : c.exog)[at(vnum)] = count;
   if (!r.hvclos && notnew > 0) {
-    argument_lists::mark_statement(cmdnum, start, r.st.text);
+    argument_lists::mark_statement(cmdnum, start, r.cm, r.st.text);
     say("\\\\n %% Some components of '" + lit((*m.vcnam)(vnum)) + "' have been specified more than once.");
     termination::status_stop(tag_enincf, "E-NOTNEW > 0 after CHAI1V called.", termination::user_err_id, r.errmes);
     return false;
@@ -299,7 +302,7 @@ bool apply_choice(closure_run& r, std::int32_t cmdnum, std::int32_t start, const
 // stops the run with status (a fault of the user's).
 void refuse(closure_run& r, std::int32_t cmdnum, std::int32_t rel, const std::string& message,
             std::string_view status) {
-  argument_lists::mark_statement(cmdnum, rel, r.st.text);
+  argument_lists::mark_statement(cmdnum, rel, r.cm, r.st.text);
   say(message);
   termination::status_stop(tag_enincf, status, termination::user_err_id, r.errmes);
 }
@@ -314,7 +317,7 @@ bool read_values_statement(closure_run& r, std::int32_t cmdnum, const std::strin
   bool found = false;
   std::string lookup(termination::status_width, ' ');
   gicfd(vword, m.nvar, *m.vcnam, 1, m.nvar, found, vs.v, lookup);
-  if (!found && outside_system::refused(vword, false, kind_of(target), cmdnum, vstart, tag_enincf, r.errmes)) {
+  if (!found && outside_system::refused(vword, false, kind_of(target), cmdnum, vstart, r.cm, tag_enincf, r.errmes)) {
     return false;
   }
   if (!found) {
@@ -323,7 +326,7 @@ bool read_values_statement(closure_run& r, std::int32_t cmdnum, const std::strin
   }
   std::string w;
   std::int32_t wstart = 0, next = 0;
-  argument_lists::statement_word(cmdnum, after, w, wstart, next, r.st.text);
+  argument_lists::statement_word(cmdnum, after, w, wstart, next, r.cm, r.st.text);
   vs.cond = lower(w);
   if (vs.cond != "zero" && vs.cond != "nonzero" && vs.cond != "positive" && vs.cond != "negative") {
     refuse(r, cmdnum, wstart,
@@ -335,9 +338,9 @@ bool read_values_statement(closure_run& r, std::int32_t cmdnum, const std::strin
     cmexwd(word, next, next, 0, cmdnum, r.cm, r.st.text);
     if (r.st.is_error()) return false;
   }
-  argument_lists::statement_word(cmdnum, next, vs.fname, wstart, next, r.st.text);
+  argument_lists::statement_word(cmdnum, next, vs.fname, wstart, next, r.cm, r.st.text);
   if (vs.fname.size() > 512) vs.fname.resize(512);
-  argument_lists::statement_word(cmdnum, next, w, wstart, next, r.st.text);
+  argument_lists::statement_word(cmdnum, next, w, wstart, next, r.cm, r.st.text);
   if (r.st.is_error()) return false;
   vs.on_header = lower(w) == "header";
   if (!vs.on_header) {
@@ -346,7 +349,7 @@ bool read_values_statement(closure_run& r, std::int32_t cmdnum, const std::strin
            "E-Expected \"header\" or \";\"");
     return false;
   }
-  argument_lists::statement_word(cmdnum, next, w, wstart, next, r.st.text);
+  argument_lists::statement_word(cmdnum, next, w, wstart, next, r.cm, r.st.text);
   if (r.st.is_error()) return false;
   if (!(w.size() > 2 && w.front() == '"' && w.back() == '"')) {
     refuse(r, cmdnum, wstart, "\\\\n %% Expected header to be specified between \"\" but found " + lit(w),
@@ -501,12 +504,12 @@ bool choice_statement(closure_run& r, std::int32_t cmdnum, std::int32_t positn, 
   std::string w;
   std::int32_t start = 0, next = 0;
   for (;;) {
-    if (!argument_lists::statement_word(cmdnum, positn, w, start, next, r.st.text)) return !r.st.is_error();
+    if (!argument_lists::statement_word(cmdnum, positn, w, start, next, r.cm, r.st.text)) return !r.st.is_error();
     if (w == ";") return true;
     if (w.find('(') == std::string::npos) {
       std::string peek;
       std::int32_t pstart = 0, pnext = 0;
-      if (argument_lists::statement_word(cmdnum, next, peek, pstart, pnext, r.st.text) && peek == "=") {
+      if (argument_lists::statement_word(cmdnum, next, peek, pstart, pnext, r.cm, r.st.text) && peek == "=") {
         values_on_file(r, cmdnum, w, start, pnext, target);
         return !(r.st.is_error() || r.errmes.is_error());
       }
@@ -526,7 +529,7 @@ bool choice_statement(closure_run& r, std::int32_t cmdnum, std::int32_t positn, 
 bool swap_statement(closure_run& r, std::int32_t cmdnum, std::int32_t positn) {
   std::string w;
   std::int32_t start = 0, next = 0;
-  if (!argument_lists::statement_word(cmdnum, positn, w, start, next, r.st.text)) {
+  if (!argument_lists::statement_word(cmdnum, positn, w, start, next, r.cm, r.st.text)) {
     termination::status_stop(tag_enincf, "E-Word not found", termination::prog_err_id, r.errmes);
     return false;
   }
@@ -536,13 +539,13 @@ bool swap_statement(closure_run& r, std::int32_t cmdnum, std::int32_t positn) {
   if (!read_side(r, outside_system::statement_kind::swap, cmdnum, w, start, after, left)) return false;
   cmexwd("=", after, after, 0, cmdnum, r.cm, r.st.text);
   if (r.st.is_error()) return false;
-  argument_lists::statement_word(cmdnum, after, w, start, next, r.st.text);
+  argument_lists::statement_word(cmdnum, after, w, start, next, r.cm, r.st.text);
   if (r.st.is_error()) return false;
   if (!read_side(r, outside_system::statement_kind::swap, cmdnum, w, start, after, right)) return false;
   cmexwd(";", after, after, 0, cmdnum, r.cm, r.st.text);
   if (r.st.is_error()) return false;
   encksw(r.mmcomp, left.vname, left.comps, left.ncmp, right.vname, right.comps, right.ncmp, r.m, r.c.endog, r.c.exog,
-         r.c.subset, cmdnum, argument_lists::statement_absolute(cmdnum, lhs_start), r.cm, r.st.text);
+         r.c.subset, cmdnum, argument_lists::statement_absolute(cmdnum, lhs_start, r.cm), r.cm, r.st.text);
   return !r.st.is_error();
 }
 
@@ -551,7 +554,7 @@ bool swap_statement(closure_run& r, std::int32_t cmdnum, std::int32_t positn) {
 bool rest_statement(closure_run& r, std::int32_t cmdnum, std::int32_t positn) {
   std::string w;
   std::int32_t start = 0, next = 0;
-  argument_lists::statement_word(cmdnum, positn, w, start, next, r.st.text);
+  argument_lists::statement_word(cmdnum, positn, w, start, next, r.cm, r.st.text);
   if (r.st.is_error()) return false;
   const std::string head = lower(w.substr(0, std::min<std::size_t>(3, w.size())));
   if (head != "exo" && head != "end") {

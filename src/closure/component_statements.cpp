@@ -108,7 +108,7 @@ void clcmpa(std::string_view vname, std::int32_t mmarg, std::int32_t narg, std::
   auto refuse = [&](const std::string& message) {
     if (in_statement) {
       std::string st(70, ' ');
-      cmsep("sm", where->cmdnum, where->cmdpos, krcm::store(), st);
+      cmsep("sm", where->cmdnum, where->cmdpos, where->cm, st);
     }
     say(message);
     termination::error_stop(tag_clcmpa, errmes.view(), termination::inp_non_recov_err_id);
@@ -121,7 +121,7 @@ void clcmpa(std::string_view vname, std::int32_t mmarg, std::int32_t narg, std::
   if (!found && in_statement) {
     // As for the name without arguments (cmgvcl).
     std::string st(70, ' ');
-    cmsep("sm", where->cmdnum, where->cmdpos, krcm::store(), st);
+    cmsep("sm", where->cmdnum, where->cmdpos, where->cm, st);
     say(" '" + lit(vname) +
         (levok ? "' is not one of the variables (linear or levels)." : "' is not one of the variables."));
     termination::status_stop(tag_clcmpa, "E-Unknown variable", termination::user_err_id, errmes);
@@ -573,7 +573,7 @@ void cmchss(std::string_view olddes, std::string_view newdes, char deflt, std::i
             std::span<char> bset, std::int32_t dsset, std::span<char> sset, std::int32_t mmcomp,
             std::string_view dname, std::span<std::int32_t> comps, std::span<const std::int32_t> vcnind,
             std::span<const std::int32_t> vcstn, const model_tables* tables, krrun::field_ref sbtdes, bool ssinav,
-            bool levok, const krdup1::name_list* cvclvn, termination::status_ref errmes) {
+            bool levok, const krdup1::name_list* cvclvn, const krcm::cmf_store& cm, termination::status_ref errmes) {
   kr_callinfo::guard g(tag_cmchss);
   termination::inner_status st(errmes);
   const std::string keyword(fixed_text::trim(newdes));
@@ -594,7 +594,6 @@ void cmchss(std::string_view olddes, std::string_view newdes, char deflt, std::i
                          num(totalc), ".\\\\n");
   };
 
-  const krcm::cmf_store cm = krcm::store();
   std::int32_t cmdnum = 0;
   cmgnck(keyword, cmdnum, cm, st.text);
   if (st.is_error()) return;
@@ -636,7 +635,7 @@ void cmchss(std::string_view olddes, std::string_view newdes, char deflt, std::i
   }
   // Marks the word at relative position rel, prints the message and stops.
   auto refuse = [&](std::int32_t rel, const std::string& message, std::string_view status, int cls) {
-    argument_lists::mark_statement(cmdnum, rel, st.text);
+    argument_lists::mark_statement(cmdnum, rel, cm, st.text);
     say(message);
     termination::status_stop(tag_cmchss, status, cls, errmes);
   };
@@ -651,11 +650,11 @@ void cmchss(std::string_view olddes, std::string_view newdes, char deflt, std::i
     std::int32_t start = 0;
     std::int32_t next = 1;
     for (std::int32_t k = 0; k < nkeywords; ++k) {
-      if (!argument_lists::statement_word(cmdnum, next, w, start, next, st.text)) break;
+      if (!argument_lists::statement_word(cmdnum, next, w, start, next, cm, st.text)) break;
     }
     std::int32_t positn = next;
     for (;;) {
-      if (!argument_lists::statement_word(cmdnum, positn, w, start, next, st.text)) {
+      if (!argument_lists::statement_word(cmdnum, positn, w, start, next, cm, st.text)) {
         if (st.is_error()) return;
         break;
       }
@@ -669,7 +668,8 @@ void cmchss(std::string_view olddes, std::string_view newdes, char deflt, std::i
         std::int32_t nadd = 0;
         std::int32_t notnew = 0;
         bool doneok = false;
-        const component_choice::statement_position where{cmdnum, argument_lists::statement_absolute(cmdnum, start)};
+        const component_choice::statement_position where{cmdnum, argument_lists::statement_absolute(cmdnum, start, cm),
+                                                         cm};
         cai1v2(nvar, vectle, var, colbf, bigdesc, purpose, dbset, 0, bset, dsset, 0, sset, vname, which, 'y', '?',
                vnum, mmcomp, 0, ncmp, comps, true, 'y', oldcom, newcom, component_choice::max_line, nadd, notnew,
                levok, cvclvn, labels ? &*labels : nullptr, &where, doneok, st.text);
@@ -728,7 +728,7 @@ void cmchss(std::string_view olddes, std::string_view newdes, char deflt, std::i
         std::int32_t narg = 0;
         std::int32_t after = 0;
         cmgas(cmdnum, start, after, tables->numst, tables->numst, tables->stnam, !setlist,
-              component_statements::max_arguments, narg, arg, arge, st.text);
+              component_statements::max_arguments, narg, arg, arge, cm, st.text);
         if (st.is_error()) return;
         if (setlist) {
           std::int32_t nfound = 0;
@@ -743,14 +743,14 @@ void cmchss(std::string_view olddes, std::string_view newdes, char deflt, std::i
           }
         } else {
           if (subtotal && outside_system::refused(w.substr(0, paren), levok, outside_system::statement_kind::subtotal,
-                                                  cmdnum, start, tag_cmchss, errmes)) {
+                                                  cmdnum, start, cm, tag_cmchss, errmes)) {
             return;
           }
           std::int32_t ncmp = 0;
           bool argok = false;
           bool isinc = true;
           const component_choice::statement_position where{cmdnum,
-                                                           argument_lists::statement_absolute(cmdnum, start)};
+                                                           argument_lists::statement_absolute(cmdnum, start, cm), cm};
           clcmpa(w.substr(0, paren), component_statements::max_arguments, narg, arg, arge, *tables, mmcomp, dname, 0,
                  comps, ncmp, levok, &where, argok, isinc, st.text);
           if (st.is_error()) return;
@@ -769,7 +769,7 @@ void cmchss(std::string_view olddes, std::string_view newdes, char deflt, std::i
       // as unknown. The retained lists choose among the variables with
       // results, the backsolved ones among them.
       if (subtotal && outside_system::refused(w, levok, outside_system::statement_kind::subtotal, cmdnum, start,
-                                              tag_cmchss, errmes)) {
+                                              cm, tag_cmchss, errmes)) {
         return;
       }
       std::string vname(80, ' ');
@@ -779,7 +779,7 @@ void cmchss(std::string_view olddes, std::string_view newdes, char deflt, std::i
       bool isinc = true;
       std::int32_t after = 0;
       cmgvcl(cmdnum, start, after, vname, which, vnum, nvar, var, vectle, levok && cvclvn != nullptr,
-             cvclvn != nullptr ? *cvclvn : var, mmcomp, dname, comps, ncmp, isinc, st.text);
+             cvclvn != nullptr ? *cvclvn : var, mmcomp, dname, comps, ncmp, isinc, cm, st.text);
       if (st.is_error()) return;
       if (!apply(std::string(fixed_text::trim_right(vname)), which, ncmp, "E-NOTNEW > 0 after CHAI1V called.")) {
         return;

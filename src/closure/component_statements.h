@@ -266,6 +266,7 @@ void chsome(std::string_view olddes, std::string_view newdes, std::int32_t nvar,
 //   ssinav  in   flag                 the subset tables are available (argument lists need them)
 //   levok   in   flag                 levels names of variables are accepted
 //   cvclvn  in   pointer, nvar names  levels names of the variables, or null
+//   cm      in   store                the stored Command file the statements are read from
 //   errmes  out  status text          blank, or "E-..." on failure
 void cmchss(std::string_view olddes, std::string_view newdes, char deflt, std::int32_t nvar,
             const krdup1::name_list& var, std::span<const std::int32_t> vectle, std::int32_t mmlist,
@@ -277,4 +278,4 @@ void cmchss(std::string_view olddes, std::string_view newdes, char deflt, std::i
             std::string_view dname, std::span<std::int32_t> comps, std::span<const std::int32_t> vcnind,
             std::span<const std::int32_t> vcstn, const component_statements::model_tables* tables,
             krrun::field_ref sbtdes, bool ssinav, bool levok, const krdup1::name_list* cvclvn,
-            termination::status_ref errmes);
+            const krcm::cmf_store& cm, termination::status_ref errmes);

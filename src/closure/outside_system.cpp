@@ -79,7 +79,7 @@ std::string_view role(statement_kind kind) {
 }  // namespace
 
 bool refused(std::string_view name, bool levok, statement_kind kind, std::int32_t cmdnum, std::int32_t start,
-             std::string_view tag, termination::status_ref errmes) {
+             const krcm::cmf_store& cm, std::string_view tag, termination::status_ref errmes) {
   const std::int32_t v = model_number(name, levok);
   if (v == 0) return false;
   const char status = (*qbqgcom1::vars().vcstat)[at(v)];
@@ -115,7 +115,7 @@ bool refused(std::string_view name, bool levok, statement_kind kind, std::int32_
     status_text = "E-Variable is substituted out";
   }
   std::string st(termination::status_width, ' ');
-  argument_lists::mark_statement(cmdnum, start, st);
+  argument_lists::mark_statement(cmdnum, start, cm, st);
   kr_output::kr_to_out_1("t", 0, text);
   termination::status_stop(tag, status_text, termination::user_err_id, errmes);
   return true;

@@ -15,13 +15,15 @@
 #include <string_view>
 
 #include "base/termination.h"
+#include "tables/krcm.h"
 
 namespace outside_system {
 
 // The kind of statement that names the variable: what it would do with it.
 enum class statement_kind { exogenous, endogenous, swap, shock, subtotal };
 
-// When name (the word of statement cmdnum at relative position start) names
+// When name (the word of statement cmdnum of the stored Command file cm at
+// relative position start) names
 // a variable of the model outside the condensed system (with levok also by
 // the coefficient that holds the levels value of a variable with results):
 // the statement shown with the name marked, what the variable is, what a
@@ -31,6 +33,6 @@ enum class statement_kind { exogenous, endogenous, swap, shock, subtotal };
 // model"). True then (also when the stop
 // returns); false for any other name, which the caller looks up as before.
 bool refused(std::string_view name, bool levok, statement_kind kind, std::int32_t cmdnum, std::int32_t start,
-             std::string_view tag, termination::status_ref errmes);
+             const krcm::cmf_store& cm, std::string_view tag, termination::status_ref errmes);
 
 }  // namespace outside_system

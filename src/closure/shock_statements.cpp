@@ -114,9 +114,9 @@ class reader {
 
  private:
   // Shows the statement with a mark under relative position rel.
-  void mark(std::int32_t rel) { argument_lists::mark_statement(cmd_, rel, st_.text); }
+  void mark(std::int32_t rel) { argument_lists::mark_statement(cmd_, rel, *cm_, st_.text); }
   bool word_at(std::int32_t positn, std::string& w, std::int32_t& start, std::int32_t& next) {
-    return argument_lists::statement_word(cmd_, positn, w, start, next, st_.text);
+    return argument_lists::statement_word(cmd_, positn, w, start, next, *cm_, st_.text);
   }
   std::string vname() const { return std::string(a_.cvcnam[at(vnum_)].trimmed()); }
 
@@ -227,8 +227,8 @@ bool reader::choose(const keyword_row& row, std::int32_t& positn) {
   narg_ = 0;
   // Only exogenous components can be shocked: a variable of the model that
   // the condensed system does not hold has none.
-  if (outside_system::refused(w.substr(0, paren), a_.levok, outside_system::statement_kind::shock, cmd_, start, tag,
-                              errmes_)) {
+  if (outside_system::refused(w.substr(0, paren), a_.levok, outside_system::statement_kind::shock, cmd_, start, *cm_,
+                              tag, errmes_)) {
     return false;
   }
   if (paren != std::string::npos) {
@@ -242,10 +242,10 @@ bool reader::choose(const keyword_row& row, std::int32_t& positn) {
     std::vector<std::string> arge(max_args);
     std::int32_t narg = 0;
     cmgas(cmd_, start, next, a_.tables->numst, a_.tables->numst, a_.tables->stnam, true, max_args, narg, arg, arge,
-          st_.text);
+          *cm_, st_.text);
     if (st_.is_error()) return false;
     bool argok = false;
-    const component_choice::statement_position where{cmd_, argument_lists::statement_absolute(cmd_, start)};
+    const component_choice::statement_position where{cmd_, argument_lists::statement_absolute(cmd_, start, *cm_), *cm_};
     clcmpa(name, max_args, narg, arg, arge, *a_.tables, a_.mmcomp, "MMCOMP", 0, a_.comps, number_, a_.levok, &where,
            argok, isinc_, st_.text);
     if (st_.is_error()) return false;
@@ -260,7 +260,7 @@ bool reader::choose(const keyword_row& row, std::int32_t& positn) {
     std::string vn(80, ' ');
     std::int32_t found = 0;
     cmgvcl(cmd_, name_start, positn, vn, which_, found, a_.numcvc, a_.cvcnam, a_.cvcncp, a_.levok, a_.cvclvn,
-           a_.mmcomp, "MMCOMP", a_.comps, number_, isinc_, st_.text);
+           a_.mmcomp, "MMCOMP", a_.comps, number_, isinc_, *cm_, st_.text);
     if (st_.is_error()) return false;
     name = std::string(fixed_text::trim_right(vn));
   }
@@ -289,7 +289,8 @@ bool reader::choose(const keyword_row& row, std::int32_t& positn) {
                                                   a_.tables->elad, a_.tables->stel});
   }
   const krdup1::name_list lvn(a_.cvclvn);
-  const component_choice::statement_position where{cmd_, argument_lists::statement_absolute(cmd_, name_start)};
+  const component_choice::statement_position where{cmd_, argument_lists::statement_absolute(cmd_, name_start, *cm_),
+                                                   *cm_};
   cai1v2(a_.numcvc, a_.cvcncp, a_.cvcnam, before_, "exogenous", "shocked", static_cast<std::int32_t>(a_.bset.size()), 0,
          a_.bset, static_cast<std::int32_t>(a_.sset.size()), 0, a_.sset, name, which_, ch1, '?', vnum2, a_.mmcomp, 0,
          number_, a_.comps, true, 'y', a_.exocom, a_.shkcmp, component_choice::max_line, nadd, notnew, a_.levok,
@@ -887,7 +888,7 @@ bool reader::from_coefficient(std::int32_t positn, std::int32_t expected) {
     std::vector<std::int32_t> arg(max_args, 0);
     std::vector<std::string> arge(max_args);
     std::int32_t narg = 0;
-    cmgas(cmd_, start, next, t->numst, t->numst, t->stnam, true, max_args, narg, arg, arge, st_.text);
+    cmgas(cmd_, start, next, t->numst, t->numst, t->stnam, true, max_args, narg, arg, arge, *cm_, st_.text);
     if (st_.is_error()) return false;
     if (narg != nind) {
       kr_output::kr_to_out("t", 0, "   Coefficient ", quoted(csname), " should have ", num(nind),

@@ -125,7 +125,8 @@ void lnuist(const lnuist_args& a, const krcm::cmf_store& cm, termination::status
     cmchss("exogenous", "subtotal", '?', a.nvar, *a.var, a.vectle, a.mmaxli, "MMLIST", a.excmp, a.texlst, a.exlst,
            a.excmp, a.texlst, a.exlst, a.sbcomp, *a.tsubli, a.sblist, totalc, 80,
            static_cast<std::int32_t>(a.bigset.size()), a.bigset, static_cast<std::int32_t>(a.subset.size()), a.subset,
-           a.mmaxle, "MMAXLE", comps, a.vcnind, a.vcstn, a.tables, desc, a.ssinav, a.levok, a.cvclvn, errmes);
+           a.mmaxle, "MMAXLE", comps, a.vcnind, a.vcstn, a.tables, desc, a.ssinav, a.levok, a.cvclvn, cm,
+           errmes);
     if (errmes.is_error()) return;
     if (totalc == 0) {
       kr_output::kr_to_out_1("t", 0, " No exogenous components chosen to be summed over.");

@@ -49,9 +49,9 @@ constexpr std::string_view tag_cmgvcl = "CMGVCL";
 
 using arrays::at;
 
-// The run's statement store, with the positions the argument lists need.
+// A statement store, with the positions the argument lists need.
 struct store {
-  krcm::cmf_store cm = krcm::store();
+  const krcm::cmf_store& cm;
   // Absolute position of relative position rel of statement cmdnum.
   std::int32_t absolute(std::int32_t cmdnum, std::int32_t rel) const {
     return std::abs(cm.cmst[at(cmdnum)]) + rel - 1;
@@ -80,15 +80,16 @@ struct store {
 namespace argument_lists {
 
 bool statement_word(std::int32_t cmdnum, std::int32_t positn, std::string& word, std::int32_t& start,
-                    std::int32_t& next, termination::status_ref errmes) {
-  return store{}.word(cmdnum, positn, word, start, next, errmes);
+                    std::int32_t& next, const krcm::cmf_store& cm, termination::status_ref errmes) {
+  return store{cm}.word(cmdnum, positn, word, start, next, errmes);
 }
 
-std::int32_t statement_absolute(std::int32_t cmdnum, std::int32_t rel) { return store{}.absolute(cmdnum, rel); }
+std::int32_t statement_absolute(std::int32_t cmdnum, std::int32_t rel, const krcm::cmf_store& cm) {
+  return store{cm}.absolute(cmdnum, rel);
+}
 
-void mark_statement(std::int32_t cmdnum, std::int32_t rel, termination::status_ref errmes) {
-  const store s;
-  cmsep("sm", cmdnum, s.absolute(cmdnum, rel), s.cm, errmes);
+void mark_statement(std::int32_t cmdnum, std::int32_t rel, const krcm::cmf_store& cm, termination::status_ref errmes) {
+  cmsep("sm", cmdnum, store{cm}.absolute(cmdnum, rel), cm, errmes);
 }
 
 }  // namespace argument_lists
@@ -118,7 +119,7 @@ void clas(std::string_view action, std::string_view line, std::int32_t /*mmnst*/
       argument_lists::mark_word(line, pos, argument_lists::max_marker, text, errmes);
       return;
     }
-    cmsep(type, st.cmdnum, st.cmdpos + pos - 1, krcm::store(), errmes);
+    cmsep(type, st.cmdnum, st.cmdpos + pos - 1, *st.cm, errmes);
     kr_output::kr_to_out_1("t", 0, " " + std::string(text.substr(0, std::min<std::size_t>(text.size(), 80))));
   };
   auto syntax = [&](std::int32_t pos, std::string_view text) {
@@ -244,10 +245,11 @@ void clas(std::string_view action, std::string_view line, std::int32_t /*mmnst*/
 
 void cmgas(std::int32_t cmdnum, std::int32_t beginp, std::int32_t& nextp, std::int32_t mmnst, std::int32_t numst,
            const krdup1::name_list& stnam, bool argeok, std::int32_t mmarg, std::int32_t& narg,
-           std::span<std::int32_t> arg, std::span<std::string> arge, termination::status_ref errmes) {
+           std::span<std::int32_t> arg, std::span<std::string> arge, const krcm::cmf_store& cm,
+           termination::status_ref errmes) {
   kr_callinfo::guard g(tag_cmgas);
   termination::inner_status st(errmes);
-  const store s;
+  const store s{cm};
   std::string w;
   std::int32_t start = 0;
   std::int32_t next = 0;
@@ -263,14 +265,18 @@ void cmgas(std::int32_t cmdnum, std::int32_t beginp, std::int32_t& nextp, std::i
   // clas reports a wrong argument on the statement, where the text it reads stands.
   struct statement_source {
     argument_lists::clas_state& st = argument_lists::vars();
-    explicit statement_source(std::int32_t cmdnum) { st.cmdnum = cmdnum; }
+    statement_source(std::int32_t cmdnum, const krcm::cmf_store& cm) {
+      st.cmdnum = cmdnum;
+      st.cm = &cm;
+    }
     ~statement_source() {
       st.cmdnum = 0;
       st.cmdpos = 0;
+      st.cm = nullptr;
     }
     statement_source(const statement_source&) = delete;
     statement_source& operator=(const statement_source&) = delete;
-  } source(cmdnum);
+  } source(cmdnum, cm);
   const auto paren = static_cast<std::int32_t>(w.find('('));
   source.st.cmdpos = s.absolute(cmdnum, start + paren);
   clas("s", std::string_view(w).substr(static_cast<std::size_t>(paren)), mmnst, numst, stnam, argeok, mmarg, narg,
@@ -297,10 +303,10 @@ void cmgvcl(std::int32_t cmdnum, std::int32_t beginp, std::int32_t& nextp, krrun
             std::int32_t& vnum, std::int32_t nvar, const krdup1::name_list& var,
             std::span<const std::int32_t> vectle, bool levok, const krdup1::name_list& cvclvn,
             std::int32_t mmcomp, std::string_view dname, std::span<std::int32_t> comps, std::int32_t& ncmp,
-            bool& isinc, termination::status_ref errmes) {
+            bool& isinc, const krcm::cmf_store& cm, termination::status_ref errmes) {
   kr_callinfo::guard g(tag_cmgvcl);
   termination::inner_status st(errmes);
-  const store s;
+  const store s{cm};
   which = 'a';
   ncmp = 0;
   isinc = true;

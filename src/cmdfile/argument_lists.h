@@ -21,6 +21,7 @@
 #include "base/krdup1.h"
 #include "base/krrun.h"
 #include "base/termination.h"
+#include "tables/krcm.h"
 
 namespace argument_lists {
 
@@ -29,12 +30,13 @@ struct clas_state {
   // 1: "(" expected; 2: an argument expected; 3: "," or ")" expected;
   // 4: ":" expected (colon form, after an element).
   std::int32_t state = 1;
-  // The Command-file statement the text comes from (cmgas): its number and
-  // the store position of the text's first character. A wrong argument is
-  // then reported on the statement, marked, as every wrong word of a
-  // statement is; 0: a typed text, reported on its own.
+  // The Command-file statement the text comes from (cmgas): its number, the
+  // store position of the text's first character and the store it is in. A
+  // wrong argument is then reported on the statement, marked, as every wrong
+  // word of a statement is; 0: a typed text, reported on its own.
   std::int32_t cmdnum = 0;
   std::int32_t cmdpos = 0;
+  const krcm::cmf_store* cm = nullptr;
 };
 clas_state& vars();
 
@@ -48,15 +50,16 @@ inline constexpr std::int32_t max_marker = 512;
 void mark_word(std::string_view line, std::int32_t pos, std::int32_t maxpos, std::string_view explanation,
                termination::status_ref errmes);
 
-// Word of Command-file statement cmdnum at or after relative position
-// positn: its text, the relative position of its first character and the one
-// just after it. False when the statement has no word left.
+// Word of statement cmdnum of the stored Command file cm at or after
+// relative position positn: its text, the relative position of its first
+// character and the one just after it. False when the statement has no word
+// left.
 bool statement_word(std::int32_t cmdnum, std::int32_t positn, std::string& word, std::int32_t& start,
-                    std::int32_t& next, termination::status_ref errmes);
+                    std::int32_t& next, const krcm::cmf_store& cm, termination::status_ref errmes);
 // Absolute store position of relative position rel of statement cmdnum.
-std::int32_t statement_absolute(std::int32_t cmdnum, std::int32_t rel);
+std::int32_t statement_absolute(std::int32_t cmdnum, std::int32_t rel, const krcm::cmf_store& cm);
 // Shows statement cmdnum with "?" under relative position rel (cmsep "sm").
-void mark_statement(std::int32_t cmdnum, std::int32_t rel, termination::status_ref errmes);
+void mark_statement(std::int32_t cmdnum, std::int32_t rel, const krcm::cmf_store& cm, termination::status_ref errmes);
 
 }  // namespace argument_lists
 
@@ -77,21 +80,23 @@ void clas(std::string_view action, std::string_view line, std::int32_t mmnst, st
           std::int32_t& endpos, bool cfchk, termination::status_ref errmes);
 
 // Reads the argument list that starts in the word at relative position beginp
-// of Command-file statement cmdnum (from its "(" on) and returns in nextp the
-// position after the last word read. Any error stops the run (class user_err_id,
-// "E-Error reading set arguments").
+// of statement cmdnum of the stored Command file cm (from its "(" on) and
+// returns in nextp the position after the last word read. Any error stops
+// the run (class user_err_id, "E-Error reading set arguments").
 void cmgas(std::int32_t cmdnum, std::int32_t beginp, std::int32_t& nextp, std::int32_t mmnst, std::int32_t numst,
            const krdup1::name_list& stnam, bool argeok, std::int32_t mmarg, std::int32_t& narg,
-           std::span<std::int32_t> arg, std::span<std::string> arge, termination::status_ref errmes);
+           std::span<std::int32_t> arg, std::span<std::string> arge, const krcm::cmf_store& cm,
+           termination::status_ref errmes);
 
-// Reads the variable name at relative position beginp of statement cmdnum into
-// vnam, finds it among var(1..nvar) (and, with levok, the levels names
-// cvclvn), then the component list that follows. which: 'a' when no list
-// follows (all components), 's' when one does (ncmp numbers in comps from
-// position 1, isinc true when strictly increasing); vnum the variable's
-// number. nextp: the relative position of the first word not used.
+// Reads the variable name at relative position beginp of statement cmdnum of
+// the stored Command file cm into vnam, finds it among var(1..nvar) (and,
+// with levok, the levels names cvclvn), then the component list that
+// follows. which: 'a' when no list follows (all components), 's' when one
+// does (ncmp numbers in comps from position 1, isinc true when strictly
+// increasing); vnum the variable's number. nextp: the relative position of
+// the first word not used.
 void cmgvcl(std::int32_t cmdnum, std::int32_t beginp, std::int32_t& nextp, krrun::field_ref vnam, char& which,
             std::int32_t& vnum, std::int32_t nvar, const krdup1::name_list& var,
             std::span<const std::int32_t> vectle, bool levok, const krdup1::name_list& cvclvn,
             std::int32_t mmcomp, std::string_view dname, std::span<std::int32_t> comps, std::int32_t& ncmp,
-            bool& isinc, termination::status_ref errmes);
+            bool& isinc, const krcm::cmf_store& cm, termination::status_ref errmes);

@@ -66,7 +66,7 @@ void cai1v2(std::int32_t nvar, std::span<const std::int32_t> ncomp, const krdup1
   auto mark = [&] {
     if (pos == nullptr || pos->cmdnum < 1) return;
     std::string st(70, ' ');
-    cmsep("sm", pos->cmdnum, pos->cmdpos, krcm::store(), st);
+    cmsep("sm", pos->cmdnum, pos->cmdpos, pos->cm, st);
   };
   // The end of a failed choice: nothing has changed.
   auto fail = [&](bool no_change_line) {

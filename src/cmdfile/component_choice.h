@@ -20,6 +20,7 @@
 
 #include "base/krdup1.h"
 #include "base/termination.h"
+#include "tables/krcm.h"
 
 namespace component_choice {
 
@@ -40,6 +41,7 @@ struct label_tables {
 struct statement_position {
   std::int32_t cmdnum = 0;
   std::int32_t cmdpos = 0;  // absolute position in the statement store
+  const krcm::cmf_store& cm;  // the stored Command file the statement is in
 };
 
 // Widest report line and longest purpose description.

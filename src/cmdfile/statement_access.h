@@ -9,8 +9,9 @@
 // taken from a statement.
 //
 // The store is passed as one krcm::cmf_store (see tables/krcm.h): callers
-// pass the run's own, krcm::store(). A negative cmst marks a statement
-// already taken by keyword.
+// pass the one the run made once (model_run::cm, from krcm::store() in
+// model/qgprog.cpp) or a store of their own. A negative cmst marks a
+// statement already taken by keyword.
 //
 // A stored statement is its words separated by single blanks and ending with
 // ";". Relative positions count from 1 at a statement's first character.

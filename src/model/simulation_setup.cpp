@@ -479,7 +479,7 @@ void data_files(model_run& r) {
   a.nsint = set.nsint;
   a.method = set.method;
   a.prognv = r.informative;
-  logical_files::qgoadf(a, r.status);
+  logical_files::qgoadf(a, r.cm, r.status);
   if (termination::is_error(r.status)) return;
   r.setup.suifil = a.suifil;
   r.sw.suvfi = a.suvfi;

@@ -243,7 +243,7 @@ struct list_in {
 
 std::int32_t choose(bool from_cmf, std::string_view olddes, std::string_view newdes, char deflt, const list_in& old,
                     const list_in& dflt, work_list& out, const step_data::step_columns& step,
-                    termination::status_ref errmes) {
+                    const krcm::cmf_store& cm, termination::status_ref errmes) {
   const std::vector<std::int32_t>& oldcom = old.com;
   const std::int32_t noldls = old.nls;
   const std::span<const std::int32_t> oldlis = old.lis;
@@ -269,7 +269,7 @@ std::int32_t choose(bool from_cmf, std::string_view olddes, std::string_view new
                                  static_cast<std::int32_t>(bset.size()), bset, static_cast<std::int32_t>(sset.size()),
                                  sset, static_cast<std::int32_t>(comps.size()), "MMCOMP", comps, t ? t->vcnind : std::span<const std::int32_t>(),
                                  t ? t->vcstn : std::span<const std::int32_t>(), t, desc, tables.subset_maps(), false,
-                                 nullptr, errmes);
+                                 nullptr, cm, errmes);
   } else {
     component_dialogue::chss_args d;
     d.olddes = olddes;
@@ -622,12 +622,12 @@ bool choose_retained(ssim_state& s) {
     kr_output::kr_to_out_1("t", 0,
                            "\\\\n CUMULATIVELY-RETAINED ENDOGENOUS\\\\n --------------------------------\\\\n");
     s.nretained = choose(true, "endogenous", "cumulatively-retained endogenous", 'a', endogenous, endogenous, *s.cnd,
-                         s.step, s.errmes);
+                         s.step, s.cm, s.errmes);
     return s.nretained >= 0;
   }
   for (;;) {
     s.nretained = choose(false, "endogenous", "cumulatively-retained endogenous", 'a', endogenous, endogenous, *s.cnd,
-                         s.step, s.errmes);
+                         s.step, s.cm, s.errmes);
     if (s.nretained < 0) return false;
     if (s.nretained > 0) return true;
     kr_output::kr_to_out("t", 0, "\\\\n At least one component must be cumulatively-retained endogenous.");
@@ -666,7 +666,7 @@ bool choose_xac_retained(ssim_state& s) {
   const std::vector<std::int32_t> none(1, 0);
   if (s.iscmdf) {
     return choose(true, "all", "XAC-retained", 'd', {all, 0, none}, {s.bndcmp, tndlst, s.endlst}, slx, s.step,
-                  s.errmes) >= 0;
+                  s.cm, s.errmes) >= 0;
   }
   if (!qgpf1::vars().svslx) {
     closure_lists::eqptr(numbvc, s.bndcmp, s.mmlist, tndlst, s.endlst, slx.counts, slx.total, slx.entries, s.errmes);
@@ -676,7 +676,7 @@ bool choose_xac_retained(ssim_state& s) {
                          std::to_string(n), ".\\\\n");
     return true;
   }
-  return choose(false, "all", "XAC-retained", 'a', {all, 0, none}, {all, 0, none}, slx, s.step, s.errmes) >= 0;
+  return choose(false, "all", "XAC-retained", 'a', {all, 0, none}, {all, 0, none}, slx, s.step, s.cm, s.errmes) >= 0;
 }
 
 // The top headers: the model's variables, their arguments, status, types,

@@ -138,6 +138,7 @@ struct updated_work {
     std::string name;
   };
   logical_files::qgoadf_args& a;
+  const krcm::cmf_store& cm;
   bool iscmdf;
   bool cmrtok;
   const std::string& root;
@@ -147,7 +148,6 @@ struct updated_work {
   std::int32_t rpun;
   termination::status_ref errmes;
   qbqgcom1::qbqgcom1_state& t = qbqgcom1::vars();
-  const krcm::cmf_store cm = krcm::store();
   const std::int32_t n = t.numfl;
   std::vector<updated> files;
 
@@ -376,10 +376,10 @@ bool updated_work::create_each() {
 // for at the terminal), checked against the original names and against each
 // other on the names as given, then each created once. A clash stops the run
 // also in recovery mode.
-void updated_files(logical_files::qgoadf_args& a, bool iscmdf, bool cmrtok, const std::string& root,
-                   bool case_sensitive, const std::vector<std::string>& afnorig1, bool report, std::int32_t rpun,
-                   termination::status_ref errmes) {
-  updated_work w{a, iscmdf, cmrtok, root, case_sensitive, afnorig1, report, rpun, errmes};
+void updated_files(logical_files::qgoadf_args& a, const krcm::cmf_store& cm, bool iscmdf, bool cmrtok,
+                   const std::string& root, bool case_sensitive, const std::vector<std::string>& afnorig1, bool report,
+                   std::int32_t rpun, termination::status_ref errmes) {
+  updated_work w{a, cm, iscmdf, cmrtok, root, case_sensitive, afnorig1, report, rpun, errmes};
   // The updated files of this run, in order: original rows, the terminal
   // data, the FORMULA(INITIAL) data.
   if (!w.statements() || !w.original_rows() || !w.terminal_data() || !w.formula_initial_data()) return;
@@ -407,10 +407,10 @@ std::int32_t next_file_statement(const krcm::cmf_store& cm, std::string& lname, 
 // data files; the files its "file" statements (or the model) name must still
 // be those the earlier run read, or the run would give the results of other
 // data. Returns false when the run stops.
-bool reused_data_check(bool iscmdf, bool cmrtok, const std::string& root, termination::status_ref errmes) {
+bool reused_data_check(const krcm::cmf_store& cm, bool iscmdf, bool cmrtok, const std::string& root,
+                       termination::status_ref errmes) {
   if (!run_file_seal::has_records()) return true;
   auto& t = qbqgcom1::vars();
-  const krcm::cmf_store cm = krcm::store();
   const std::int32_t n = t.numfl;
   std::vector<std::string> names(static_cast<std::size_t>(std::max(n, 0)));
   std::string lname, fname;
@@ -436,13 +436,13 @@ bool reused_data_check(bool iscmdf, bool cmrtok, const std::string& root, termin
 struct intermediate_work {
   static constexpr std::string_view tag = qgoadf_tag;
   const logical_files::qgoadf_args& a;
+  const krcm::cmf_store& cm;
   bool iscmdf;
   bool cmrtok;
   const std::string& root;
   bool case_sensitive;
   termination::status_ref errmes;
   qbqgcom1::qbqgcom1_state& t = qbqgcom1::vars();
-  const krcm::cmf_store cm = krcm::store();
   const std::int32_t n = t.numfl;
   std::vector<std::string> suffix = std::vector<std::string>(10);  // of "ud3" to "ud9"
   std::int32_t lsuf = 0;
@@ -693,9 +693,9 @@ bool intermediate_work::create_each() {
 }
 
 // The intermediate update files of a simulation.
-void intermediate_files(const logical_files::qgoadf_args& a, bool iscmdf, bool cmrtok, const std::string& root,
-                        bool case_sensitive, termination::status_ref errmes) {
-  intermediate_work w{a, iscmdf, cmrtok, root, case_sensitive, errmes};
+void intermediate_files(const logical_files::qgoadf_args& a, const krcm::cmf_store& cm, bool iscmdf, bool cmrtok,
+                        const std::string& root, bool case_sensitive, termination::status_ref errmes) {
+  intermediate_work w{a, cm, iscmdf, cmrtok, root, case_sensitive, errmes};
   krsefo(false, errmes);
   if (!w.suffixes_and_extra_row() || !w.statements()) return;
   w.extra_data_stem();
@@ -814,6 +814,7 @@ namespace {
 struct data_files_run {
   static constexpr std::string_view tag = qgoadf_tag;
   qgoadf_args& a;
+  const krcm::cmf_store& cm;
   termination::status_ref errmes;
   qbqgcom1::qbqgcom1_state& t = qbqgcom1::vars();
   const std::int32_t n = t.numfl;
@@ -899,7 +900,6 @@ void data_files_run::clear_tables() {
 // The "file" statements fill slot 1.
 bool data_files_run::file_statements() {
   if (!iscmdf) return true;
-  const krcm::cmf_store cm = krcm::store();
   for (;;) {
     std::string lname, fname;
     const std::int32_t number = next_file_statement(cm, lname, fname, errmes);
@@ -1159,20 +1159,20 @@ void data_files_run::finish() {
 
 }  // namespace
 
-void qgoadf(qgoadf_args& a, termination::status_ref errmes) {
+void qgoadf(qgoadf_args& a, const krcm::cmf_store& cm, termination::status_ref errmes) {
   kr_callinfo::guard guard(data_files_run::tag);
-  data_files_run r{a, errmes};
+  data_files_run r{a, cm, errmes};
   if (!r.begin() || !r.command_file_root()) return;
   r.clear_tables();
   // The original and new files, then the updated and the intermediate ones.
   const std::int32_t n = r.n;
-  if (n > 0 && a.usoebc && !reused_data_check(r.iscmdf, r.cmrtok, trim(r.cmroot), errmes)) return;
+  if (n > 0 && a.usoebc && !reused_data_check(cm, r.iscmdf, r.cmrtok, trim(r.cmroot), errmes)) return;
   if (n > 0 && !a.usoebc && !(r.file_statements() && r.rows_to_open() && r.open_data_files())) return;
   if ((n > 0 || a.extuf || a.suvfi) && a.pgdoud && a.doud) {
-    updated_files(a, r.iscmdf, r.cmrtok, trim(r.cmroot), r.case_sensitive, r.afnorig1, r.report, r.rpun, errmes);
+    updated_files(a, cm, r.iscmdf, r.cmrtok, trim(r.cmroot), r.case_sensitive, r.afnorig1, r.report, r.rpun, errmes);
   }
   if ((n > 0 || a.extif) && a.pgdoud && a.pgdsim) {
-    intermediate_files(a, r.iscmdf, r.cmrtok, trim(r.cmroot), r.case_sensitive, errmes);
+    intermediate_files(a, cm, r.iscmdf, r.cmrtok, trim(r.cmroot), r.case_sensitive, errmes);
   }
   r.finish();
 }

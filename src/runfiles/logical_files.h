@@ -20,6 +20,7 @@
 #include <string_view>
 
 #include "base/termination.h"
+#include "tables/krcm.h"
 
 namespace logical_files {
 
@@ -86,8 +87,8 @@ struct qgoadf_args {
 // Every name clash is found on the names as given before any file is opened,
 // created or emptied; a name from the Command file that fails is not asked
 // for again: the run stops. A name typed at the terminal that fails may be
-// typed again when the user asks for that (krdfnm).
-void qgoadf(qgoadf_args& a, termination::status_ref errmes);
+// typed again when the user asks for that (krdfnm). cm: the stored Command file.
+void qgoadf(qgoadf_args& a, const krcm::cmf_store& cm, termination::status_ref errmes);
 
 // The BCV file on bcvun holds at least as many sets and subsets as the
 // model; numstf, numssf and nssmpf receive the items of "SSZ ", "SSIO" and

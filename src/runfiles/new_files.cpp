@@ -1184,7 +1184,7 @@ new_files_state& vars() { return g; }
 void qgondf(qgondf_args& a, const krcm::cmf_store& cm, termination::status_ref errmes) {
   kr_callinfo::guard guard(tag);
   ondf_run r = start_run(a, cm, errmes);
-  sim_settings::read_settings(a.pgdoeq, a.pgdsim, r.iscmdf, a.cl, a.s, errmes);
+  sim_settings::read_settings(a.pgdoeq, a.pgdsim, r.iscmdf, a.cl, a.s, r.cm, errmes);
   if (!subtotals_with_newton(a, errmes)) return;
   if (!equations_files(a, r.cm, r.iscmdf, r.cmrtok, r.root, errmes)) return;
   if (!result_files(a, r, errmes)) return;

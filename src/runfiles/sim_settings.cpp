@@ -30,9 +30,9 @@ using kr_output::num;
 
 void say(const std::string& text) { kr_output::kr_to_out("t", 0, text); }
 
-// The statement services on the Command file in store.
+// The statement services on the stored Command file.
 struct cmf {
-  krcm::cmf_store cm = krcm::store();
+  const krcm::cmf_store& cm;
   bool yn(std::string_view key, bool& v, std::string_view y, std::string_view n, termination::status_ref e) {
     bool before = v;
     cmpyn(key, v, y, n, cm, e);
@@ -64,8 +64,8 @@ struct cmf {
 
 using kr_output::real_text;
 
-void accuracy(const command_line& cl, settings& s, termination::status_ref errmes) {
-  cmf c;
+void accuracy(const command_line& cl, settings& s, const krcm::cmf_store& cm, termination::status_ref errmes) {
+  cmf c{cm};
   std::int32_t machf = 6;
   krbnf1("machf", machf, errmes);
   // Figures.
@@ -170,8 +170,8 @@ void accuracy(const command_line& cl, settings& s, termination::status_ref errme
   }
 }
 
-void range_test_updated(settings& s, termination::status_ref errmes) {
-  cmf c;
+void range_test_updated(settings& s, const krcm::cmf_store& cm, termination::status_ref errmes) {
+  cmf c{cm};
   if (!s.autacc) s.udrtst = 'w';
   std::string v;
   if (c.word("range test updated values =", 6, v, errmes)) {
@@ -203,10 +203,11 @@ void range_test_updated(settings& s, termination::status_ref errmes) {
   }
 }
 
-void range_test_initial(bool pgdsim, bool iscmdf, settings& s, termination::status_ref errmes) {
+void range_test_initial(bool pgdsim, bool iscmdf, settings& s, const krcm::cmf_store& cm,
+                        termination::status_ref errmes) {
   if (!(pgdsim && s.autacc)) s.inrtst = 'w';
   if (!iscmdf) return;
-  cmf c;
+  cmf c{cm};
   std::string v;
   if (c.word("range test initial values =", 6, v, errmes)) {
     const std::string w = lowered_word(v);
@@ -232,9 +233,8 @@ void range_test_initial(bool pgdsim, bool iscmdf, settings& s, termination::stat
 }
 
 // Shows a "steps =" statement with a marker and stops.
-void steps_error(std::int32_t number, const std::string& line, std::string_view status,
+void steps_error(std::int32_t number, const std::string& line, std::string_view status, const krcm::cmf_store& cm,
                  termination::status_ref errmes) {
-  const krcm::cmf_store cm = krcm::store();
   const std::int32_t start = std::abs(cm.cmst[static_cast<std::size_t>(number - 1)]);
   cmsep("sm", number, start, cm, errmes);
   say(line);
@@ -249,9 +249,10 @@ struct method_steps {
   bool iscmdf;
   const command_line& cl;
   settings& s;
+  const krcm::cmf_store& cm;
   termination::status_ref errmes;
   newt::newt_state& nw = newt::vars();
-  cmf c;
+  cmf c{cm};
   std::string m;  // the method without trailing blanks
 
   void choose_method();
@@ -275,7 +276,6 @@ void method_steps::choose_method() {
   } else if (iscmdf) {
     bool found = false;
     char v = 'g';
-    const krcm::cmf_store cm = krcm::store();
     cmpsoc("method =", 3, "jemgpn", found, v, cm, errmes);
     letter = found ? static_cast<char>(std::tolower(static_cast<unsigned char>(v))) : 'g';
   }
@@ -380,7 +380,6 @@ bool method_steps::newton_statements() {
 // 3.6: the step numbers of the "steps =" statement.
 bool method_steps::statement_steps() {
   std::int32_t steps_statement = 0;
-  const krcm::cmf_store cm = krcm::store();
   cmgnck("steps =", steps_statement, cm, errmes);
   if (steps_statement == 0) {
     if (s.autacc) {
@@ -406,7 +405,7 @@ bool method_steps::statement_steps() {
     const std::string word(fixed_text::trim_right(w));
     if (word == ";") {
       if (s.nmstsl == 0) {
-        steps_error(steps_statement, " %% No step numbers present.", "E-No step numbers", errmes);
+        steps_error(steps_statement, " %% No step numbers present.", "E-No step numbers", cm, errmes);
         return false;
       }
       return true;
@@ -414,7 +413,7 @@ bool method_steps::statement_steps() {
     ++s.nmstsl;
     if (s.nmstsl > dmstsl) {
       steps_error(steps_statement, " %% At most " + num(dmstsl) + " separate solutions are allowed.",
-                  "E-Too many solutions requested", errmes);
+                  "E-Too many solutions requested", cm, errmes);
       return false;
     }
     bool isint = false;
@@ -422,12 +421,12 @@ bool method_steps::statement_steps() {
     krctip(word, isint, v, errmes);
     if (!isint) {
       steps_error(steps_statement, " %% Number of steps must be integer and at least 1.",
-                  "E-Integer steps >= 1 expected", errmes);
+                  "E-Integer steps >= 1 expected", cm, errmes);
       return false;
     }
     if (v < 1) {
       steps_error(steps_statement, " %% Number of steps must be at least 1.", "E-number of steps at least 1",
-                  errmes);
+                  cm, errmes);
       return false;
     }
     s.mstsl[static_cast<std::size_t>(s.nmstsl - 1)] = v;
@@ -514,7 +513,6 @@ bool method_steps::step_checks() {
       return false;
     }
     std::int32_t second = 0;
-    const krcm::cmf_store cm = krcm::store();
     cmgnck("steps =", second, cm, errmes);
     if (second != 0) {
       say("\\\\n %% Only one \"steps = ... ;\" statement is allowed in a Command file.");
@@ -639,8 +637,9 @@ void method_steps::last_checks() {
 
 }  // namespace
 
-void method_steps_subintervals(bool iscmdf, const command_line& cl, settings& s, termination::status_ref errmes) {
-  method_steps w{iscmdf, cl, s, errmes};
+void method_steps_subintervals(bool iscmdf, const command_line& cl, settings& s, const krcm::cmf_store& cm,
+                               termination::status_ref errmes) {
+  method_steps w{iscmdf, cl, s, cm, errmes};
   w.choose_method();
   if (w.johansen() || !iscmdf) return;
   if (w.m == "path") {
@@ -657,7 +656,7 @@ void method_steps_subintervals(bool iscmdf, const command_line& cl, settings& s,
 }
 
 void read_settings(bool pgdoeq, bool pgdsim, bool iscmdf, const command_line& cl, settings& s,
-                   termination::status_ref errmes) {
+                   const krcm::cmf_store& cm, termination::status_ref errmes) {
   if (pgdoeq && !iscmdf) {
     say(" %% You must use a Command file when there\\\\n     are Equations in the QVT file.");
     termination::status_stop(tag, "E-Must use Command file", termination::user_err_id, errmes);
@@ -671,7 +670,7 @@ void read_settings(bool pgdoeq, bool pgdsim, bool iscmdf, const command_line& cl
   if (!pgdsim) {
     s.inrtst = 'w';
   } else if (iscmdf) {
-    cmf c;
+    cmf c{cm};
     c.yn("scale equations", s.scaleq, "The equations will be scaled before solving",
          "The equations will not be scaled before solving", errmes);
     if (cl.automaticaccuracyset) {
@@ -681,14 +680,14 @@ void read_settings(bool pgdoeq, bool pgdsim, bool iscmdf, const command_line& cl
       c.yn("automatic accuracy", s.autacc, "Automatic accuracy testing will be done",
            "Automatic accuracy testing will not be done", errmes);
     }
-    if (s.autacc) accuracy(cl, s, errmes);
-    range_test_updated(s, errmes);
-    method_steps_subintervals(iscmdf, cl, s, errmes);
+    if (s.autacc) accuracy(cl, s, cm, errmes);
+    range_test_updated(s, cm, errmes);
+    method_steps_subintervals(iscmdf, cl, s, cm, errmes);
   }
-  range_test_initial(pgdsim, iscmdf, s, errmes);
+  range_test_initial(pgdsim, iscmdf, s, cm, errmes);
   if (iscmdf) {
     std::string v;
-    cmf c;
+    cmf c{cm};
     if (c.word("bcv file =", 4, v, errmes)) {
       say("%% BCV files are no longer produced so \"BCV file =\"\\\\n    statements are no lonber allowed on a Command "
           "file.\\\\n     Please delete that statement.");

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "base/termination.h"
+#include "tables/krcm.h"
 
 namespace sim_settings {
 
@@ -63,13 +64,14 @@ struct settings {
 
 // Sets the defaults and reads the statements of the settings (steps 4 to 10
 // of the settings pass, with the method, steps and subintervals) from the
-// Command file in store. pgdoeq: the model has equations (a Command file is
+// stored Command file cm. pgdoeq: the model has equations (a Command file is
 // then required); pgdsim: the run simulates; iscmdf: a Command file is in use.
 void read_settings(bool pgdoeq, bool pgdsim, bool iscmdf, const command_line& cl, settings& s,
-                   termination::status_ref errmes);
+                   const krcm::cmf_store& cm, termination::status_ref errmes);
 
 // The method, the step numbers of the calculations and the subintervals.
-void method_steps_subintervals(bool iscmdf, const command_line& cl, settings& s, termination::status_ref errmes);
+void method_steps_subintervals(bool iscmdf, const command_line& cl, settings& s, const krcm::cmf_store& cm,
+                               termination::status_ref errmes);
 
 // The late settings: one subinterval without extrapolation (except "path").
 void late_settings(settings& s);

@@ -40,7 +40,8 @@ class ComponentStatementsTest : public test_support::reset_around_each {
     return run_captured([&] {
       cmchss("shocked exogenous", newdes, deflt, m.nvar(), m.vcnam, m.vectle, 40, "MMLIST", oldcom, 2, oldlis,
              defcom, 0, deflis, newcom, nnewls, newlis, totalc, 80, 40, bset, 40, sset, 40, "MMCOMP", comps,
-             m.vcnind, m.vcstn, with_tables ? &t : nullptr, sbtdes, true, true, &t.cvclvn, errmes);
+             m.vcnind, m.vcstn, with_tables ? &t : nullptr, sbtdes, true, true, &t.cvclvn,
+             test_support::store(), errmes);
     });
   }
   std::vector<std::int32_t> entries() const { return {newlis.begin(), newlis.begin() + nnewls}; }

@@ -137,7 +137,8 @@ class StatementArgumentsTest : public ArgumentListsTest {};
 TEST_F(StatementArgumentsTest, CmgasReadsTheListOverWords) {
   test_support::fill_cmf_store({"subtotal x(COM, \"eu\") y = a ;"});
   std::int32_t nextp = 0;
-  const auto res = run_captured([&] { cmgas(1, 10, nextp, 5, 5, m.stnam, true, 7, narg, arg, arge, errmes); });
+  const auto res = run_captured(
+      [&] { cmgas(1, 10, nextp, 5, 5, m.stnam, true, 7, narg, arg, arge, test_support::store(), errmes); });
   ASSERT_FALSE(res.stopped) << res.out;
   ASSERT_EQ(narg, 2);
   EXPECT_EQ(arg[0], 1);
@@ -149,11 +150,33 @@ TEST_F(StatementArgumentsTest, CmgasReadsTheListOverWords) {
 TEST_F(StatementArgumentsTest, CmgasStopsOnAWrongList) {
   test_support::fill_cmf_store({"subtotal x(COM,\"eu\") = a ;"});
   std::int32_t nextp = 0;
-  const auto res = run_captured([&] { cmgas(1, 10, nextp, 5, 5, m.stnam, false, 7, narg, arg, arge, errmes); });
+  const auto res = run_captured(
+      [&] { cmgas(1, 10, nextp, 5, 5, m.stnam, false, 7, narg, arg, arge, test_support::store(), errmes); });
   EXPECT_TRUE(res.stopped);
   EXPECT_EQ(res.status, 1);
   EXPECT_TRUE(contains(res.out, "Element names not allowed here")) << res.out;
   EXPECT_TRUE(contains(res.out, "E-Error reading set arguments")) << res.out;
+}
+
+// The words, the argument list and the statement shown with a wrong argument
+// marked all come from the store handed in, not from the run's.
+TEST_F(StatementArgumentsTest, TheStoreHandedInIsTheOneRead) {
+  test_support::fill_cmf_store({"subtotal y(REG, COM) = b ;"});
+  const std::string text = "subtotal x(COM,\"eu\") = a ;";
+  std::vector<std::int32_t> cmst{1}, cmen{static_cast<std::int32_t>(text.size())};
+  const krcm::cmf_store own{static_cast<std::int32_t>(text.size()), std::span<const char>(text.data(), text.size()), 1,
+                            cmst, cmen, 1};
+  std::string w;
+  std::int32_t start = 0, next = 0;
+  ASSERT_TRUE(argument_lists::statement_word(1, 9, w, start, next, own, errmes));
+  EXPECT_EQ(w, "x(COM,\"eu\")");
+  EXPECT_EQ(argument_lists::statement_absolute(1, start, own), 10);
+  std::int32_t nextp = 0;
+  const auto res = run_captured([&] { cmgas(1, 10, nextp, 5, 5, m.stnam, false, 7, narg, arg, arge, own, errmes); });
+  EXPECT_TRUE(res.stopped);
+  EXPECT_TRUE(contains(res.out, "Element names not allowed here")) << res.out;
+  EXPECT_TRUE(contains(res.out, "x(COM,\"eu\")")) << res.out;
+  EXPECT_FALSE(contains(res.out, "REG")) << res.out;
 }
 
 TEST_F(StatementArgumentsTest, CmgvclReadsANameAndItsComponents) {
@@ -179,7 +202,7 @@ TEST_F(StatementArgumentsTest, CmgvclReadsANameAndItsComponents) {
     std::vector<std::int32_t> comps(10, 0);
     const auto res = run_captured([&] {
       cmgvcl(1, 10, nextp, vnam, which, vnum, m.nvar(), m.vcnam, m.vectle, true, m.vclvn, 10, "MMCOMP", comps, ncmp,
-             isinc, errmes);
+             isinc, test_support::store(), errmes);
     });
     ASSERT_FALSE(res.stopped) << r.statement << res.out;
     EXPECT_EQ(which, r.which) << r.statement;
@@ -214,7 +237,7 @@ TEST_F(StatementArgumentsTest, CmgvclStopsOnUnknownNamesAndBadLists) {
     std::vector<std::int32_t> comps(6, 0);
     const auto res = run_captured([&] {
       cmgvcl(1, 10, nextp, vnam, which, vnum, m.nvar(), m.vcnam, m.vectle, r.levok, m.vclvn, 6, "MMCOMP", comps,
-             ncmp, isinc, errmes);
+             ncmp, isinc, test_support::store(), errmes);
     });
     EXPECT_TRUE(res.stopped) << r.statement;
     EXPECT_EQ(res.status, 1) << r.statement;

@@ -15,8 +15,7 @@ through a name bound to the module table is a read, and a problem.
 
 The Command file's store (krcm::store()) is made once, where the run is set
 up (model/qgprog.cpp), and handed on from there: krcm::store() is called in
-no other file but those of STORE_FILES, and those of STORE_NOT_YET no more
-often than listed.
+no other file but those of STORE_FILES.
 
 Usage: python3 tests/layering/one_way_in.py [--root DIR]   (prints each
 problem, exits 1 when there is one)
@@ -39,19 +38,6 @@ RECORD = "closure/step_data.h"
 FILL_CALLS = ("ssctl", "rptrd", "copy", "copy_n", "fill", "qgcpep")
 # The files that may call krcm::store(): where the store is made.
 STORE_FILES = ("model/qgprog.cpp",)
-# The calls not yet routed through the store the caller holds, by file: the
-# statement-reading helpers that every statement routine and dialogue reaches
-# (argument lists, component choice, component statements), and the
-# simulation settings and logical files, which
-# get theirs once their long routines are in steps. A file may not call it
-# more often than listed, and the list follows the calls down.
-STORE_NOT_YET = {
-    "closure/component_statements.cpp": 3,
-    "cmdfile/argument_lists.cpp": 2,
-    "cmdfile/component_choice.cpp": 1,
-    "runfiles/logical_files.cpp": 4,
-    "runfiles/sim_settings.cpp": 5,
-}
 
 TABLE_BINDING = re.compile(r"(?:auto|mvinc5::mvinc5_state)\s*&\s*(\w+)\s*(?:=\s*mvinc5::vars\(\)|[,)])")
 DIRECT = "mvinc5::vars()"
@@ -131,18 +117,12 @@ def table_reads(path, text, members=RECORD_MEMBERS):
     return [p for _, p in sorted(set(found))]
 
 
-def store_calls(path, text, not_yet=None):
+def store_calls(path, text):
     """The calls of krcm::store() in one source's text outside the files that make the store."""
-    not_yet = STORE_NOT_YET if not_yet is None else not_yet
-    clean, _ = gen_name_map.blank_comments_and_strings(text)
     if path in STORE_FILES:
         return []
+    clean, _ = gen_name_map.blank_comments_and_strings(text)
     calls = [clean.count("\n", 0, m.start()) + 1 for m in STORE_CALL.finditer(clean)]
-    allowed = not_yet.get(path, 0)
-    if len(calls) == allowed:
-        return []
-    if len(calls) < allowed:
-        return ["%s: calls krcm::store() %d times, not %d: lower its count in STORE_NOT_YET" % (path, len(calls), allowed)]
     return ["%s:%d: calls krcm::store(), not the store its caller hands it" % (path, line) for line in calls]
 
 
@@ -155,7 +135,7 @@ def record_members(src):
     return tuple(sorted({m for m in re.findall(r"\bm5_->(\w+)", clean) if not m.endswith("_shape")}))
 
 
-def problems(root, store=True, not_yet=None):
+def problems(root, store=True):
     src = os.path.join(root, "src")
     members = record_members(src)
     out = []
@@ -165,7 +145,7 @@ def problems(root, store=True, not_yet=None):
         if rel != RECORD:
             out += table_reads(rel, text, members)
         if store:
-            out += store_calls(rel, text, not_yet)
+            out += store_calls(rel, text)
     return out
 
 

@@ -275,18 +275,20 @@ void other(modification& m) { use(m.mmcomp); }  // not the table
             self.assertEqual(one_way_in.record_members(os.path.join(d, "src")), members)
             self.assertEqual(sorted(one_way_in.problems(d, store=False)), sorted(expected))
 
-    def test_the_store_made_outside_its_place_or_more_often_than_listed_fails(self):
+    def test_the_store_made_outside_its_place_fails(self):
         made = "void store_command_file(model_run& r) { r.cm = krcm::store(); }\n"
         called = ("void f() {\n  // not krcm::store() in a comment\n  const krcm::cmf_store cm = krcm::store();\n"
                   "  g(\"krcm::store()\", krcm::store());\n}\n")
-        files = {"model/qgprog.cpp": made, "closure/a.cpp": called, "closure/b.cpp": called,
-                 "closure/c.cpp": called, "closure/d.cpp": "void f(const krcm::cmf_store& cm) { g(cm); }\n"}
+        mentioned = "// krcm::store() is made once\nvoid f(const krcm::cmf_store& cm) { g(cm, \"krcm::store()\"); }\n"
+        files = {"model/qgprog.cpp": made, "closure/a.cpp": called, "cmdfile/b.h": called,
+                 "closure/d.cpp": mentioned}
         with tree(files) as d:
-            found = one_way_in.problems(d, not_yet={"closure/b.cpp": 2, "closure/c.cpp": 3})
-        self.assertEqual(found, [
+            found = one_way_in.problems(d)
+        self.assertEqual(sorted(found), [
             "closure/a.cpp:3: calls krcm::store(), not the store its caller hands it",
             "closure/a.cpp:4: calls krcm::store(), not the store its caller hands it",
-            "closure/c.cpp: calls krcm::store() 2 times, not 3: lower its count in STORE_NOT_YET"])
+            "cmdfile/b.h:3: calls krcm::store(), not the store its caller hands it",
+            "cmdfile/b.h:4: calls krcm::store(), not the store its caller hands it"])
 
 
 if __name__ == "__main__":

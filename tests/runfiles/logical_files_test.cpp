@@ -77,7 +77,7 @@ class LogicalFilesTest : public test_support::unit_pool_fixture {
     a.pgdoud = updates_;
     a.doud = updates_;
     a.prognv = "<trov>";
-    logical_files::qgoadf(a, st_);
+    logical_files::qgoadf(a, test_support::store(), st_);
   }
   bool updates_ = false;
   test_support::temp_work_dir dir_;
@@ -142,7 +142,7 @@ TEST_F(LogicalFilesTest, TerminalModeAsksForTheNames) {
   a.mstsl1 = 2;
   a.method = "euler ";
   a.prognv = "<trov>";
-  const auto r = run_captured([&] { logical_files::qgoadf(a, st_); });
+  const auto r = run_captured([&] { logical_files::qgoadf(a, test_support::store(), st_); });
   in.restore();
   ASSERT_FALSE(r.stopped) << r.out;
   EXPECT_NE(r.out.find("ORIGINAL DATA FILE WITH LOGICAL NAME 'basedata'"), std::string::npos) << r.out;
@@ -319,7 +319,7 @@ TEST_F(LogicalFilesTest, IntermediateFiles) {
     a.mstsl1 = 2;
     a.nsint = c.nsint;
     a.method = "euler ";
-    const auto r = run_captured([&] { logical_files::qgoadf(a, st_); });
+    const auto r = run_captured([&] { logical_files::qgoadf(a, test_support::store(), st_); });
     if (c.status.empty()) {
       ASSERT_FALSE(r.stopped) << r.out;
       EXPECT_EQ(afn(1, 5), c.slot5);
