@@ -110,7 +110,7 @@ struct qgopcf_context {
   std::string_view caller;
   // In: the program's banner, written into the header of a new LOG file.
   std::string_view prognv;
-  // The stored Command file (krcm::store()).
+  // The stored Command file (the run's, made once by the main program).
   krcm::cmf_store cm;
   given_choices given;
   // True while only the temporary LOG of start-up is open; false once a LOG

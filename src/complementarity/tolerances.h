@@ -22,8 +22,8 @@ namespace complementarity {
 inline constexpr float default_tolerance = 2.0E-5f;
 
 // iscmdf: a Command file is in use (without one every tolerance is the
-// default and no statement is looked at). The Command file held in memory is
-// passed as the statement routines take it (krcm::store()). Called once, after
+// default and no statement is looked at). The stored Command file is the run's,
+// handed down by the caller (as the statement routines take it). Called once, after
 // the Auxiliary Table file is read, when the model has complementarities. Errors
 // in the statements stop the run (class user_err_id). Tag "QGCPBT".
 void qgcpbt(bool iscmdf, const krcm::cmf_store& cm, termination::status_ref errmes);
