@@ -9,10 +9,7 @@ data (runs A and B).
 overlay: OUT is the Header Array file BASE with every header that UPDATED
 holds taken from UPDATED (an updated data file holds only the coefficients
 the simulation changed; the others keep their values on the file the run
-started from). The files are taken record by record (a 4-byte little-endian
-length, the bytes, the length again); a header begins at its name record,
-the only record of 4 bytes, and runs to the next one. Headers keep BASE's
-order; one that BASE lacks comes after them.
+started from), by scripts/har_overlay.py.
 
 compare: AB, A and B are folders, each with the run's Solution file
 (run.sl4) and the data it ended with (end/: data.har, parm.har, povd.har,
@@ -44,7 +41,6 @@ of each group left out."""
 import json
 import math
 import os
-import struct
 import subprocess
 import sys
 import tempfile
@@ -53,6 +49,9 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "lib"))
 
 from trov_solution import Solution  # noqa: E402
+
+sys.path.insert(0, os.path.join(HERE, "..", "..", "scripts"))
+import har_overlay  # noqa: E402  (the overlay a modeller uses between legs)
 
 BOUND = 1e-3
 # A change of a difference of two flows (exports less imports) against the
@@ -107,48 +106,9 @@ def audit_left_out(path=AUDIT):
 TRADE_BALANCES = {"tbal_i": "by good", "tradebal": "in all"}
 
 
-def records(data):
-    pos, out = 0, []
-    while pos < len(data):
-        if pos + 4 > len(data):
-            raise ValueError("a record length runs past the end of the file")
-        (n,) = struct.unpack("<i", data[pos:pos + 4])
-        end = pos + 8 + n
-        if n < 0 or end > len(data) or data[end - 4:end] != data[pos:pos + 4]:
-            raise ValueError(f"a damaged record at byte {pos}")
-        out.append(data[pos:end])
-        pos = end
-    return out
-
-
-def headers(data):
-    """[(name, bytes of its records)] in file order."""
-    recs = records(data)
-    out = []
-    for r in recs:
-        if struct.unpack("<i", r[:4])[0] == 4:
-            out.append([r[4:8].decode("latin-1"), bytearray(r)])
-        elif not out:
-            raise ValueError("a record before the first header")
-        else:
-            out[-1][1] += r
-    names = [h for h, _ in out]
-    if len(set(names)) != len(names):
-        raise ValueError("a header twice on the file")
-    return out
-
-
 def overlay(base, updated, out):
-    with open(base, "rb") as f:
-        b = headers(f.read())
-    with open(updated, "rb") as f:
-        u = dict(headers(f.read()))
-    names = {h for h, _ in b}
-    merged = [(h, u.get(h, body)) for h, body in b] + [(h, body) for h, body in u.items() if h not in names]
-    with open(out, "wb") as f:
-        for _, body in merged:
-            f.write(body)
-    print(f"{out}: {sum(h in u for h in names)} of {len(b)} headers from {updated}, {len(u) - sum(h in u for h in names)} added")
+    taken, total, added = har_overlay.overlay(base, updated, out)
+    print(f"{out}: {taken} of {total} headers from {updated}, {added} added")
 
 
 def har_json(tool, path):

@@ -5,7 +5,9 @@
 // to a JSON file (tools/har_json/har_json.h). Test equipment.
 //   har_values FILE HEADER
 //   har_values FILE HEADER --labels   (the long name, the coefficient name
-//                                      and each dimension's set and elements;
+//                                      and each dimension's set and elements,
+//                                      "(none on this file)" for what the
+//                                      header was written without;
 //                                      for a dimension fixed at one element,
 //                                      "SET: element NAME, position N")
 //   har_values --json OUT FILE
@@ -72,7 +74,8 @@ int main(int argc, char** argv) {
       std::string lname(70, ' ');
       getcvn(unit, argv[2], text, width, std::max(total, 1), 1, nsread, chl, krrun::field_ref(lname), st);
       if (labels) {
-        std::printf("long: %s\n", std::string(fixed_text::trim_right(lname)).c_str());
+        const std::string lng(fixed_text::trim_right(lname));
+        std::printf("long: %s\n", lng.empty() ? "(none on this file)" : lng.c_str());
         return 0;
       }
       for (std::int32_t k = 0; k < nsread; ++k) {
@@ -104,8 +107,14 @@ int main(int argc, char** argv) {
     krbas1_procedures::tphabasicinfo basic{};
     partial_access::getv3hace(req, partial_access::read_results{lname, ndimf, seinfo, basic}, st);
     if (labels) {
-      std::printf("long: %s\n", std::string(fixed_text::trim_right(lname)).c_str());
-      std::printf("coefficient: %s\n", std::string(fixed_text::trim_right(seinfo.csname.view())).c_str());
+      // A header written without them (mkdb's data bases) says so, rather
+      // than printing empty lines.
+      constexpr const char* none = "(none on this file)";
+      const std::string lng(fixed_text::trim_right(lname));
+      const std::string coef(fixed_text::trim_right(seinfo.csname.view()));
+      std::printf("long: %s\n", lng.empty() ? none : lng.c_str());
+      std::printf("coefficient: %s\n", coef.empty() ? none : coef.c_str());
+      if (!seinfo.setinfoknown) std::printf("sets: %s\n", none);
       const auto len = static_cast<std::size_t>(std::max(seinfo.lenstringsinstel, 0));
       for (std::int32_t d = 0; seinfo.setinfoknown && d < ndim; ++d) {
         const auto k = static_cast<std::size_t>(d);

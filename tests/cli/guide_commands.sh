@@ -1,0 +1,152 @@
+#!/bin/bash
+# The user guide's commands for reading one variable's results and for
+# changing one number of the data, run as the guide writes them, on the
+# example (examples/trov/gragg.cmf) and its base (mkdb, seed 2):
+# - "Reading the result files": its five lines print the results of
+#   gdpreal from CUMS (through VARS, PCUM and CMND), the values its
+#   Extrapolation Accuracy file gives (a writer of its own); the layout it
+#   describes (CMND and CMNL, under a cumulatively-retained list too, and
+#   the subtotals at the positions of CUMS) finds each retained
+#   component's result, named by its elements, as that file and the
+#   subtotal's own results give it;
+# - "Changing a number of the data": the vocabulary's line of C018, the
+#   "(none on this file)" of the base's labels and the updated file's
+#   own, and scripts/har_set_value.py, which changes that one value and no
+#   other (the files' headers read back apart), after which the example
+#   still runs.
+source "$(dirname "$0")/lib/common.bash"
+root="$tests/.."
+guide="$root/docs/user-guide.md"
+vocab="$root/models/trov/data-vocabulary.json"
+for tool in mkdb har_values; do
+  [ -x "$tools/$tool" ] || fail "no $tool at $tools/$tool"
+done
+cd "$work" || exit 1
+"$tools/mkdb" --seed 2 "$vocab" . >/dev/null || fail "mkdb failed"
+cp "$root/examples/trov/gragg.cmf" . || fail "no gragg.cmf"
+out="$("$trov" -cmf gragg.cmf </dev/null 2>&1)" || fail "the example failed"$'\n'"$(tail -n 20 <<<"$out")"
+
+# block FIRST: the guide's indented lines from the one that begins FIRST.
+block() {
+  awk -v first="    $1" 'index($0, first) == 1 { on = 1 } on && !/^    / { exit } on { print substr($0, 5) }' "$guide"
+}
+# xac VARIABLE: the extrapolated results of VARIABLE on the Extrapolation
+# Accuracy file, one "component value" a line.
+xac() {
+  awk -v v="$1" '$0 ~ "-->  Variable " v "[(]" { on = 1; next } on && NF == 0 { exit }
+                 on { print $1, $5 }' "$2"
+}
+
+# Reading one variable's results.
+cmds="$(block 'h=build/tests/har_values')"
+[ "$(wc -l <<<"$cmds")" -eq 5 ] || fail "the guide's lines for one variable's results:"$'\n'"$cmds"
+got="$(cd "$root/.." && bash -c "$(sed "s|build/tests/har_values|$tools/har_values|; s|gragg.sl4|$work/gragg.sl4|g" <<<"$cmds")")" ||
+  fail "the guide's lines for one variable's results failed"
+want="$(xac gdpreal gragg.xac | awk '{ print $2 }')"
+[ "$(wc -l <<<"$want")" -eq 5 ] || fail "no gdpreal on the Extrapolation Accuracy file"
+python3 - "$got" "$want" <<'PY' || fail "the guide's lines print other values than the XAC file's gdpreal"
+import sys
+got, want = ([float(v) for v in s.split()] for s in sys.argv[1:3])
+# The XAC file prints six figures.
+sys.exit(0 if len(got) == len(want) and all(abs(a - b) <= 5e-6 * max(1, abs(b)) for a, b in zip(got, want)) else 1)
+PY
+grep -qF "1.46994901 to 1.46648967" "$guide" && [ "$(head -n1 <<<"$got")" = 1.46994901 ] &&
+  [ "$(tail -n1 <<<"$got")" = 1.46648967 ] || fail "the guide's figures of gdpreal: $got"
+
+# The layout, under a retained list with a subtotal, against the XAC file.
+sed -e 's/^rest endogenous ;/rest endogenous ;\ncumulatively-retained endogenous gdpreal qo(TRADED,"north") eqvar("isles") ;\nsubtotal tm_i avareg qo = all ;/' \
+    gragg.cmf | grep -v '^xpostsim\|^xfile\|^xwrite' > kept.cmf
+out="$("$trov" -cmf kept.cmf </dev/null 2>&1)" || fail "the retained run failed"$'\n'"$(tail -n 20 <<<"$out")"
+for f in gragg kept; do
+  "$tools/har_values" --json "$f.json" "$f.sl4" >/dev/null || fail "$f.sl4 unreadable"
+  for v in gdpreal qo eqvar; do xac "$v" "$f.xac"; done > "$f.xac.txt"
+done
+python3 - <<'PY' || exit 1
+import json
+faults = []
+def results(sol, name, vocab_names):
+    """{component name: result} of NAME by the guide's layout."""
+    h = json.load(open(sol))
+    v = lambda k: h[k]["values"]
+    names = [s.strip() for s in v("VARS")]
+    k = names.index(name)
+    p, n, ncp = v("PCUM")[k], v("CMND")[k], v("VNCP")[k]
+    if n == ncp:
+        comps = list(range(1, ncp + 1))
+    else:
+        before = sum(v("CMND")[j] for j in range(k) if v("CMND")[j] != v("VNCP")[j])
+        comps = v("CMNL")[before:before + n]
+    # The XAC file names the endogenous components, in their order.
+    if v("ORND")[k] == ncp:
+        endo = list(range(1, ncp + 1))
+    else:
+        before = sum(v("ORND")[j] for j in range(k) if v("ORND")[j] != v("VNCP")[j])
+        endo = v("ORNL")[before:before + v("ORND")[k]]
+    return {vocab_names[name][endo.index(c)]: (v("CUMS")[p - 1 + i], v("001S")[p - 1 + i] if "001S" in h else None)
+            for i, c in enumerate(comps)}
+def xac_names(path):
+    """{variable: [component names in component order]} and {component: value} of the XAC lines."""
+    order, values = {}, {}
+    for line in open(path):
+        comp, val = line.split()
+        var = comp.split("(")[0]
+        order.setdefault(var, []).append(comp)
+        values[comp] = float(val)
+    return order, values
+order, full = xac_names("gragg.xac.txt")
+_, kept = xac_names("kept.xac.txt")
+for var, want in (("gdpreal", 5), ("qo", 6), ("eqvar", 1)):
+    got = results("kept.json", var, order)
+    if len(got) != want:
+        faults.append("%s: %d retained results by the layout, not %d" % (var, len(got), want))
+    for comp, (cums, sub) in got.items():
+        if abs(cums - kept[comp]) > 5e-6 * max(1, abs(kept[comp])):
+            faults.append("%s: %g by the layout, %g on the XAC file" % (comp, cums, kept[comp]))
+        # One subtotal of every shock: the whole result.
+        if abs(sub - cums) > 1e-4 * max(1, abs(cums)):
+            faults.append("%s: subtotal %g at the position of CUMS, result %g" % (comp, sub, cums))
+if sorted(results("kept.json", "qo", order)) != sorted('qo("%s","north")' % g for g in
+                                                     ("haul", "grain", "herds", "fibre", "tools", "ships")):
+    faults.append("qo: the retained components are not the traded goods of north")
+got = results("gragg.json", "qo", order)
+comps = json.load(open("gragg.json"))["CMNL"]["values"][:35]
+if len(got) != 35 or comps[:7] != list(range(9, 16)) or comps[7:14] != list(range(24, 31)):
+    faults.append("qo: %d results, CMNL begins %s, not as the guide says" % (len(got), comps[:14]))
+for comp, (cums, _) in got.items():
+    if abs(cums - full[comp]) > 5e-6 * max(1, abs(full[comp])):
+        faults.append("%s: %g by the layout, %g on the XAC file" % (comp, cums, full[comp]))
+for f in faults:
+    print("FAIL: " + f)
+sys_exit = 1 if faults else 0
+print("the layout of CUMS, CMND and CMNL finds %d results as the XAC file gives them" % len(got))
+raise SystemExit(sys_exit)
+PY
+
+# Changing a number of the data.
+line="$(block "grep '\"C018\"'" | sed -n 1p)"
+[ "$line" = "grep '\"C018\"' models/trov/data-vocabulary.json" ] || fail "the guide's grep: $line"
+[ "$(cd "$root" && bash -c "$line")" = "$(block "grep '\"C018\"'" | sed -n 2p)" ] || fail "the guide's line of C018 is not the vocabulary's"
+has "$("$tools/har_values" data.har C018 --labels)" "long: (none on this file)" "labels of the base"
+labels="$("$tools/har_values" gragg.upd C018 --labels)"
+has "$labels" "coefficient: EVFA" "labels of the updated file"
+has "$labels" "PRODUCED: haul grain herds fibre tools ships capgoods" "labels of the updated file"
+cmds="$(block 'python3 scripts/har_set_value.py')"
+cp data.har data.before || fail "no data.har"
+printed="$(cd "$root" && python3 $(sed -n 1p <<<"$cmds" | sed "s|^python3 ||; s|data.har|$work/data.har|g"))" ||
+  fail "the guide's har_set_value.py command failed"
+[ "${printed/$work\//}" = "$(sed -n 2p <<<"$cmds")" ] || fail "har_set_value.py printed '$printed'"
+"$tools/har_values" --json before.json data.before >/dev/null && "$tools/har_values" --json after.json data.har >/dev/null ||
+  fail "data.har unreadable after the change"
+python3 - <<'PY' || fail "har_set_value.py changed other values than C018(2,3,1)"
+import json
+a, b = json.load(open("before.json")), json.load(open("after.json"))
+moved = [(h, i) for h in a for i, (x, y) in enumerate(zip(a[h]["values"], b[h]["values"])) if x != y]
+dims = a["C018"]["dims"]
+# land (2nd of 8 endowments), herds (3rd of 7 produced goods), north (1st region), first index fastest.
+raise SystemExit(0 if sorted(a) == sorted(b) and moved == [("C018", 1 + dims[0] * 2)] and
+                 b["C018"]["values"][1 + dims[0] * 2] == 1000 else 1)
+PY
+out="$("$trov" -cmf gragg.cmf </dev/null 2>&1)" || fail "the example on the changed data failed"
+has "$out" "  (The program has completed without error.)" "the example on the changed data"
+echo "the guide's commands hold"
+exit 0
