@@ -1,8 +1,10 @@
 // Installation constants and the memory estimate. Values that depend on the
 // installation, the operating system or the number formats are asked for by
 // key: krbnf1 hands out integer constants, krbnfc text constants; a key that
-// is not in the table stops the run. krhmem estimates, by trial allocations,
-// how many megabytes the program could still allocate.
+// is not in the table stops the run; krwopsys names the operating system
+// (install_constants.cpp). krhmem estimates, by trial allocations,
+// how many megabytes the program could still allocate
+// (memory_trials.cpp).
 #pragma once
 
 #include <cstdint>
@@ -41,6 +43,10 @@ void krbnf1(std::string_view key, std::int32_t& value, termination::status_ref e
 // constant's own length.
 void krbnfc(std::string_view key, krrun::field_ref chst, std::int32_t& length,
             termination::status_ref errmes);
+
+// The operating system the program was built for ("windows" or "unix"),
+// blank-padded or cut.
+void krwopsys(krrun::field_ref text, termination::status_ref errmes);
 
 // Estimates the allocatable memory in megabytes (rmbyte) and prints it with
 // the caller's text saying when the estimate is made.

@@ -94,6 +94,15 @@ void krptcs2(std::string_view posch, std::string_view incs, krrun::field_ref out
 void krptcs(std::string_view posch, std::string_view incs, krrun::field_ref outcs,
             termination::status_ref errmes);
 
+// Adds the range rngst..rngend ("7" or "7-12") to line, whose first actwid
+// characters are usable and whose first curend characters are in use. The
+// first range of a line follows one blank, later ones ", ". When the range
+// does not fit, the line is closed with ",", printed (mode "u", unit lunit)
+// and restarted with the range alone. With mustpr the line is then printed
+// and emptied (curend 0).
+void krlspr(std::int32_t lunit, krrun::field_ref line, std::int32_t actwid, std::int32_t& curend,
+            std::int32_t rngst, std::int32_t rngend, bool mustpr, termination::status_ref errmes);
+
 // Gathers a rising sequence of integers (isnew true, value new_) into runs and
 // prints them as ranges ("3-5, 9, 11-12") on unit lunit, mode "u"; a call with
 // isnew false closes the sequence. line, islast, last, rngst and curend are

@@ -46,12 +46,6 @@ constexpr std::string_view build_version_line = " version unknown";
 
 const std::string build_version_text = fixed_text::pad(build_version_line, 50);
 
-#if defined(_WIN32)
-constexpr std::string_view build_opsys = "windows";
-#else
-constexpr std::string_view build_opsys = "unix";
-#endif
-
 }  // namespace
 
 std::optional<std::string_view> compiler_code(std::string_view name6) {
@@ -87,7 +81,6 @@ constexpr std::string_view tag_krpvi = "KRPVI";
 constexpr std::string_view tag_relinf = "RELINF";
 constexpr std::string_view tag_krccmp = "KRCCMP";
 constexpr std::string_view tag_krccver = "KRCCVER";
-constexpr std::string_view tag_krwopsys = "KRWOPSYS";
 
 }  // namespace
 
@@ -171,10 +164,5 @@ void krccmp(krrun::field_ref name, termination::status_ref errmes) {
 void krccver(krrun::field_ref text, termination::status_ref errmes) {
   kr_callinfo::guard g(tag_krccver);
   text.set(program_identity::build_compiler_version());
-}
-
-void krwopsys(krrun::field_ref text, termination::status_ref errmes) {
-  kr_callinfo::guard g(tag_krwopsys);
-  text.set(program_identity::build_opsys);
 }
 

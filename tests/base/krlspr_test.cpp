@@ -1,4 +1,4 @@
-#include "base/krlspr.h"
+#include "base/numconv.h"
 
 #include <gtest/gtest.h>
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/install_constants.h"
 #include "base/krrun.h"
 #include "base/run_state.h"
 #include "har/har_reader_test_util.h"
