@@ -11,7 +11,7 @@
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/m_str.h"
-#include "base/numconv.h"
+#include "textnum/numconv.h"
 #include "base/run_state.h"
 #include "diagnostics/assertions.h"
 #include "startup/krmanref.h"

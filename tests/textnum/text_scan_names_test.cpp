@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "base/fixed_text.h"
-#include "base/krdup1.h"
+#include "textnum/krdup1.h"
 #include "base/qgdebg.h"
 #include "base/run_state.h"
 #include "base/termination_types.h"
-#include "base/text_scan.h"
+#include "textnum/text_scan.h"
 #include "support/run_state_fixture.h"
 #include "support/stop_capture.h"
 

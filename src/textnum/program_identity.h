@@ -1,7 +1,7 @@
 // The program's identity: name, version integer, release integer and text,
 // compiler code, compiler name and version text (the operating system the
 // program was built for is an installation constant: krwopsys,
-// base/install_constants.h). Start-up sets the name, the version and the compiler
+// textnum/install_constants.h). Start-up sets the name, the version and the compiler
 // code once; any part of the program may then ask for them. The name and the
 // compiler code live in the run-control string (positions 31-38 and 27-28),
 // the release and program version integers in krrcni(14) and krrcni(15).

@@ -1,4 +1,4 @@
-#include "base/install_constants.h"
+#include "textnum/install_constants.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-// Module krdphs_data: what krdphs (base/krdphs.h) keeps between calls, the
+// Module krdphs_data: what krdphs (textnum/krdphs.h) keeps between calls, the
 // first file on which duplicate headers were found.
 #pragma once
 

@@ -1,4 +1,4 @@
-#include "base/text_scan.h"
+#include "textnum/text_scan.h"
 
 #include <gtest/gtest.h>
 

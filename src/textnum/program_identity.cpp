@@ -1,5 +1,5 @@
 // Program identity and release.
-#include "base/program_identity.h"
+#include "textnum/program_identity.h"
 
 #include <array>
 #include <string>
@@ -8,7 +8,7 @@
 #include "base/fixed_text.h"
 #include "base/fortran_format.h"
 #include "base/kr_callinfo.h"
-#include "base/text_scan.h"
+#include "textnum/text_scan.h"
 
 namespace program_identity {
 

@@ -1,5 +1,5 @@
 // Floating-point exception flags and the program's pseudo-random generator.
-#include "base/fp_random.h"
+#include "textnum/fp_random.h"
 
 #include <cfenv>
 #include <chrono>

@@ -7,11 +7,11 @@
 
 #include "base/fixed_text.h"
 #include "base/kr_output.h"
-#include "base/krdup1.h"
-#include "base/numconv.h"
+#include "textnum/krdup1.h"
+#include "textnum/numconv.h"
 #include "base/qgdebg.h"
 #include "base/run_state.h"
-#include "base/text_scan.h"
+#include "textnum/text_scan.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "base/krdphs.h"
+#include "textnum/krdphs.h"
 
 #include <gtest/gtest.h>
 

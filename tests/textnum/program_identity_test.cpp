@@ -1,4 +1,4 @@
-#include "base/program_identity.h"
+#include "textnum/program_identity.h"
 #include "har_array/creation_info.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "base/install_constants.h"
+#include "textnum/install_constants.h"
 #include "base/krrun.h"
 #include "base/run_state.h"
 #include "har/har_reader_test_util.h"

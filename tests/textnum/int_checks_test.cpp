@@ -1,4 +1,4 @@
-#include "base/int_checks.h"
+#include "textnum/int_checks.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // krdphs: the duplicate-header policy and its end-of-run report.
-#include "base/krdphs.h"
+#include "textnum/krdphs.h"
 
 #include <optional>
 

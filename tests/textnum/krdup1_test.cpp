@@ -1,4 +1,4 @@
-#include "base/krdup1.h"
+#include "textnum/krdup1.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // a name (krhashpr), and the allocation and release of the table and of the
 // name store (allhst, alldup1, kredp1).
 
-#include "base/krdup1.h"
+#include "textnum/krdup1.h"
 
 #include <algorithm>
 #include <new>

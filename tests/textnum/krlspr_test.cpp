@@ -1,4 +1,4 @@
-#include "base/numconv.h"
+#include "textnum/numconv.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "base/content_digest.h"
+#include "textnum/content_digest.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // A formatted write by a whole format text: the format's control (groups, repeats,
 // tabs, record breaks) over the one formatting helper.
-#include "base/format_records.h"
+#include "textnum/format_records.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,5 +1,5 @@
 // Number and text conversion.
-#include "base/numconv.h"
+#include "textnum/numconv.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -8,7 +8,7 @@
 
 #include "base/fixed_text.h"
 #include "base/fortran_format.h"
-#include "base/install_constants.h"
+#include "textnum/install_constants.h"
 #include "base/io_reports.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"

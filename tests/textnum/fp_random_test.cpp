@@ -1,4 +1,4 @@
-#include "base/fp_random.h"
+#include "textnum/fp_random.h"
 
 #include <gtest/gtest.h>
 

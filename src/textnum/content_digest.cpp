@@ -1,5 +1,5 @@
 // SHA-256 of a run of bytes and of a file's first bytes, read through a descriptor of its own.
-#include "base/content_digest.h"
+#include "textnum/content_digest.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,17 +1,17 @@
 // Comment removal, control characters, words, case, lookups, fill, long
 // element names and linear positions. The duplicate test and the name checks
 // are in text_scan_names.cpp.
-#include "base/text_scan.h"
+#include "textnum/text_scan.h"
 
 #include <algorithm>
 #include <string>
 
 #include "base/fixed_text.h"
-#include "base/install_constants.h"
+#include "textnum/install_constants.h"
 #include "base/io_reports.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
-#include "base/numconv.h"
+#include "textnum/numconv.h"
 
 namespace {
 

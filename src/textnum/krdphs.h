@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "base/krrun.h"
-#include "base/krdphs_data.h"
+#include "textnum/krdphs_data.h"
 
 // action "s": set the policy from dupfat ("d", "k", "w", "i") and the found
 //             flag from dupocc ("y", "n"; blank leaves it);

@@ -1,6 +1,6 @@
 // The records of formatted writes by whole format texts. The expected lines
 // were taken once from a formatted WRITE of the same formats and items.
-#include "base/format_records.h"
+#include "textnum/format_records.h"
 
 #include <gtest/gtest.h>
 

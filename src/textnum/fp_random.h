@@ -7,5 +7,5 @@
 #include <array>
 #include <cstdint>
 #include <string>
-#include "base/m_ieee.h"
-#include "base/nd_random_number.h"
+#include "textnum/m_ieee.h"
+#include "textnum/nd_random_number.h"

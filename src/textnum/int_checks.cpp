@@ -2,18 +2,18 @@
 // krrintop), the narrowing of 8-byte integers (kri8toi4) and the test of
 // allocation sizes against the limit of 32-bit builds (krtoobigtoa).
 
-#include "base/int_checks.h"
+#include "textnum/int_checks.h"
 
 #include <cmath>
 #include <limits>
 #include <string>
 
 #include "base/fixed_text.h"
-#include "base/install_constants.h"
+#include "textnum/install_constants.h"
 #include "base/kr_callinfo.h"
 #include "base/krbas1.h"
-#include "base/numconv.h"
-#include "base/program_identity.h"
+#include "textnum/numconv.h"
+#include "textnum/program_identity.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Installation constants: the integer and text constants asked for by key and
 // the operating system the program was built for.
-#include "base/install_constants.h"
+#include "textnum/install_constants.h"
 
 #include <cstdlib>
 #include <string>
