@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-#include "base/parallel_rows.h"
+#include "textnum/parallel_rows.h"
 
 namespace {
 

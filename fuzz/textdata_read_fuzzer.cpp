@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "fuzz_input.h"
-#include "base/krdup1.h"
+#include "textnum/krdup1.h"
 #include "base/run_state.h"
 #include "base/stop.h"
 #include "fileio/fio.h"

@@ -20,7 +20,7 @@
 #include "base/fixed_text.h"
 #include "base/krbas1.h"
 #include "base/process_args.h"
-#include "base/program_identity.h"
+#include "textnum/program_identity.h"
 #include "base/run_state.h"
 #include "base/stop.h"
 #include "model/qgprog.h"

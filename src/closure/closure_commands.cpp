@@ -6,14 +6,14 @@
 #include <utility>
 #include <vector>
 
-#include "base/array_view.h"
+#include "textnum/array_view.h"
 #include "base/fixed_text.h"
 #include "base/io_reports.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/krrun.h"
 #include "base/m_str.h"
-#include "base/text_scan.h"
+#include "textnum/text_scan.h"
 #include "closure/closure_report.h"
 #include "closure/list_forms.h"
 #include "closure/list_printing.h"

@@ -12,7 +12,7 @@
 #include <span>
 #include <string_view>
 
-#include "base/krdup1.h"
+#include "textnum/krdup1.h"
 #include "base/termination.h"
 #include "closure/component_statements.h"
 #include "closure/environment_file.h"

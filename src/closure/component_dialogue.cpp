@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "base/array_view.h"
+#include "textnum/array_view.h"
 #include "base/fixed_text.h"
 #include "base/io_reports.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/krrun.h"
-#include "base/numconv.h"
+#include "textnum/numconv.h"
 #include "base/sorting.h"
-#include "base/text_scan.h"
+#include "textnum/text_scan.h"
 #include "closure/list_forms.h"
 #include "closure/list_printing.h"
 #include "cmdfile/component_help.h"

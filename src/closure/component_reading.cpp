@@ -8,7 +8,7 @@
 #include "base/io_reports.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
-#include "base/numconv.h"
+#include "textnum/numconv.h"
 #include "cmdfile/component_lists.h"
 #include "startup/answers.h"
 

@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "base/array_view.h"
+#include "textnum/array_view.h"
 #include "base/fixed_text.h"
 #include "base/io_reports.h"
 #include "base/io_reports.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/krrun.h"
-#include "base/text_scan.h"
+#include "textnum/text_scan.h"
 #include "closure/component_reading.h"
 #include "closure/list_forms.h"
 #include "closure/list_printing.h"

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "base/krdup1.h"
+#include "textnum/krdup1.h"
 #include "base/krrun.h"
 #include "base/termination.h"
 #include "cmdfile/component_choice.h"

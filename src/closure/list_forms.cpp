@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "base/array_view.h"
+#include "textnum/array_view.h"
 #include "base/io_reports.h"
 #include "base/kr_callinfo.h"
 

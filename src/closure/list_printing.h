@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "base/krdup1.h"
+#include "textnum/krdup1.h"
 #include "base/termination.h"
 
 namespace closure_lists {

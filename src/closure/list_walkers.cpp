@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "base/array_view.h"
-#include "base/int_checks.h"
+#include "textnum/array_view.h"
+#include "textnum/int_checks.h"
 #include "base/io_reports.h"
 
 namespace closure_lists {

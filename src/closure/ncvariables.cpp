@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string>
 
-#include "base/array_view.h"
+#include "textnum/array_view.h"
 #include "base/fixed_text.h"
 #include "base/fortran_format.h"
 #include "base/kr_callinfo.h"

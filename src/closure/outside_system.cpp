@@ -5,11 +5,11 @@
 #include <span>
 #include <string>
 
-#include "base/array_view.h"
+#include "textnum/array_view.h"
 #include "base/fixed_text.h"
-#include "base/krdup1.h"
+#include "textnum/krdup1.h"
 #include "base/kr_output.h"
-#include "base/text_scan.h"
+#include "textnum/text_scan.h"
 #include "cmdfile/argument_lists.h"
 #include "tables/condensed_tables.h"
 #include "tables/qbqgcom1.h"

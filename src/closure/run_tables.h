@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "base/fixed_text.h"
-#include "base/krdup1.h"
+#include "textnum/krdup1.h"
 #include "closure/component_statements.h"
 
 namespace closure_run_tables {

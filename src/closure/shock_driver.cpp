@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "base/array_view.h"
+#include "textnum/array_view.h"
 #include "base/fixed_text.h"
-#include "base/install_constants.h"
+#include "textnum/install_constants.h"
 #include "base/io_reports.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/krrun.h"
 #include "base/qgdebg.h"
 #include "base/sorting.h"
-#include "base/text_scan.h"
+#include "textnum/text_scan.h"
 #include "closure/component_dialogue.h"
 #include "closure/list_files.h"
 #include "closure/list_forms.h"

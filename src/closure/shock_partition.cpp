@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "base/array_view.h"
+#include "textnum/array_view.h"
 #include "base/fixed_text.h"
 #include "base/io_reports.h"
 #include "base/kr_callinfo.h"

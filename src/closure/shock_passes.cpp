@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "base/array_view.h"
+#include "textnum/array_view.h"
 #include "base/io_reports.h"
 #include "base/kr_callinfo.h"
 #include "base/krbas1.h"

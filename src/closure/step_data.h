@@ -23,7 +23,7 @@
 #include <span>
 #include <stdexcept>
 
-#include "base/array_view.h"
+#include "textnum/array_view.h"
 #include "tables/condensed_tables.h"
 #include "tables/sim_work_arrays.h"
 #include "tables/table_store.h"

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "base/array_view.h"
-#include "base/install_constants.h"
+#include "textnum/array_view.h"
+#include "textnum/install_constants.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/sorting.h"
-#include "base/text_scan.h"
+#include "textnum/text_scan.h"
 #include "closure/list_forms.h"
 #include "cmdfile/statement_access.h"
 #include "fileio/fio.h"

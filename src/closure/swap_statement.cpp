@@ -9,12 +9,12 @@
 #include <string>
 #include <string_view>
 
-#include "base/array_view.h"
+#include "textnum/array_view.h"
 #include "base/fixed_text.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/krrun.h"
-#include "base/text_scan.h"
+#include "textnum/text_scan.h"
 #include "closure/closure_statements.h"
 #include "cmdfile/statement_access.h"
 #include "startup/krmanref.h"

@@ -8,7 +8,7 @@
 #include <new>
 #include <string>
 
-#include "base/install_constants.h"
+#include "textnum/install_constants.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/krbas1.h"

@@ -12,7 +12,7 @@
 #include "base/fortran_format.h"
 #include "base/kr_output.h"
 #include "base/krbas1.h"
-#include "base/text_scan.h"
+#include "textnum/text_scan.h"
 #include "fileio/fio.h"
 #include "startup/file_close.h"
 #include "startup/file_open.h"

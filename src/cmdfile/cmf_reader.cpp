@@ -14,7 +14,7 @@
 
 #include "base/fixed_text.h"
 #include "base/fortran_format.h"
-#include "base/install_constants.h"
+#include "textnum/install_constants.h"
 #include "base/io_reports.h"
 #include "base/kr_output.h"
 #include "base/sorting.h"

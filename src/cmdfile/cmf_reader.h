@@ -23,7 +23,7 @@
 
 #include "base/krrun.h"
 #include "base/termination.h"
-#include "base/text_scan.h"
+#include "textnum/text_scan.h"
 
 namespace cmf_reader {
 

@@ -7,7 +7,7 @@
 
 #include "base/kr_callinfo.h"
 #include "base/krbas1.h"
-#include "base/text_scan.h"
+#include "textnum/text_scan.h"
 #include "cmdfile/statement_access.h"
 #include "startup/file_names.h"
 

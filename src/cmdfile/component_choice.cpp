@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "base/array_view.h"
+#include "textnum/array_view.h"
 #include "base/fixed_text.h"
 #include "base/io_reports.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/krrun.h"
-#include "base/numconv.h"
-#include "base/text_scan.h"
+#include "textnum/numconv.h"
+#include "textnum/text_scan.h"
 #include "cmdfile/cmf_settings.h"
 #include "cmdfile/statement_access.h"
 #include "tables/krcm.h"

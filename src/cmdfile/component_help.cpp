@@ -5,7 +5,7 @@
 
 #include "base/fixed_text.h"
 #include "base/kr_output.h"
-#include "base/text_scan.h"
+#include "textnum/text_scan.h"
 
 namespace {
 

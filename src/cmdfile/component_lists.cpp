@@ -6,12 +6,12 @@
 #include <string>
 
 #include "base/fixed_text.h"
-#include "base/install_constants.h"
+#include "textnum/install_constants.h"
 #include "base/io_reports.h"
 #include "base/kr_output.h"
-#include "base/numconv.h"
+#include "textnum/numconv.h"
 #include "base/run_state.h"
-#include "base/text_scan.h"
+#include "textnum/text_scan.h"
 
 namespace component_lists {
 namespace {

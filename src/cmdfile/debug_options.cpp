@@ -10,7 +10,7 @@
 
 #include "base/fixed_text.h"
 #include "base/kr_output.h"
-#include "base/numconv.h"
+#include "textnum/numconv.h"
 #include "cmdfile/statement_access.h"
 #include "tables/qglg1.h"
 

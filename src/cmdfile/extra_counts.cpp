@@ -10,7 +10,7 @@
 #include "base/fortran_format.h"
 #include "base/kr_output.h"
 #include "base/qgdebg.h"
-#include "base/text_scan.h"
+#include "textnum/text_scan.h"
 #include "cmdfile/statement_access.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/m_str.h"
-#include "base/text_scan.h"
+#include "textnum/text_scan.h"
 #include "startup/krmanref.h"
 #include "startup/options_help.h"
 #include "textdata/krtoac.h"

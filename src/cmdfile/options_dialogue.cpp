@@ -5,12 +5,12 @@
 #include <string>
 
 #include "base/fixed_text.h"
-#include "base/install_constants.h"
+#include "textnum/install_constants.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/krbas1.h"
 #include "base/qgdebg.h"
-#include "base/text_scan.h"
+#include "textnum/text_scan.h"
 #include "cmdfile/option_help.h"
 #include "cmdfile/option_screens.h"
 #include "startup/answers.h"

@@ -8,7 +8,7 @@
 #include "base/fixed_text.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
-#include "base/numconv.h"
+#include "textnum/numconv.h"
 #include "closure/list_forms.h"
 #include "fileio/fio.h"
 #include "startup/krmanref.h"

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <string>
 
-#include "base/array_view.h"
+#include "textnum/array_view.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
-#include "base/text_scan.h"
+#include "textnum/text_scan.h"
 #include "closure/closure_hooks.h"
 #include "tables/complementarity_table.h"
 

@@ -13,8 +13,8 @@
 #include "base/fixed_text.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
-#include "base/numconv.h"
-#include "base/text_scan.h"
+#include "textnum/numconv.h"
+#include "textnum/text_scan.h"
 #include "cmdfile/statement_access.h"
 #include "tables/complementarity_table.h"
 

@@ -9,7 +9,7 @@
 #include "base/fortran_format.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
-#include "base/numconv.h"
+#include "textnum/numconv.h"
 #include "startup/clocks.h"
 #include "tables/qbqgcom1.h"
 #include "tables/qgrun1.h"

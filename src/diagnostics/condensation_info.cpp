@@ -9,7 +9,7 @@
 #include "base/io_reports.h"
 #include "base/kr_output.h"
 #include "base/sorting.h"
-#include "base/text_scan.h"
+#include "textnum/text_scan.h"
 #include "fileio/fio.h"
 #include "startup/file_close.h"
 #include "startup/file_names.h"

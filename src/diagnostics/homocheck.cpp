@@ -13,7 +13,7 @@
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/m_str_ops.h"
-#include "base/numconv.h"
+#include "textnum/numconv.h"
 #include "base/sorting.h"
 #include "diagnostics/homotest.h"
 #include "diagnostics/report_labels.h"

@@ -12,7 +12,7 @@
 #include "base/kr_output.h"
 #include "base/krbas1.h"
 #include "base/m_str_ops.h"
-#include "base/numconv.h"
+#include "textnum/numconv.h"
 #include "base/sorting.h"
 #include "diagnostics/report_labels.h"
 #include "har/har_flatten.h"

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "base/fixed_text.h"
-#include "base/install_constants.h"
+#include "textnum/install_constants.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
-#include "base/numconv.h"
+#include "textnum/numconv.h"
 #include "startup/krmanref.h"
 #include "tables/char_coefficients.h"
 #include "tables/condensed_tables.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <new>
 
-#include "base/address_sanitizer.h"
+#include "textnum/address_sanitizer.h"
 
 namespace har_arena {
 

@@ -33,7 +33,7 @@
 #endif
 
 #include "base/fixed_text.h"
-#include "base/install_constants.h"
+#include "textnum/install_constants.h"
 #include "base/termination.h"
 #include "har/har_counters.h"
 #include "har/har_indexer.h"

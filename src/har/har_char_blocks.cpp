@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "base/fixed_text.h"
-#include "base/install_constants.h"
+#include "textnum/install_constants.h"
 #include "base/termination.h"
 #include "har/har_blocks_common.h"
 #include "har/har_blocks_v3.h"

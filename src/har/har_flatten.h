@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "base/array_view.h"
+#include "textnum/array_view.h"
 #include "base/termination.h"
 
 namespace array_utils {

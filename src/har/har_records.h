@@ -40,7 +40,7 @@
 #include <vector>
 
 #include "base/m_str.h"
-#include "base/untouched_allocator.h"
+#include "textnum/untouched_allocator.h"
 
 namespace har_records {
 

@@ -9,10 +9,10 @@
 #include <new>
 #include <string>
 
-#include "base/install_constants.h"
+#include "textnum/install_constants.h"
 #include "base/kr_output.h"
 #include "base/m_str.h"
-#include "base/numconv.h"
+#include "textnum/numconv.h"
 
 namespace krbas1_procedures {
 namespace {

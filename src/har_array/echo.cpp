@@ -10,7 +10,7 @@
 #include "base/fixed_text.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
-#include "base/numconv.h"
+#include "textnum/numconv.h"
 #include "har_array/har_put.h"
 #include "textdata/krcxsz.h"
 

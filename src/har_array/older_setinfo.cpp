@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "base/fixed_text.h"
-#include "base/int_checks.h"
+#include "textnum/int_checks.h"
 #include "base/kr_callinfo.h"
 #include "base/m_list.h"
 #include "base/m_str.h"

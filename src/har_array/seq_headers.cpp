@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/fixed_text.h"
-#include "base/install_constants.h"
+#include "textnum/install_constants.h"
 #include "base/krbas1.h"
 #include "base/kr_output.h"
 #include "base/termination.h"

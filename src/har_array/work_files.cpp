@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "base/install_constants.h"
+#include "textnum/install_constants.h"
 #include "base/io_reports.h"
 #include "base/kr_output.h"
 #include "fileio/fio.h"

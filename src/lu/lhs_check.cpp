@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string>
 
-#include "base/array_view.h"
+#include "textnum/array_view.h"
 #include "base/io_reports.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "base/array_view.h"
-#include "base/install_constants.h"
+#include "textnum/array_view.h"
+#include "textnum/install_constants.h"
 #include "base/io_reports.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"

@@ -8,7 +8,7 @@
 #include <new>
 #include <vector>
 
-#include "base/address_sanitizer.h"
+#include "textnum/address_sanitizer.h"
 
 namespace list_pool {
 

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "base/format_records.h"
+#include "textnum/format_records.h"
 
 namespace ma48_listings {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "base/kr_output.h"
-#include "base/parallel_rows.h"
+#include "textnum/parallel_rows.h"
 #include "base/m_str_ops.h"
 #include "base/qgdebg.h"
 #include "base/run_state.h"

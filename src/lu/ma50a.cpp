@@ -11,7 +11,7 @@
 
 #include "base/m_str.h"
 #include "base/m_str_ops.h"
-#include "base/program_identity.h"
+#include "textnum/program_identity.h"
 #include "base/qgdebg.h"
 #include "base/termination.h"
 #include "lu/lu_common.h"

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "base/int_checks.h"
+#include "textnum/int_checks.h"
 #include "base/krbas1.h"
 #include "base/m_str_ops.h"
 #include "base/qgdebg.h"

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "base/array_view.h"
-#include "base/install_constants.h"
+#include "textnum/array_view.h"
+#include "textnum/install_constants.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
-#include "base/numconv.h"
+#include "textnum/numconv.h"
 #include "closure/step_data.h"
 #include "fileio/fio.h"
 #include "runfiles/run_counts.h"

@@ -11,12 +11,12 @@
 #include <string>
 #include <type_traits>
 
-#include "base/install_constants.h"
+#include "textnum/install_constants.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/krbas1.h"
 #include "base/krrun.h"
-#include "base/numconv.h"
+#include "textnum/numconv.h"
 #include "base/qgdebg.h"
 #include "base/run_state.h"
 #include "fileio/fio.h"

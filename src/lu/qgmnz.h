@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "base/termination.h"
-#include "base/untouched_allocator.h"
+#include "textnum/untouched_allocator.h"
 
 namespace qgmnz {
 

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "base/array_view.h"
+#include "textnum/array_view.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/krbas1.h"
 #include "base/m_str.h"
-#include "base/parallel_rows.h"
+#include "textnum/parallel_rows.h"
 #include "base/qgdebg.h"
 #include "base/run_state.h"
 #include "base/termination.h"

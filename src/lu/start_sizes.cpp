@@ -10,7 +10,7 @@
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/krrun.h"
-#include "base/numconv.h"
+#include "textnum/numconv.h"
 #include "base/run_state.h"
 #include "cmdfile/cmf_settings.h"
 #include "cmdfile/statement_access.h"

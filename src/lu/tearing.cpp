@@ -6,10 +6,10 @@
 #include <array>
 #include <string>
 
-#include "base/array_view.h"
+#include "textnum/array_view.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
-#include "base/text_scan.h"
+#include "textnum/text_scan.h"
 
 namespace lu_tear {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "base/array_view.h"
+#include "textnum/array_view.h"
 #include "base/fortran_format.h"
 #include "base/kr_callinfo.h"
 #include "closure/list_files.h"

@@ -31,7 +31,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "base/array_view.h"
+#include "textnum/array_view.h"
 #include "base/termination.h"
 #include "model/storage_registry.h"
 

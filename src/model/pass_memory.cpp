@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string>
 
-#include "base/install_constants.h"
+#include "textnum/install_constants.h"
 #include "base/qgdebg.h"
 #include "base/termination_types.h"
 #include "lu/lhs_memory.h"

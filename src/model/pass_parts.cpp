@@ -10,7 +10,7 @@
 #include <string>
 
 #include "base/fortran_format.h"
-#include "base/install_constants.h"
+#include "textnum/install_constants.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/krbas1.h"

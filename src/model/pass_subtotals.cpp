@@ -7,7 +7,7 @@
 
 #include "base/fixed_text.h"
 #include "base/kr_output.h"
-#include "base/krdup1.h"
+#include "textnum/krdup1.h"
 #include "base/sorting.h"
 #include "closure/run_tables.h"
 #include "closure/subtotal.h"

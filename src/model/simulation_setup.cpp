@@ -17,7 +17,7 @@
 #include "base/mslave.h"
 #include "base/qgdebg.h"
 #include "base/termination.h"
-#include "base/text_scan.h"
+#include "textnum/text_scan.h"
 #include "closure/closure_census.h"
 #include "closure/step_data.h"
 #include "complementarity/run_state.h"

@@ -10,7 +10,7 @@
 #include <limits>
 #include <string>
 
-#include "base/install_constants.h"
+#include "textnum/install_constants.h"
 #include "base/io_reports.h"
 #include "base/kr_output.h"
 #include "base/qgdebg.h"

@@ -5,8 +5,8 @@
 #include <array>
 
 #include "base/fortran_format.h"
-#include "base/fp_random.h"
-#include "base/install_constants.h"
+#include "textnum/fp_random.h"
+#include "textnum/install_constants.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/qgdebg.h"

@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-#include "base/array_view.h"
+#include "textnum/array_view.h"
 #include "base/fixed_text.h"
 #include "base/termination.h"
 #include "multistep/cnd_work.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "base/fixed_text.h"
-#include "base/install_constants.h"
+#include "textnum/install_constants.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/m_str.h"

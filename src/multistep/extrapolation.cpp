@@ -7,7 +7,7 @@
 #include <string>
 
 #include "base/fixed_text.h"
-#include "base/fp_random.h"
+#include "textnum/fp_random.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/m_str.h"

@@ -22,7 +22,7 @@
 #include <span>
 #include <string_view>
 
-#include "base/array_view.h"
+#include "textnum/array_view.h"
 #include "base/termination.h"
 #include "multistep/result_columns.h"
 

@@ -6,7 +6,7 @@
 
 #include "base/fixed_text.h"
 #include "base/kr_callinfo.h"
-#include "base/numconv.h"
+#include "textnum/numconv.h"
 #include "startup/arith_checks.h"
 #include "tables/qbqgcom1.h"
 #include "tables/qgbas1.h"

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "base/fortran_format.h"
-#include "base/fp_random.h"
+#include "textnum/fp_random.h"
 #include "base/krbas1.h"
-#include "base/install_constants.h"
+#include "textnum/install_constants.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "fileio/fio.h"

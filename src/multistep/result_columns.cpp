@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <string>
 
-#include "base/fp_random.h"
-#include "base/krdup1.h"
+#include "textnum/fp_random.h"
+#include "textnum/krdup1.h"
 #include "startup/arith_checks.h"
 #include "tables/condensed_tables.h"
 #include "tables/element_names.h"

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "base/fixed_text.h"
-#include "base/install_constants.h"
+#include "textnum/install_constants.h"
 #include "base/io_reports.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/krbas1.h"
-#include "base/numconv.h"
+#include "textnum/numconv.h"
 #include "base/qgdebg.h"
 #include "closure/list_walkers.h"
 #include "fileio/fio.h"

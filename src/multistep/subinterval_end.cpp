@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "base/install_constants.h"
+#include "textnum/install_constants.h"
 #include "base/kr_callinfo.h"
 #include "fileio/fio.h"
 #include "multistep/extrapolation.h"

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <span>
 
-#include "base/array_view.h"
+#include "textnum/array_view.h"
 #include "base/termination.h"
 #include "multistep/accuracy_xac.h"
 #include "multistep/result_columns.h"

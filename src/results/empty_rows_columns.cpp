@@ -6,8 +6,8 @@
 
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
-#include "base/krdup1.h"
-#include "base/numconv.h"
+#include "textnum/krdup1.h"
+#include "textnum/numconv.h"
 #include "startup/krmanref.h"
 #include "textdata/krcta2.h"
 

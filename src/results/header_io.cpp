@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "base/fixed_text.h"
-#include "base/install_constants.h"
+#include "textnum/install_constants.h"
 #include "base/krrun.h"
 #include "fileio/fio.h"
 #include "har/har_records.h"

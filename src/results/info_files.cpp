@@ -6,7 +6,7 @@
 
 #include "base/fixed_text.h"
 #include "base/kr_callinfo.h"
-#include "base/krdup1.h"
+#include "textnum/krdup1.h"
 #include "closure/closure_info_file.h"
 #include "closure/ncvariables.h"
 #include "startup/file_close.h"

@@ -8,7 +8,7 @@
 #include "base/io_reports.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
-#include "base/numconv.h"
+#include "textnum/numconv.h"
 #include "fileio/fio.h"
 #include "har/har_records.h"
 #include "har_array/char_headers.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "base/int_checks.h"
+#include "textnum/int_checks.h"
 #include "base/io_reports.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/fixed_text.h"
-#include "base/install_constants.h"
+#include "textnum/install_constants.h"
 #include "results/value_display.h"
 #include "tables/element_names.h"
 #include "tables/qbqgcom1.h"

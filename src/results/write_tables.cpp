@@ -10,7 +10,7 @@
 #include "base/fortran_format.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
-#include "base/text_scan.h"
+#include "textnum/text_scan.h"
 #include "tables/argument_sets.h"
 #include "tables/element_names.h"
 #include "tables/qbqgcom1.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "base/fixed_text.h"
-#include "base/install_constants.h"
+#include "textnum/install_constants.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/krrun.h"

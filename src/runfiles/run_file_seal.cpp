@@ -9,7 +9,7 @@
 #include <fstream>
 #include <optional>
 
-#include "base/content_digest.h"
+#include "textnum/content_digest.h"
 #include "base/fixed_text.h"
 #include "base/kr_output.h"
 #include "base/krbas1.h"

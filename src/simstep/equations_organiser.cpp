@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "base/array_view.h"
+#include "textnum/array_view.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/krbas1.h"

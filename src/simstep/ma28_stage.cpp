@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "base/array_view.h"
+#include "textnum/array_view.h"
 #include "base/run_state.h"
 #include "base/fixed_text.h"
-#include "base/install_constants.h"
+#include "textnum/install_constants.h"
 #include "base/kr_output.h"
 #include "base/qgdebg.h"
 #include "fileio/fio.h"

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "base/array_view.h"
+#include "textnum/array_view.h"
 #include "base/fixed_text.h"
 #include "base/kr_output.h"
 #include "closure/list_printing.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "base/array_view.h"
+#include "textnum/array_view.h"
 #include "base/fixed_text.h"
 #include "base/fortran_format.h"
 #include "base/io_reports.h"

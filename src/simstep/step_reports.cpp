@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "base/array_view.h"
+#include "textnum/array_view.h"
 #include "base/kr_output.h"
 #include "base/qgdebg.h"
 #include "closure/list_printing.h"

@@ -17,7 +17,7 @@
 #include "base/kr_output.h"
 #include "base/m_str_ops.h"
 #include "base/qgdebg.h"
-#include "base/text_scan.h"
+#include "textnum/text_scan.h"
 #include "lu/structural.h"
 #include "simstep/pivot_reuse_state.h"
 #include "tables/condensed_tables.h"

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "base/array_view.h"
+#include "textnum/array_view.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/krbas1.h"
-#include "base/numconv.h"
+#include "textnum/numconv.h"
 #include "base/qgdebg.h"
 #include "closure/step_data.h"
 #include "fileio/fio.h"

@@ -13,13 +13,13 @@
 #include <string>
 
 #include "base/fixed_text.h"
-#include "base/install_constants.h"
+#include "textnum/install_constants.h"
 #include "base/io_reports.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/run_signals.h"
 #include "base/run_state.h"
-#include "base/text_scan.h"
+#include "textnum/text_scan.h"
 #include "fileio/fio.h"
 #include "startup/file_close.h"
 #include "startup/file_names.h"

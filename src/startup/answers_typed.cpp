@@ -7,7 +7,7 @@
 #include "base/io_reports.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
-#include "base/text_scan.h"
+#include "textnum/text_scan.h"
 #include "startup/answers.h"
 #include "startup/startup_hooks.h"
 

@@ -14,7 +14,7 @@
 #include <span>
 #include <string_view>
 
-#include "base/krdup1.h"
+#include "textnum/krdup1.h"
 #include "base/termination.h"
 
 namespace arith_checks {

@@ -12,7 +12,7 @@
 #include "base/krbas1.h"
 #include "base/krrun.h"
 #include "base/process_args.h"
-#include "base/text_scan.h"
+#include "textnum/text_scan.h"
 #include "fileio/fio.h"
 #include "startup/file_names.h"
 

@@ -18,7 +18,7 @@
 #include "base/io_reports.h"
 #include "base/kr_output.h"
 #include "base/krbas1.h"
-#include "base/krdphs.h"
+#include "textnum/krdphs.h"
 #include "base/krrun.h"
 #include "base/m_dict.h"
 #include "base/mslave.h"

@@ -16,7 +16,7 @@
 #include "base/krrun.h"
 #include "base/run_state.h"
 #include "base/termination_types.h"
-#include "base/text_scan.h"
+#include "textnum/text_scan.h"
 #include "fileio/fio.h"
 #include "startup/file_names.h"
 #include "startup/krjobs.h"

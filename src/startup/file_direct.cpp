@@ -11,7 +11,7 @@
 #include "base/kr_output.h"
 #include "base/krrun.h"
 #include "base/termination_types.h"
-#include "base/text_scan.h"
+#include "textnum/text_scan.h"
 #include "fileio/fio.h"
 #include "startup/file_names.h"
 #include "startup/file_open.h"

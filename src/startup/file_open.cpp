@@ -13,16 +13,16 @@
 #include <span>
 #include <string>
 
-#include "base/install_constants.h"
+#include "textnum/install_constants.h"
 #include "base/io_reports.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/krbas1.h"
 #include "base/krrun.h"
-#include "base/program_identity.h"
+#include "textnum/program_identity.h"
 #include "base/run_state.h"
 #include "base/termination_types.h"
-#include "base/text_scan.h"
+#include "textnum/text_scan.h"
 #include "fileio/fio.h"
 #include "fileio/fio_discard.h"
 #include "startup/file_close.h"

@@ -7,7 +7,7 @@
 #include "base/fixed_text.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
-#include "base/text_scan.h"
+#include "textnum/text_scan.h"
 #include "startup/answers.h"
 #include "startup/file_names.h"
 #include "startup/file_open.h"

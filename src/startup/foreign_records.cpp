@@ -11,7 +11,7 @@
 #include "base/io_reports.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
-#include "base/program_identity.h"
+#include "textnum/program_identity.h"
 #include "startup/file_names.h"
 #include "startup/startup_hooks.h"
 

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "base/kr_output.h"
-#include "base/numconv.h"
+#include "textnum/numconv.h"
 #include "base/run_state.h"
-#include "base/text_scan.h"
+#include "textnum/text_scan.h"
 #include "fileio/fio.h"
 #include "manref/manref_table.h"
 #include "startup/file_close.h"

@@ -15,7 +15,7 @@
 #include "base/krbas1.h"
 #include "base/krrun.h"
 #include "base/process_args.h"
-#include "base/program_identity.h"
+#include "textnum/program_identity.h"
 #include "base/termination_types.h"
 #include "fileio/fio.h"
 #include "fileio/fio_discard.h"

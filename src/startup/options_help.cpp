@@ -11,7 +11,7 @@
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/m_str.h"
-#include "base/text_scan.h"
+#include "textnum/text_scan.h"
 #include "startup/answers.h"
 #include "startup/krmanref.h"
 #include "startup/program_options.h"

@@ -17,7 +17,7 @@
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/krbas1.h"
-#include "base/program_identity.h"
+#include "textnum/program_identity.h"
 #include "base/termination.h"
 #include "fileio/fio.h"
 #include "startup/file_names.h"

@@ -24,14 +24,14 @@
 #include <vector>
 
 #include "base/fixed_text.h"
-#include "base/fp_random.h"
+#include "textnum/fp_random.h"
 #include "base/io_reports.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/krbas1.h"
-#include "base/krdphs.h"
+#include "textnum/krdphs.h"
 #include "base/krrun.h"
-#include "base/program_identity.h"
+#include "textnum/program_identity.h"
 #include "base/run_signals.h"
 #include "fileio/fio.h"
 #include "startup/answers.h"

@@ -13,7 +13,7 @@
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/krbas1.h"
-#include "base/numconv.h"
+#include "textnum/numconv.h"
 #include "fileio/fio.h"
 
 namespace {

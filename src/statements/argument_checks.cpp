@@ -1,4 +1,5 @@
-// The argument-set checks of the expression walker, and qbrwovc.
+// The argument-set checks of the expression walker (qbrwovc, which runs one
+// statement through the walker: walk_one_statement.cpp).
 #include "statements/argument_checks.h"
 
 #include <cstdlib>
@@ -286,33 +287,6 @@ void release_condition(const walk_context& c, termination::status_ref errmes) {
   }
   stack_entry(k.stnisk, p) = stack_entry(k.ncsk, k.tpncsk);
   k.tpncsk -= 2;
-}
-
-void qbrwovc(std::int32_t igno, std::int32_t rdunit, std::int32_t rdst, std::int32_t rdend, std::int32_t veskip,
-             std::int32_t inskip, termination::status_ref errmes) {
-  kr_callinfo::guard guard("QBRWOVC");
-  const auto& q = qbqgcom1::vars();
-  const std::string keep(static_cast<std::size_t>(std::max(q.mmnvc, 0)), 'k');
-  const std::string kind(q.igtp && igno >= 1 && igno <= static_cast<std::int32_t>(q.igtp->size())
-                             ? table_store::at(q.igtp, igno).trimmed()
-                             : std::string_view());
-  expression_walker::walk_args a;
-  a.caller = "qorva";
-  a.igno = igno;
-  a.igtype = kind;
-  a.rdunit = rdunit;
-  a.checkargsareasexpected = true;
-  a.checkfixaction = "check";
-  a.rdst = rdst;
-  a.rdend = rdend;
-  a.vkeep = keep;
-  a.dzfat = true;
-  a.veskip = veskip;
-  a.inskip = inskip;
-  a.findaritherrorexp = false;
-  a.aritherrortype = " ";
-  expression_walker::walk_results r;
-  expression_walker::qbrwov2(a, tokens::model_view::from_tables(), r, errmes);
 }
 
 }  // namespace argument_checks

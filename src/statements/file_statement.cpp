@@ -6,7 +6,7 @@
 
 #include "base/fixed_text.h"
 #include "base/kr_callinfo.h"
-#include "base/text_scan.h"
+#include "textnum/text_scan.h"
 #include "startup/krmanref.h"
 #include "tables/qbqgcom1.h"
 #include "tables/table_store.h"

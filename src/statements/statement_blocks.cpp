@@ -6,7 +6,7 @@
 #include <string>
 
 #include "base/fixed_text.h"
-#include "base/int_checks.h"
+#include "textnum/int_checks.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "startup/arith_checks.h"

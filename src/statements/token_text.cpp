@@ -6,7 +6,7 @@
 
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
-#include "base/numconv.h"
+#include "textnum/numconv.h"
 #include "base/qbunits.h"
 #include "tables/parser_stacks.h"
 

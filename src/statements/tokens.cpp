@@ -7,7 +7,7 @@
 #include "base/io_reports.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
-#include "base/numconv.h"
+#include "textnum/numconv.h"
 #include "startup/direct_records.h"
 #include "tables/element_names.h"
 #include "tables/parser_stacks.h"

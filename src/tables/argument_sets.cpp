@@ -8,7 +8,7 @@
 #include <string>
 
 #include "base/kr_output.h"
-#include "base/text_scan.h"
+#include "textnum/text_scan.h"
 #include "tables/condensed_tables.h"
 #include "tables/element_names.h"
 #include "tables/qbqgcom1.h"

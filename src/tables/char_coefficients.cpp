@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <string>
 
-#include "base/install_constants.h"
+#include "textnum/install_constants.h"
 #include "base/kr_output.h"
 #include "base/run_state.h"
 #include "tables/condensed_tables.h"

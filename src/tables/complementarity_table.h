@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "base/array_view.h"
+#include "textnum/array_view.h"
 #include "base/fixed_text.h"
 #include "base/termination.h"
 #include "tables/mvcomp.h"

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "base/int_checks.h"
+#include "textnum/int_checks.h"
 #include "base/run_state.h"
 #include "tables/qbqgcom1.h"
 #include "tables/table_store.h"

@@ -24,7 +24,7 @@
 #include <string_view>
 #include <vector>
 
-#include "base/array_view.h"
+#include "textnum/array_view.h"
 #include "base/fixed_text.h"
 #include "base/termination.h"
 #include "tables/mvinc3.h"

@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "base/run_state.h"
-#include "base/text_scan.h"
+#include "textnum/text_scan.h"
 
 namespace krcm {
 

@@ -10,7 +10,7 @@
 
 #include "base/fixed_text.h"
 #include "base/fortran_format.h"
-#include "base/install_constants.h"
+#include "textnum/install_constants.h"
 #include "base/kr_output.h"
 #include "base/run_state.h"
 #include "har_array/work_files.h"

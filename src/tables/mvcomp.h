@@ -2,7 +2,7 @@
 // their allocator.
 #pragma once
 
-#include "base/array_view.h"
+#include "textnum/array_view.h"
 #include "base/termination.h"
 
 namespace mvcomp {

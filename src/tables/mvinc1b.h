@@ -2,7 +2,7 @@
 // interpreter, with their allocators.
 #pragma once
 
-#include "base/array_view.h"
+#include "textnum/array_view.h"
 #include "base/termination.h"
 
 namespace mvinc1b {

@@ -19,7 +19,7 @@
 // elements gives an empty array.
 #pragma once
 
-#include "base/array_view.h"
+#include "textnum/array_view.h"
 #include "tables/table_store.h"
 
 namespace mvinc5 {

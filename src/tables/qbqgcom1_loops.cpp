@@ -4,7 +4,7 @@
 // coefficient or variable from its argument numbers.
 #include <string>
 
-#include "base/text_scan.h"
+#include "textnum/text_scan.h"
 #include "tables/qbqgcom1.h"
 
 namespace qbqgcom1 {

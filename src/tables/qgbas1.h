@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "base/array_view.h"
+#include "textnum/array_view.h"
 #include "base/fixed_text.h"
 #include "base/termination.h"
 #include "tables/table_store.h"

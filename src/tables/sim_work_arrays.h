@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "base/array_view.h"
+#include "textnum/array_view.h"
 #include "base/fixed_text.h"
 #include "base/termination.h"
 #include "tables/table_store.h"

@@ -15,7 +15,7 @@
 #include "base/m_dict.h"
 #include "base/m_str_ops.h"
 #include "base/run_state.h"
-#include "base/text_scan.h"
+#include "textnum/text_scan.h"
 #include "tables/element_names.h"
 #include "tables/qbqgcom1.h"
 #include "tables/qgbas1.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "base/kr_output.h"
-#include "base/text_scan.h"
+#include "textnum/text_scan.h"
 #include "tables/qbqgcom1.h"
 #include "tables/qgbas1.h"
 #include "tables/table.h"

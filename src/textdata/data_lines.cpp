@@ -8,7 +8,7 @@
 
 #include "base/fixed_text.h"
 #include "base/kr_output.h"
-#include "base/text_scan.h"
+#include "textnum/text_scan.h"
 #include "fileio/fio.h"
 
 namespace data_lines {

@@ -19,7 +19,7 @@
 #include <string>
 #include <string_view>
 
-#include "base/krdup1.h"
+#include "textnum/krdup1.h"
 #include "base/krrun.h"
 #include "base/termination.h"
 

@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-#include "base/krdup1.h"
+#include "textnum/krdup1.h"
 #include "base/termination.h"
 
 // Builds in char_ the label of component cmpno of variable vcno and in lchar

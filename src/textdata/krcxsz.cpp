@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "base/kr_callinfo.h"
-#include "base/numconv.h"
+#include "textnum/numconv.h"
 
 namespace {
 

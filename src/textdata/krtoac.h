@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "base/krdup1.h"
+#include "textnum/krdup1.h"
 #include "base/termination.h"
 
 // Writes elements first .. first+count-1 of lines (numbered from 1; dim its

@@ -8,7 +8,7 @@
 #include "base/kr_output.h"
 #include "base/m_str.h"
 #include "base/m_str_ops.h"
-#include "base/numconv.h"
+#include "textnum/numconv.h"
 
 namespace {
 

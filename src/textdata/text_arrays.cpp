@@ -9,7 +9,7 @@
 #include "base/fixed_text.h"
 #include "base/fortran_format.h"
 #include "base/kr_callinfo.h"
-#include "base/int_checks.h"
+#include "textnum/int_checks.h"
 #include "base/kr_output.h"
 #include "fileio/fio.h"
 #include "startup/file_names.h"

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "base/fixed_text.h"
-#include "base/krdup1.h"
+#include "textnum/krdup1.h"
 #include "base/termination.h"
 
 // action "top": the nine preamble lines on outun. Tag "TXTBGF".

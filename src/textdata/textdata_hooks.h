@@ -15,7 +15,7 @@
 #include <string_view>
 
 #include "base/base_hooks.h"
-#include "base/krdup1.h"
+#include "textnum/krdup1.h"
 #include "base/termination.h"
 
 namespace textdata_hooks {

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "base/fortran_format.h"
-#include "base/install_constants.h"
+#include "textnum/install_constants.h"
 #include "base/io_reports.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
-#include "base/numconv.h"
+#include "textnum/numconv.h"
 #include "textdata/matrix_page.h"
 
 namespace {

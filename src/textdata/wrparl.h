@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <span>
 
-#include "base/krdup1.h"
+#include "textnum/krdup1.h"
 #include "base/termination.h"
 
 // Prints template lines stlin to numlin of parlin (numbered from 1; the full

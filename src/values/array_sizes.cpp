@@ -6,12 +6,12 @@
 #include <string>
 
 #include "base/fixed_text.h"
-#include "base/install_constants.h"
-#include "base/int_checks.h"
+#include "textnum/install_constants.h"
+#include "textnum/int_checks.h"
 #include "base/io_reports.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
-#include "base/numconv.h"
+#include "textnum/numconv.h"
 #include "startup/krmanref.h"
 #include "tables/argument_sets.h"
 #include "tables/qbqgcom1.h"

@@ -10,7 +10,7 @@
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/m_str_ops.h"
-#include "base/numconv.h"
+#include "textnum/numconv.h"
 #include "base/qgdebg.h"
 #include "base/run_state.h"
 #include "tables/condensed_tables.h"

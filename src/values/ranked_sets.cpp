@@ -12,7 +12,7 @@
 #include "base/kr_output.h"
 #include "base/sorting.h"
 #include "base/termination.h"
-#include "base/text_scan.h"
+#include "textnum/text_scan.h"
 #include "fileio/fio.h"
 #include "runfiles/qgun1.h"
 #include "startup/direct_records.h"

@@ -7,9 +7,9 @@
 
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
-#include "base/krdup1.h"
+#include "textnum/krdup1.h"
 #include "base/qgdebg.h"
-#include "base/text_scan.h"
+#include "textnum/text_scan.h"
 #include "startup/direct_records.h"
 #include "tables/element_names.h"
 #include "tables/qbqgcom1.h"

@@ -11,10 +11,10 @@
 
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
-#include "base/krdup1.h"
-#include "base/numconv.h"
+#include "textnum/krdup1.h"
+#include "textnum/numconv.h"
 #include "base/run_state.h"
-#include "base/text_scan.h"
+#include "textnum/text_scan.h"
 #include "har_array/char_headers.h"
 #include "har_array/header_queries.h"
 #include "runfiles/logical_files.h"

@@ -8,11 +8,11 @@
 
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
-#include "base/krdup1.h"
+#include "textnum/krdup1.h"
 #include "base/m_str.h"
 #include "base/qgdebg.h"
 #include "base/run_state.h"
-#include "base/text_scan.h"
+#include "textnum/text_scan.h"
 #include "har_array/header_queries.h"
 #include "har_array/numeric_headers.h"
 #include "runfiles/logical_files.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "base/install_constants.h"
+#include "textnum/install_constants.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "har_array/header_queries.h"

@@ -1,6 +1,6 @@
-// The value routines' own hook table, and their entries in the hook tables of
-// the lower groups: the statement blocks carry out READ, WRITE, DISPLAY, SET
-// and SUBSET statements, bracket compiled statements by the memory checks and
+// The value routines' entries in the hook tables of the lower groups (their
+// own table is in values_hook_table.cpp): the statement blocks carry out READ,
+// WRITE, DISPLAY, SET and SUBSET statements, bracket compiled statements by the memory checks and
 // enlarge the subset map through theirs; the model tables size a
 // coefficient's or variable's values and test whether one set lies in another
 // through theirs; the run files tell whether released coefficients go to the
@@ -21,15 +21,6 @@
 #include "values/set_statements.h"
 #include "values/subset_relations.h"
 #include "values/subset_statements.h"
-
-namespace values_hooks {
-
-table& hooks() {
-  static table t;  // filled once by the result files
-  return t;
-}
-
-}  // namespace values_hooks
 
 namespace {
 

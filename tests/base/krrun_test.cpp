@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "base/krdphs.h"
+#include "textnum/krdphs.h"
 #include "base/run_state.h"
 #include "support/run_state_fixture.h"
 #include "support/stop_capture.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/krbas1.h"
-#include "base/krdphs.h"
+#include "textnum/krdphs.h"
 #include "base/mslave.h"
 #include "base/termination.h"
 #include "cmdfile/cmf_settings.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "base/array_view.h"
+#include "textnum/array_view.h"
 #include "base/run_state.h"
 #include "support/stop_capture.h"
 

@@ -13,7 +13,7 @@
 
 #include "base/fixed_text.h"
 #include "base/krbas1.h"
-#include "base/program_identity.h"
+#include "textnum/program_identity.h"
 #include "fileio/fio.h"
 #include "har/har_files.h"
 #include "har/har_reader_test_util.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "base/krdphs.h"
+#include "textnum/krdphs.h"
 #include "base/krrun.h"
 #include "base/termination.h"
 #include "fileio/fio.h"

@@ -11,7 +11,7 @@
 #include <random>
 #include <vector>
 
-#include "base/address_sanitizer.h"
+#include "textnum/address_sanitizer.h"
 #include "lu/list_pool.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "base/fortran_format.h"
-#include "base/fp_random.h"
+#include "textnum/fp_random.h"
 #include "fileio/fio.h"
 #include "multistep/accuracy_reports.h"
 #include "multistep/extrapolation.h"

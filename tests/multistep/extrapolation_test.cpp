@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "base/fp_random.h"
+#include "textnum/fp_random.h"
 #include "base/krbas1.h"
 #include "base/qgdebg.h"
 #include "support/run_state_fixture.h"

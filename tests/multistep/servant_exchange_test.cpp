@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "base/fixed_text.h"
-#include "base/install_constants.h"
+#include "textnum/install_constants.h"
 #include "base/krbas1.h"
 #include "base/mslave.h"
 #include "closure/list_files.h"

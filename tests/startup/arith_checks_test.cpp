@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "base/fixed_text.h"
-#include "base/fp_random.h"
-#include "base/int_checks.h"
+#include "textnum/fp_random.h"
+#include "textnum/int_checks.h"
 #include "base/krbas1.h"
 #include "base/run_state.h"
 #include "diagnostics/aritherror.h"

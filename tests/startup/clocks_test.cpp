@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "base/fp_random.h"
+#include "textnum/fp_random.h"
 #include "base/krbas1.h"
 #include "base/krrun.h"
 #include "base/run_state.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "base/fixed_text.h"
-#include "base/fp_random.h"
+#include "textnum/fp_random.h"
 #include "base/krbas1.h"
 #include "base/krrun.h"
 #include "base/run_state.h"

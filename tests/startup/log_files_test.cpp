@@ -10,7 +10,7 @@
 #include "base/kr_output.h"
 #include "base/krbas1.h"
 #include "base/krrun.h"
-#include "base/program_identity.h"
+#include "textnum/program_identity.h"
 #include "base/run_state.h"
 #include "fileio/fio.h"
 #include "startup/clocks.h"

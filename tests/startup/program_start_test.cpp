@@ -31,7 +31,7 @@
 #include "base/krbas1.h"
 #include "base/krrun.h"
 #include "base/process_args.h"
-#include "base/program_identity.h"
+#include "textnum/program_identity.h"
 #include "base/run_state.h"
 #include "base/termination.h"
 #include "fileio/fio.h"

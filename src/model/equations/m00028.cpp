@@ -4,7 +4,7 @@
 // by net and global investment and weigh by the integer switch c00087.
 #include <array>
 
-#include "base/int_checks.h"
+#include "textnum/int_checks.h"
 #include "model/equations/equation_blocks_trov.h"
 #include "model/model_arrays.h"
 

@@ -18,7 +18,7 @@
 
 #include <cstdint>
 
-#include "base/array_view.h"
+#include "textnum/array_view.h"
 #include "model/equation_blocks.h"
 #include "model/model_arrays.h"
 
