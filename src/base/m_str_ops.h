@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "base/fixed_text.h"
+#include "base/m_str.h"  // the class these operations are of (it includes this header at its end)
 
 namespace m_str {
 

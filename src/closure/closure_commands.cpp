@@ -6,14 +6,12 @@
 #include <utility>
 #include <vector>
 
-#include "textnum/array_view.h"
 #include "base/fixed_text.h"
 #include "base/io_reports.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/krrun.h"
 #include "base/m_str.h"
-#include "textnum/text_scan.h"
 #include "closure/closure_report.h"
 #include "closure/list_forms.h"
 #include "closure/list_printing.h"
@@ -22,6 +20,8 @@
 #include "startup/file_names.h"
 #include "startup/file_prompt.h"
 #include "startup/unit_pool.h"
+#include "textnum/array_view.h"
+#include "textnum/text_scan.h"
 
 namespace closure_commands {
 namespace {

@@ -12,10 +12,10 @@
 #include <span>
 #include <string_view>
 
-#include "textnum/krdup1.h"
 #include "base/termination.h"
 #include "closure/component_statements.h"
 #include "closure/environment_file.h"
+#include "textnum/krdup1.h"
 
 namespace closure_commands {
 

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <string>
 
-#include "textnum/array_view.h"
 #include "base/fixed_text.h"
 #include "base/fortran_format.h"
 #include "base/kr_callinfo.h"
 #include "fileio/fio.h"
+#include "textnum/array_view.h"
 
 namespace closure_info {
 namespace {

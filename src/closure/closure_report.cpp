@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "textnum/array_view.h"
 #include "base/fixed_text.h"
 #include "base/io_reports.h"
 #include "base/kr_callinfo.h"
@@ -14,6 +13,7 @@
 #include "base/m_str.h"
 #include "closure/list_printing.h"
 #include "startup/krmanref.h"
+#include "textnum/array_view.h"
 
 namespace closure_report {
 namespace {

@@ -14,14 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "textnum/array_view.h"
 #include "base/fixed_text.h"
 #include "base/fortran_format.h"
 #include "base/io_reports.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/krrun.h"
-#include "textnum/text_scan.h"
 #include "closure/list_forms.h"
 #include "closure/outside_system.h"
 #include "cmdfile/argument_lists.h"
@@ -35,6 +33,8 @@
 #include "startup/unit_pool.h"
 #include "textdata/how_much_data.h"
 #include "textdata/real_arrays.h"
+#include "textnum/array_view.h"
+#include "textnum/text_scan.h"
 
 namespace closure_statements {
 namespace {

@@ -15,10 +15,10 @@
 #include <span>
 #include <string_view>
 
-#include "textnum/krdup1.h"
 #include "base/termination.h"
 #include "closure/component_statements.h"
 #include "tables/krcm.h"
+#include "textnum/krdup1.h"
 
 namespace closure_statements {
 

@@ -8,19 +8,19 @@
 #include <string>
 #include <vector>
 
-#include "textnum/array_view.h"
 #include "base/fixed_text.h"
 #include "base/io_reports.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/krrun.h"
-#include "textnum/numconv.h"
 #include "base/sorting.h"
-#include "textnum/text_scan.h"
 #include "closure/list_forms.h"
 #include "closure/list_printing.h"
 #include "cmdfile/component_help.h"
 #include "startup/answers.h"
+#include "textnum/array_view.h"
+#include "textnum/numconv.h"
+#include "textnum/text_scan.h"
 
 namespace component_dialogue {
 namespace {

@@ -16,9 +16,9 @@
 #include <span>
 #include <string_view>
 
-#include "textnum/krdup1.h"
 #include "base/termination.h"
 #include "closure/component_statements.h"
+#include "textnum/krdup1.h"
 
 namespace component_dialogue {
 

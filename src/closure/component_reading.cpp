@@ -8,9 +8,9 @@
 #include "base/io_reports.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
-#include "textnum/numconv.h"
 #include "cmdfile/component_lists.h"
 #include "startup/answers.h"
+#include "textnum/numconv.h"
 
 namespace closure_lists {
 namespace {

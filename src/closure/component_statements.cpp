@@ -11,14 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "textnum/array_view.h"
 #include "base/fixed_text.h"
 #include "base/io_reports.h"
 #include "base/io_reports.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/krrun.h"
-#include "textnum/text_scan.h"
 #include "closure/component_reading.h"
 #include "closure/list_forms.h"
 #include "closure/list_printing.h"
@@ -28,6 +26,8 @@
 #include "cmdfile/statement_access.h"
 #include "startup/answers.h"
 #include "tables/krcm.h"
+#include "textnum/array_view.h"
+#include "textnum/text_scan.h"
 #include "values/subset_relations.h"
 
 namespace component_statements {

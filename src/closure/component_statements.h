@@ -16,10 +16,10 @@
 #include <string_view>
 #include <vector>
 
-#include "textnum/krdup1.h"
 #include "base/krrun.h"
 #include "base/termination.h"
 #include "cmdfile/component_choice.h"
+#include "textnum/krdup1.h"
 
 namespace component_statements {
 

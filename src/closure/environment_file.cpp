@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "base/fixed_text.h"
-#include "textnum/install_constants.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/krbas1.h"
@@ -27,6 +26,7 @@
 #include "startup/file_close.h"
 #include "startup/file_names.h"
 #include "startup/file_prompt.h"
+#include "textnum/install_constants.h"
 
 namespace environment_file {
 namespace {

@@ -5,9 +5,7 @@
 #include <cstddef>
 #include <string>
 
-#include "textnum/array_view.h"
 #include "base/fixed_text.h"
-#include "textnum/install_constants.h"
 #include "base/io_reports.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
@@ -16,6 +14,8 @@
 #include "har_array/find_headers.h"
 #include "har_array/numeric_headers.h"
 #include "har_array/seq_layout.h"
+#include "textnum/array_view.h"
+#include "textnum/install_constants.h"
 
 namespace closure_lists {
 namespace {

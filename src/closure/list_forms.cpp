@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "textnum/array_view.h"
 #include "base/io_reports.h"
 #include "base/kr_callinfo.h"
+#include "textnum/array_view.h"
 
 namespace closure_lists {
 namespace {

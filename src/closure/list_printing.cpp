@@ -6,11 +6,11 @@
 #include <cstddef>
 #include <string>
 
-#include "textnum/array_view.h"
 #include "base/fixed_text.h"
 #include "base/io_reports.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
+#include "textnum/array_view.h"
 
 namespace closure_lists {
 namespace {

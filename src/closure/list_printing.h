@@ -14,8 +14,8 @@
 #include <string>
 #include <string_view>
 
-#include "textnum/krdup1.h"
 #include "base/termination.h"
+#include "textnum/krdup1.h"
 
 namespace closure_lists {
 

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "base/io_reports.h"
 #include "textnum/array_view.h"
 #include "textnum/int_checks.h"
-#include "base/io_reports.h"
 
 namespace closure_lists {
 namespace {

@@ -9,8 +9,8 @@
 #include <span>
 #include <string_view>
 
-#include "textnum/krdup1.h"
 #include "base/termination.h"
+#include "textnum/krdup1.h"
 
 namespace closure_info {
 

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "base/fixed_text.h"
-#include "textnum/krdup1.h"
 #include "closure/component_statements.h"
+#include "textnum/krdup1.h"
 
 namespace closure_run_tables {
 

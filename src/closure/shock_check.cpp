@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "textnum/array_view.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/krrun.h"
@@ -24,6 +23,7 @@
 #include "tables/qbqgcom1.h"
 #include "tables/sim_work_arrays.h"
 #include "tables/table_store.h"
+#include "textnum/array_view.h"
 #include "values/value_copies.h"
 
 namespace shock_check {

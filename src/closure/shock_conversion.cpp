@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "textnum/array_view.h"
 #include "base/kr_output.h"
 #include "base/m_str_ops.h"
 #include "base/qgdebg.h"
+#include "textnum/array_view.h"
 
 namespace shock_conversion {
 namespace {

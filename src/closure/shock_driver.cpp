@@ -6,16 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "textnum/array_view.h"
 #include "base/fixed_text.h"
-#include "textnum/install_constants.h"
 #include "base/io_reports.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/krrun.h"
 #include "base/qgdebg.h"
 #include "base/sorting.h"
-#include "textnum/text_scan.h"
 #include "closure/component_dialogue.h"
 #include "closure/list_files.h"
 #include "closure/list_forms.h"
@@ -32,6 +29,9 @@
 #include "tables/qgbas1.h"
 #include "tables/sim_work_arrays.h"
 #include "tables/table_store.h"
+#include "textnum/array_view.h"
+#include "textnum/install_constants.h"
+#include "textnum/text_scan.h"
 
 namespace shock_driver {
 namespace {

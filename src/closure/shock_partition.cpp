@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "textnum/array_view.h"
 #include "base/fixed_text.h"
 #include "base/io_reports.h"
 #include "base/kr_callinfo.h"
@@ -21,6 +20,7 @@
 #include "tables/condensed_tables.h"
 #include "tables/sim_work_arrays.h"
 #include "tables/table_store.h"
+#include "textnum/array_view.h"
 
 namespace closure_shocks {
 namespace {

@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "textnum/array_view.h"
 #include "base/io_reports.h"
 #include "base/kr_callinfo.h"
 #include "base/krbas1.h"
@@ -23,6 +22,7 @@
 #include "tables/qbqgcom1.h"
 #include "tables/sim_work_arrays.h"
 #include "tables/table_store.h"
+#include "textnum/array_view.h"
 
 namespace shock_passes {
 namespace {

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "textnum/array_view.h"
 #include "base/io_reports.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
@@ -17,6 +16,7 @@
 #include "textdata/kroardie.h"
 #include "textdata/number_lists.h"
 #include "textdata/real_arrays.h"
+#include "textnum/array_view.h"
 
 namespace shock_terminal {
 namespace {

@@ -23,10 +23,10 @@
 #include <span>
 #include <stdexcept>
 
-#include "textnum/array_view.h"
 #include "tables/condensed_tables.h"
 #include "tables/sim_work_arrays.h"
 #include "tables/table_store.h"
+#include "textnum/array_view.h"
 
 namespace step_data {
 

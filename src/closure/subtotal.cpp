@@ -7,12 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "textnum/array_view.h"
-#include "textnum/install_constants.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/sorting.h"
-#include "textnum/text_scan.h"
 #include "closure/list_forms.h"
 #include "cmdfile/statement_access.h"
 #include "fileio/fio.h"
@@ -20,6 +17,9 @@
 #include "startup/file_names.h"
 #include "startup/file_open.h"
 #include "tables/krcm.h"
+#include "textnum/array_view.h"
+#include "textnum/install_constants.h"
+#include "textnum/text_scan.h"
 
 namespace subtotal {
 namespace {

@@ -9,16 +9,16 @@
 #include <string>
 #include <string_view>
 
-#include "textnum/array_view.h"
 #include "base/fixed_text.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/krrun.h"
-#include "textnum/text_scan.h"
 #include "closure/closure_statements.h"
 #include "cmdfile/statement_access.h"
 #include "startup/krmanref.h"
 #include "textdata/krcta2.h"
+#include "textnum/array_view.h"
+#include "textnum/text_scan.h"
 
 namespace closure_statements {
 namespace {

@@ -8,7 +8,6 @@
 #include <new>
 #include <string>
 
-#include "textnum/install_constants.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/krbas1.h"
@@ -17,6 +16,7 @@
 #include "cmdfile/statement_access.h"
 #include "startup/answers.h"
 #include "tables/qgbas1.h"
+#include "textnum/install_constants.h"
 
 namespace verbal_description {
 namespace {

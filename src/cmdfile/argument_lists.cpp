@@ -7,17 +7,17 @@
 #include <cstdlib>
 #include <string>
 
-#include "textnum/array_view.h"
 #include "base/fixed_text.h"
-#include "textnum/install_constants.h"
 #include "base/io_reports.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/run_state.h"
-#include "textnum/text_scan.h"
 #include "cmdfile/component_lists.h"
 #include "cmdfile/statement_access.h"
 #include "tables/krcm.h"
+#include "textnum/array_view.h"
+#include "textnum/install_constants.h"
+#include "textnum/text_scan.h"
 
 namespace argument_lists {
 namespace {

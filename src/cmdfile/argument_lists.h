@@ -18,10 +18,10 @@
 #include <string>
 #include <string_view>
 
-#include "textnum/krdup1.h"
 #include "base/krrun.h"
 #include "base/termination.h"
 #include "tables/krcm.h"
+#include "textnum/krdup1.h"
 
 namespace argument_lists {
 

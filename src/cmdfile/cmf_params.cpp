@@ -12,7 +12,6 @@
 #include "base/fortran_format.h"
 #include "base/kr_output.h"
 #include "base/krbas1.h"
-#include "textnum/text_scan.h"
 #include "fileio/fio.h"
 #include "startup/file_close.h"
 #include "startup/file_open.h"
@@ -20,6 +19,7 @@
 #include "startup/unit_pool.h"
 #include "tables/krcm.h"
 #include "tables/qgbas1.h"
+#include "textnum/text_scan.h"
 
 namespace {
 

@@ -14,11 +14,11 @@
 
 #include "base/fixed_text.h"
 #include "base/fortran_format.h"
-#include "textnum/install_constants.h"
 #include "base/io_reports.h"
 #include "base/kr_output.h"
 #include "base/sorting.h"
 #include "tables/krcm.h"
+#include "textnum/install_constants.h"
 
 namespace {
 

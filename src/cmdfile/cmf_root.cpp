@@ -7,9 +7,9 @@
 
 #include "base/kr_callinfo.h"
 #include "base/krbas1.h"
-#include "textnum/text_scan.h"
 #include "cmdfile/statement_access.h"
 #include "startup/file_names.h"
+#include "textnum/text_scan.h"
 
 namespace {
 

@@ -6,18 +6,18 @@
 #include <string>
 #include <vector>
 
-#include "textnum/array_view.h"
 #include "base/fixed_text.h"
 #include "base/io_reports.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/krrun.h"
-#include "textnum/numconv.h"
-#include "textnum/text_scan.h"
 #include "cmdfile/cmf_settings.h"
 #include "cmdfile/statement_access.h"
 #include "tables/krcm.h"
 #include "textdata/krcta2.h"
+#include "textnum/array_view.h"
+#include "textnum/numconv.h"
+#include "textnum/text_scan.h"
 
 namespace {
 

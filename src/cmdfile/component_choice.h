@@ -18,9 +18,9 @@
 #include <span>
 #include <string_view>
 
-#include "textnum/krdup1.h"
 #include "base/termination.h"
 #include "tables/krcm.h"
+#include "textnum/krdup1.h"
 
 namespace component_choice {
 

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "base/fixed_text.h"
-#include "textnum/install_constants.h"
 #include "base/io_reports.h"
 #include "base/kr_output.h"
-#include "textnum/numconv.h"
 #include "base/run_state.h"
+#include "textnum/install_constants.h"
+#include "textnum/numconv.h"
 #include "textnum/text_scan.h"
 
 namespace component_lists {

@@ -10,9 +10,9 @@
 
 #include "base/fixed_text.h"
 #include "base/kr_output.h"
-#include "textnum/numconv.h"
 #include "cmdfile/statement_access.h"
 #include "tables/qglg1.h"
+#include "textnum/numconv.h"
 
 namespace {
 

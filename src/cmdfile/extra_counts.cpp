@@ -10,8 +10,8 @@
 #include "base/fortran_format.h"
 #include "base/kr_output.h"
 #include "base/qgdebg.h"
-#include "textnum/text_scan.h"
 #include "cmdfile/statement_access.h"
+#include "textnum/text_scan.h"
 
 namespace {
 

@@ -16,9 +16,6 @@
 #include "base/krbas1.h"
 #include "base/m_str.h"
 #include "base/mslave.h"
-#include "textnum/numconv.h"
-#include "textnum/program_identity.h"
-#include "textnum/text_scan.h"
 #include "cmdfile/cmf_root.h"
 #include "cmdfile/general_statement_rows.h"
 #include "cmdfile/statement_access.h"
@@ -28,6 +25,9 @@
 #include "startup/unit_pool.h"
 #include "tables/krcm.h"
 #include "tables/qgbas1.h"
+#include "textnum/numconv.h"
+#include "textnum/program_identity.h"
+#include "textnum/text_scan.h"
 
 namespace general_statements_detail {
 

@@ -12,10 +12,10 @@
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/m_str.h"
-#include "textnum/text_scan.h"
 #include "startup/krmanref.h"
 #include "startup/options_help.h"
 #include "textdata/krtoac.h"
+#include "textnum/text_scan.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/m_str_ops.h"
-#include "textnum/text_scan.h"
 #include "cmdfile/option_help.h"
 #include "startup/answers.h"
 #include "startup/program_options.h"
+#include "textnum/text_scan.h"
 
 namespace {
 

@@ -5,12 +5,10 @@
 #include <string>
 
 #include "base/fixed_text.h"
-#include "textnum/install_constants.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/krbas1.h"
 #include "base/qgdebg.h"
-#include "textnum/text_scan.h"
 #include "cmdfile/option_help.h"
 #include "cmdfile/option_screens.h"
 #include "startup/answers.h"
@@ -25,6 +23,8 @@
 #include "tables/qgdspl.h"
 #include "tables/qgpf1.h"
 #include "tables/qgrun1.h"
+#include "textnum/install_constants.h"
+#include "textnum/text_scan.h"
 
 namespace {
 

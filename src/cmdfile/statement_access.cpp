@@ -13,11 +13,11 @@
 #include "base/fortran_format.h"
 #include "base/io_reports.h"
 #include "base/kr_output.h"
-#include "textnum/numconv.h"
-#include "textnum/text_scan.h"
 #include "startup/file_names.h"
 #include "startup/krmanref.h"
 #include "tables/krcm.h"
+#include "textnum/numconv.h"
+#include "textnum/text_scan.h"
 
 namespace {
 

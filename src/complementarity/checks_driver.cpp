@@ -8,10 +8,10 @@
 #include "base/fixed_text.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
-#include "textnum/numconv.h"
 #include "closure/list_forms.h"
 #include "fileio/fio.h"
 #include "startup/krmanref.h"
+#include "textnum/numconv.h"
 
 namespace complementarity {
 

@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <string>
 
-#include "textnum/array_view.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
-#include "textnum/text_scan.h"
 #include "closure/closure_hooks.h"
 #include "tables/complementarity_table.h"
+#include "textnum/array_view.h"
+#include "textnum/text_scan.h"
 
 namespace complementarity_closure {
 namespace {

@@ -13,10 +13,10 @@
 #include "base/fixed_text.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
-#include "textnum/numconv.h"
-#include "textnum/text_scan.h"
 #include "cmdfile/statement_access.h"
 #include "tables/complementarity_table.h"
+#include "textnum/numconv.h"
+#include "textnum/text_scan.h"
 
 namespace complementarity {
 

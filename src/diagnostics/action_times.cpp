@@ -9,10 +9,10 @@
 #include "base/fortran_format.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
-#include "textnum/numconv.h"
 #include "startup/clocks.h"
 #include "tables/qbqgcom1.h"
 #include "tables/qgrun1.h"
+#include "textnum/numconv.h"
 
 namespace {
 

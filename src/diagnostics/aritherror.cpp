@@ -11,12 +11,12 @@
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/m_str.h"
-#include "textnum/numconv.h"
 #include "base/run_state.h"
 #include "diagnostics/assertions.h"
 #include "startup/krmanref.h"
 #include "tables/element_names.h"
 #include "tables/qbqgcom1.h"
+#include "textnum/numconv.h"
 
 namespace {
 

@@ -9,7 +9,6 @@
 #include "base/io_reports.h"
 #include "base/kr_output.h"
 #include "base/sorting.h"
-#include "textnum/text_scan.h"
 #include "fileio/fio.h"
 #include "startup/file_close.h"
 #include "startup/file_names.h"
@@ -17,6 +16,7 @@
 #include "startup/unit_pool.h"
 #include "tables/complementarity_table.h"
 #include "tables/qbqgcom1.h"
+#include "textnum/text_scan.h"
 #include "values/array_sizes.h"
 
 namespace condensation_info {

@@ -13,7 +13,6 @@
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/m_str_ops.h"
-#include "textnum/numconv.h"
 #include "base/sorting.h"
 #include "diagnostics/homotest.h"
 #include "diagnostics/report_labels.h"
@@ -29,6 +28,7 @@
 #include "tables/table.h"
 #include "tables/table_store.h"
 #include "textdata/krcta2.h"
+#include "textnum/numconv.h"
 
 namespace homocheck {
 

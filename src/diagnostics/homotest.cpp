@@ -12,7 +12,6 @@
 #include "base/kr_output.h"
 #include "base/krbas1.h"
 #include "base/m_str_ops.h"
-#include "textnum/numconv.h"
 #include "base/sorting.h"
 #include "diagnostics/report_labels.h"
 #include "har/har_flatten.h"
@@ -29,6 +28,7 @@
 #include "tables/qgbas1.h"
 #include "tables/table_store.h"
 #include "tables/tables_hooks.h"
+#include "textnum/numconv.h"
 #include "values/array_sizes.h"
 
 namespace homotest {

@@ -6,14 +6,14 @@
 
 #include "base/fixed_text.h"
 #include "base/fortran_format.h"
-#include "textnum/install_constants.h"
 #include "base/kr_output.h"
 #include "base/m_str_ops.h"
-#include "textnum/numconv.h"
 #include "base/qgdebg.h"
 #include "tables/char_coefficients.h"
 #include "tables/condensed_tables.h"
 #include "tables/memory_sharing.h"
+#include "textnum/install_constants.h"
+#include "textnum/numconv.h"
 
 namespace {
 

@@ -6,10 +6,8 @@
 #include <string>
 
 #include "base/fixed_text.h"
-#include "textnum/install_constants.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
-#include "textnum/numconv.h"
 #include "startup/krmanref.h"
 #include "tables/char_coefficients.h"
 #include "tables/condensed_tables.h"
@@ -17,6 +15,8 @@
 #include "tables/psimmod1.h"
 #include "tables/qbqgcom1.h"
 #include "tables/table.h"
+#include "textnum/install_constants.h"
+#include "textnum/numconv.h"
 #include "values/array_sizes.h"
 
 namespace model_report {

@@ -33,12 +33,12 @@
 #endif
 
 #include "base/fixed_text.h"
-#include "textnum/install_constants.h"
 #include "base/termination.h"
 #include "har/har_counters.h"
 #include "har/har_indexer.h"
 #include "har/har_records.h"
 #include "har/har_view.h"
+#include "textnum/install_constants.h"
 
 namespace har_blocks {
 

@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "base/fixed_text.h"
-#include "textnum/install_constants.h"
 #include "base/termination.h"
 #include "har/har_blocks_common.h"
 #include "har/har_blocks_v3.h"
 #include "har/har_record_checks.h"
+#include "textnum/install_constants.h"
 
 #if defined(__SSE2__)
 #include <immintrin.h>

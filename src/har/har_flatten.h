@@ -13,8 +13,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "textnum/array_view.h"
 #include "base/termination.h"
+#include "textnum/array_view.h"
 
 namespace array_utils {
 

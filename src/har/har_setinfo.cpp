@@ -9,9 +9,9 @@
 #include <new>
 #include <string>
 
-#include "textnum/install_constants.h"
 #include "base/kr_output.h"
 #include "base/m_str.h"
+#include "textnum/install_constants.h"
 #include "textnum/numconv.h"
 
 namespace krbas1_procedures {

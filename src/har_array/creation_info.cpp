@@ -17,8 +17,6 @@
 #include "base/kr_output.h"
 #include "base/krbas1.h"
 #include "base/m_str.h"
-#include "textnum/program_identity.h"
-#include "textnum/text_scan.h"
 #include "fileio/fio.h"
 #include "har/har_dicts.h"
 #include "har/har_files.h"
@@ -29,6 +27,8 @@
 #include "startup/clocks.h"
 #include "startup/file_close.h"
 #include "startup/unit_pool.h"
+#include "textnum/program_identity.h"
+#include "textnum/text_scan.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "base/fixed_text.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
-#include "textnum/numconv.h"
 #include "har_array/har_put.h"
 #include "textdata/krcxsz.h"
+#include "textnum/numconv.h"
 
 namespace {
 

@@ -11,13 +11,13 @@
 #include "base/fortran_format.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
-#include "textnum/krdphs.h"
-#include "textnum/text_scan.h"
 #include "har/har_reader.h"
 #include "har_array/find_headers.h"
 #include "startup/file_close.h"
 #include "startup/file_names.h"
 #include "startup/unit_pool.h"
+#include "textnum/krdphs.h"
+#include "textnum/text_scan.h"
 
 namespace {
 

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "base/fixed_text.h"
-#include "textnum/int_checks.h"
 #include "base/kr_callinfo.h"
 #include "base/m_list.h"
 #include "base/m_str.h"
@@ -23,6 +22,7 @@
 #include "har/har_queries.h"
 #include "har/har_reader.h"
 #include "har_array/partial_access.h"
+#include "textnum/int_checks.h"
 
 namespace {
 

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "textnum/install_constants.h"
 #include "base/io_reports.h"
 #include "base/kr_output.h"
 #include "fileio/fio.h"
 #include "har/har_records.h"
 #include "har_array/seq_layout.h"
+#include "textnum/install_constants.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <string>
 
-#include "textnum/array_view.h"
 #include "base/io_reports.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "closure/list_walkers.h"
 #include "lu/failure_reports.h"
 #include "lu/lu_hooks.h"
+#include "textnum/array_view.h"
 
 namespace lu_check {
 

@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "textnum/array_view.h"
-#include "textnum/install_constants.h"
 #include "base/io_reports.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
@@ -21,6 +19,8 @@
 #include "lu/start_sizes.h"
 #include "startup/clocks.h"
 #include "tables/memory_sharing.h"
+#include "textnum/array_view.h"
+#include "textnum/install_constants.h"
 
 namespace lu_memory {
 

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <string>
 
-#include "textnum/array_view.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/m_str.h"
@@ -14,6 +13,7 @@
 #include "tables/qbqgcom1.h"
 #include "tables/sim_work_arrays.h"
 #include "textdata/krcta2.h"
+#include "textnum/array_view.h"
 
 namespace lu_lhs {
 

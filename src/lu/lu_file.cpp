@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "textnum/install_constants.h"
 #include "base/io_reports.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
@@ -20,6 +19,7 @@
 #include "lu/ma28.h"
 #include "lu/ma48.h"
 #include "startup/file_close.h"
+#include "textnum/install_constants.h"
 
 namespace lu_file {
 namespace {

@@ -11,7 +11,6 @@
 
 #include "base/m_str.h"
 #include "base/m_str_ops.h"
-#include "textnum/program_identity.h"
 #include "base/qgdebg.h"
 #include "base/termination.h"
 #include "lu/lu_common.h"
@@ -20,6 +19,7 @@
 #include "startup/answers.h"
 #include "startup/clocks.h"
 #include "startup/krmanref.h"
+#include "textnum/program_identity.h"
 
 using lu::i32;
 using lu::i64;

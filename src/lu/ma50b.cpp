@@ -8,7 +8,6 @@
 #include <cstring>
 #include <string>
 
-#include "textnum/int_checks.h"
 #include "base/krbas1.h"
 #include "base/m_str_ops.h"
 #include "base/qgdebg.h"
@@ -18,6 +17,7 @@
 #include "lu/ma50_messages.h"
 #include "lu/scatter_update.h"
 #include "startup/krmanref.h"
+#include "textnum/int_checks.h"
 
 using lu::i32;
 using lu::i64;

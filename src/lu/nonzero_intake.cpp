@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "textnum/array_view.h"
-#include "textnum/install_constants.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
-#include "textnum/numconv.h"
 #include "closure/step_data.h"
 #include "fileio/fio.h"
 #include "runfiles/run_counts.h"
 #include "startup/krmanref.h"
 #include "tables/condensed_tables.h"
+#include "textnum/array_view.h"
+#include "textnum/install_constants.h"
+#include "textnum/numconv.h"
 
 namespace lu_intake {
 

@@ -11,12 +11,10 @@
 #include <string>
 #include <type_traits>
 
-#include "textnum/install_constants.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/krbas1.h"
 #include "base/krrun.h"
-#include "textnum/numconv.h"
 #include "base/qgdebg.h"
 #include "base/run_state.h"
 #include "fileio/fio.h"
@@ -27,6 +25,8 @@
 #include "startup/krmanref.h"
 #include "startup/program_start.h"
 #include "startup/unit_pool.h"
+#include "textnum/install_constants.h"
+#include "textnum/numconv.h"
 
 using lu::out_t;
 

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "textnum/array_view.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/m_str.h"
@@ -19,6 +18,7 @@
 #include "startup/krmanref.h"
 #include "tables/condensed_tables.h"
 #include "tables/sim_work_arrays.h"
+#include "textnum/array_view.h"
 
 namespace lu_refine {
 

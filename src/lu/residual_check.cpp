@@ -12,12 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "textnum/array_view.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/krbas1.h"
 #include "base/m_str.h"
-#include "textnum/parallel_rows.h"
 #include "base/qgdebg.h"
 #include "base/run_state.h"
 #include "base/termination.h"
@@ -27,6 +25,8 @@
 #include "startup/file_close.h"
 #include "startup/krmanref.h"
 #include "tables/qgbas1.h"
+#include "textnum/array_view.h"
+#include "textnum/parallel_rows.h"
 
 namespace lu_residual {
 

@@ -10,11 +10,11 @@
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/krrun.h"
-#include "textnum/numconv.h"
 #include "base/run_state.h"
 #include "cmdfile/cmf_settings.h"
 #include "cmdfile/statement_access.h"
 #include "tables/memory_sharing.h"
+#include "textnum/numconv.h"
 
 namespace qgstmnz {
 namespace {

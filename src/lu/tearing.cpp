@@ -6,9 +6,9 @@
 #include <array>
 #include <string>
 
-#include "textnum/array_view.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
+#include "textnum/array_view.h"
 #include "textnum/text_scan.h"
 
 namespace lu_tear {

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "textnum/array_view.h"
 #include "base/fortran_format.h"
 #include "base/kr_callinfo.h"
 #include "closure/list_files.h"
@@ -17,6 +16,7 @@
 #include "startup/file_names.h"
 #include "startup/file_open.h"
 #include "startup/unit_pool.h"
+#include "textnum/array_view.h"
 
 namespace lu_tear {
 

@@ -13,14 +13,14 @@
 #include "base/krbas1.h"
 #include "base/krrun.h"
 #include "base/mslave.h"
-#include "textnum/numconv.h"
 #include "base/qgdebg.h"
 #include "base/termination_types.h"
-#include "textnum/text_scan.h"
 #include "multistep/servant_files.h"
 #include "startup/clocks.h"
 #include "startup/file_names.h"
 #include "tables/qgbas1.h"
+#include "textnum/numconv.h"
+#include "textnum/text_scan.h"
 
 namespace command_words {
 

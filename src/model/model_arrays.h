@@ -31,9 +31,9 @@
 #include <type_traits>
 #include <vector>
 
-#include "textnum/array_view.h"
 #include "base/termination.h"
 #include "model/storage_registry.h"
+#include "textnum/array_view.h"
 
 namespace model_arrays {
 

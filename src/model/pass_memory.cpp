@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <string>
 
-#include "textnum/install_constants.h"
 #include "base/qgdebg.h"
 #include "base/termination_types.h"
 #include "lu/lhs_memory.h"
@@ -14,6 +13,7 @@
 #include "tables/memory_sharing.h"
 #include "tables/qgrun1.h"
 #include "tables/sim_work_arrays.h"
+#include "textnum/install_constants.h"
 #include "values/range_checks.h"
 
 namespace trov::run_control::pass_memory {

@@ -7,7 +7,6 @@
 
 #include "base/fixed_text.h"
 #include "base/kr_output.h"
-#include "textnum/krdup1.h"
 #include "base/sorting.h"
 #include "closure/run_tables.h"
 #include "closure/subtotal.h"
@@ -23,6 +22,7 @@
 #include "tables/qglg1.h"
 #include "tables/sim_work_arrays.h"
 #include "tables/table_store.h"
+#include "textnum/krdup1.h"
 #include "values/range_checks.h"
 
 namespace trov::run_control::pass_subtotals {

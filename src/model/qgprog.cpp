@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "base/fixed_text.h"
-#include "textnum/install_constants.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/krbas1.h"
@@ -71,6 +70,7 @@
 #include "tables/table.h"
 #include "tables/table_sizes.h"
 #include "tables/table_store.h"
+#include "textnum/install_constants.h"
 #include "values/set_statements.h"
 
 namespace trov {

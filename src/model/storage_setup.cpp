@@ -10,7 +10,6 @@
 #include <limits>
 #include <string>
 
-#include "textnum/install_constants.h"
 #include "base/io_reports.h"
 #include "base/kr_output.h"
 #include "base/qgdebg.h"
@@ -45,6 +44,7 @@
 #include "tables/qgrun1.h"
 #include "tables/sim_work_arrays.h"
 #include "tables/table.h"
+#include "textnum/install_constants.h"
 #include "values/coefficient_storage.h"
 #include "values/range_checks.h"
 

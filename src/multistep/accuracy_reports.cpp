@@ -8,7 +8,6 @@
 
 #include "base/fixed_text.h"
 #include "base/fortran_format.h"
-#include "textnum/install_constants.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/m_str.h"
@@ -17,6 +16,7 @@
 #include "fileio/fio.h"
 #include "tables/complementarity_table.h"
 #include "tables/qgbas1.h"
+#include "textnum/install_constants.h"
 
 namespace qglowacc {
 namespace {

@@ -22,11 +22,11 @@
 #include <string_view>
 #include <vector>
 
-#include "textnum/array_view.h"
 #include "base/fixed_text.h"
 #include "base/termination.h"
 #include "multistep/cnd_work.h"
 #include "multistep/result_columns.h"
+#include "textnum/array_view.h"
 
 namespace accuracy_xac {
 

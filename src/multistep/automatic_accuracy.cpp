@@ -6,7 +6,6 @@
 #include <string>
 
 #include "base/fixed_text.h"
-#include "textnum/install_constants.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/m_str.h"
@@ -18,6 +17,7 @@
 #include "startup/file_close.h"
 #include "startup/file_open.h"
 #include "startup/unit_pool.h"
+#include "textnum/install_constants.h"
 
 namespace automatic_accuracy {
 

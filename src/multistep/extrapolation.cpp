@@ -7,7 +7,6 @@
 #include <string>
 
 #include "base/fixed_text.h"
-#include "textnum/fp_random.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/m_str.h"
@@ -15,6 +14,7 @@
 #include "startup/arith_checks.h"
 #include "tables/condensed_tables.h"
 #include "tables/mvinc1.h"
+#include "textnum/fp_random.h"
 
 namespace extrapolation {
 

@@ -22,9 +22,9 @@
 #include <span>
 #include <string_view>
 
-#include "textnum/array_view.h"
 #include "base/termination.h"
 #include "multistep/result_columns.h"
+#include "textnum/array_view.h"
 
 namespace extrapolation {
 

@@ -6,10 +6,10 @@
 
 #include "base/fixed_text.h"
 #include "base/kr_callinfo.h"
-#include "textnum/numconv.h"
 #include "startup/arith_checks.h"
 #include "tables/qbqgcom1.h"
 #include "tables/qgbas1.h"
+#include "textnum/numconv.h"
 #include "values/value_access.h"
 #include "values/value_copies.h"
 

@@ -24,10 +24,10 @@
 #include <span>
 #include <string_view>
 
-#include "textnum/array_view.h"
 #include "base/termination.h"
 #include "closure/step_data.h"
 #include "multistep/result_columns.h"
+#include "textnum/array_view.h"
 
 namespace pass_combination {
 

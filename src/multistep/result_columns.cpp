@@ -4,14 +4,14 @@
 #include <algorithm>
 #include <string>
 
-#include "textnum/fp_random.h"
-#include "textnum/krdup1.h"
 #include "startup/arith_checks.h"
 #include "tables/condensed_tables.h"
 #include "tables/element_names.h"
 #include "tables/qbqgcom1.h"
 #include "tables/table_store.h"
 #include "textdata/krcta2.h"
+#include "textnum/fp_random.h"
+#include "textnum/krdup1.h"
 
 namespace result_columns {
 

@@ -10,9 +10,7 @@
 #include <system_error>
 #include <vector>
 
-#include "textnum/array_view.h"
 #include "base/fixed_text.h"
-#include "textnum/install_constants.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/krbas1.h"
@@ -40,6 +38,8 @@
 #include "tables/qgbas1.h"
 #include "tables/sim_work_arrays.h"
 #include "tables/table_store.h"
+#include "textnum/array_view.h"
+#include "textnum/install_constants.h"
 #include "values/set_statements.h"
 
 namespace servant_exchange {

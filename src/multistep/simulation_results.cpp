@@ -6,12 +6,10 @@
 #include <vector>
 
 #include "base/fixed_text.h"
-#include "textnum/install_constants.h"
 #include "base/io_reports.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/krbas1.h"
-#include "textnum/numconv.h"
 #include "base/qgdebg.h"
 #include "closure/list_walkers.h"
 #include "fileio/fio.h"
@@ -24,6 +22,8 @@
 #include "tables/memory_sharing.h"
 #include "tables/qbqgcom1.h"
 #include "tables/sim_work_arrays.h"
+#include "textnum/install_constants.h"
+#include "textnum/numconv.h"
 
 namespace simulation_results {
 

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "textnum/install_constants.h"
 #include "base/kr_callinfo.h"
 #include "fileio/fio.h"
 #include "multistep/extrapolation.h"
@@ -12,6 +11,7 @@
 #include "multistep/work_records.h"
 #include "tables/condensed_tables.h"
 #include "tables/memory_sharing.h"
+#include "textnum/install_constants.h"
 
 namespace subinterval_end {
 

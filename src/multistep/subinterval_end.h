@@ -11,10 +11,10 @@
 #include <cstdint>
 #include <span>
 
-#include "textnum/array_view.h"
 #include "base/termination.h"
 #include "multistep/accuracy_xac.h"
 #include "multistep/result_columns.h"
+#include "textnum/array_view.h"
 
 namespace subinterval_end {
 

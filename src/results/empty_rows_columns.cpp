@@ -6,10 +6,10 @@
 
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
-#include "textnum/krdup1.h"
-#include "textnum/numconv.h"
 #include "startup/krmanref.h"
 #include "textdata/krcta2.h"
+#include "textnum/krdup1.h"
+#include "textnum/numconv.h"
 
 namespace empty_rows_columns {
 

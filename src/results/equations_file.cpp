@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "textnum/install_constants.h"
 #include "base/io_reports.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
@@ -20,6 +19,7 @@
 #include "results/model_identity.h"
 #include "results/set_header_writers.h"
 #include "results/variable_headers.h"
+#include "textnum/install_constants.h"
 
 namespace equations_file {
 namespace {

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "base/fixed_text.h"
-#include "textnum/install_constants.h"
 #include "base/krrun.h"
 #include "fileio/fio.h"
 #include "har/har_records.h"
 #include "har_array/find_headers.h"
 #include "har_array/seq_layout.h"
+#include "textnum/install_constants.h"
 
 namespace header_io {
 

@@ -6,7 +6,6 @@
 
 #include "base/fixed_text.h"
 #include "base/kr_callinfo.h"
-#include "textnum/krdup1.h"
 #include "closure/closure_info_file.h"
 #include "closure/ncvariables.h"
 #include "startup/file_close.h"
@@ -19,6 +18,7 @@
 #include "tables/sim_work_arrays.h"
 #include "tables/table.h"
 #include "tables/table_store.h"
+#include "textnum/krdup1.h"
 
 namespace info_files {
 

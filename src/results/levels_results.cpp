@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "base/fixed_text.h"
-#include "textnum/install_constants.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "closure/list_walkers.h"
@@ -16,6 +15,7 @@
 #include "multistep/cnd_work.h"
 #include "multistep/work_records.h"
 #include "results/header_io.h"
+#include "textnum/install_constants.h"
 
 namespace levels_results {
 

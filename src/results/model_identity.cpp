@@ -8,12 +8,12 @@
 #include "base/io_reports.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
-#include "textnum/numconv.h"
 #include "fileio/fio.h"
 #include "har/har_records.h"
 #include "har_array/char_headers.h"
 #include "har_array/find_headers.h"
 #include "har_array/seq_layout.h"
+#include "textnum/numconv.h"
 
 namespace {
 

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "textnum/int_checks.h"
 #include "base/io_reports.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
@@ -18,6 +17,7 @@
 #include "har_array/numeric_headers.h"
 #include "har_array/seq_layout.h"
 #include "results/header_io.h"
+#include "textnum/int_checks.h"
 #include "values/subset_relations.h"
 
 namespace {

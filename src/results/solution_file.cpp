@@ -10,7 +10,6 @@
 #include <utility>
 
 #include "base/fixed_text.h"
-#include "textnum/install_constants.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/krbas1.h"
@@ -57,6 +56,7 @@
 #include "tables/sim_work_arrays.h"
 #include "tables/table.h"
 #include "tables/table_store.h"
+#include "textnum/install_constants.h"
 #include "values/range_checks.h"
 
 namespace solution_file {

@@ -8,7 +8,6 @@
 #include <numeric>
 
 #include "base/fixed_text.h"
-#include "textnum/install_constants.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/run_state.h"
@@ -20,6 +19,7 @@
 #include "textdata/krses.h"
 #include "textdata/wrparl.h"
 #include "textdata/wrrimt.h"
+#include "textnum/install_constants.h"
 
 namespace value_display {
 

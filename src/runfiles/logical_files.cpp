@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "base/fixed_text.h"
-#include "textnum/install_constants.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/krrun.h"
@@ -36,6 +35,7 @@
 #include "tables/krcm.h"
 #include "tables/qbqgcom1.h"
 #include "tables/qglg1.h"
+#include "textnum/install_constants.h"
 
 namespace logical_files {
 

@@ -9,14 +9,12 @@
 #include <vector>
 
 #include "base/fixed_text.h"
-#include "textnum/install_constants.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/krbas1.h"
 #include "base/krrun.h"
 #include "base/m_str.h"
 #include "base/mslave.h"
-#include "textnum/program_identity.h"
 #include "base/qgdebg.h"
 #include "base/run_state.h"
 #include "base/termination_types.h"
@@ -51,6 +49,8 @@
 #include "tables/qgbas1.h"
 #include "tables/qglg1.h"
 #include "tables/qgrun1.h"
+#include "textnum/install_constants.h"
+#include "textnum/program_identity.h"
 
 namespace new_files {
 

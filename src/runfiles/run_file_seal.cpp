@@ -9,7 +9,6 @@
 #include <fstream>
 #include <optional>
 
-#include "textnum/content_digest.h"
 #include "base/fixed_text.h"
 #include "base/kr_output.h"
 #include "base/krbas1.h"
@@ -19,6 +18,7 @@
 #include "har_array/char_headers.h"
 #include "har_array/find_headers.h"
 #include "startup/unit_pool.h"
+#include "textnum/content_digest.h"
 
 namespace run_file_seal {
 namespace {

@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "base/fixed_text.h"
-#include "textnum/install_constants.h"
 #include "base/kr_output.h"
 #include "base/m_str.h"
-#include "textnum/numconv.h"
 #include "cmdfile/statement_access.h"
 #include "runfiles/newt.h"
 #include "tables/krcm.h"
+#include "textnum/install_constants.h"
+#include "textnum/numconv.h"
 
 namespace sim_settings {
 

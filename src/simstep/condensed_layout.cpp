@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <utility>
 
-#include "textnum/array_view.h"
 #include "base/io_reports.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
@@ -13,6 +12,7 @@
 #include "tables/qbqgcom1.h"
 #include "tables/sim_work_arrays.h"
 #include "tables/table.h"
+#include "textnum/array_view.h"
 
 namespace condensed_layout {
 

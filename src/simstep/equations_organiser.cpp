@@ -7,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "textnum/array_view.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/krbas1.h"
@@ -39,6 +38,7 @@
 #include "tables/qgpf1.h"
 #include "tables/qgrun1.h"
 #include "tables/sim_work_arrays.h"
+#include "textnum/array_view.h"
 
 namespace equations_organiser {
 

@@ -6,13 +6,13 @@
 #include <string>
 
 #include "base/fortran_format.h"
-#include "textnum/install_constants.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/m_str_ops.h"
 #include "base/qgdebg.h"
 #include "tables/char_coefficients.h"
 #include "tables/memory_sharing.h"
+#include "textnum/install_constants.h"
 
 namespace memory_report {
 namespace {

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "textnum/array_view.h"
 #include "base/fixed_text.h"
 #include "base/fortran_format.h"
 #include "base/io_reports.h"
@@ -59,6 +58,7 @@
 #include "tables/sim_work_arrays.h"
 #include "tables/table.h"
 #include "textdata/kroardie.h"
+#include "textnum/array_view.h"
 
 namespace step_driver {
 

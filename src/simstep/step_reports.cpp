@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "textnum/array_view.h"
 #include "base/kr_output.h"
 #include "base/qgdebg.h"
 #include "closure/list_printing.h"
@@ -19,6 +18,7 @@
 #include "tables/condensed_tables.h"
 #include "tables/qgpf1.h"
 #include "tables/sim_work_arrays.h"
+#include "textnum/array_view.h"
 
 namespace step_driver {
 

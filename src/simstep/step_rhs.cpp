@@ -7,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "textnum/array_view.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/krbas1.h"
@@ -24,6 +23,7 @@
 #include "tables/condensed_tables.h"
 #include "tables/cplog.h"
 #include "tables/sim_work_arrays.h"
+#include "textnum/array_view.h"
 
 namespace step_rhs {
 

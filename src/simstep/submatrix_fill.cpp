@@ -17,13 +17,13 @@
 #include "base/kr_output.h"
 #include "base/m_str_ops.h"
 #include "base/qgdebg.h"
-#include "textnum/text_scan.h"
 #include "lu/structural.h"
 #include "simstep/pivot_reuse_state.h"
 #include "tables/condensed_tables.h"
 #include "tables/element_names.h"
 #include "tables/qbqgcom1.h"
 #include "tables/table.h"
+#include "textnum/text_scan.h"
 
 namespace pivot_reuse {
 

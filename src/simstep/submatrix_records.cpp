@@ -8,11 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "textnum/array_view.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/krbas1.h"
-#include "textnum/numconv.h"
 #include "base/qgdebg.h"
 #include "closure/step_data.h"
 #include "fileio/fio.h"
@@ -26,6 +24,8 @@
 #include "tables/qbqgcom1.h"
 #include "tables/qgbas1.h"
 #include "tables/table.h"
+#include "textnum/array_view.h"
+#include "textnum/numconv.h"
 #include "values/value_copies.h"
 
 namespace submatrix_records {

@@ -13,17 +13,17 @@
 #include <string>
 
 #include "base/fixed_text.h"
-#include "textnum/install_constants.h"
 #include "base/io_reports.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/run_signals.h"
 #include "base/run_state.h"
-#include "textnum/text_scan.h"
 #include "fileio/fio.h"
 #include "startup/file_close.h"
 #include "startup/file_names.h"
 #include "startup/os_services.h"
+#include "textnum/install_constants.h"
+#include "textnum/text_scan.h"
 
 namespace answers {
 

@@ -7,9 +7,9 @@
 #include "base/io_reports.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
-#include "textnum/text_scan.h"
 #include "startup/answers.h"
 #include "startup/startup_hooks.h"
+#include "textnum/text_scan.h"
 
 namespace {
 

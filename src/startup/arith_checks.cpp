@@ -7,12 +7,12 @@
 #include <string>
 
 #include "base/fixed_text.h"
-#include "textnum/fp_random.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/krbas1.h"
 #include "startup/krmanref.h"
 #include "startup/startup_hooks.h"
+#include "textnum/fp_random.h"
 
 namespace {
 

@@ -9,14 +9,14 @@
 
 #include "base/fixed_text.h"
 #include "base/fortran_format.h"
-#include "textnum/fp_random.h"
 #include "base/io_reports.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/krbas1.h"
-#include "textnum/numconv.h"
 #include "base/run_state.h"
 #include "startup/startup_hooks.h"
+#include "textnum/fp_random.h"
+#include "textnum/numconv.h"
 
 namespace clocks {
 

@@ -12,9 +12,9 @@
 #include "base/krbas1.h"
 #include "base/krrun.h"
 #include "base/process_args.h"
-#include "textnum/text_scan.h"
 #include "fileio/fio.h"
 #include "startup/file_names.h"
+#include "textnum/text_scan.h"
 
 namespace {
 

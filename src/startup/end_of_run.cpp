@@ -18,7 +18,6 @@
 #include "base/io_reports.h"
 #include "base/kr_output.h"
 #include "base/krbas1.h"
-#include "textnum/krdphs.h"
 #include "base/krrun.h"
 #include "base/m_dict.h"
 #include "base/mslave.h"
@@ -38,6 +37,7 @@
 #include "startup/signal_files.h"
 #include "startup/termination_close.h"
 #include "startup/unit_pool.h"
+#include "textnum/krdphs.h"
 
 namespace termination {
 namespace {

@@ -16,12 +16,12 @@
 #include "base/krrun.h"
 #include "base/run_state.h"
 #include "base/termination_types.h"
-#include "textnum/text_scan.h"
 #include "fileio/fio.h"
 #include "startup/file_names.h"
 #include "startup/krjobs.h"
 #include "startup/startup_hooks.h"
 #include "startup/unit_pool.h"
+#include "textnum/text_scan.h"
 
 namespace file_close {
 namespace {

@@ -11,11 +11,11 @@
 #include "base/kr_output.h"
 #include "base/krrun.h"
 #include "base/termination_types.h"
-#include "textnum/text_scan.h"
 #include "fileio/fio.h"
 #include "startup/file_names.h"
 #include "startup/file_open.h"
 #include "startup/krjobs.h"
+#include "textnum/text_scan.h"
 
 namespace file_direct {
 

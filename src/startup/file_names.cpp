@@ -9,13 +9,13 @@
 #include <string>
 
 #include "base/fixed_text.h"
-#include "textnum/install_constants.h"
 #include "base/io_reports.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
+#include "startup/file_names_internal.h"
+#include "textnum/install_constants.h"
 #include "textnum/program_identity.h"
 #include "textnum/text_scan.h"
-#include "startup/file_names_internal.h"
 
 namespace {
 

@@ -8,19 +8,19 @@
 
 #include "base/fixed_text.h"
 #include "base/fortran_format.h"
-#include "textnum/fp_random.h"
 #include "base/io_reports.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/krbas1.h"
-#include "textnum/numconv.h"
-#include "textnum/text_scan.h"
 #include "fileio/fio.h"
 #include "startup/file_names.h"
 #include "startup/file_names_internal.h"
 #include "startup/krjobs.h"
 #include "startup/os_services.h"
 #include "startup/unit_pool.h"
+#include "textnum/fp_random.h"
+#include "textnum/numconv.h"
+#include "textnum/text_scan.h"
 
 namespace {
 

@@ -13,16 +13,13 @@
 #include <span>
 #include <string>
 
-#include "textnum/install_constants.h"
 #include "base/io_reports.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/krbas1.h"
 #include "base/krrun.h"
-#include "textnum/program_identity.h"
 #include "base/run_state.h"
 #include "base/termination_types.h"
-#include "textnum/text_scan.h"
 #include "fileio/fio.h"
 #include "fileio/fio_discard.h"
 #include "startup/file_close.h"
@@ -31,6 +28,9 @@
 #include "startup/krjobs.h"
 #include "startup/startup_hooks.h"
 #include "startup/unit_pool.h"
+#include "textnum/install_constants.h"
+#include "textnum/program_identity.h"
+#include "textnum/text_scan.h"
 
 namespace file_open {
 namespace {

@@ -7,10 +7,10 @@
 #include "base/fixed_text.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
-#include "textnum/text_scan.h"
 #include "startup/answers.h"
 #include "startup/file_names.h"
 #include "startup/file_open.h"
+#include "textnum/text_scan.h"
 
 namespace {
 

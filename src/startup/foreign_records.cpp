@@ -11,9 +11,9 @@
 #include "base/io_reports.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
-#include "textnum/program_identity.h"
 #include "startup/file_names.h"
 #include "startup/startup_hooks.h"
+#include "textnum/program_identity.h"
 
 namespace {
 

@@ -6,9 +6,7 @@
 #include <string>
 
 #include "base/kr_output.h"
-#include "textnum/numconv.h"
 #include "base/run_state.h"
-#include "textnum/text_scan.h"
 #include "fileio/fio.h"
 #include "manref/manref_table.h"
 #include "startup/file_close.h"
@@ -17,6 +15,8 @@
 #include "startup/krjobs.h"
 #include "startup/os_services.h"
 #include "startup/unit_pool.h"
+#include "textnum/numconv.h"
+#include "textnum/text_scan.h"
 
 namespace krmanref {
 

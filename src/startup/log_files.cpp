@@ -15,7 +15,6 @@
 #include "base/krbas1.h"
 #include "base/krrun.h"
 #include "base/process_args.h"
-#include "textnum/program_identity.h"
 #include "base/termination_types.h"
 #include "fileio/fio.h"
 #include "fileio/fio_discard.h"
@@ -24,6 +23,7 @@
 #include "startup/file_names.h"
 #include "startup/file_open.h"
 #include "startup/unit_pool.h"
+#include "textnum/program_identity.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/m_str.h"
-#include "textnum/text_scan.h"
 #include "startup/answers.h"
 #include "startup/krmanref.h"
 #include "startup/program_options.h"
 #include "startup/startup_hooks.h"
+#include "textnum/text_scan.h"
 
 namespace {
 

@@ -17,13 +17,13 @@
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/krbas1.h"
-#include "textnum/program_identity.h"
 #include "base/termination.h"
 #include "fileio/fio.h"
 #include "startup/file_names.h"
 #include "startup/file_names_internal.h"
 #include "startup/krjobs.h"
 #include "startup/unit_pool.h"
+#include "textnum/program_identity.h"
 
 namespace fs = std::filesystem;
 

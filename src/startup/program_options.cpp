@@ -10,9 +10,7 @@
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/krbas1.h"
-#include "textnum/program_identity.h"
 #include "base/run_state.h"
-#include "textnum/text_scan.h"
 #include "startup/answers.h"
 #include "startup/clocks.h"
 #include "startup/command_line.h"
@@ -23,6 +21,8 @@
 #include "startup/program_options_internal.h"
 #include "startup/run_lock.h"
 #include "startup/unit_pool.h"
+#include "textnum/program_identity.h"
+#include "textnum/text_scan.h"
 
 namespace program_options {
 

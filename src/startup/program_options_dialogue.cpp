@@ -9,15 +9,15 @@
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/krbas1.h"
-#include "textnum/program_identity.h"
 #include "base/qgdebg.h"
-#include "textnum/text_scan.h"
 #include "startup/answers.h"
 #include "startup/file_names.h"
 #include "startup/log_files.h"
 #include "startup/options_help.h"
 #include "startup/program_options.h"
 #include "startup/program_options_internal.h"
+#include "textnum/program_identity.h"
+#include "textnum/text_scan.h"
 
 namespace {
 

@@ -24,14 +24,11 @@
 #include <vector>
 
 #include "base/fixed_text.h"
-#include "textnum/fp_random.h"
 #include "base/io_reports.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/krbas1.h"
-#include "textnum/krdphs.h"
 #include "base/krrun.h"
-#include "textnum/program_identity.h"
 #include "base/run_signals.h"
 #include "fileio/fio.h"
 #include "startup/answers.h"
@@ -41,6 +38,9 @@
 #include "startup/log_files.h"
 #include "startup/program_options.h"
 #include "startup/unit_pool.h"
+#include "textnum/fp_random.h"
+#include "textnum/krdphs.h"
+#include "textnum/program_identity.h"
 
 // OpenBLAS's own stop of its thread pool (the one it runs before a fork);
 // weak, so that a build whose OpenBLAS has none keeps only the count of one.

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "base/base_hooks.h"
-#include "textnum/krdup1.h"
 #include "base/termination.h"
+#include "textnum/krdup1.h"
 
 namespace startup_hooks {
 

@@ -13,8 +13,8 @@
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/krbas1.h"
-#include "textnum/numconv.h"
 #include "fileio/fio.h"
+#include "textnum/numconv.h"
 
 namespace {
 

@@ -9,10 +9,8 @@
 #include "base/io_reports.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
-#include "textnum/numconv.h"
 #include "base/qbunits.h"
 #include "base/run_state.h"
-#include "textnum/text_scan.h"
 #include "startup/direct_records.h"
 #include "startup/krmanref.h"
 #include "statements/statement_lookup.h"
@@ -21,6 +19,8 @@
 #include "tables/qbqgcom1.h"
 #include "tables/table_store.h"
 #include "tables/tables_hooks.h"
+#include "textnum/numconv.h"
+#include "textnum/text_scan.h"
 
 namespace qbsgq_names {
 namespace {

@@ -6,10 +6,10 @@
 
 #include "base/fixed_text.h"
 #include "base/kr_callinfo.h"
-#include "textnum/text_scan.h"
 #include "startup/krmanref.h"
 #include "tables/qbqgcom1.h"
 #include "tables/table_store.h"
+#include "textnum/text_scan.h"
 
 namespace file_statement {
 

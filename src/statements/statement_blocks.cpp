@@ -6,7 +6,6 @@
 #include <string>
 
 #include "base/fixed_text.h"
-#include "textnum/int_checks.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "startup/arith_checks.h"
@@ -18,6 +17,7 @@
 #include "tables/qgbas1.h"
 #include "tables/qgrun1.h"
 #include "tables/table_store.h"
+#include "textnum/int_checks.h"
 
 namespace statement_blocks {
 

@@ -6,9 +6,9 @@
 
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
-#include "textnum/numconv.h"
 #include "base/qbunits.h"
 #include "tables/parser_stacks.h"
+#include "textnum/numconv.h"
 
 namespace token_text {
 

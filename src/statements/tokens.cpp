@@ -7,7 +7,6 @@
 #include "base/io_reports.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
-#include "textnum/numconv.h"
 #include "startup/direct_records.h"
 #include "tables/element_names.h"
 #include "tables/parser_stacks.h"
@@ -15,6 +14,7 @@
 #include "tables/sim_work_arrays.h"
 #include "tables/table.h"
 #include "tables/table_store.h"
+#include "textnum/numconv.h"
 
 namespace tokens {
 

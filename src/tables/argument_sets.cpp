@@ -8,11 +8,11 @@
 #include <string>
 
 #include "base/kr_output.h"
-#include "textnum/text_scan.h"
 #include "tables/condensed_tables.h"
 #include "tables/element_names.h"
 #include "tables/qbqgcom1.h"
 #include "tables/table.h"
+#include "textnum/text_scan.h"
 
 namespace mvinc5 {
 

@@ -7,11 +7,11 @@
 
 #include <algorithm>
 
-#include "textnum/int_checks.h"
 #include "base/run_state.h"
 #include "tables/qbqgcom1.h"
 #include "tables/table_store.h"
 #include "tables/work_memory_detail.h"
+#include "textnum/int_checks.h"
 
 using work_memory::get;
 using work_memory::release;

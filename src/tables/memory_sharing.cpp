@@ -10,13 +10,13 @@
 
 #include "base/fixed_text.h"
 #include "base/fortran_format.h"
-#include "textnum/install_constants.h"
 #include "base/kr_output.h"
 #include "base/run_state.h"
 #include "har_array/work_files.h"
 #include "startup/file_close.h"
 #include "tables/sim_work_arrays.h"
 #include "tables/work_memory_detail.h"
+#include "textnum/install_constants.h"
 
 namespace qgmemwf {
 

@@ -2,8 +2,8 @@
 // their allocator.
 #pragma once
 
-#include "textnum/array_view.h"
 #include "base/termination.h"
+#include "textnum/array_view.h"
 
 namespace mvcomp {
 

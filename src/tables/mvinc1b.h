@@ -2,8 +2,8 @@
 // interpreter, with their allocators.
 #pragma once
 
-#include "textnum/array_view.h"
 #include "base/termination.h"
+#include "textnum/array_view.h"
 
 namespace mvinc1b {
 

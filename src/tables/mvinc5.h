@@ -19,8 +19,8 @@
 // elements gives an empty array.
 #pragma once
 
-#include "textnum/array_view.h"
 #include "tables/table_store.h"
+#include "textnum/array_view.h"
 
 namespace mvinc5 {
 

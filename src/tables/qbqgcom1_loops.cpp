@@ -4,8 +4,8 @@
 // coefficient or variable from its argument numbers.
 #include <string>
 
-#include "textnum/text_scan.h"
 #include "tables/qbqgcom1.h"
+#include "textnum/text_scan.h"
 
 namespace qbqgcom1 {
 

@@ -17,10 +17,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "textnum/array_view.h"
 #include "base/fixed_text.h"
 #include "base/termination.h"
 #include "tables/table_store.h"
+#include "textnum/array_view.h"
 
 namespace qgbas1 {
 

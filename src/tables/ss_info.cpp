@@ -15,11 +15,11 @@
 #include "base/m_dict.h"
 #include "base/m_str_ops.h"
 #include "base/run_state.h"
-#include "textnum/text_scan.h"
 #include "tables/element_names.h"
 #include "tables/qbqgcom1.h"
 #include "tables/qgbas1.h"
 #include "tables/tables_hooks.h"
+#include "textnum/text_scan.h"
 
 namespace ss_info_types {
 

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "base/kr_output.h"
-#include "textnum/text_scan.h"
 #include "tables/qbqgcom1.h"
 #include "tables/qgbas1.h"
 #include "tables/table.h"
+#include "textnum/text_scan.h"
 
 namespace table {
 

@@ -8,8 +8,8 @@
 
 #include "base/fixed_text.h"
 #include "base/kr_output.h"
-#include "textnum/text_scan.h"
 #include "fileio/fio.h"
+#include "textnum/text_scan.h"
 
 namespace data_lines {
 

@@ -8,14 +8,14 @@
 #include "base/fixed_text.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
-#include "textnum/numconv.h"
-#include "textnum/text_scan.h"
 #include "fileio/fio.h"
 #include "startup/answers.h"
 #include "startup/krmanref.h"
 #include "textdata/krcxsz.h"
 #include "textdata/positions.h"
 #include "textdata/textdata_hooks.h"
+#include "textnum/numconv.h"
+#include "textnum/text_scan.h"
 
 namespace {
 

@@ -19,9 +19,9 @@
 #include <string>
 #include <string_view>
 
-#include "textnum/krdup1.h"
 #include "base/krrun.h"
 #include "base/termination.h"
+#include "textnum/krdup1.h"
 
 namespace how_much_data {
 inline constexpr std::int32_t maxdimtextfile = 12;

@@ -6,8 +6,8 @@
 #include <span>
 #include <string_view>
 
-#include "textnum/krdup1.h"
 #include "base/termination.h"
+#include "textnum/krdup1.h"
 
 // Builds in char_ the label of component cmpno of variable vcno and in lchar
 // its length without trailing blanks. The tables, all numbered from 1:

@@ -11,16 +11,16 @@
 #include <vector>
 
 #include "base/fixed_text.h"
-#include "textnum/install_constants.h"
 #include "base/io_reports.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/krrun.h"
-#include "textnum/numconv.h"
-#include "textnum/text_scan.h"
 #include "fileio/fio.h"
 #include "startup/answers.h"
 #include "textdata/data_lines.h"
+#include "textnum/install_constants.h"
+#include "textnum/numconv.h"
+#include "textnum/text_scan.h"
 
 namespace {
 

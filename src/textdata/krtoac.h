@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "textnum/krdup1.h"
 #include "base/termination.h"
+#include "textnum/krdup1.h"
 
 // Writes elements first .. first+count-1 of lines (numbered from 1; dim its
 // declared size) through the output routing with mode act and unit, each

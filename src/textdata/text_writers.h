@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "base/fixed_text.h"
-#include "textnum/krdup1.h"
 #include "base/termination.h"
+#include "textnum/krdup1.h"
 
 // action "top": the nine preamble lines on outun. Tag "TXTBGF".
 void txtbgf(std::string_view action, std::int32_t outun, termination::status_ref errmes);

@@ -6,12 +6,12 @@
 #include <string>
 
 #include "base/fortran_format.h"
-#include "textnum/install_constants.h"
 #include "base/io_reports.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
-#include "textnum/numconv.h"
 #include "textdata/matrix_page.h"
+#include "textnum/install_constants.h"
+#include "textnum/numconv.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <span>
 
-#include "textnum/krdup1.h"
 #include "base/termination.h"
+#include "textnum/krdup1.h"
 
 // Prints template lines stlin to numlin of parlin (numbered from 1; the full
 // declared length of each line is its text; dparl is not consulted) as one

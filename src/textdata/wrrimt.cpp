@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "textnum/int_checks.h"
 #include "base/io_reports.h"
 #include "base/kr_output.h"
 #include "textdata/krses.h"
 #include "textdata/wr2dmt.h"
+#include "textnum/int_checks.h"
 
 namespace {
 

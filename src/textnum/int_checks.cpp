@@ -9,9 +9,9 @@
 #include <string>
 
 #include "base/fixed_text.h"
-#include "textnum/install_constants.h"
 #include "base/kr_callinfo.h"
 #include "base/krbas1.h"
+#include "textnum/install_constants.h"
 #include "textnum/numconv.h"
 #include "textnum/program_identity.h"
 

@@ -8,10 +8,10 @@
 
 #include "base/fixed_text.h"
 #include "base/fortran_format.h"
-#include "textnum/install_constants.h"
 #include "base/io_reports.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
+#include "textnum/install_constants.h"
 
 namespace {
 

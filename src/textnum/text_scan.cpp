@@ -7,10 +7,10 @@
 #include <string>
 
 #include "base/fixed_text.h"
-#include "textnum/install_constants.h"
 #include "base/io_reports.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
+#include "textnum/install_constants.h"
 #include "textnum/numconv.h"
 
 namespace {

@@ -20,9 +20,9 @@
 #include <string>
 #include <string_view>
 
-#include "textnum/krdup1.h"
 #include "base/krrun.h"
 #include "base/termination.h"
+#include "textnum/krdup1.h"
 
 // Lists of texts (arrays of names) are passed as krdup1::name_list, a view
 // that accepts std::vector<std::string>, arrays of fixed_text::text<N> and

@@ -7,10 +7,10 @@
 
 #include "base/fixed_text.h"
 #include "base/kr_output.h"
-#include "textnum/krdup1.h"
-#include "textnum/numconv.h"
 #include "base/qgdebg.h"
 #include "base/run_state.h"
+#include "textnum/krdup1.h"
+#include "textnum/numconv.h"
 #include "textnum/text_scan.h"
 
 namespace {

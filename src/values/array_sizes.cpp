@@ -6,17 +6,17 @@
 #include <string>
 
 #include "base/fixed_text.h"
-#include "textnum/install_constants.h"
-#include "textnum/int_checks.h"
 #include "base/io_reports.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
-#include "textnum/numconv.h"
 #include "startup/krmanref.h"
 #include "tables/argument_sets.h"
 #include "tables/qbqgcom1.h"
 #include "tables/qgbas1.h"
 #include "tables/table.h"
+#include "textnum/install_constants.h"
+#include "textnum/int_checks.h"
+#include "textnum/numconv.h"
 
 namespace array_sizes {
 namespace {

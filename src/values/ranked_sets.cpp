@@ -12,7 +12,6 @@
 #include "base/kr_output.h"
 #include "base/sorting.h"
 #include "base/termination.h"
-#include "textnum/text_scan.h"
 #include "fileio/fio.h"
 #include "runfiles/qgun1.h"
 #include "startup/direct_records.h"
@@ -20,6 +19,7 @@
 #include "tables/condensed_tables.h"
 #include "tables/element_names.h"
 #include "tables/qbqgcom1.h"
+#include "textnum/text_scan.h"
 
 namespace ranked_sets {
 

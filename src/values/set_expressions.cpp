@@ -7,13 +7,13 @@
 
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
-#include "textnum/krdup1.h"
 #include "base/qgdebg.h"
-#include "textnum/text_scan.h"
 #include "startup/direct_records.h"
 #include "tables/element_names.h"
 #include "tables/qbqgcom1.h"
 #include "tables/qgbas1.h"
+#include "textnum/krdup1.h"
+#include "textnum/text_scan.h"
 
 namespace set_expressions {
 namespace {

@@ -8,11 +8,9 @@
 
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
-#include "textnum/krdup1.h"
 #include "base/m_str.h"
 #include "base/qgdebg.h"
 #include "base/run_state.h"
-#include "textnum/text_scan.h"
 #include "har_array/header_queries.h"
 #include "har_array/numeric_headers.h"
 #include "runfiles/logical_files.h"
@@ -22,6 +20,8 @@
 #include "tables/psimmod1.h"
 #include "tables/qbqgcom1.h"
 #include "tables/qgrun1.h"
+#include "textnum/krdup1.h"
+#include "textnum/text_scan.h"
 #include "values/subset_relations.h"
 
 namespace mapping_methods {

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "textnum/install_constants.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "har_array/header_queries.h"
@@ -13,6 +12,7 @@
 #include "tables/qbqgcom1.h"
 #include "tables/tables_hooks.h"
 #include "textdata/krcxsz.h"
+#include "textnum/install_constants.h"
 #include "values/array_sizes.h"
 #include "values/value_copies.h"
 

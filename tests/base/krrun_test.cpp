@@ -5,10 +5,10 @@
 #include <functional>
 #include <string>
 
-#include "textnum/krdphs.h"
 #include "base/run_state.h"
 #include "support/run_state_fixture.h"
 #include "support/stop_capture.h"
+#include "textnum/krdphs.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "textnum/array_view.h"
 #include "base/run_state.h"
 #include "support/stop_capture.h"
+#include "textnum/array_view.h"
 
 namespace {
 

@@ -13,7 +13,6 @@
 
 #include "base/fixed_text.h"
 #include "base/krbas1.h"
-#include "textnum/program_identity.h"
 #include "fileio/fio.h"
 #include "har/har_files.h"
 #include "har/har_reader_test_util.h"
@@ -22,6 +21,7 @@
 #include "startup/unit_pool.h"
 #include "support/stop_capture.h"
 #include "support/unit_pool_fixture.h"
+#include "textnum/program_identity.h"
 
 namespace {
 

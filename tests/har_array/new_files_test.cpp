@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "textnum/krdphs.h"
 #include "base/krrun.h"
 #include "base/termination.h"
 #include "fileio/fio.h"
@@ -20,6 +19,7 @@
 #include "startup/unit_pool.h"
 #include "support/stop_capture.h"
 #include "support/unit_pool_fixture.h"
+#include "textnum/krdphs.h"
 
 namespace {
 

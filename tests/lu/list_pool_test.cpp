@@ -11,8 +11,8 @@
 #include <random>
 #include <vector>
 
-#include "textnum/address_sanitizer.h"
 #include "lu/list_pool.h"
+#include "textnum/address_sanitizer.h"
 
 namespace {
 

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "base/fixed_text.h"
-#include "textnum/install_constants.h"
 #include "base/krbas1.h"
 #include "base/mslave.h"
 #include "closure/list_files.h"
@@ -31,6 +30,7 @@
 #include "tables/qbqgcom1.h"
 #include "tables/qgbas1.h"
 #include "tables/sim_work_arrays.h"
+#include "textnum/install_constants.h"
 
 namespace {
 

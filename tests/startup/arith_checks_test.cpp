@@ -7,8 +7,6 @@
 #include <vector>
 
 #include "base/fixed_text.h"
-#include "textnum/fp_random.h"
-#include "textnum/int_checks.h"
 #include "base/krbas1.h"
 #include "base/run_state.h"
 #include "diagnostics/aritherror.h"
@@ -16,6 +14,8 @@
 #include "har_array/char_headers.h"
 #include "support/file_fixtures.h"
 #include "support/stop_capture.h"
+#include "textnum/fp_random.h"
+#include "textnum/int_checks.h"
 
 namespace {
 

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "textnum/fp_random.h"
 #include "base/krbas1.h"
 #include "base/krrun.h"
 #include "base/run_state.h"
@@ -17,6 +16,7 @@
 #include "support/file_fixtures.h"
 #include "support/stop_capture.h"
 #include "tables/qbqgcom1.h"
+#include "textnum/fp_random.h"
 
 namespace {
 

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "base/fixed_text.h"
-#include "textnum/fp_random.h"
 #include "base/krbas1.h"
 #include "base/krrun.h"
 #include "base/run_state.h"
@@ -16,6 +15,7 @@
 #include "support/file_fixtures.h"
 #include "support/process_fixtures.h"
 #include "support/stop_capture.h"
+#include "textnum/fp_random.h"
 
 namespace {
 

@@ -10,7 +10,6 @@
 #include "base/kr_output.h"
 #include "base/krbas1.h"
 #include "base/krrun.h"
-#include "textnum/program_identity.h"
 #include "base/run_state.h"
 #include "fileio/fio.h"
 #include "startup/clocks.h"
@@ -19,6 +18,7 @@
 #include "startup/unit_pool.h"
 #include "support/file_fixtures.h"
 #include "support/stop_capture.h"
+#include "textnum/program_identity.h"
 
 namespace {
 

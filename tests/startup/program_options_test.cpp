@@ -8,10 +8,10 @@
 
 #include "base/fixed_text.h"
 #include "base/krbas1.h"
-#include "textnum/program_identity.h"
 #include "base/qgdebg.h"
 #include "startup/options_fixture.h"
 #include "support/stop_capture.h"
+#include "textnum/program_identity.h"
 
 namespace {
 

@@ -31,7 +31,6 @@
 #include "base/krbas1.h"
 #include "base/krrun.h"
 #include "base/process_args.h"
-#include "textnum/program_identity.h"
 #include "base/run_state.h"
 #include "base/termination.h"
 #include "fileio/fio.h"
@@ -43,6 +42,7 @@
 #include "startup/program_options.h"
 #include "support/file_fixtures.h"
 #include "support/stop_capture.h"
+#include "textnum/program_identity.h"
 
 namespace {
 

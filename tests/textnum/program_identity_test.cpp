@@ -1,5 +1,5 @@
-#include "textnum/program_identity.h"
 #include "har_array/creation_info.h"
+#include "textnum/program_identity.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "textnum/install_constants.h"
 #include "base/krrun.h"
 #include "base/run_state.h"
 #include "har/har_reader_test_util.h"
@@ -15,6 +14,7 @@
 #include "support/file_fixtures.h"
 #include "support/run_state_fixture.h"
 #include "support/stop_capture.h"
+#include "textnum/install_constants.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "base/fixed_text.h"
-#include "textnum/krdup1.h"
 #include "base/qgdebg.h"
 #include "base/run_state.h"
 #include "base/termination_types.h"
-#include "textnum/text_scan.h"
 #include "support/run_state_fixture.h"
 #include "support/stop_capture.h"
+#include "textnum/krdup1.h"
+#include "textnum/text_scan.h"
 
 namespace {
 

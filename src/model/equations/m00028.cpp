@@ -4,9 +4,9 @@
 // by net and global investment and weigh by the integer switch c00087.
 #include <array>
 
-#include "textnum/int_checks.h"
 #include "model/equations/equation_blocks_trov.h"
 #include "model/model_arrays.h"
+#include "textnum/int_checks.h"
 
 namespace trov_equations {
 

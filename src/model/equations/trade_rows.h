@@ -18,9 +18,9 @@
 
 #include <cstdint>
 
-#include "textnum/array_view.h"
 #include "model/equation_blocks.h"
 #include "model/model_arrays.h"
+#include "textnum/array_view.h"
 
 namespace trov_equations {
 

@@ -13,7 +13,6 @@
 
 #include "base/fixed_text.h"
 #include "base/krrun.h"
-#include "textnum/program_identity.h"
 #include "fileio/fio.h"
 #include "har/har_files.h"
 #include "har/har_reader.h"
@@ -21,6 +20,7 @@
 #include "har_array/numeric_headers.h"
 #include "model/qgprog.h"
 #include "support/tool_run.h"
+#include "textnum/program_identity.h"
 #include "tools/aux_writer/compiled_statements.h"
 #include "tools/aux_writer/staged_description.h"
 
