@@ -12,7 +12,7 @@
 #include "closure/list_forms.h"
 #include "closure/run_tables.h"
 #include "tables/condensed_tables.h"
-#include "tables/mvinc5.h"
+#include "tables/sim_work_arrays.h"
 #include "tables/table_store.h"
 
 namespace trov::shock_notes {
