@@ -22,6 +22,7 @@
 #include "closure/list_walkers.h"
 #include "closure/environment_file.h"
 #include "closure/run_tables.h"
+#include "cmdfile/cmf_root.h"
 #include "cmdfile/statement_access.h"
 #include "har_array/find_headers.h"
 #include "har_array/seq_layout.h"
@@ -86,7 +87,15 @@ struct closure_setting {
   int read_file(char clfltp, std::string& fname, bool& uselu, bool modify, bool prompt) {
     // Opening the closure file and reading the closure.
     const std::string_view suffix = clfltp == 'e' ? a.ensuf : clfltp == 's' ? a.slnsuf : a.lusuf;
-    if (!prompt) kromsf(fname, suffix, st.text);
+    if (!prompt) {
+      // "<cmf>" in the name stands for the Command file's root, as in the
+      // name of every other file of the run: the name gets the room of a
+      // file name for it.
+      if (fname.size() < 512) fname.resize(512, ' ');
+      kromsf(fname, suffix, st.text);
+      qgecmf(fname, st.text);
+      if (st.is_error()) return 2;
+    }
     if (clfltp == 'e') {
       say("\\\\nENVIRONMENT FILE TO BE USED\\\\n---------------------------");
     } else if (clfltp == 's') {

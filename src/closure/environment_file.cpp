@@ -14,6 +14,7 @@
 #include "closure/closure_hooks.h"
 #include "closure/list_files.h"
 #include "closure/list_walkers.h"
+#include "cmdfile/cmf_root.h"
 #include "cmdfile/statement_access.h"
 #include "fileio/fio.h"
 #include "har/har_records.h"
@@ -229,6 +230,8 @@ void lnesvkr(bool useolu, bool dosim, std::int32_t savun, bool ludecomposetransp
     if (st.is_error()) return;
     if (foundenv) {
       kromsf(envfil, en, st.text);
+      qgecmf(envfil, st.text);
+      if (st.is_error()) return;
       if (modenv) {
         std::string old(spfile);
         kromsf(old, en, st.text);
@@ -258,11 +261,8 @@ void lnesvkr(bool useolu, bool dosim, std::int32_t savun, bool ludecomposetransp
                       "E-Cannot save LU file when LU decompose transpose");
       }
       kromsf(lufil, lu, st.text);
-      const std::string_view cmf = fixed_text::trim_right(krbas1::vars().cmdfil.view());
-      if (cmf.size() > 4 && m_str::equals_text(cmf.substr(cmf.size() - 4), ".cmf")) {
-        krreps("cmf", true, cmf.substr(0, cmf.size() - 4), lufil, st.text);
-        if (st.is_error()) return;
-      }
+      qgecmf(lufil, st.text);
+      if (st.is_error()) return;
       savean = foundenv ? 'b' : 'l';
     }
   } else {

@@ -156,6 +156,7 @@ class reader {
   std::int32_t vnum_ = 0, ncsh_ = 0, number_ = 0, orshkc_ = 0;
   std::vector<std::int32_t> origcomps_;
   std::string written_name_;
+  std::int32_t name_at_ = 0;  // where the name starts in the statement
   // The argument list of the statement's variable (set numbers, or 0 and an
   // element name), when it has one.
   std::int32_t narg_ = 0;
@@ -218,6 +219,7 @@ bool reader::choose(const keyword_row& row, std::int32_t& positn) {
   const std::int32_t name_start = next;
   if (!word_at(name_start, w, start, next)) return termination::status_stop(tag, "E-Invalid shock statement",
                                                                             termination::user_err_id, errmes_);
+  name_at_ = start;
   const auto paren = w.find('(');
   which_ = 'a';
   number_ = 0;
@@ -471,6 +473,7 @@ bool reader::statement(const keyword_row& row) {
       say("%% For information only. No components of variable '" + lit(written_name_));
       say("  are exogenous, so none will be shocked.");
     } else {
+      mark(name_at_);
       say(R"(\\n No components of ')" + lit(written_name_) + "' are exogenous.");
       say(" Hence none can be chosen to be shocked.");
       return termination::status_stop(tag, "E-Invalid shock statement", termination::user_err_id, errmes_);

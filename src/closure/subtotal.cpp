@@ -52,6 +52,17 @@ void write_subtotal(const lnuist_args& a, std::int32_t number, std::string_view 
          errmes);
 }
 
+// Subtotal number sums over components of the variable that no shock
+// statement shocks: a warning naming it.
+void not_shocked(std::int32_t number, std::string_view variable, termination::status_ref errmes) {
+  const std::string name = kr_output::literal_text(fixed_text::trim_right(variable));
+  kr_output::kr_to_out("t", 0, R"(\\n %%WARNING. Subtotal number )", std::to_string(number), " names '", name,
+                       "', but no shock statement shocks");
+  kr_output::kr_to_out("t", 0, "  the components of '", name, "' it sums over: they add nothing to the subtotal.");
+  termination::krwrn("in", 1);
+  errmes.set("W-Subtotal " + std::to_string(number) + " sums over unshocked " + name);
+}
+
 // Finds the next "subtotal" statement not yet taken without taking it.
 bool next_statement(const krcm::cmf_store& cm, termination::status_ref errmes) {
   std::int32_t n = 0;
@@ -140,6 +151,7 @@ void lnuist(const lnuist_args& a, const krcm::cmf_store& cm, termination::status
                          static_cast<std::int32_t>(a.subset.size()), 1, a.subset, errmes);
     std::int32_t kpos = 0;
     for (std::int32_t v = 1; v <= a.nvar; ++v) {
+      const bool chosen = a.sbcomp[at(v)] > 0;
       for (std::int32_t j = 1; j <= a.vectle[at(v)]; ++j) {
         ++kpos;
         if (a.subset[at(kpos)] == 'y' && a.bigset[at(kpos)] == 'n') {
@@ -147,6 +159,9 @@ void lnuist(const lnuist_args& a, const krcm::cmf_store& cm, termination::status
           --a.sbcomp[at(v)];
         }
       }
+      // A variable none of whose chosen components is shocked adds nothing
+      // to the subtotal. Said once, when the statement is first read.
+      if (chosen && a.sbcomp[at(v)] == 0 && !a.reexamineall) not_shocked(n, (*a.var)(v), errmes);
     }
     if (kpos != ncol) {
       termination::status_stop(tag, "E-KPOS,NCOL problem", termination::prog_err_id, errmes);

@@ -130,6 +130,7 @@ bool in_range(swap_check& w, const swap_side& s) {
   for (std::int32_t j = 1; j <= s.ncmp; ++j) {
     const std::int32_t k = s.comm[at(j)];
     if (k < 1 || k > w.m.ncomp[at(s.v)]) {
+      show_statement(w);
       say(w.header);
       say(" Component " + num(k) + " is not in range of valid components for " + s.name + ".");
       swap_failed(w);
@@ -233,6 +234,7 @@ void encksw(std::int32_t /*mmcomp*/, std::string_view vname1, std::span<const st
   w.header = "\\\\n Swap of components of variables '" + left.name + "' and '" + right.name + "' failed because:";
   for (const swap_side* s : {&left, &right}) {
     if (s->ncv > s->size) {
+      show_statement(w);
       say(w.header);
       say(" The number of swap components (" + num(s->ncv) + ") of '" + s->name + "' is greater than");
       say(" the total number of components of '" + s->name + "', (" + num(s->size) + ").");
@@ -241,6 +243,7 @@ void encksw(std::int32_t /*mmcomp*/, std::string_view vname1, std::span<const st
     }
   }
   if (left.ncv != right.ncv) {
+    show_statement(w);
     say("\\\\n Number of components to be swapped between '" + left.name + "'\\\\n  and '" + right.name +
         "' not compatible.");
     say(" This is because the number of swap components (" + num(left.ncv) + ") of  on the left hand side");

@@ -174,6 +174,10 @@ void shock_processing(run_context& c, termination::status_ref st) {
   a.closure_failed = c.pass.points.closure_failed;
   shock_driver::qgshk(a, r.cm, st);
   if (st.is_error()) return;
+  if (r.md.shock_notes != nullptr && !a.closure_analysis) {
+    r.md.shock_notes(c.step, st);
+    if (st.is_error()) return;
+  }
   if (a.closure_analysis && a.closure_failed) {
     pass_over_subtotals(c.step, r.cm, st);
     return;

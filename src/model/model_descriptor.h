@@ -139,6 +139,9 @@ struct model_descriptor {
   // The model the blocks were made for (none without blocks: any model's
   // Auxiliary files are read).
   std::optional<model_counts> counts;
+  // What the run says about the shocks once the shock statements are read
+  // (nullptr: nothing); a warning in its status text.
+  void (*shock_notes)(const step_data::step_columns&, termination::status_ref) = nullptr;
 };
 
 // The descriptor of the program's model.

@@ -43,6 +43,7 @@
 #include "model/model_run.h"
 #include "model/pass_parts.h"
 #include "model/run_control.h"
+#include "model/shock_notes.h"
 #include "model/simulation_setup.h"
 #include "model/storage_hooks.h"
 #include "runfiles/aux_open.h"
@@ -615,6 +616,7 @@ const model_descriptor& trov_model() {
       // The model the blocks were made for: its Auxiliary files must agree.
       .counts = model_counts{.numig = 1681, .numfm = 371, .numrd = 55, .numwr = 0, .numds = 0,
                              .numcs = 401, .numvc = 304, .numeq = 301, .numst = 55, .numss = 139},
+      .shock_notes = shock_notes::capital_goods_tax,
   };
   return d;
 }
