@@ -10,6 +10,7 @@
 #include "base/fortran_format.h"
 #include "base/run_state.h"
 #include "base/stop.h"
+#include "base/termination.h"
 
 namespace termination_types {
 namespace {
@@ -100,6 +101,54 @@ void deactivate_error_handling(std::string_view rname) {
       return;
     }
   }
+}
+
+bool names_the_lhs(std::string_view status) { return status.find("LHS") != std::string_view::npos; }
+
+bool takes(context c, int error_type, std::string_view status) {
+  if (error_type == termination::signal_err_id) return false;
+  switch (c) {
+    case context::servant:
+      return false;
+    case context::closure_analysis:
+      return true;
+    case context::first_lu_store:
+      return error_type == termination::alloc_err_id;
+    case context::expression_walk:
+      return error_type == termination::prog_err_id || error_type == termination::user_err_id;
+    case context::singular_step:
+      return names_the_lhs(status);
+  }
+  return false;
+}
+
+namespace {
+constexpr context all_contexts[] = {context::servant, context::closure_analysis, context::first_lu_store,
+                                    context::expression_walk, context::singular_step};
+}  // namespace
+
+std::string_view name_of(context c) {
+  switch (c) {
+    case context::servant: return "IsSlave";
+    case context::closure_analysis: return "qgmven1clos";
+    case context::first_lu_store: return "qgprog_first_lu_store";
+    case context::expression_walk: return "qgier_walk";
+    case context::singular_step: return "qgmveqb1_sing";
+  }
+  return {};
+}
+
+std::vector<context> open_contexts() {
+  std::vector<context> open;
+  const std::int32_t n = kr_list_str::list_str_size(g.extra_output);
+  for (std::int32_t i = 1; i <= n; ++i) {
+    const std::string name = fixed_text::pad(kr_list_str::list_str_get(g.extra_output, i).view(), 30);
+    const std::string_view trimmed = fixed_text::trim_right(name);
+    for (const context c : all_contexts) {
+      if (trimmed == name_of(c)) open.push_back(c);
+    }
+  }
+  return open;
 }
 
 }  // namespace termination_types

@@ -144,7 +144,7 @@ part_result solve(run_context& c, termination::status_ref st, step_routine step)
   // after the first subinterval redoes the subinterval; otherwise the error
   // is stopped for again, as a user error, once the context is closed.
   {
-    termination_types::error_context singular("qgmveqb1_sing");
+    termination_types::error_context singular(termination_types::context::singular_step);
     step(a, st);
   }
 
