@@ -105,38 +105,45 @@ void deactivate_error_handling(std::string_view rname) {
 
 bool names_the_lhs(std::string_view status) { return status.find("LHS") != std::string_view::npos; }
 
-bool takes(context c, int error_type, std::string_view status) {
-  if (error_type == termination::signal_err_id) return false;
-  switch (c) {
-    case context::servant:
-      return false;
-    case context::closure_analysis:
-      return true;
-    case context::first_lu_store:
-      return error_type == termination::alloc_err_id;
-    case context::expression_walk:
-      return error_type == termination::prog_err_id || error_type == termination::user_err_id;
-    case context::singular_step:
-      return names_the_lhs(status);
+namespace {
+
+// Each context: its name in the list, and its rule, the stops it takes (by
+// class and status text; a signal's stop is taken by none, see takes).
+struct context_row {
+  context which;
+  std::string_view name;
+  bool (*takes)(int error_type, std::string_view status);
+};
+
+constexpr context_row context_rows[] = {
+    // The servant's: its stop writes the master's stop file, and the run ends.
+    {context::servant, "IsSlave", [](int, std::string_view) { return false; }},
+    {context::closure_analysis, "qgmven1clos", [](int, std::string_view) { return true; }},
+    // The main program reports the memory asked for, then stops.
+    {context::first_lu_store, "qgprog_first_lu_store",
+     [](int error_type, std::string_view) { return error_type == termination::alloc_err_id; }},
+    // The arithmetic-error report goes on, the failure a warning of it.
+    {context::expression_walk, "qgier_walk",
+     [](int error_type, std::string_view) {
+       return error_type == termination::prog_err_id || error_type == termination::user_err_id;
+     }},
+    {context::singular_step, "qgmveqb1_sing", [](int, std::string_view status) { return names_the_lhs(status); }},
+};
+
+const context_row& row_of(context c) {
+  for (const context_row& row : context_rows) {
+    if (row.which == c) return row;
   }
-  return false;
+  termination::immediate_stop("ERROR_CONTEXT: a context without a row");
 }
 
-namespace {
-constexpr context all_contexts[] = {context::servant, context::closure_analysis, context::first_lu_store,
-                                    context::expression_walk, context::singular_step};
 }  // namespace
 
-std::string_view name_of(context c) {
-  switch (c) {
-    case context::servant: return "IsSlave";
-    case context::closure_analysis: return "qgmven1clos";
-    case context::first_lu_store: return "qgprog_first_lu_store";
-    case context::expression_walk: return "qgier_walk";
-    case context::singular_step: return "qgmveqb1_sing";
-  }
-  return {};
+bool takes(context c, int error_type, std::string_view status) {
+  return error_type != termination::signal_err_id && row_of(c).takes(error_type, status);
 }
+
+std::string_view name_of(context c) { return row_of(c).name; }
 
 std::vector<context> open_contexts() {
   std::vector<context> open;
@@ -144,8 +151,8 @@ std::vector<context> open_contexts() {
   for (std::int32_t i = 1; i <= n; ++i) {
     const std::string name = fixed_text::pad(kr_list_str::list_str_get(g.extra_output, i).view(), 30);
     const std::string_view trimmed = fixed_text::trim_right(name);
-    for (const context c : all_contexts) {
-      if (trimmed == name_of(c)) open.push_back(c);
+    for (const context_row& row : context_rows) {
+      if (trimmed == row.name) open.push_back(row.which);
     }
   }
   return open;

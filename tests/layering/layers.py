@@ -419,16 +419,17 @@ def group_circle_problems(root, allowed=None):
 
 
 # The error-handling contexts are values of termination_types::context; the
-# table (CONTEXT_TABLE, its name_of) alone spells their names in the list,
-# and no other source names a context by its text. Which stops a context
-# takes is decided by its rule (termination_types::takes) and by the fatal
-# stop's visit of the open contexts (CONTEXT_RULES): neither matches the
-# stop's status text against a literal text itself; a rule that looks at the
-# text does so through a routine of its own, named and tested
+# table of contexts (CONTEXT_TABLE: a row of each, its name and its rule)
+# alone spells their names in the list, and no other source names a context
+# by its text. Which stops a context takes is decided by its rule, in the
+# table, and by the fatal stop's visit of the open contexts (CONTEXT_RULES:
+# the functions, and None for the table's own rows): none of them matches a
+# text against a literal itself; a rule that looks at the stop's status text
+# does so through a routine of its own, named and tested
 # (termination_types::names_the_lhs).
 CONTEXT_TABLE = "base/termination_types.cpp"
-CONTEXT_RULES = (("base/termination_types.cpp", "takes"), ("startup/fatal_stop.cpp", "error_stop_steps"))
-CONTEXT_NAME = re.compile(r'case\s+context::\w+\s*:\s*return\s+"([^"\n]+)"')
+CONTEXT_RULES = {"base/termination_types.cpp": (None, "takes", "row_of"), "startup/fatal_stop.cpp": ("error_stop_steps",)}
+CONTEXT_NAME = re.compile(r'\{\s*context::\w+\s*,\s*"([^"\n]+)"')
 LITERAL = r'"[^"\n]*"'
 TEXT_MATCH = re.compile(r"\b(?:find|rfind|find_first_of|find_last_of|starts_with|ends_with|contains|compare|search|"
                         r"strstr|strncmp|strcmp|regex_search|regex_match)\s*\([^;{}]*?%s|%s\s*[=!]=|[=!]=\s*%s"
@@ -436,7 +437,7 @@ TEXT_MATCH = re.compile(r"\b(?:find|rfind|find_first_of|find_last_of|starts_with
 
 
 def context_problems(root):
-    """A context named by its text outside the table, and a rule that matches a stop's text itself."""
+    """A context named by its text outside the table, and a rule that matches a text itself."""
     src = pathlib.Path(root) / "src"
     table = src / CONTEXT_TABLE
     if not table.is_file():
@@ -452,14 +453,17 @@ def context_problems(root):
                 if text[m.start() + 1:m.end() - 1] in names:
                     out.append("%s:%d: names the context \"%s\" by its text, not by termination_types::context" % (
                         rel, clean.count("\n", 0, m.start()) + 1, text[m.start() + 1:m.end() - 1]))
-        rules = [fn for f, fn in CONTEXT_RULES if f == rel]
-        for kind, name, hs, o, c, head, enc in gen_name_map.scan(clean) if rules else ():
-            if kind != "function" or name.split("::")[-1] not in rules:
-                continue
-            for m in TEXT_MATCH.finditer(clean, o, c):
+        rules = CONTEXT_RULES.get(rel)
+        if not rules:
+            continue
+        functions = [(o, c, name.split("::")[-1]) for kind, name, hs, o, c, head, enc in gen_name_map.scan(clean)
+                     if kind == "function" and all(k == "namespace" for k, _ in enc)]
+        for m in TEXT_MATCH.finditer(clean):
+            owner = next((name for o, c, name in functions if o < m.start() < c), None)
+            if owner in rules:
                 out.append("%s:%d: %s matches a literal text (a context by its name, a stop by its status text), "
                            "not a context's value or its named rule" % (
-                               rel, clean.count("\n", 0, m.start()) + 1, name.split("::")[-1]))
+                               rel, clean.count("\n", 0, m.start()) + 1, owner or "the table of contexts"))
     return out
 
 

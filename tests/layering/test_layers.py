@@ -189,12 +189,13 @@ class ContextsTest(unittest.TestCase):
     def test_the_source_tree_names_contexts_by_value_and_matches_texts_through_named_rules(self):
         self.assertEqual(layers.context_problems(ROOT), [])
 
-    TABLE = ('std::string_view name_of(context c) {\n  switch (c) {\n'
-             '    case context::closure_analysis: return "qgmven1clos";\n'
-             '    case context::singular_step: return "qgmveqb1_sing";\n  }\n  return {};\n}\n'
-             'bool names_the_lhs(std::string_view status) { return status.find("LHS") != npos; }\n'
-             "bool takes(context c, int k, std::string_view status) {\n"
-             "  if (c == context::singular_step) return names_the_lhs(status);\n  return true;\n}\n")
+    TABLE = ('bool names_the_lhs(std::string_view status) { return status.find("LHS") != npos; }\n'
+             "struct context_row { context which; std::string_view name; bool (*takes)(int, std::string_view); };\n"
+             "constexpr context_row context_rows[] = {\n"
+             '    {context::closure_analysis, "qgmven1clos", [](int, std::string_view) { return true; }},\n'
+             '    {context::singular_step, "qgmveqb1_sing",\n'
+             "     [](int, std::string_view status) { return names_the_lhs(status); }},\n};\n"
+             "bool takes(context c, int k, std::string_view status) { return k != 9 && row_of(c).takes(k, status); }\n")
     STOP = ("void error_stop_steps(std::string_view caller, std::string& status, int k) {\n"
             "  for (const context c : open_contexts()) {\n"
             '    if (takes(c, k, status)) out("  (ERROR RETURN FROM ROUTINE:QGSIM)");\n  }\n}\n')
@@ -208,7 +209,12 @@ class ContextsTest(unittest.TestCase):
             "the rule matches the text itself": (
                 {"base/termination_types.cpp": self.TABLE.replace(
                     "return names_the_lhs(status);", 'return status.find("LHS") != npos;')},
-                ["base/termination_types.cpp:10: takes matches a literal text (a context by its name, a stop by "
+                ["base/termination_types.cpp:6: the table of contexts matches a literal text (a context by its "
+                 "name, a stop by its status text), not a context's value or its named rule"]),
+            "the stop's rule matches it in takes": (
+                {"base/termination_types.cpp": self.TABLE.replace(
+                    "return k != 9 &&", 'return status.starts_with("E-LHS") ||')},
+                ["base/termination_types.cpp:8: takes matches a literal text (a context by its name, a stop by "
                  "its status text), not a context's value or its named rule"]),
             "the stop compares the context's name": (
                 {"startup/fatal_stop.cpp": self.STOP.replace(
