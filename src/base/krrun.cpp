@@ -23,6 +23,7 @@ char& krrcon(int pos) {
   krrun_state& g = vars();
   if (pos < 1 || pos > static_cast<int>(g.krrcon.size())) {
     termination::error_stop(tag_krrcon, bad_position, termination::prog_err_id);
+    // Given back by a context: a spare character stands in for the position.
     g.spare_char = '?';
     return g.spare_char;
   }
@@ -33,6 +34,7 @@ std::int32_t& krrcni(int i) {
   krrun_state& g = vars();
   if (i < 1 || i > static_cast<int>(g.krrcni.size())) {
     termination::error_stop(tag_krrcni, bad_element, termination::prog_err_id);
+    // Given back by a context: a spare element stands in for the position.
     g.spare_int = -1;
     return g.spare_int;
   }

@@ -10,6 +10,7 @@
 #include "base/fortran_format.h"
 #include "base/run_state.h"
 #include "base/stop.h"
+#include "base/termination.h"
 
 namespace termination_types {
 namespace {
@@ -100,6 +101,61 @@ void deactivate_error_handling(std::string_view rname) {
       return;
     }
   }
+}
+
+bool names_the_lhs(std::string_view status) { return status.find("LHS") != std::string_view::npos; }
+
+namespace {
+
+// Each context: its name in the list, and its rule, the stops it takes (by
+// class and status text; a signal's stop is taken by none, see takes).
+struct context_row {
+  context which;
+  std::string_view name;
+  bool (*takes)(int error_type, std::string_view status);
+};
+
+constexpr context_row context_rows[] = {
+    // The servant's: its stop writes the master's stop file, and the run ends.
+    {context::servant, "IsSlave", [](int, std::string_view) { return false; }},
+    {context::closure_analysis, "qgmven1clos", [](int, std::string_view) { return true; }},
+    // The main program reports the memory asked for, then stops.
+    {context::first_lu_store, "qgprog_first_lu_store",
+     [](int error_type, std::string_view) { return error_type == termination::alloc_err_id; }},
+    // The arithmetic-error report goes on, the failure a warning of it.
+    {context::expression_walk, "qgier_walk",
+     [](int error_type, std::string_view) {
+       return error_type == termination::prog_err_id || error_type == termination::user_err_id;
+     }},
+    {context::singular_step, "qgmveqb1_sing", [](int, std::string_view status) { return names_the_lhs(status); }},
+};
+
+const context_row& row_of(context c) {
+  for (const context_row& row : context_rows) {
+    if (row.which == c) return row;
+  }
+  termination::immediate_stop("ERROR_CONTEXT: a context without a row");
+}
+
+}  // namespace
+
+bool takes(context c, int error_type, std::string_view status) {
+  return error_type != termination::signal_err_id && row_of(c).takes(error_type, status);
+}
+
+std::string_view name_of(context c) { return row_of(c).name; }
+
+std::vector<context> open_contexts() {
+  std::vector<context> open;
+  const std::int32_t n = kr_list_str::list_str_size(g.extra_output);
+  for (std::int32_t i = 1; i <= n; ++i) {
+    const std::string name = fixed_text::pad(kr_list_str::list_str_get(g.extra_output, i).view(), 30);
+    const std::string_view trimmed = fixed_text::trim_right(name);
+    for (const context_row& row : context_rows) {
+      if (trimmed == row.name) open.push_back(row.which);
+    }
+  }
+  return open;
 }
 
 }  // namespace termination_types

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/fixed_text.h"
 #include "base/m_list.h"
@@ -47,31 +48,58 @@ void destroy_file_termination_type();
 // First record with the unit, or null.
 file_termination* find_file_handle(std::int32_t unit_nr);
 
-// Error-handling contexts.
+// Error-handling contexts, kept by name in the list above.
 void activate_error_handling(std::string_view rname);
 // Removes the first context equal to rname (ASCII letter case ignored).
 void deactivate_error_handling(std::string_view rname);
 
+// The error-handling contexts of the program. A caller that can go on after
+// a failure of its next step opens one around the step (error_context,
+// below); the fatal stop asks every open context, in order of opening,
+// whether it takes the stop (takes), and a stop that one takes returns to
+// its caller with its status text set, the callers up to the opener
+// returning with it; each opener says what it then does. A signal's stop is
+// taken by none. Each context, its name in the list and the stops it takes:
+enum class context {
+  servant,           // "IsSlave": none; its stop first writes the master's
+                     // stop file (model/command_words.cpp, the whole run)
+  closure_analysis,  // "qgmven1clos": every stop, after the closure-only
+                     // message (model/closure_point.cpp, around qgen)
+  first_lu_store,    // "qgprog_first_lu_store": allocation failures
+                     // (model/pass_memory.cpp, around allmnz2)
+  expression_walk,   // "qgier_walk": internal program errors and user errors
+                     // (diagnostics/aritherror_expression.cpp)
+  singular_step,     // "qgmveqb1_sing": stops whose status text names the
+                     // left-hand side (names_the_lhs), after the common error
+                     // format under "QGSIM" (model/solve_part.cpp, around qgeqb)
+};
+
+// The rule of the singular-step context: the status text holds "LHS" (letter
+// case counts). The step's stops of a left-hand side it cannot use say so in
+// their texts (lu/failure_reports.h and the others that name the LHS).
+bool names_the_lhs(std::string_view status);
+
+// Whether the open context takes a stop of the class with the status text.
+bool takes(context c, int error_type, std::string_view status);
+
+// The context's name in the list of active contexts.
+std::string_view name_of(context c);
+
+// The open contexts, in order of opening, that the list names: each item
+// taken as a 30-character text and compared exactly (letter case counts,
+// trailing blanks do not); a name that is no context's is left out.
+std::vector<context> open_contexts();
+
 // An error-handling context open while the object lives: the constructor
 // activates it, the destructor removes it, on every way out of the opener's
 // block, an exception included, so that no context outlives the routine that
-// opened it. The program opens its contexts only through this object. What a
-// context gives back is decided by the fatal stop's steps
-// (startup/fatal_stop.cpp, error_stop_steps):
-//   "qgmven1clos"            every stop except a signal's (model/closure_point.cpp)
-//   "qgprog_first_lu_store"  allocation failures (model/pass_memory.cpp)
-//   "qgier_walk"             internal program errors and user errors
-//                            (diagnostics/aritherror_expression.cpp)
-//   "qgmveqb1_sing"          stops whose status text holds "LHS" (model/solve_part.cpp)
-//   "IsSlave"                none: the servant's stop writes its report to the
-//                            master and ends the run (model/command_words.cpp)
-// A stop given back returns to its caller with its status text set, and the
-// callers up to the opener return with it; each opener says what it then does.
+// opened it. The program and its tests open the contexts only through this
+// object.
 class error_context {
  public:
-  // Opens the context rname; with open false the object does nothing (a
-  // context that only some runs have).
-  explicit error_context(std::string_view rname, bool open = true) : name_(open ? rname : std::string_view()) {
+  // Opens the context; with open false the object does nothing (a context
+  // that only some runs have).
+  explicit error_context(context c, bool open = true) : name_(open ? name_of(c) : std::string_view()) {
     if (open) activate_error_handling(name_);
   }
   ~error_context() { close(); }
@@ -83,9 +111,9 @@ class error_context {
     if (!name_.empty()) deactivate_error_handling(name_);
     name_.clear();
   }
-  // A context opened for the rest of the run, never closed (the servant's
-  // "IsSlave": every later stop of the run is the servant's).
-  static void open_for_run(std::string_view rname) { activate_error_handling(rname); }
+  // A context opened for the rest of the run, never closed (the servant's:
+  // every later stop of the run is the servant's).
+  static void open_for_run(context c) { activate_error_handling(name_of(c)); }
 
  private:
   // The name, empty when not opened. Closing allocates nothing: the list's

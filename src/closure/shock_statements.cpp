@@ -418,6 +418,7 @@ bool reader::homogeneity_shocks() {
     } else {
       ok = termination::status_stop(tag, "E-Only change and percent-change allowed here",
                                     termination::prog_err_id, errmes_);
+      // Given back by a context: no statement for this component (ok is false).
       break;
     }
     krcsca(text, k.mmcmch, "MMCMCH", *k.cmch, 0, st_.text);

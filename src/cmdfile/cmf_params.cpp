@@ -76,6 +76,7 @@ line_result replace_placeholders(std::string& line, std::string_view cmfname, te
           kr_output::literal_text(fixed_text::trim_right(cmfname)), dq, ".");
       termination::status_stop(qgrwcmf_tag, "E-Command-line parameter values replace without end",
                                termination::user_err_id, errmes);
+      // Given back by a context: the reader stops reading the Command file.
       r.stop = true;
       return r;
     }
@@ -104,6 +105,7 @@ line_result replace_placeholders(std::string& line, std::string_view cmfname, te
     krmanref::manreftt("cmfparm", "", errmes);
     termination::status_stop(qgrwcmf_tag, "E-New Line too long after command-line parameter substitution",
                              termination::user_err_id, errmes);
+    // Given back by a context: the reader stops reading the Command file.
     r.stop = true;
   }
   return r;
@@ -113,6 +115,7 @@ line_result replace_placeholders(std::string& line, std::string_view cmfname, te
 void read_failed(std::int32_t unit, int ios, termination::status_ref errmes) {
   krbas1::vars().iomsgstring = fio::last_message(unit);
   termination::error_stop(qgrwcmf_tag, errmes.view(), termination::read_err_id, ios, unit);
+  // Given back by a context: stopped again, as the user's error.
   termination::error_stop(qgrwcmf_tag, errmes.view(), termination::user_err_id);
 }
 
@@ -268,6 +271,7 @@ void qgrwcmf(std::string_view thiscmfname, krrun::field_ref newcmfname, terminat
       const int ios = fio::write_line(newunit, out);
       if (ios != 0) {
         termination::error_stop(qgrwcmf_tag, errmes.view(), termination::write_err_id, ios, newunit);
+        // Given back by a context: stopped again, as the user's error.
         termination::error_stop(qgrwcmf_tag, errmes.view(), termination::user_err_id);
         return;
       }

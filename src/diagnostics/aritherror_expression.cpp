@@ -28,7 +28,6 @@ namespace aritherror {
 namespace {
 
 constexpr std::string_view tag = "QGIER";
-constexpr std::string_view walk_context = "qgier_walk";
 
 // The operation kind the walker looks for, by error code.
 std::string_view error_type_of(std::int32_t ier) {
@@ -117,7 +116,7 @@ std::vector<std::int32_t> statement_operands(std::int32_t ier, std::int32_t axtu
       // follow); the walk returns with the status as it tests it. Here the
       // error becomes a warning of the report and the report goes on without
       // the expression. A stop of another class ends the run.
-      termination_types::error_context walk(walk_context);
+      termination_types::error_context walk(termination_types::context::expression_walk);
       expression_walker::qbrwov2(w, m, r, errmes);
     }
     if (errmes.is_error()) {
@@ -250,7 +249,7 @@ std::vector<std::int32_t> expression_operands(std::int32_t ier, std::int32_t axt
   const std::string entry(errmes.view());
   std::vector<std::int32_t> operands;
   {
-    termination_types::error_context walk(walk_context);
+    termination_types::error_context walk(termination_types::context::expression_walk);
     operands = statement_operands(ier, axtun, name, kind, actp, errmes);
   }
   if (errmes.is_error()) {

@@ -790,6 +790,7 @@ void write_full(std::int32_t unitnr, har_arrays::view1d<const Mem> array, indexi
   if ((held > 0 || writesize == 0) && !emit(__LINE__)) return;
   if (!rweh::check_write(tags.full, __LINE__, stage.flush())) return;
   if (written != writesize) termination::error_stop(tags.full, msg_total, termination::prog_err_id);
+  // Given back by a context: the count of records is checked too.
   if (nrec != 0) termination::error_stop(tags.full, msg_nrec, termination::prog_err_id);
 }
 
@@ -880,6 +881,7 @@ void write_sparse(std::int32_t unitnr, har_arrays::view1d<const Mem> array, inde
   if ((held > 0 || nnon_zero == 0) && !emit(__LINE__)) return;
   if (!rweh::check_write(tags.sparse, __LINE__, stage.flush())) return;
   if (written != nnon_zero) termination::error_stop(tags.sparse, msg_total, termination::prog_err_id);
+  // Given back by a context: the count of records is checked too.
   if (nrec != 0) termination::error_stop(tags.sparse, msg_nrec, termination::prog_err_id);
 }
 

@@ -347,6 +347,7 @@ void write_strings(std::int32_t unit, Visit&& visit, std::int64_t nstrings, std:
   if (failed) return;
   if ((held > 0 || expected == 0) && !emit(__LINE__)) return;
   if (written != expected) termination::error_stop(tag, msg_total, termination::prog_err_id);
+  // Given back by a context: the count of records is checked too.
   if (nrec != 0) termination::error_stop(tag, msg_nrec, termination::prog_err_id);
 }
 

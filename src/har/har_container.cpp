@@ -56,6 +56,7 @@ void set_data_from(data_container& in_data, Args& args) {
     termination::error_stop(tag_set_header_data, "Character data needs character length as additional input",
                             termination::prog_err_id);
 
+  // Given back by a context: the container is set up all the same.
   // 2. A container that holds something is emptied first.
   if (in_data.index != nullptr || in_data.data_dim) data_container_destroy(in_data);
 
@@ -66,6 +67,7 @@ void set_data_from(data_container& in_data, Args& args) {
   if (args.index != nullptr) {
     if (args.data_dim)
       termination::error_stop(tag_set_header_data, "index and data_dim mutally exclusive", termination::prog_err_id);
+    // Given back by a context: the index is taken, data_dim left aside.
     indexing_types::indexer_retain(in_data.index, args.index);
     std::vector<std::int64_t> walk = indexing_types::walk_sizes(*args.index);
     std::size_t first = 0;
@@ -88,6 +90,7 @@ void set_data_from(data_container& in_data, Args& args) {
     }
     if (!fits)
       termination::error_stop(tag_set_header_data, "Number of elements exceeds 2147483647", termination::prog_err_id);
+    // Given back by a context: the sizes, cut to 2147483647, are kept.
     in_data.data_dim = std::move(sizes);
   } else if (args.data_dim) {
     std::int64_t n = 1;
@@ -123,6 +126,7 @@ void set_data_from(data_container& in_data, Args& args) {
   // 5. The values.
   if (in_data.thisdata != ' ')
     termination::error_stop(tag_set_header_data, "Multiple Data not allowed", termination::prog_err_id);
+  // Given back by a context: the new data take the place of the old.
   if (args.rdat) {
     in_data.thisdata = 'r';
     in_data.r_dat = *args.rdat;

@@ -66,6 +66,7 @@ bool copy_checks(std::int32_t acdim, bool gaps, std::span<const std::int32_t> ns
     for (std::int32_t i = 0; i < acdim; ++i) {
       if (fails(static_cast<std::size_t>(i))) {
         termination::error_stop(tag_checks, message, termination::prog_err_id);
+        // Given back by a context: the caller learns that the check failed.
         ok = false;
         return;
       }
@@ -81,6 +82,7 @@ bool copy_checks(std::int32_t acdim, bool gaps, std::span<const std::int32_t> ns
     const std::int64_t r = gaps ? product(dimoutarray, acdim) : product(numtousearray, acdim);
     if (r > sizeoutarray - stposoutarray + 1) {
       termination::error_stop(tag_checks, msg_out_small, termination::prog_err_id);
+      // Given back by a context: the caller learns that the check failed.
       ok = false;
     }
   }
@@ -348,6 +350,7 @@ void test_write_input(std::span<const std::int64_t> stposarray, std::span<const 
     const auto i = static_cast<std::size_t>(d);
     if (nssmap[i] > 0 && stposarray[i] != 1) {
       termination::error_stop(tag_checks, msg_map_start, termination::prog_err_id);
+      // Given back by a context: one report of this check, then the next check.
       break;
     }
   }
@@ -355,6 +358,7 @@ void test_write_input(std::span<const std::int64_t> stposarray, std::span<const 
     const auto i = static_cast<std::size_t>(d);
     if (stposarray[i] + numtousearray[i] - 1 > dimarray[i]) {
       termination::error_stop(tag_checks, msg_in_range, termination::prog_err_id);
+      // Given back by a context: one report of this check.
       break;
     }
   }

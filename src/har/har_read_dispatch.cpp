@@ -122,6 +122,7 @@ std::string char_to_data_str(char letter) {
     case 's': description = "String"; break;
     default:
       termination::error_stop(tag_describe, std::string(msg_unknown) + letter, termination::user_err_id);
+      // Given back by a context: the description stays blank.
       break;
   }
   return fixed_text::pad(description, description_width);

@@ -281,6 +281,7 @@ void write_v1_full(std::int32_t unitnr, har_arrays::view1d<const Mem> array, ind
   });
   if (failed) return;
   if (total != writesize) termination::error_stop(tags.full, msg_total, termination::prog_err_id);
+  // Given back by a context: the count of records is checked too.
   if (remaining != 0) termination::error_stop(tags.full, msg_nrec, termination::prog_err_id);
 }
 
@@ -343,6 +344,7 @@ void write_v1_sparse(std::int32_t unitnr, har_arrays::view1d<const Mem> array, i
   if (failed) return;
   if ((!positions.empty() || total == 0) && !emit(__LINE__)) return;
   if (written != total) termination::error_stop(tags.sparse, msg_total, termination::prog_err_id);
+  // Given back by a context: the count of records is checked too.
   if (nrec != 0) termination::error_stop(tags.sparse, msg_nrec, termination::prog_err_id);
 }
 

@@ -49,13 +49,13 @@ void lniflg(std::string_view caller, std::string_view whichr, std::int32_t iflag
     out("    appropriate or else there is an error in the model implementation.");
     if (rank) out("   (Structural rank is " + num(info[9]) + ".)");
     g.lhsing = true;
-    termination::status_stop(tag, "E-LHS structurally singular", termination::user_err_id, errmes);
+    termination::status_stop(tag, lu_failures::lhs_structurally_singular, termination::user_err_id, errmes);
   };
   auto numerical = [&](bool rank) {
     out("\\\\n  %% Left-hand-side matrix is NUMERICALLY singular.");
     if (rank) out("  (Numerical rank seems to be " + num(info[4]) + ".)");
     g.lhsing = true;
-    termination::status_stop(tag, "E-LHS numerically singular", termination::user_err_id, errmes);
+    termination::status_stop(tag, lu_failures::lhs_numerically_singular, termination::user_err_id, errmes);
   };
   const std::string nc = trim(namec), nr = trim(namer);
   auto not_enough = [] {

@@ -13,6 +13,11 @@
 
 namespace lu_failures {
 
+// Status texts of the step that name the left-hand side: under the
+// singular-step context their stops come back (termination_types::names_the_lhs).
+inline constexpr std::string_view lhs_structurally_singular = "E-LHS structurally singular";
+inline constexpr std::string_view lhs_numerically_singular = "E-LHS numerically singular";
+
 // COMMON qgsin1: the left-hand side was found singular.
 struct qgsin1_state {
   bool lhsing = false;

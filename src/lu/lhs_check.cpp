@@ -46,7 +46,7 @@ void lnflhm(std::string_view caller, std::span<const fixed_text::text<15>> vnam,
     return false;
   };
   if (bad_pointers()) {
-    termination::status_stop(tag, "E-Column pointers of the LHS out of range", termination::prog_err_id, errmes);
+    termination::status_stop(tag, lu_check::lhs_pointers_out_of_range, termination::prog_err_id, errmes);
     return;
   }
 
@@ -129,7 +129,7 @@ void lnflhm(std::string_view caller, std::span<const fixed_text::text<15>> vnam,
     out("   at least one row or column contains no entries.");
     out("  See above for detailed information about which row(s) and/or column(s).");
     lu_failures::qgsin1().lhsing = true;
-    termination::status_stop(tag, "E-One row or column of LHS matrix has no entries", termination::user_err_id,
+    termination::status_stop(tag, lu_check::lhs_row_or_column_empty, termination::user_err_id,
                              errmes);
     return;
   }

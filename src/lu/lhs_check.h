@@ -16,6 +16,11 @@
 
 namespace lu_check {
 
+// Status texts of the step that name the left-hand side: under the
+// singular-step context their stops come back (termination_types::names_the_lhs).
+inline constexpr std::string_view lhs_pointers_out_of_range = "E-Column pointers of the LHS out of range";
+inline constexpr std::string_view lhs_row_or_column_empty = "E-One row or column of LHS matrix has no entries";
+
 // caller "qg" or "ln". The variables of the condensed system: names vnam,
 // numbers of components vectle, numbers of endogenous components orendc with
 // the component list orendl (torndl entries used, capacity mmaxli; a variable

@@ -37,6 +37,7 @@ void write_range(std::int32_t unit, std::int32_t from, std::int32_t to, terminat
     lu_intake::write_entry(unit, s.eqcoef[at(k)], s.eqrow[at(k)], s.eqcol[at(k)], ios);
     if (ios != 0) {
       termination::error_stop(tag, errmes.view(), termination::write_err_id, ios, unit);
+      // Given back by a context: stopped again, as the user's error.
       termination::error_stop(tag, errmes.view(), termination::user_err_id);
       return;
     }
@@ -58,6 +59,7 @@ void read_range(std::int32_t unit, std::int32_t from, std::int32_t to, terminati
     }
     if (ios != 0) {
       termination::error_stop(tag, errmes.view(), termination::read_err_id, ios, unit);
+      // Given back by a context: stopped again, as the user's error.
       termination::error_stop(tag, errmes.view(), termination::user_err_id);
       return;
     }

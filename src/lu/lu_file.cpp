@@ -292,7 +292,7 @@ lu_read lnrlu(std::int32_t oldnvu, std::int32_t n, const lu_in& in, termination:
       kr_output::kr_to_out_1("t", 0,
                              "\\\\n %% Cannot use this LU file since the number of LHS nonzeros when\\\\n  LU decomp was "
                              "calculated is different from the \\\\n   current number of LHS nonzeros.\\\\n");
-      termination::status_stop(tag_r, "E-LHSNZ mismatch on LU file", termination::user_err_id, errmes);
+      termination::status_stop(tag_r, lu_file::lhsnz_mismatch, termination::user_err_id, errmes);
       return r;
     }
   } else {

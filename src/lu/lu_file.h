@@ -25,6 +25,10 @@
 
 namespace lu_file {
 
+// Status texts of the step that name the left-hand side: under the
+// singular-step context their stops come back (termination_types::names_the_lhs).
+inline constexpr std::string_view lhsnz_mismatch = "E-LHSNZ mismatch on LU file";
+
 // The decomposition as written: idisp(2) is the number of factor entries
 // (with MA48 the storage its factorisation reported).
 struct lu_out {

@@ -126,6 +126,7 @@ struct ma50b_factorising {
     permq = iq[1] > 0;
     if (ad->holdint[0] != 1) {
       termination::status_stop("MA50BG", "E-Unexpected value of HoldInt50B(1)", termination::prog_err_id, *ad->errmes);
+      // Given back by a context: the caller sees the failure in info(1).
       info[1] = -99;
       return -1;
     }
@@ -134,6 +135,7 @@ struct ma50b_factorising {
     info[1] = 0;
     if (s.drop != 0 && s.drop != 1) {
       termination::status_stop("MA50BG", "E-Unexpected HoldInt50B(3) value", termination::prog_err_id, *ad->errmes);
+      // Given back by a context: the caller sees the failure in info(1).
       info[1] = -99;
       return -1;
     }
@@ -143,6 +145,7 @@ struct ma50b_factorising {
     if (extra < 1) {
       out_t("\\\\n [MA50BG. LFACT=" + istr(lfact) + ", PreviousLFACT=" + istr(prev) + ".]");
       termination::status_stop("MA50BG", "E-Expect LFACTExtra > 0", termination::prog_err_id, *ad->errmes);
+      // Given back by a context: the caller sees the failure in info(1).
       info[1] = -99;
       return -1;
     }
@@ -159,6 +162,7 @@ struct ma50b_factorising {
     if (s.il1 - s.iu2 <= m) {
       termination::status_stop("MA50BG", "E-Reallocation does not solve problem", termination::prog_err_id,
                                *ad->errmes);
+      // Given back by a context: the caller sees the failure in info(1).
       info[1] = -99;
       return -1;
     }
@@ -232,6 +236,7 @@ struct ma50b_factorising {
     termination::status_stop("MA50BG",
                              job == 2 ? "E-LFACT too small. Full column case [JOB=2]" : "E-LFACT too small. Full column case",
                              termination::prog_err_id, *ad->errmes);
+    // Given back by a context: the caller sees the failure in info(1).
     info[1] = -99;
     return false;
   }
@@ -372,6 +377,7 @@ struct ma50b_factorising {
         out_t(" [Current value of LFACT is " + istr(lfact) + ". Now need to add " +
               istr(static_cast<i64>(s.iu2) + 1 + m - il1) + " to it.]");
         termination::status_stop("MA50BG", "E-MinMMNZ too large", termination::user_err_id, *ad->errmes);
+        // Given back by a context: the caller sees the failure in info(1).
         info[1] = -99;
         return false;
       }

@@ -38,6 +38,7 @@ void write_or_stop(placement& p, std::int32_t unit, float v, std::int32_t row, s
   kr_output::kr_to_out("t", 0, "At write error, TOTNZ=", std::to_string(p.totnz_at_entry),
                        " (may not be quite up-to-date)");
   termination::error_stop(p.tag, errmes.view(), termination::write_err_id, ios, unit);
+  // Given back by a context: stopped again, as the user's error.
   termination::error_stop(p.tag, errmes.view(), termination::user_err_id);
 }
 }  // namespace

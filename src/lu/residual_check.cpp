@@ -264,7 +264,7 @@ void term_sums(std::int32_t n, lhs_source& src, const sums& s, const kept_sums& 
       return;
     }
     if (row < 1 || row > n || col < 1 || col > n) {
-      termination::status_stop(tag_lnrsid, "E-Entry of the LHS work file out of range", termination::prog_err_id,
+      termination::status_stop(tag_lnrsid, lu_residual::lhs_work_entry_out_of_range, termination::prog_err_id,
                                errmes);
       return;
     }

@@ -21,6 +21,10 @@
 
 namespace lu_residual {
 
+// Status texts of the step that name the left-hand side: under the
+// singular-step context their stops come back (termination_types::names_the_lhs).
+inline constexpr std::string_view lhs_work_entry_out_of_range = "E-Entry of the LHS work file out of range";
+
 // Equation warnings of the run (COMMON lnwens).
 struct lnwens_state {
   std::int32_t nwens = 0;

@@ -308,7 +308,7 @@ bool tear(std::string_view tearcase, const tear_inputs& in, tear_result& out, te
   out.eqcoefcopy.assign(in.eqcoef.begin(), in.eqcoef.begin() + static_cast<std::ptrdiff_t>(eqnz));
   for (std::size_t i = 0; i < eqnz; ++i) {
     if (!in_range(in.eqrow[i]) || !in_range(in.eqcol[i]))
-      return stop("E-Stored row or column outside the LHS", termination::prog_err_id);
+      return stop(lu_tear::stored_outside_the_lhs, termination::prog_err_id);
   }
   bool issbbd = true;
   const auto block_of = [ns](const std::vector<std::int32_t>& ptr, std::int32_t k) {

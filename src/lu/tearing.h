@@ -27,6 +27,10 @@
 
 namespace lu_tear {
 
+// Status texts of the step that name the left-hand side: under the
+// singular-step context their stops come back (termination_types::names_the_lhs).
+inline constexpr std::string_view stored_outside_the_lhs = "E-Stored row or column outside the LHS";
+
 // The tables the tearing reads; element k-1 of a span holds item k.
 struct tear_inputs {
   // Sets: names, sizes, position of the first element in stel, element names.

@@ -78,7 +78,7 @@ void write_tear_files(tear_result& t, const output_inputs& in, termination::stat
   opflpn(lhsun, cut(stem + ".LHS"), "new", "header", ok, errmes);
   if (!ok) {
     krunit("end", lhsun, errmes);
-    termination::status_stop(tag, "E-Unable to open LHS file", termination::prog_err_id, errmes);
+    termination::status_stop(tag, lu_tear::lhs_file_not_opened, termination::prog_err_id, errmes);
     return;
   }
   auto put_i = [&](std::string_view h, std::span<const std::int32_t> v, std::string_view lname) {

@@ -23,6 +23,10 @@
 
 namespace lu_tear {
 
+// Status texts of the step that name the left-hand side: under the
+// singular-step context their stops come back (termination_types::names_the_lhs).
+inline constexpr std::string_view lhs_file_not_opened = "E-Unable to open LHS file";
+
 struct output_inputs {
   std::string_view slnfil;    // the Solution file's name
   std::string_view cndwkfil;  // the CND work file's name

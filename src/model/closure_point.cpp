@@ -106,7 +106,7 @@ part_result closure_block(run_context& c, termination::status_ref st) {
   // statement at hand), and qgen returns it in st. Here the status is
   // cleared and the closure marked failed (below).
   const bool context = qgclospluszeros::vars().solnisclosurepluszeros;
-  termination_types::error_context analysis("qgmven1clos", context);
+  termination_types::error_context analysis(termination_types::context::closure_analysis, context);
   closure_setup::qgen("qg", r1.usoebc, r.informative, qgun1::vars().envun, r.sw.cl.ludecomposetranspose,
                       std::span<char>(*mvinc5::vars().env), true, m.points.closure, c.step, r.cm, st);
   analysis.close();

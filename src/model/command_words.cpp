@@ -55,7 +55,7 @@ bool servant_start(const word_fields& w, termination::status_ref errmes) {
   // From here on every stop of the run is the servant's: under the context
   // "IsSlave" the stop writes its status to the master's stop file and ends
   // the run as usual. Nothing returns inside it.
-  termination_types::error_context::open_for_run("IsSlave");
+  termination_types::error_context::open_for_run(termination_types::context::servant);
   if (!w.has_equals) {
     termination::status_stop(tag, "E-Expect \"=\" after -servantx on command line", termination::user_err_id, errmes);
     return false;

@@ -47,7 +47,7 @@ void allocate_lu_store(const lu_store_sizes& s, const memory_report_fn& report, 
   // reported and the run stopped again as an allocation failure, once the
   // context is closed. Every other stop inside ends the run.
   {
-    termination_types::error_context first_store(first_store_context);
+    termination_types::error_context first_store(termination_types::context::first_lu_store);
     qgmnz::allmnz2("p", s.mmnz, s.mmnz1, s.mmnz2, st);
   }
   const auto& big = lu_memory::qgnzbg();

@@ -27,10 +27,6 @@ struct lu_store_sizes {
 lu_store_sizes first_lu_store_sizes(bool debug71, bool nzshm, std::int32_t stmnz, std::int32_t stmnz1,
                                     std::int32_t stmnz2, const lu_store_sizes& at_least = {});
 
-// The error-handling context under which a failed allocation of the first
-// store comes back to the main program.
-inline constexpr std::string_view first_store_context = "qgprog_first_lu_store";
-
 // The memory report for the LU store sizes given.
 using memory_report_fn = std::function<void(const memory_report::lu_sizes&, termination::status_ref)>;
 

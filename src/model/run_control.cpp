@@ -364,6 +364,7 @@ void run_loops(loop_state& s, pass_parts& parts, step_data::step_columns& step, 
             r1.npass = r1.npassa = s.dopostsimpass3 ? 3 : 1;
           } else {
             termination::status_stop(qgprog_errors, "E-Unexpected DoPostsim values", termination::prog_err_id, st);
+            // Given back by a context: the run goes to its end.
             p = point::end_of_run;
           }
         }

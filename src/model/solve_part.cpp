@@ -135,16 +135,18 @@ part_result solve(run_context& c, termination::status_ref st, step_routine step)
   a.cpalsc = r.sw.cpalsc;
   a.prognv = r.md.banner;
   // The step runs under the context "qgmveqb1_sing". What returns inside it:
-  // every stop whose status text holds "LHS", whatever its class (the
-  // singular left-hand sides of the LU, "E-LHS structurally singular" and
-  // "E-LHS numerically singular", and the other checks of the left-hand side
-  // that name it), after the common error format under "QGSIM". The routines
+  // every stop whose status text holds "LHS" (termination_types::names_the_lhs),
+  // whatever its class (the singular left-hand sides of the LU, "E-LHS
+  // structurally singular" and "E-LHS numerically singular", and the other
+  // checks of the left-hand side that name it: each text is named in its
+  // routine's header, lu/failure_reports.h and the others), after the common
+  // error format under "QGSIM". The routines
   // of the step return with the status as they test it, and step returns it
   // in st. Here (below) a singular left-hand side under automatic accuracy
   // after the first subinterval redoes the subinterval; otherwise the error
   // is stopped for again, as a user error, once the context is closed.
   {
-    termination_types::error_context singular("qgmveqb1_sing");
+    termination_types::error_context singular(termination_types::context::singular_step);
     step(a, st);
   }
 

@@ -163,7 +163,7 @@ bool prepare_lhs(call& c) {
       out("  See above for detailed information about the row(s)");
       out("  and/or column(s) which show these problems.");
       lu_failures::qgsin1().lhsing = true;
-      termination::status_stop(tag, "E-One row or column of LHS Matrix has no entries",
+      termination::status_stop(tag, qgsim_kr::lhs_row_or_column_empty,
                                termination::user_err_id, c.errmes);
       return false;
     }
@@ -185,7 +185,7 @@ bool prepare_lhs(call& c) {
   }
   const std::int64_t need = 2 * static_cast<std::int64_t>(c.lhsnz);
   if (g.mmnz < need || g.mmnz1 < need || g.mmnz2 < need) {
-    termination::status_stop(tag, "E-MMNZ,1,2/LHSNZ problem", termination::prog_err_id, c.errmes);
+    termination::status_stop(tag, qgsim_kr::lhs_store_sizes_wrong, termination::prog_err_id, c.errmes);
     return false;
   }
   return true;

@@ -12,10 +12,17 @@
 // first step, reads the shocks again for the following steps.
 #pragma once
 
+#include <string_view>
+
 #include "base/termination.h"
 #include "simstep/step_driver.h"
 
 namespace qgsim_kr {
+
+// Status texts of the step that name the left-hand side: under the
+// singular-step context their stops come back (termination_types::names_the_lhs).
+inline constexpr std::string_view lhs_row_or_column_empty = "E-One row or column of LHS Matrix has no entries";
+inline constexpr std::string_view lhs_store_sizes_wrong = "E-MMNZ,1,2/LHSNZ problem";
 
 void qgsim_opt(step_driver::qgsim_args& a, termination::status_ref errmes);
 

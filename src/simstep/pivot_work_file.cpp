@@ -175,6 +175,7 @@ void write_ints(std::int32_t unit, std::span<const std::int32_t> arr, std::int32
                 termination::status_ref errmes) {
   if (count < 0 || first < 1 || static_cast<std::size_t>(first - 1) + static_cast<std::size_t>(count) > arr.size()) {
     termination::status_stop(tag, "E-PWK array beyond its dimension", termination::prog_err_id, errmes);
+    // Given back by a context: the file's image, now incomplete, is dropped.
     image_drop();
     return;
   }
@@ -190,6 +191,7 @@ void write_reals(std::int32_t unit, std::span<const float> arr, std::int32_t fir
                  termination::status_ref errmes) {
   if (count < 0 || first < 1 || static_cast<std::size_t>(first - 1) + static_cast<std::size_t>(count) > arr.size()) {
     termination::status_stop(tag, "E-PWK array beyond its dimension", termination::prog_err_id, errmes);
+    // Given back by a context: the file's image, now incomplete, is dropped.
     image_drop();
     return;
   }

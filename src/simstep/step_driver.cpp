@@ -272,7 +272,7 @@ next empty_rows_and_columns(step& s) {
   krmanref::manreftt("krd3.15.2", "[See section 15.2 of KRD-3.]", s.errmes);
   out("  See above for detailed information about the row(s)   and/or column(s) which show these problems.");
   lu_failures::qgsin1().lhsing = true;
-  termination::status_stop(tag, "E-One row or column of LHS Matrix has no entries", termination::user_err_id,
+  termination::status_stop(tag, step_driver::lhs_row_or_column_empty, termination::user_err_id,
                            s.errmes);
   return next::leave;
 }

@@ -23,6 +23,10 @@
 
 namespace step_driver {
 
+// Status texts of the step that name the left-hand side: under the
+// singular-step context their stops come back (termination_types::names_the_lhs).
+inline constexpr std::string_view lhs_row_or_column_empty = "E-One row or column of LHS Matrix has no entries";
+
 // Kept from one call to the next for the whole run: the marks of the pivot
 // work file (the pivot block a later pass may reuse, the pattern group that
 // goes with it, the counts of the stored pattern and of pass 1's; before the

@@ -58,6 +58,7 @@ class record_fields {
   }
   static void fail(std::int32_t unit, int ios, std::string_view tag, termination::status_ref errmes) {
     termination::read_stop(tag, ios, unit, errmes);
+    // Given back by a context: stopped again, as the user's error.
     termination::error_stop(tag, errmes.view(), termination::user_err_id);
   }
 

@@ -13,7 +13,6 @@
 #include "base/kr_output.h"
 #include "base/krbas1.h"
 #include "base/krrun.h"
-#include "base/m_list.h"
 #include "base/qbunits.h"
 #include "base/support_info.h"
 #include "base/termination_types.h"
@@ -98,33 +97,16 @@ void perform_abort_file_handling(std::optional<std::int32_t> unit_nr, const std:
 void error_stop_steps(std::string_view caller, std::string& status, int error_type,
                       std::optional<std::int32_t> iostatus, std::optional<std::int32_t> unit_nr) {
   const std::size_t width = status.size();
-  // Active error-handling contexts, in order of activation.
+  // The open error-handling contexts, in order of opening: each asked
+  // whether it takes the stop; the decision is taken after the last.
+  using termination_types::context;
   bool give_back = false;
-  auto& contexts = termination_types::vars().extra_output;
-  const std::int32_t ncontexts = kr_list_str::list_str_size(contexts);
-  for (std::int32_t i = 1; i <= ncontexts; ++i) {
-    const std::string name = fixed_text::pad(kr_list_str::list_str_get(contexts, i).view(), 30);
-    const std::string_view context = fixed_text::trim_right(name);
-    if (context == "IsSlave") {
-      qgcmsf("fatal", status);
-    } else if (error_type == signal_err_id) {
-      continue;
-    } else if (context == "qgmven1clos") {
-      kr_output::kr_to_out_1("t", 0, closure_only_message);
-      give_back = true;
-    } else if (context == "qgprog_first_lu_store") {
-      // The main program reports the memory asked for before it stops.
-      if (error_type == alloc_err_id) give_back = true;
-    } else if (context == "qgier_walk") {
-      // The arithmetic-error report carries on past a failed walk of the
-      // expression: the failure becomes a warning of the report.
-      if (error_type == prog_err_id || error_type == user_err_id) give_back = true;
-    } else if (context == "qgmveqb1_sing") {
-      if (status.find("LHS") != std::string::npos) {
-        print_original_err_format("QGSIM", status);
-        give_back = true;
-      }
-    }
+  for (const context c : termination_types::open_contexts()) {
+    if (c == context::servant) qgcmsf("fatal", status);  // whatever the stop
+    if (!termination_types::takes(c, error_type, status)) continue;
+    give_back = true;
+    if (c == context::closure_analysis) kr_output::kr_to_out_1("t", 0, closure_only_message);
+    if (c == context::singular_step) print_original_err_format("QGSIM", status);
   }
   // A context lets the caller carry on.
   if (give_back) return;
@@ -205,6 +187,7 @@ void out_of_memory_steps(std::string_view caller, std::string_view what, std::st
   constexpr std::int32_t no_memory = 12;
   kr_output::kr_to_out("t", 0, "\\\\n %% There is not enough memory for ", kr_output::literal_text(what), ".");
   error_stop(caller, status, alloc_err_id, no_memory);
+  // Given back by a context: the common format all the same (the entry then ends the run).
   print_original_err_format(caller, status);
 }
 

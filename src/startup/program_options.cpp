@@ -140,6 +140,7 @@ void select_stored_input(bool asi, option_refs s, krrun::field_ref message,
   if (!openok) {
     message.set("(Not taking inputs from a Stored-input file)");
     if (strict(s)) termination::error_stop(tag_krpbop, errmes.view(), termination::inp_non_recov_err_id);
+    // Not strict, or given back in recovery mode: the unit is freed, no file used.
     free_unit(unit, errmes);
     return;
   }
@@ -186,6 +187,7 @@ void select_sif(option_refs s, krrun::field_ref message, termination::status_ref
   if (!openok) {
     message.set("(Not storing inputs on a file)");
     if (strict(s)) termination::error_stop(tag_krpbop, errmes.view(), termination::inp_non_recov_err_id);
+    // Not strict, or given back in recovery mode: the unit is freed, no file used.
     free_unit(unit, errmes);
     return;
   }
@@ -258,6 +260,7 @@ void select_log(option_refs s, krrun::field_ref message, std::string_view banner
   if (!openok) {
     message.set("(Not sending output to a log file)");
     if (strict(s)) termination::error_stop(tag_krpbop, errmes.view(), termination::inp_non_recov_err_id);
+    // Not strict, or given back in recovery mode: the unit is freed, no file used.
     free_unit(unit, errmes);
     return;
   }

@@ -320,6 +320,7 @@ void qbnxtc(const stream& s, std::int32_t stpos, std::int32_t maxpos, token& cur
   }
   if (lchar > cap) {
     termination::status_stop(tag, "E-CHAR not long enough", termination::prog_err_id, errmes);
+    // Given back by a context: the length is cut to what the text holds.
     lchar = cap;
     return;
   }

@@ -173,6 +173,7 @@ void all1mvvec(std::string_view action, bool doalloc, bool doinit, std::int32_t 
   } else {
     if (act != table_store::action_kind::p)
       termination::status_stop(tag, "E-Unexpected ACTION: " + std::string(action), termination::prog_err_id, errmes);
+    // Given back by a context: the action is taken as "p".
     const bool is_alloc = table_store::at(s.csisallocated, ic);
     if (doalloc && is_alloc) return;
     if (!doalloc && !is_alloc) return expect_allocated();

@@ -372,6 +372,7 @@ void iarfd(std::int32_t value, std::int32_t dim, std::span<const std::int32_t> i
   if (dim < last || static_cast<std::int64_t>(iarray.size()) < last) {
     errmes.set("E-END too large");
     termination::error_stop(tag_iarfd, errmes.view(), termination::prog_err_id);
+    // Given back by a context: the routine's own error line, then its return.
     peret(tag_iarfd);
     return;
   }
@@ -379,6 +380,7 @@ void iarfd(std::int32_t value, std::int32_t dim, std::span<const std::int32_t> i
     // Positions before the first element do not exist.
     errmes.set("E-Unexpected STPOS");
     termination::error_stop(tag_iarfd, errmes.view(), termination::prog_err_id);
+    // Given back by a context: the routine's own error line, then its return.
     peret(tag_iarfd);
     return;
   }

@@ -165,6 +165,7 @@ std::int32_t qgtarsz(std::int32_t ndim, std::span<const std::int32_t> sizes, std
   std::string mr(70, ' ');
   krmanref::manreftt("krd9.4.1.1", "[See section 4.1.1 of KRD-9.]", mr);
   termination::status_stop(tag, "E-One array too large", termination::user_err_id, errmes);
+  // Given back by a context: the routine's own error line, then its return.
   peret(tag);
   return 0;
 }
@@ -196,6 +197,7 @@ void qgtarsz2(std::string_view kind, std::int32_t number, termination::status_re
                        " bytes. The current\\\\n   compiler does not allow arrays larger than ",
                        std::to_string(largest), " bytes.");
   termination::status_stop(tag, "E-One array too large", termination::user_err_id, errmes);
+  // Given back by a context: the routine's own error line, then its return.
   peret(tag);
 }
 

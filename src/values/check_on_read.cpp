@@ -144,6 +144,7 @@ void qgcse(std::string_view chstel, std::string_view header, std::int32_t csno,
     stel.assign(static_cast<std::size_t>(mmrdel), std::string(40, ' '));
   } catch (const std::bad_alloc&) {
     termination::error_stop(tag, errmes.view(), termination::alloc_err_id, 5014);
+    // Given back by a context: the caller learns that the check failed.
     ok = false;
     return;
   }

@@ -333,6 +333,7 @@ bool evaluator::carry_out(char op) {
         if (!hash_block(sa, na, "E-Found duplicate elements when putting set1 into hash table")) return false;
         if (sa + na != sb) {
           termination::status_stop(tag, "E-Union elt start Set2 problem", termination::prog_err_id, errmes_);
+          // Given back by a context: the caller learns that the union failed.
           ok = false;
           break;
         }

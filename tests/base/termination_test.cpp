@@ -184,7 +184,7 @@ TEST_F(ErrorStopTest, UnexpectedInputStopsInNonRecoveryModeWithItsOwnText) {
 }
 
 TEST_F(ErrorStopTest, ClosureOnlyContextReturnsWhateverTheClass) {
-  termination_types::activate_error_handling("qgmven1clos");
+  termination_types::error_context analysis(termination_types::context::closure_analysis);
   const auto r = run_captured([] {
     termination::error_stop("QGEN  ", "E-Closure problem", termination::prog_err_id);
   });
@@ -209,7 +209,7 @@ TEST_F(ErrorStopTest, ContextNamesAreComparedWithTheirCase) {
 }
 
 TEST_F(ErrorStopTest, SingularContextReturnsOnlyForLHS) {
-  termination_types::activate_error_handling("qgmveqb1_sing");
+  termination_types::error_context singular(termination_types::context::singular_step);
   const auto back = run_captured(
       [] { termination::error_stop("MA48AD", "E-LHS matrix is singular", termination::user_err_id); });
   EXPECT_FALSE(back.stopped);
@@ -229,7 +229,7 @@ TEST_F(ErrorStopTest, SingularContextReturnsOnlyForLHS) {
 TEST_F(ErrorStopTest, ServantWritesMasterStopFileBeforeStopping) {
   mslave::vars().isslave = true;
   mslave::vars().thisslave_masterstopfile = path("master.stop");
-  termination_types::activate_error_handling("IsSlave");
+  termination_types::error_context::open_for_run(termination_types::context::servant);
   const auto r = run_captured(
       [] { termination::error_stop("QGSHK ", "W-Shock file missing", termination::user_err_id); });
   ASSERT_TRUE(r.stopped);
@@ -366,9 +366,12 @@ namespace {
 // allocation failure back to its caller is active (the caller could not go
 // on), and when one that gives every stop back is.
 TEST_F(ErrorStopTest, OutOfMemoryEndsTheRunAsAUsersErrorWhateverTheContext) {
-  for (const char* context : {"", "qgprog_first_lu_store", "qgmven1clos"}) {
+  using termination_types::context;
+  for (const auto& [which, open] : {std::pair{context::servant, false}, std::pair{context::first_lu_store, true},
+                                   std::pair{context::closure_analysis, true}}) {
     reset_run_state();
-    if (*context != '\0') termination_types::activate_error_handling(context);
+    termination_types::error_context opened(which, open);
+    const std::string_view context = open ? termination_types::name_of(which) : "";
     const auto r = run_captured([] { termination::out_of_memory("LNRSID", "the residual check (8 equations)"); });
     ASSERT_TRUE(r.stopped) << context;
     EXPECT_EQ(r.status, 1) << context;

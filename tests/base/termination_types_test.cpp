@@ -138,31 +138,33 @@ class ErrorContextTest : public ::testing::Test {
 // way, and when the opener's block is left by any other exception, the
 // context is closed and a context opened before it stays open.
 TEST_F(ErrorContextTest, GivesBackWhatItsContextDoesAndClosesOnEveryExit) {
+  using termination_types::context;
   struct stop_case {
-    const char* context;
+    context which;
     const char* status;
     int error_type;
     bool given_back;
   };
   const stop_case cases[] = {
-      {"qgmven1clos", "E-Closure problem", termination::prog_err_id, true},
-      {"qgmven1clos", "E-Unreadable closure", termination::read_err_id, true},
-      {"qgprog_first_lu_store", "E-No LU store", termination::alloc_err_id, true},
-      {"qgprog_first_lu_store", "E-No LU store", termination::prog_err_id, false},
-      {"qgier_walk", "E-Walk failed", termination::user_err_id, true},
-      {"qgier_walk", "E-Walk failed", termination::write_err_id, false},
-      {"qgmveqb1_sing", "E-LHS numerically singular", termination::user_err_id, true},
-      {"qgmveqb1_sing", "E-Matrix numerically singular", termination::user_err_id, false},
+      {context::closure_analysis, "E-Closure problem", termination::prog_err_id, true},
+      {context::closure_analysis, "E-Unreadable closure", termination::read_err_id, true},
+      {context::first_lu_store, "E-No LU store", termination::alloc_err_id, true},
+      {context::first_lu_store, "E-No LU store", termination::prog_err_id, false},
+      {context::expression_walk, "E-Walk failed", termination::user_err_id, true},
+      {context::expression_walk, "E-Walk failed", termination::write_err_id, false},
+      {context::singular_step, "E-LHS numerically singular", termination::user_err_id, true},
+      {context::singular_step, "E-Matrix numerically singular", termination::user_err_id, false},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.context) + " " + c.status);
+    const std::string name(termination_types::name_of(c.which));
+    SCOPED_TRACE(name + " " + c.status);
     reset_run_state();
     termination_types::activate_error_handling("outer");
     std::string seen(termination::status_width, ' ');
     bool open_inside = false;
     const auto r = run_captured([&] {
-      termination_types::error_context context(c.context);
-      open_inside = contexts() == std::vector<std::string>{"outer", c.context};
+      termination_types::error_context open(c.which);
+      open_inside = contexts() == std::vector<std::string>{"outer", name};
       termination::status_stop("KRTEST", c.status, c.error_type, seen);
     });
     EXPECT_TRUE(open_inside);
@@ -179,24 +181,75 @@ TEST_F(ErrorContextTest, GivesBackWhatItsContextDoesAndClosesOnEveryExit) {
   reset_run_state();
   EXPECT_THROW(
       {
-        termination_types::error_context context("qgmven1clos");
+        termination_types::error_context open(context::closure_analysis);
         throw std::runtime_error("failed");
       },
       std::runtime_error);
   EXPECT_TRUE(contexts().empty());
-  termination_types::activate_error_handling("qgmveqb1_sing");
-  { termination_types::error_context none("qgmveqb1_sing", false); }
+  termination_types::error_context outer(context::singular_step);
+  { termination_types::error_context none(context::singular_step, false); }
   EXPECT_EQ(contexts(), std::vector<std::string>{"qgmveqb1_sing"});
   // Closed early: once only, the destructor closes nothing more.
   {
-    termination_types::error_context inner("qgmveqb1_sing");
+    termination_types::error_context inner(context::singular_step);
     inner.close();
     EXPECT_EQ(contexts(), std::vector<std::string>{"qgmveqb1_sing"});
   }
   EXPECT_EQ(contexts(), std::vector<std::string>{"qgmveqb1_sing"});
   // Opened for the rest of the run: nothing closes it.
-  termination_types::error_context::open_for_run("IsSlave");
+  termination_types::error_context::open_for_run(context::servant);
   EXPECT_EQ(contexts(), (std::vector<std::string>{"qgmveqb1_sing", "IsSlave"}));
+}
+
+// Which stops each context takes, by class: a signal's stop none, the
+// servant's context none, the closure analysis every other, the first LU
+// store allocation failures, the expression walk internal and user errors,
+// the singular step those whose text holds "LHS" (letter case counts).
+TEST_F(ErrorContextTest, EachContextTakesTheStopsOfItsRule) {
+  using termination_types::context;
+  const int classes[] = {termination::prog_err_id,    termination::user_err_id,   termination::inp_non_recov_err_id,
+                         termination::int_write_err_id, termination::end_in_read_err_id, termination::write_err_id,
+                         termination::read_err_id,    termination::alloc_err_id,  termination::dealloc_err_id,
+                         termination::signal_err_id};
+  for (const int k : classes) {
+    SCOPED_TRACE(k);
+    const bool signal = k == termination::signal_err_id;
+    for (const char* text : {"E-LHS singular", "E-lhs singular", "E-Left-hand side singular"}) {
+      EXPECT_FALSE(termination_types::takes(context::servant, k, text));
+      EXPECT_EQ(termination_types::takes(context::closure_analysis, k, text), !signal);
+      EXPECT_EQ(termination_types::takes(context::first_lu_store, k, text), k == termination::alloc_err_id);
+      EXPECT_EQ(termination_types::takes(context::expression_walk, k, text),
+                k == termination::prog_err_id || k == termination::user_err_id);
+    }
+    EXPECT_EQ(termination_types::takes(context::singular_step, k, "E-LHS singular"), !signal);
+    EXPECT_EQ(termination_types::takes(context::singular_step, k, "E-Bad LHSNZ"), !signal);
+    EXPECT_FALSE(termination_types::takes(context::singular_step, k, "E-lhs singular"));
+    EXPECT_FALSE(termination_types::takes(context::singular_step, k, "E-Left-hand side singular"));
+  }
+}
+
+// The list names the open contexts: each item taken as 30 characters and
+// compared with its case; a name that is no context's is left out, one
+// opened twice is there twice.
+TEST_F(ErrorContextTest, TheOpenContextsAreTheListsNamesOfContexts) {
+  using termination_types::context;
+  EXPECT_TRUE(termination_types::open_contexts().empty());
+  termination_types::activate_error_handling("IsSlave");
+  termination_types::activate_error_handling("outer");
+  termination_types::activate_error_handling("QGMVEN1CLOS");
+  termination_types::activate_error_handling("qgier_walk   ");
+  termination_types::activate_error_handling("qgmveqb1_sing" + std::string(17, ' ') + "x");
+  termination_types::activate_error_handling("qgprog_first_lu_store");
+  termination_types::activate_error_handling("IsSlave");
+  EXPECT_EQ(termination_types::open_contexts(),
+            (std::vector<context>{context::servant, context::expression_walk, context::singular_step,
+                                  context::first_lu_store, context::servant}));
+  for (const context c : {context::servant, context::closure_analysis, context::first_lu_store,
+                          context::expression_walk, context::singular_step}) {
+    reset_run_state();
+    termination_types::error_context open(c);
+    EXPECT_EQ(termination_types::open_contexts(), std::vector<context>{c}) << termination_types::name_of(c);
+  }
 }
 
 }  // namespace

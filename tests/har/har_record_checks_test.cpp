@@ -170,10 +170,10 @@ TEST_F(RecordChecksTest, DamagedHeaderNamesItsFileAndHeader) {
 
 TEST_F(RecordChecksTest, UnderAnErrorContextEveryFailedTestIsReported) {
   // An active context lets the stop return: the remaining tests still run.
-  termination_types::activate_error_handling("qgmven1clos");
+  termination_types::error_context analysis(termination_types::context::closure_analysis);
   bool ok = true;
   auto result = run_captured([&] { ok = check_read("r", 7, -1, 8, 9, "x   "); });
-  termination_types::deactivate_error_handling("qgmven1clos");
+  analysis.close();
   EXPECT_FALSE(result.stopped) << result.out;
   EXPECT_FALSE(ok);
   const auto lines = lines_of(result.out);

@@ -388,10 +388,10 @@ TEST_F(KrtclfTest, FullUnitPoolIsRefusedWithoutHarm) {
     std::int32_t unit = 0;
     krunit("new", unit, st);
   }
-  termination_types::activate_error_handling("qgmven1clos");
+  termination_types::error_context analysis(termination_types::context::closure_analysis);
   conversion c;
   run_captured([&] { c = run_krtclf("lah", dir.file("var.bin"), "fuj", dir.file("out.bin")); });
-  termination_types::deactivate_error_handling("qgmven1clos");
+  analysis.close();
   EXPECT_FALSE(c.doneok);
   EXPECT_FALSE(c.result);
   EXPECT_EQ(c.errmes.substr(0, 24), "E - No unit numbers left");

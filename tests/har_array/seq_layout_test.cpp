@@ -294,13 +294,13 @@ TEST_F(SeqLayoutTest, EndPositionIsFormedInSixtyFourBits) {
 TEST_F(SeqLayoutTest, ReturnedStopLeavesTheCheckTextAndWritesNothing) {
   // Under an error-handling context the stops return: the routine gives up
   // with the check's status text.
-  termination_types::activate_error_handling("qgmven1clos");
+  termination_types::error_context analysis(termination_types::context::closure_analysis);
   fresh();
   const std::vector<std::int32_t> arr = {1, 2};
   run_captured([&] { wr1i1b(unit, 2, arr, 1, 2, 4, blanks, st_); });
   EXPECT_EQ(fixed_text::trim_right(st_), "E--TYPE: 1  POSITION: 150");
   EXPECT_EQ(fio::file_size(unit), 0);
-  termination_types::deactivate_error_handling("qgmven1clos");
+  analysis.close();
 }
 
 // ------------------------------------------------------------------ reader checks

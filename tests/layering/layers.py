@@ -23,7 +23,10 @@ call of the file that fills it: that is the one way up. The files that call
 each other round a loop (a strongly connected component of those calls) must
 all lie in one group, and no such loop may pass through the stop's files
 (STOP_FILES: its entries, which every group calls, and what they reach),
-which must call back into none.
+which must call back into none. Inside one group a circle of calls stands
+only when ALLOWED_CIRCLES lists it with what ties it (a header and its own
+source count as one file there), and a listed circle that no longer stands
+is reported too, so the list only shrinks.
 
 Each group declares its face: the headers that other groups may include,
 listed in src/<group>/face.txt (one include path a line, "#" lines are notes).
@@ -31,8 +34,13 @@ An include of one of its headers from another group that the face does not
 list breaks the rule, and so does a line of a face that names no header of
 its group; a group of the README's list without a face file is reported too.
 
-The paths and names that docs/design.md gives in backquotes must exist (see
+The paths and names that docs/design.md gives in backquotes must exist, and
+a name `a::b` must be declared in the namespace, class or group a (see
 doc_problems).
+
+The error-handling contexts are named by their values, and the rules that
+decide which stops they take match no status text but through a routine of
+their own (see context_problems).
 
 Prints every include that breaks a rule (or a group the list lacks), every
 circle of calls that breaks one, and exits 1 when there is one.
@@ -340,19 +348,181 @@ def circle_problems(root):
     return out
 
 
+# The circles of calls inside one group that stand today, each with what
+# ties it (file -> file: the routines it calls there). A header and its
+# source (x.h, x.cpp) count as one file: a header's inline routine that calls
+# its own source makes no circle. A circle inside a group that the list
+# lacks is a problem, and so is a listed one that no longer stands, so that
+# the list only shrinks: break a circle, and take it off.
+ALLOWED_CIRCLES = {
+    ("closure/closure_statements.cpp", "closure/swap_statement.cpp"):
+        "closure_statements -> swap_statement (encksw); swap_statement -> closure_statements (find_variable)",
+    ("cmdfile/general_statement_rows.cpp", "cmdfile/general_statements.cpp"):
+        "general_statement_rows -> general_statements (say); general_statements -> general_statement_rows (rows)",
+    ("har/har_compact.cpp", "har/har_construct.cpp", "har/har_files.cpp", "har/har_labels.cpp",
+     "har/har_reader.cpp"):
+        "the Header Array file's index and its headers: har_files -> har_compact (drop_records, make_objects) "
+        "and back (enter_header, table_of); har_construct <-> har_compact (add_name, set_type_and_role); "
+        "har_reader -> har_construct, har_files, har_labels; har_construct -> har_reader (register_data_in_table)",
+    ("lu/ma50flo.cpp", "lu/ma50flo_methods.cpp"):
+        "ma50flo -> ma50flo_methods (apply_pivot_to_col, current_cost); ma50flo_methods -> ma50flo (vars)",
+    ("simstep/ma28_stage.cpp", "simstep/ma48_stage.cpp", "simstep/step_driver.cpp"):
+        "step_driver -> ma28_stage (ma28_stage, lu_file_stage), -> ma48_stage (ma48_stage); "
+        "ma28_stage, ma48_stage -> step_driver (saved, sort_by_column); ma48_stage -> ma28_stage (grow_and_redo)",
+    ("simstep/pivot_modify.cpp", "simstep/pivot_reuse.cpp"):
+        "pivot_modify -> pivot_reuse (qgsim3pm2); pivot_reuse -> pivot_modify (qgsim3m)",
+    ("startup/file_names_units.cpp", "startup/os_services.cpp"):
+        "file_names_units -> os_services (krgetenv); os_services -> file_names_units (krflexst)",
+}
+
+
+def one_file_each(calls):
+    """The calls with each header x.h that has a source x.cpp taken as that source."""
+    same = {f: f[:-2] + ".cpp" for f in calls if f.endswith(".h") and f[:-2] + ".cpp" in calls}
+    out = collections.defaultdict(set)
+    for f, called in calls.items():
+        out[same.get(f, f)].update(same.get(g, g) for g in called)
+    for f in list(out):
+        out[f].discard(f)
+    return dict(out)
+
+
+def group_circle_problems(root, allowed=None):
+    """The circles of calls inside one group that the list of allowed circles lacks, and listed ones gone."""
+    allowed = ALLOWED_CIRCLES if allowed is None else allowed
+    out, seen = [], set()
+    for comp in circles(one_file_each(file_calls(root))):
+        groups = {f.split("/", 1)[0] for f in comp}
+        if len(groups) > 1 or any(f in STOP_FILES for f in comp):
+            continue  # circle_problems reports it
+        seen.add(tuple(comp))
+        if tuple(comp) not in allowed:
+            out.append("a circle of calls inside the group %s, not among the allowed circles: %s"
+                       % (groups.pop(), " ".join(comp)))
+    for comp in sorted(set(allowed) - seen):
+        out.append("an allowed circle of calls stands no more (take it off the list): %s" % " ".join(comp))
+    return out
+
+
+# The error-handling contexts are values of termination_types::context; the
+# table of contexts (CONTEXT_TABLE: a row of each, its name and its rule)
+# alone spells their names in the list, and no other source names a context
+# by its text. Which stops a context takes is decided by its rule, in the
+# table, and by the fatal stop's visit of the open contexts (CONTEXT_RULES:
+# the functions, and None for the table's own rows): none of them matches a
+# text against a literal itself; a rule that looks at the stop's status text
+# does so through a routine of its own, named and tested
+# (termination_types::names_the_lhs).
+CONTEXT_TABLE = "base/termination_types.cpp"
+CONTEXT_RULES = {"base/termination_types.cpp": (None, "takes", "row_of"), "startup/fatal_stop.cpp": ("error_stop_steps",)}
+CONTEXT_NAME = re.compile(r'\{\s*context::\w+\s*,\s*"([^"\n]+)"')
+LITERAL = r'"[^"\n]*"'
+TEXT_MATCH = re.compile(r"\b(?:find|rfind|find_first_of|find_last_of|starts_with|ends_with|contains|compare|search|"
+                        r"strstr|strncmp|strcmp|regex_search|regex_match)\s*\([^;{}]*?%s|%s\s*[=!]=|[=!]=\s*%s"
+                        % (LITERAL, LITERAL, LITERAL))
+
+
+def context_problems(root):
+    """A context named by its text outside the table, and a rule that matches a text itself."""
+    src = pathlib.Path(root) / "src"
+    table = src / CONTEXT_TABLE
+    if not table.is_file():
+        return []
+    names = set(CONTEXT_NAME.findall(table.read_text(errors="replace")))
+    out = []
+    for path in gen_name_map.read_sources(src):
+        rel = path.relative_to(src).as_posix()
+        text = path.read_text(errors="replace")
+        clean, _ = gen_name_map.blank_comments_and_strings(text)
+        if rel != CONTEXT_TABLE:
+            for m in re.finditer(LITERAL, clean):
+                if text[m.start() + 1:m.end() - 1] in names:
+                    out.append("%s:%d: names the context \"%s\" by its text, not by termination_types::context" % (
+                        rel, clean.count("\n", 0, m.start()) + 1, text[m.start() + 1:m.end() - 1]))
+        rules = CONTEXT_RULES.get(rel)
+        if not rules:
+            continue
+        functions = [(o, c, name.split("::")[-1]) for kind, name, hs, o, c, head, enc in gen_name_map.scan(clean)
+                     if kind == "function" and all(k == "namespace" for k, _ in enc)]
+        for m in TEXT_MATCH.finditer(clean):
+            owner = next((name for o, c, name in functions if o < m.start() < c), None)
+            if owner in rules:
+                out.append("%s:%d: %s matches a literal text (a context by its name, a stop by its status text), "
+                           "not a context's value or its named rule" % (
+                               rel, clean.count("\n", 0, m.start()) + 1, owner or "the table of contexts"))
+    return out
+
+
 # The paths and names that docs/design.md writes in backquotes (its route
 # through the code names a file and a routine at every stage): a path must
 # lead to a file of the checkout (of src/ when it begins with a group; a stem
 # to its .h or .cpp; "*" and "<...>" match any name), a name (a word, or
-# words joined by "::") must be spelt in the sources, the tests or the build.
+# words joined by "::") must be spelt in the sources, the tests or the build,
+# and a name `a::b` must be declared where it says: b in the namespace a (a
+# namespace whose path ends with a), in the class a, or, for a name of two
+# words, in a source of the group a (src/a/). Declared means named at
+# namespace or class level (a declaration, a definition's head, a member, an
+# enumerator), not inside a function's body; `std::` names are the library's.
 DOC_TOKEN = re.compile(r"`([^`\s]+)`")
 QUALIFIED = re.compile(r"[A-Za-z_]\w*(?:::[A-Za-z_]\w*)*(?:\(\))?")
 IDENTIFIER = re.compile(r"[A-Za-z_]\w*")
 SPELLING_FILES = (".h", ".cpp", ".py", ".sh", ".txt", ".cmake")
 
 
+def declarations(root, leaves):
+    """{leaf: {("namespace", path), ("class", name), ("group", group)}}: where each leaf is declared in the
+    sources under root/src (a group's) and the tests' and benchmarks' (no group's)."""
+    found = collections.defaultdict(set)
+    if not leaves:
+        return found
+    word = re.compile(r"\b(%s)\b" % "|".join(sorted(map(re.escape, leaves))))
+    src = pathlib.Path(root) / "src"
+    paths = [p for top in ("src", "tests", "bench") for p in gen_name_map.read_sources(pathlib.Path(root) / top)]
+    for path in paths:
+        clean, _ = gen_name_map.blank_comments_and_strings(path.read_text(errors="replace"))
+        blocks = gen_name_map.scan(clean)
+        group = path.relative_to(src).parts[0] if src in path.parents else None
+        for m in word.finditer(clean):
+            pos = m.start()
+            around = sorted((o, kind, name) for kind, name, hs, o, c, head, enc in blocks if o < pos < c)
+            if any(kind not in ("namespace", "class") for _, kind, _ in around):
+                continue  # in a function's body (or an initialiser's braces)
+            before = clean[:pos].rstrip()
+            qualifier = re.search(r"([A-Za-z_]\w*)\s*::$", before)
+            if before.endswith((".", "->")) or (before.endswith("::") and not qualifier):
+                continue
+            leaf = m.group(1)
+            path_ns = [name for _, kind, name in around if kind == "namespace" and name]
+            path_ns = [p for name in path_ns for p in name.split("::")]
+            if qualifier:  # a definition's head outside its scope: `void a::b(...)`
+                found[leaf].add(("namespace", tuple(path_ns + [qualifier.group(1)])))
+                found[leaf].add(("class", qualifier.group(1)))
+                continue
+            found[leaf].add(("namespace", tuple(path_ns)))
+            classes = [name for _, kind, name in around if kind == "class"]
+            if classes:
+                found[leaf].add(("class", classes[-1]))
+            if group:
+                found[leaf].add(("group", group))
+    return found
+
+
+def declared_where_named(token, where, groups):
+    """Whether the name a::...::b is declared in the scope it gives (where: declarations()[b])."""
+    parts = token.split("::")
+    scope, leaf = parts[:-1], parts[-1]
+    for kind, place in where:
+        if kind == "namespace" and len(place) >= len(scope) and list(place[len(place) - len(scope):]) == scope:
+            return True
+        if kind == "class" and place == scope[-1]:
+            return True
+        if kind == "group" and len(parts) == 2 and place == scope[0] and scope[0] in groups:
+            return True
+    return False
+
+
 def doc_problems(root, doc="docs/design.md"):
-    """The paths of the doc that lead nowhere and its names that no source spells."""
+    """The paths of the doc that lead nowhere and its names that no source spells or that lie elsewhere."""
     src = pathlib.Path(root) / "src"
     words = set()
     for top in ("src", "tests", "cmake", "scripts"):
@@ -364,12 +534,20 @@ def doc_problems(root, doc="docs/design.md"):
             words.update(IDENTIFIER.findall(f.read()))
     with open(os.path.join(root, doc)) as f:
         text = f.read()
+    tokens = sorted(set(DOC_TOKEN.findall(text)))
+    scoped = [t.rstrip("()") for t in tokens if QUALIFIED.fullmatch(t) and "::" in t and not t.startswith("std::")]
+    where = declarations(root, {t.split("::")[-1] for t in scoped})
+    groups = {d.name for d in src.iterdir() if d.is_dir()} if src.is_dir() else set()
     out = []
-    for token in sorted(set(DOC_TOKEN.findall(text))):
+    for token in tokens:
         if QUALIFIED.fullmatch(token):
-            missing = [w for w in token.rstrip("()").split("::") if w not in words]
+            name = token.rstrip("()")
+            missing = [w for w in name.split("::") if w not in words]
             if missing:
                 out.append("%s: %s names %s, which no source spells" % (doc, token, ", ".join(missing)))
+            elif name in scoped and not declared_where_named(name, where.get(name.split("::")[-1], ()), groups):
+                out.append("%s: %s is declared in neither the namespace, the class nor the group %s" % (
+                    doc, token, "::".join(name.split("::")[:-1])))
         elif "/" in token and not token.startswith(("-", "build/", "http")):
             path = token.rstrip(",.;:")
             pattern = re.sub(r"<[^>]*>", "*", path)
@@ -390,7 +568,8 @@ def main():
     if args.circles:
         for comp in circles(file_calls(root)):
             print("circle of %d files: %s" % (len(comp), " ".join(comp)))
-    found = problems(root) + face_problems(root) + part_problems(root) + circle_problems(root) + doc_problems(root)
+    found = (problems(root) + face_problems(root) + part_problems(root) + circle_problems(root) + doc_problems(root)
+             + group_circle_problems(root) + context_problems(root))
     for p in found:
         print(p)
     print("layering: %d problem(s)" % len(found))

@@ -8,7 +8,8 @@ components shlst and its length tshlst, the most components of a condensed
 variable mmcomp, ...). A routine reads them through the record its caller
 hands it, not from the module table (mvinc5::vars()) the record stands on. The places that
 fill them write the table: an address taken (`&m.tshlst`), an assignment
-(`m5.mmcomp = ...`), the list handed to a routine that makes it (FILL_CALLS), or the list put in a field of an argument record
+(`m5.mmcomp = ...`), the list handed to a routine that makes it (FILL_CALLS:
+of a copy only its destination, of a fill only its range), or the list put in a field of an argument record
 that is given the address of its count as well (the dialogue and the shock
 statements, which make both). Every other mention of those members
 through a name bound to the module table is a read, and a problem.
@@ -36,6 +37,10 @@ RECORD = "closure/step_data.h"
 # from status letters, from a file, by a copy into it, and the complementarity
 # run's closure and shocks rebuilt from the letters it saved.
 FILL_CALLS = ("ssctl", "rptrd", "copy", "copy_n", "fill", "qgcpep")
+# The arguments that the standard algorithms among them write (from 0): a
+# copy's destination, the range a fill fills; a member named in any other
+# argument (a copy's source, a fill's value) is read.
+DESTINATIONS = {"copy": (2,), "copy_n": (2,), "fill": (0, 1)}
 # The files that may call krcm::store(): where the store is made.
 STORE_FILES = ("model/qgprog.cpp",)
 
@@ -58,8 +63,9 @@ def _block_end(clean, pos):
     return len(clean)
 
 
-def _statement(clean, pos):
-    """The statement that holds pos: from the last ';', '{' or '}' outside parentheses before it to the next."""
+def _statement_span(clean, pos):
+    """(from, to) of the statement that holds pos: from the last ';', '{' or '}' outside parentheses before it
+    to the next, blanks at either end left out."""
     depth, start, end = 0, 0, len(clean)
     for i, c in enumerate(clean):
         if c == "(":
@@ -72,7 +78,36 @@ def _statement(clean, pos):
             else:
                 end = i
                 break
-    return clean[start:end].strip()
+    while start < end and clean[start].isspace():
+        start += 1
+    while end > start and clean[end - 1].isspace():
+        end -= 1
+    return start, end
+
+
+def _statement(clean, pos):
+    """The statement that holds pos (see _statement_span)."""
+    start, end = _statement_span(clean, pos)
+    return clean[start:end]
+
+
+def _argument_at(clean, pos, call):
+    """Which argument (from 0) of the leading call of the statement that holds pos holds it (None: outside)."""
+    begin, _ = _statement_span(clean, pos)
+    depth, index = 0, 0
+    for i in range(begin + call.end() - 1, len(clean)):
+        c = clean[i]
+        if i == pos:
+            return index if depth == 1 else None
+        if c in "([{":
+            depth += 1
+        elif c in ")]}":
+            depth -= 1
+            if depth == 0:
+                return None
+        elif c == "," and depth == 1:
+            index += 1
+    return None
 
 
 def _is_fill(clean, start, end, member, table):
@@ -88,7 +123,8 @@ def _is_fill(clean, start, end, member, table):
     stmt = _statement(clean, start)
     call = re.match(r"(?:[\w:]+::)?(\w+)\s*\(", stmt)
     if call and call.group(1) in FILL_CALLS:
-        return True
+        written = DESTINATIONS.get(call.group(1))
+        return written is None or _argument_at(clean, start, call) in written
     # The list put in a field of an argument record that is given the
     # address of the list's count too: the routine called with it makes both.
     field = re.match(r"(\w+)\s*\.\s*\w+\s*=(?!=)", stmt)

@@ -134,6 +134,25 @@ class LayersTest(unittest.TestCase):
             self.assertEqual(calls["top/report.cpp"], {"base/out.cpp", "base/hooks.cpp"})
             self.assertEqual(layers.circle_problems(d), [])
 
+    def test_the_source_tree_has_no_circle_of_calls_inside_a_group_but_the_listed_ones(self):
+        self.assertEqual(layers.group_circle_problems(ROOT), [])
+        for comp, why in layers.ALLOWED_CIRCLES.items():
+            self.assertTrue(why.strip(), comp)
+
+    def test_a_circle_inside_a_group_that_the_list_lacks_or_a_listed_one_gone_fails(self):
+        pair = {"mid/c.h": "void c_entry(int x);\ninline void helper(int x) { if (x > 0) c_entry(x); }\n",
+                "mid/c.cpp": '#include "mid/c.h"\nvoid c_entry(int x) { helper(x - 1); }\n'}
+        with tree({**self.CALLS, **pair}) as d:
+            # a header and its source call each other: one file, no circle
+            self.assertIn(["mid/c.cpp", "mid/c.h"], layers.circles(layers.file_calls(d)))
+            self.assertEqual(layers.group_circle_problems(d, {}), [
+                "a circle of calls inside the group mid, not among the allowed circles: mid/a.cpp mid/b.cpp"])
+            listed = {("mid/a.cpp", "mid/b.cpp"): "a -> b (b), b -> a (a)"}
+            self.assertEqual(layers.group_circle_problems(d, listed), [])
+            gone = {**listed, ("top/t.cpp", "top/u.cpp"): "t -> u, u -> t"}
+            self.assertEqual(layers.group_circle_problems(d, gone), [
+                "an allowed circle of calls stands no more (take it off the list): top/t.cpp top/u.cpp"])
+
     def test_a_circle_of_calls_across_groups_or_through_the_stop_fails(self):
         cases = {
             # a call up that a local declaration lets through
@@ -161,6 +180,58 @@ class LayersTest(unittest.TestCase):
         for name, (change, problem) in cases.items():
             with self.subTest(name), tree({**self.CALLS, **change}) as d:
                 self.assertEqual(layers.circle_problems(d), [problem])
+
+
+class ContextsTest(unittest.TestCase):
+    """The error-handling contexts are values with a rule each: no source names one by its text, and no rule
+    matches a stop's status text but through a routine of its own."""
+
+    def test_the_source_tree_names_contexts_by_value_and_matches_texts_through_named_rules(self):
+        self.assertEqual(layers.context_problems(ROOT), [])
+
+    TABLE = ('bool names_the_lhs(std::string_view status) { return status.find("LHS") != npos; }\n'
+             "struct context_row { context which; std::string_view name; bool (*takes)(int, std::string_view); };\n"
+             "constexpr context_row context_rows[] = {\n"
+             '    {context::closure_analysis, "qgmven1clos", [](int, std::string_view) { return true; }},\n'
+             '    {context::singular_step, "qgmveqb1_sing",\n'
+             "     [](int, std::string_view status) { return names_the_lhs(status); }},\n};\n"
+             "bool takes(context c, int k, std::string_view status) { return k != 9 && row_of(c).takes(k, status); }\n")
+    STOP = ("void error_stop_steps(std::string_view caller, std::string& status, int k) {\n"
+            "  for (const context c : open_contexts()) {\n"
+            '    if (takes(c, k, status)) out("  (ERROR RETURN FROM ROUTINE:QGSIM)");\n  }\n}\n')
+
+    def test_a_context_matched_by_a_text_fails(self):
+        good = {"base/termination_types.cpp": self.TABLE, "startup/fatal_stop.cpp": self.STOP,
+                "model/solve.cpp": "void solve() {\n  error_context singular(context::singular_step);\n}\n"}
+        with tree(good) as d:
+            self.assertEqual(layers.context_problems(d), [])
+        cases = {
+            "the rule matches the text itself": (
+                {"base/termination_types.cpp": self.TABLE.replace(
+                    "return names_the_lhs(status);", 'return status.find("LHS") != npos;')},
+                ["base/termination_types.cpp:6: the table of contexts matches a literal text (a context by its "
+                 "name, a stop by its status text), not a context's value or its named rule"]),
+            "the stop's rule matches it in takes": (
+                {"base/termination_types.cpp": self.TABLE.replace(
+                    "return k != 9 &&", 'return status.starts_with("E-LHS") ||')},
+                ["base/termination_types.cpp:8: takes matches a literal text (a context by its name, a stop by "
+                 "its status text), not a context's value or its named rule"]),
+            "the stop compares the context's name": (
+                {"startup/fatal_stop.cpp": self.STOP.replace(
+                    "if (takes(c, k, status))", 'if (name_of(c) == "qgmven1clos" || status.rfind("E-LHS", 0) == 0)')},
+                ['startup/fatal_stop.cpp:3: names the context "qgmven1clos" by its text, not by '
+                 "termination_types::context",
+                 "startup/fatal_stop.cpp:3: error_stop_steps matches a literal text (a context by its name, a stop "
+                 "by its status text), not a context's value or its named rule",
+                 "startup/fatal_stop.cpp:3: error_stop_steps matches a literal text (a context by its name, a stop "
+                 "by its status text), not a context's value or its named rule"]),
+            "a context opened by its name": (
+                {"model/solve.cpp": 'void solve() {\n  activate_error_handling("qgmveqb1_sing");  // "qgmven1clos"\n}\n'},
+                ['model/solve.cpp:2: names the context "qgmveqb1_sing" by its text, not by termination_types::context']),
+        }
+        for name, (change, found) in cases.items():
+            with self.subTest(name), tree({**good, **change}) as d:
+                self.assertEqual(layers.context_problems(d), found)
 
 
 class FacesTest(unittest.TestCase):
@@ -225,6 +296,31 @@ class DesignPageTest(unittest.TestCase):
                 "docs/design.md: terminal::krstop names terminal, which no source spells"])
 
 
+    def test_a_name_declared_outside_the_scope_it_gives_fails(self):
+        files = {"closure/closure_statements.h": "namespace closure_statements {\nvoid enincf();\n"
+                                                 "struct walk { int depth = 0; };\n}\n",
+                 "closure/closure_statements.cpp": '#include "closure/closure_statements.h"\n'
+                                                   "void closure_statements::enincf() {}\n",
+                 "lu/lu.h": "", "lu/lu.cpp": '#include "lu/lu.h"\n#include <functional>\n'
+                                             "namespace lu_work {\nstd::function<void()> later;\n"
+                                             "void solve() { closure_statements::enincf(); late(); }\n}\n",
+                 "base/stop.h": "namespace trov {\nnamespace termination {\nvoid krstop();\n"
+                                "enum class context { servant };\n}\n}\n"}
+        page = ("`closure_statements::enincf`, `closure::enincf`, `walk::depth`, `termination::context`, "
+                "`context::servant`, `trov::termination::krstop`, `lu::solve`, `std::function`, and "
+                "`lu::enincf`, `lu_work::late`, `termination::depth`, `closure::krstop`.\n")
+        with tree(files) as d:
+            os.makedirs(os.path.join(d, "docs"))
+            with open(os.path.join(d, "docs", "design.md"), "w") as f:
+                f.write(page)
+            self.assertEqual(layers.doc_problems(d), [
+                "docs/design.md: closure::krstop is declared in neither the namespace, the class nor the group closure",
+                "docs/design.md: lu::enincf is declared in neither the namespace, the class nor the group lu",
+                "docs/design.md: lu_work::late is declared in neither the namespace, the class nor the group lu_work",
+                "docs/design.md: termination::depth is declared in neither the namespace, the class nor the group "
+                "termination"])
+
+
 class OneWayInTest(unittest.TestCase):
     """The step record's members are read through the record, not the module table it stands on, and the
     Command file's store is made in one place."""
@@ -248,6 +344,11 @@ void fill(step_data::step_columns& step) {
   const int n = step.tshlst() + mvinc5::vars().tshlst;  // reads the second
   if (m.tshlst == 0) return;                      // reads
   use(m.shenv_shape, m.shenv);                    // reads the letters, not their shape
+  std::copy(entries.begin(), entries.end(), m.shlst->begin());  // fills: the destination
+  std::fill(m.shlst->begin(), m.shlst->end(), 0);               // fills
+  std::copy(m.shlst->begin(), m.shlst->end(), out.begin());     // reads: the source
+  std::copy_n(m.shlst->begin(), m.tshlst, out.begin());         // reads both
+  std::fill(out.begin(), out.end(), f(m.mmcomp));                // reads: the value
 }
 void other(modification& m) { use(m.mmcomp); }  // not the table
 """
@@ -270,7 +371,7 @@ void other(modification& m) { use(m.mmcomp); }  // not the table
                     expected.append("closure/x.cpp:%d: reads %s from the module table, not through the step's record"
                                     % (n, member))
         self.assertEqual(sorted(found), sorted(expected))
-        self.assertEqual(len(found), 7, found)
+        self.assertEqual(len(found), 11, found)
         with tree({"closure/x.cpp": self.SOURCE, "closure/step_data.h": self.RECORD}) as d:
             self.assertEqual(one_way_in.record_members(os.path.join(d, "src")), members)
             self.assertEqual(sorted(one_way_in.problems(d, store=False)), sorted(expected))

@@ -155,7 +155,7 @@ TEST_F(ModelArraysOverSets, ASetPastTheStorageIsReportedNotReached) {
 // return.
 TEST_F(ModelArraysOverSets, TheBindingReportsThroughTheStatus) {
   qbqgcom1::vars().ssz = std::vector<std::int32_t>{3, 3};
-  termination_types::activate_error_handling("qgmven1clos");
+  termination_types::error_context analysis(termination_types::context::closure_analysis);
   std::string status(termination::status_width, ' ');
   arrays::array_view<float, 2> v;
   bool bound = true;
@@ -166,7 +166,7 @@ TEST_F(ModelArraysOverSets, TheBindingReportsThroughTheStatus) {
   EXPECT_EQ(v.data(), nullptr);
   EXPECT_EQ(status.rfind("E-Set 1 has 3 elements", 0), 0U) << status;
   const auto ended = test_support::run_captured([] { (void)model_arrays::cs<2>(1); });
-  termination_types::deactivate_error_handling("qgmven1clos");
+  analysis.close();
   EXPECT_TRUE(ended.stopped);
   EXPECT_NE(ended.status, 0);
 }

@@ -632,7 +632,7 @@ TEST_F(StepPathsTest, StructurallySingularLhsIsModifiedAndSolvedAsOneStep) {
   v.rupiv = false;
   set_up_run(v);
   orsng::vars().stsgse = true;
-  termination_types::activate_error_handling("qgmveqb1_sing");
+  termination_types::error_context singular(termination_types::context::singular_step);
   equations_part(1);
   float prevas = 0.0f;
   std::int32_t newtcn = 0;
@@ -644,7 +644,7 @@ TEST_F(StepPathsTest, StructurallySingularLhsIsModifiedAndSolvedAsOneStep) {
   a.sim.npassa = npass;
   a.sim.use48 = use48;
   const auto r = test_support::run_captured([&] { equations_organiser::qgeqb(a, st_); });
-  termination_types::deactivate_error_handling("qgmveqb1_sing");
+  singular.close();
   ASSERT_FALSE(r.stopped) << r.out;
   EXPECT_NE(st_[0], 'E') << st_;
   EXPECT_NE(r.out.find(" Structural rank is 5. Hence rank deficiency is 1."), std::string::npos) << r.out;
@@ -701,7 +701,7 @@ TEST_F(StepPathsTest, StructurallySingularLhsWithoutTheStatementReturnsItsError)
   variant v;
   v.rupiv = false;
   set_up_run(v);
-  termination_types::activate_error_handling("qgmveqb1_sing");
+  termination_types::error_context singular(termination_types::context::singular_step);
   equations_part(1);
   float prevas = 0.0f;
   std::int32_t newtcn = 0;
@@ -711,7 +711,7 @@ TEST_F(StepPathsTest, StructurallySingularLhsWithoutTheStatementReturnsItsError)
   a.sim.prevas = &prevas;
   a.sim.npassa = npass;
   const auto r = test_support::run_captured([&] { equations_organiser::qgeqb(a, st_); });
-  termination_types::deactivate_error_handling("qgmveqb1_sing");
+  singular.close();
   ASSERT_FALSE(r.stopped) << r.out;
   EXPECT_EQ(fixed_text::trim_right(st_), "E-LHS structurally singular");
   EXPECT_NE(r.out.find("\"structurally singular solve modified equations = yes ;\""), std::string::npos) << r.out;
@@ -935,9 +935,9 @@ TEST_F(StepDebugOptionsTest, Option101StopsTheStep) {
   }
   TearDown();
   SetUp();
-  termination_types::activate_error_handling("qgmveqb1_sing");
+  termination_types::error_context singular(termination_types::context::singular_step);
   const auto r = first_pass({101});
-  termination_types::deactivate_error_handling("qgmveqb1_sing");
+  singular.close();
   ASSERT_FALSE(r.stopped) << r.out;
   EXPECT_EQ(fixed_text::trim_right(st_), text);
   EXPECT_EQ(r.out.find("Calculating the LU decomposition"), std::string::npos) << r.out;

@@ -194,10 +194,10 @@ TEST_F(FileCloseTest, UnitWithoutAFile) {
   const std::int32_t unit = take_unit();
   // Under a context that lets the run go on: the trace line and the status
   // text of the check.
-  termination_types::activate_error_handling("qgmven1clos");
+  termination_types::error_context analysis(termination_types::context::closure_analysis);
   std::string st = blank70();
   auto r = run_captured([&] { clseq(unit, "keep", st); });
-  termination_types::deactivate_error_handling("qgmven1clos");
+  analysis.close();
   EXPECT_FALSE(r.stopped);
   EXPECT_EQ(st.substr(0, 27), "E-No file connected to unit");
   EXPECT_NE(r.out.find("  (ERROR RETURN FROM ROUTINE: CLSEQ)"), std::string::npos) << r.out;

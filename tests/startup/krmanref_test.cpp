@@ -525,7 +525,7 @@ TEST_F(Krmanref, ThePrematureEndOfTheManualStopsTheRunUnlessAContextReturns) {
 
   // Under a context that lets the stop return, the file counts as corrupt.
   reset_run_state();
-  termination_types::activate_error_handling("qgmven1clos");
+  termination_types::error_context analysis(termination_types::context::closure_analysis);
   r = tt("krd3.7.3");
   EXPECT_FALSE(r.stopped) << r.out;
   EXPECT_NE(r.out.find("%%WARNING. Corrupt KRMANUAL.HTM file"), std::string::npos);

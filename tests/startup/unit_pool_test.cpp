@@ -291,7 +291,7 @@ TEST_F(UnitPoolTest, HeaderArrayMarks) {
 
 TEST_F(UnitPoolTest, RefusalsUnderAnErrorHandlingContextChangeNothing) {
   for (std::int32_t i = 1; i <= 1024; ++i) take("F");
-  termination_types::activate_error_handling("qgmven1clos");
+  termination_types::error_context analysis(termination_types::context::closure_analysis);
   const auto before = krbas1::vars();
 
   std::int32_t unit = 77;
@@ -323,7 +323,7 @@ TEST_F(UnitPoolTest, RefusalsUnderAnErrorHandlingContextChangeNothing) {
   const run_result r = run_captured([&] { kruni2("tempc?", u, answer, st); });
   EXPECT_FALSE(r.stopped);
   EXPECT_EQ(answer, "z     ");
-  termination_types::deactivate_error_handling("qgmven1clos");
+  analysis.close();
 }
 
 TEST_F(UnitPoolTest, KrtunDescribesTheUnitAndItsFile) {

@@ -376,10 +376,10 @@ TEST_F(StatementBlocksTest, LabelLeavesTheStackOnEveryWayOutOfTheRoutine) {
   for (const row& r : rows) {
     SCOPED_TRACE(static_cast<int>(r.w));
     const int depth = kr_callinfo::stack_depth();
-    if (r.give_back) termination_types::activate_error_handling("qgmven1clos");
+    termination_types::error_context analysis(termination_types::context::closure_analysis, r.give_back);
     const char flag = r.w == way_out::skipped ? 'n' : 'y';
     const auto res = run_captured([&] { stopping_routine(statement_blocks::routine_args{1, flag, status_}, r.w); });
-    if (r.give_back) termination_types::deactivate_error_handling("qgmven1clos");
+    analysis.close();
     EXPECT_EQ(res.stopped, r.stopped);
     if (r.w == way_out::leaked_push) {
       EXPECT_EQ(res.status, 1);

@@ -141,9 +141,9 @@ TEST_F(KrcmTest, AllocationFailuresStop) {
 }
 
 TEST_F(KrcmTest, ResizeOfAMissingStoreStillAllocatesWhenTheStopReturns) {
-  termination_types::activate_error_handling("qgmven1clos");
+  termination_types::error_context analysis(termination_types::context::closure_analysis);
   const auto out = run_captured([&] { krcm::kralcm("d", 5, 9, st_); });
-  termination_types::deactivate_error_handling("qgmven1clos");
+  analysis.close();
   EXPECT_FALSE(out.stopped);
   const krcm::krcm_state& s = krcm::vars();
   ASSERT_TRUE(s.cmst && s.cmen && s.cmch);

@@ -197,7 +197,7 @@ TEST_F(TextScanNamesTest, DuplicateTestReturnsCleanlyWhenTheStopReturns) {
   const std::vector<std::string> names = {"a", "a"};
   std::string st(70, ' ');
   krdup1::allhst("p", 2, st);
-  termination_types::activate_error_handling("qgmven1clos");
+  termination_types::error_context analysis(termination_types::context::closure_analysis);
   bool isdup = true;
   std::int32_t p1 = -1, p2 = -1;
   const auto r = run_captured([&] { krcda("allfirst", 2, names, 12, false, isdup, p1, p2, st); });

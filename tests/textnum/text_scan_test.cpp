@@ -451,7 +451,7 @@ TEST_F(TextScanTest, GicfdSearchesOnWhenTheStopReturns) {
   // Under the closure-step context the fatal stop returns; the search then
   // looks only at elements that exist.
   const std::vector<std::string> names = {"a", "b", "c"};
-  termination_types::activate_error_handling("qgmven1clos");
+  termination_types::error_context analysis(termination_types::context::closure_analysis);
   std::string st = blank_status();
   bool found = false;
   std::int32_t pos = 0;
@@ -589,7 +589,7 @@ TEST_F(TextScanTest, LinearPositionErrorsStop) {
   });
   // When the stop returns the position is 0.
   reset_run_state();
-  termination_types::activate_error_handling("qgmven1clos");
+  termination_types::error_context analysis(termination_types::context::closure_analysis);
   std::string st = blank_status();
   std::int32_t position = -1;
   const auto r = run_captured([&] { position = krparg('c', 2, 2, two, two, st); });

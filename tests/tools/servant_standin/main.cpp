@@ -62,7 +62,7 @@ int run(int argc, char** argv) {
   auto& ms = mslave::vars();
   ms.thisslavekmstsl = words[0][8] - '0';
   ms.isslave = true;
-  termination_types::error_context::open_for_run("IsSlave");
+  termination_types::error_context::open_for_run(termination_types::context::servant);
   ms.thisslaveworkdir = fixed_text::pad(dir, 512);
   mslave_methods::slaveshortnames(st);
   mslave_methods::thisslavefilenames(st);
