@@ -57,19 +57,6 @@ outside_system::statement_kind kind_of(char letter) {
 
 }  // namespace
 
-std::int32_t find_variable(std::string_view name, const closure_model& m) {
-  std::string st(termination::status_width, ' ');
-  bool found = false;
-  std::int32_t pos = 0;
-  gicfd(fixed_text::trim_right(name), m.nvar, *m.vcnam, 1, m.nvar, found, pos, st);
-  if (found) return pos;
-  if (m.levok && m.cvclvn != nullptr) {
-    gicfd(fixed_text::trim_right(name), m.nvar, *m.cvclvn, 1, m.nvar, found, pos, st);
-    if (found) return pos;
-  }
-  return 0;
-}
-
 void cmusck(bool& found, std::string_view inkey, const krcm::cmf_store& cm, termination::status_ref errmes) {
   found = false;
   for (const std::string_view key : {"exogenous", "endogenous", "swap"}) {

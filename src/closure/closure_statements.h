@@ -54,7 +54,8 @@ struct closure_arrays {
 };
 
 // The number of the variable named name: among the variable names, or with
-// levok among the levels names; 0 when neither holds it.
+// levok among the levels names; 0 when neither holds it. (In a file of its
+// own, find_variable.cpp: the statements here and the swap both use it.)
 std::int32_t find_variable(std::string_view name, const closure_model& m);
 
 // found: the Command file holds a statement beginning "exogenous",

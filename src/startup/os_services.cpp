@@ -211,8 +211,8 @@ void krd1fl(std::string_view thisfilename, bool fataliffail, termination::status
   for (int attempt = 1; attempt <= os_services::maxtries; ++attempt) {
     krtd1fl(thisfilename, attempt % 2 == 1 ? "opsys" : "ownopen", errmes);
     krjobs::krsleep(os_services::sleepbeforecheck);
-    std::int32_t exists = 0;
-    krflexst(thisfilename, exists, errmes);
+    std::int32_t exists = 0, knowresult = 0;
+    krjobs::krfileexists(thisfilename, knowresult, exists, errmes);
     if (exists == 0) return;
     if (attempt < os_services::maxtries) krjobs::krsleep(os_services::sleepbeforenexttry);
   }
