@@ -44,9 +44,10 @@ struct checks_call {
 //                    to real" (and "UB"), "E-Unexpected CPLBT0 <letter>" (and
 //                    "CPUBT0")
 //   user errors      "E-Problem with closure/shocks and complementarities",
-//                    "E-Element order problem for a Complementarity", "E-Problem
-//                    with accurate simulation", "E-Complementarity simulation
-//                    has not worked", "E-Need to do approx and accurate runs"
+//                    "E-Element order problem for a Complementarity",
+//                    "E-Problem with accurate simulation", "E-Complementarity
+//                    simulation has not worked", "E-Need to do approx and
+//                    accurate runs"
 // and those of qgcps1 and qgcplv (checks_driver.h). A context that takes
 // internal or user errors gives each back (base/termination_types.h): qgcpsc
 // then returns at once with the text in errmes.

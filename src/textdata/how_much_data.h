@@ -34,8 +34,8 @@ inline constexpr std::int32_t maxdimtextfile = 12;
 //   "E-Unexpected ACTUN"                        internal error  actun 0
 //   "E-Unexpected input in non-recovery mode"   user error      a bad line
 //   "E-Dimension and set size mismatch",        user errors     with cfchk, a
-//   "E-set size mismatch for element argument"                  size that is not
-//                                                               its argument's
+//   "E-set size mismatch for element argument"                  size not its
+//                                                               argument's
 // A record with control characters gives "W-Is this really a text file?"
 // without a stop. A context that takes internal or user errors gives each
 // stop back (base/termination_types.h); txhmdf2 then returns at once with the
