@@ -206,13 +206,18 @@ void krtd1fl(std::string_view thisfilename, std::string_view methodtouse, termin
             errmes);
 }
 
+void krflexst(std::string_view filename, std::int32_t& fileexists, termination::status_ref errmes) {
+  std::int32_t knowresult = 0;
+  krjobs::krfileexists(filename, knowresult, fileexists, errmes);
+}
+
 void krd1fl(std::string_view thisfilename, bool fataliffail, termination::status_ref errmes) {
   kr_callinfo::guard g(tag_krd1fl);
   for (int attempt = 1; attempt <= os_services::maxtries; ++attempt) {
     krtd1fl(thisfilename, attempt % 2 == 1 ? "opsys" : "ownopen", errmes);
     krjobs::krsleep(os_services::sleepbeforecheck);
-    std::int32_t exists = 0, knowresult = 0;
-    krjobs::krfileexists(thisfilename, knowresult, exists, errmes);
+    std::int32_t exists = 0;
+    krflexst(thisfilename, exists, errmes);
     if (exists == 0) return;
     if (attempt < os_services::maxtries) krjobs::krsleep(os_services::sleepbeforenexttry);
   }

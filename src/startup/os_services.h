@@ -1,8 +1,8 @@
 // Operating-system services: environment variables and the installation
-// directory, copying and deleting files, making and removing directories,
-// and small terminal and thread helpers. Files and directories are handled
-// through the C++ and POSIX libraries; no name ever passes through a command
-// shell. The jobs and system facts are in module krjobs (startup/krjobs.h).
+// directory, whether a file exists, copying and deleting files, making and
+// removing directories, and small terminal and thread helpers. Files and
+// directories are handled through the C++ and POSIX libraries; no name ever
+// passes through a command shell. The jobs and system facts are in module krjobs (startup/krjobs.h).
 #pragma once
 
 #include <cstdint>
@@ -52,6 +52,10 @@ void krrmdir(std::string_view directoryname, termination::status_ref errmes);
 // Deletes every file of a directory (its subdirectories stay); a symbolic
 // link in the directory's place is not followed. Not reported when it fails.
 void krdfld(std::string_view thisdirectory, termination::status_ref errmes);
+
+// fileexists 1 when filename names an existing file that is not a directory.
+// Pushes no tag.
+void krflexst(std::string_view filename, std::int32_t& fileexists, termination::status_ref errmes);
 
 // Deletes one file: up to six attempts, one second apart, alternating the two
 // methods of krtd1fl. When the file is still there and fataliffail is true
