@@ -15,6 +15,7 @@
 #include "base/kr_output.h"
 #include "base/krrun.h"
 #include "base/m_str.h"
+#include "base/message_text.h"
 #include "base/text_scan.h"
 #include "closure/closure_commands.h"
 #include "closure/closure_hooks.h"
@@ -44,8 +45,8 @@ constexpr std::string_view tag_qgen = "QGEN  ";
 
 using arrays::at;
 using kr_output::num;
-std::string lit(std::string_view s) { return kr_output::literal_text(fixed_text::trim_right(s)); }
-void say(const std::string& text) { kr_output::kr_to_out_1("t", 0, text); }
+using message_text::trimmed::lit;
+using message_text::say;
 
 using fixed_text::lower;
 

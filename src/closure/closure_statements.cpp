@@ -21,6 +21,7 @@
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/krrun.h"
+#include "base/message_text.h"
 #include "base/text_scan.h"
 #include "closure/list_forms.h"
 #include "closure/outside_system.h"
@@ -43,8 +44,8 @@ constexpr std::string_view tag_enincf = "ENINCF";
 
 using arrays::at;
 using kr_output::num;
-std::string lit(std::string_view s) { return kr_output::literal_text(fixed_text::trim_right(s)); }
-void say(const std::string& text) { kr_output::kr_to_out_1("t", 0, text); }
+using message_text::trimmed::lit;
+using message_text::say;
 
 using fixed_text::lower;
 

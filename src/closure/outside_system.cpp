@@ -9,6 +9,7 @@
 #include "base/fixed_text.h"
 #include "base/krdup1.h"
 #include "base/kr_output.h"
+#include "base/message_text.h"
 #include "base/text_scan.h"
 #include "cmdfile/argument_lists.h"
 #include "tables/condensed_tables.h"
@@ -19,7 +20,7 @@ namespace {
 
 using arrays::at;
 
-std::string lit(std::string_view s) { return kr_output::literal_text(fixed_text::trim_right(s)); }
+using message_text::trimmed::lit;
 
 // The number of name among the first n entries of names, 0 when absent.
 template <std::size_t N>

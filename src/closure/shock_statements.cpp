@@ -19,6 +19,7 @@
 #include "base/krbas1.h"
 #include "base/krrun.h"
 #include "base/m_str_ops.h"
+#include "base/message_text.h"
 #include "base/numconv.h"
 #include "base/program_identity.h"
 #include "base/qgdebg.h"
@@ -71,10 +72,10 @@ const bool registered = run_state::add_reset([] { g_file = open_file_state{}; })
 using kr_output::num;
 using kr_output::real_text;
 using arrays::at;
-std::string lit(std::string_view s) { return kr_output::literal_text(s); }
+using message_text::lit;
 using fixed_text::lower;
 
-void say(const std::string& m) { kr_output::kr_to_out_1("t", 0, m); }
+using message_text::say;
 
 void close_header_file(termination::status_ref errmes) {
   if (!g_file.open) return;

@@ -8,6 +8,7 @@
 #include "base/fixed_text.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
+#include "base/message_text.h"
 #include "statements/expression_walker.h"
 #include "statements/token_text.h"
 #include "tables/parser_stacks.h"
@@ -27,7 +28,7 @@ T entry(std::span<const T> s, std::int32_t n, T otherwise = T{}) {
   return n >= 1 && n <= static_cast<std::int32_t>(s.size()) ? s[static_cast<std::size_t>(n - 1)] : otherwise;
 }
 
-void say(const std::string& line) { kr_output::kr_to_out("t", 0, line); }
+using message_text::say;
 
 std::string quoted_set(const walk_context& c, std::int32_t n) {
   return std::to_string(n) + " \"" + std::string(fixed_text::trim_right(c.m->set_name(n))) + "\"";

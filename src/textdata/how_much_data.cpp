@@ -9,6 +9,7 @@
 #include "base/fixed_text.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
+#include "base/message_text.h"
 #include "base/numconv.h"
 #include "base/text_scan.h"
 #include "fileio/fio.h"
@@ -24,7 +25,7 @@ using how_much_data::maxdimtextfile;
 constexpr std::size_t line_buffer = 512;
 
 using kr_output::out;
-std::string lit(std::string_view s) { return kr_output::literal_text(s); }
+using message_text::lit;
 
 bool keyword(std::string_view word, std::string_view key) {
   if (word.size() != key.size()) return false;
