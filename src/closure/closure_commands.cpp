@@ -12,6 +12,7 @@
 #include "base/kr_output.h"
 #include "base/krrun.h"
 #include "base/m_str.h"
+#include "base/message_text.h"
 #include "closure/closure_report.h"
 #include "closure/list_forms.h"
 #include "closure/list_printing.h"
@@ -30,9 +31,9 @@ constexpr std::string_view tag_enmod = "ENMOD";
 
 constexpr std::string_view tag_enchv = "ENCHV";
 
-void say(const std::string& text) { kr_output::kr_to_out_1("t", 0, text); }
+using message_text::say;
 using kr_output::num;
-std::string lit(std::string_view s) { return kr_output::literal_text(fixed_text::trim_right(s)); }
+using message_text::trimmed::lit;
 using arrays::at;
 
 // The detailed help of each command, one message a line.

@@ -11,6 +11,7 @@
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/m_str.h"
+#include "base/message_text.h"
 #include "closure/list_printing.h"
 #include "startup/krmanref.h"
 #include "textnum/array_view.h"
@@ -23,8 +24,8 @@ constexpr std::string_view tag_compat = "COMPAT";
 
 using arrays::at;
 using kr_output::num;
-std::string lit(std::string_view s) { return kr_output::literal_text(fixed_text::trim_right(s)); }
-void say(const std::string& text) { kr_output::kr_to_out_1("t", 0, text); }
+using message_text::trimmed::lit;
+using message_text::say;
 
 // One argument type: its set numbers in argument order and its verdict.
 struct arg_type {

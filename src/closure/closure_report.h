@@ -46,7 +46,9 @@ void enecl(const enecl_tables& t, termination::status_ref errmes);
 // Compares the variables of the current model (nvar, var, vectle) with those
 // read from the file oldfil; reply "ok" or "no" after reporting the first
 // difference. eqssuf: "current model" or "Equations", the form of the
-// message.
+// message; any other stops the run with "E-unexpected EQSSUF: <eqssuf>"
+// (internal error, tag "COMPAT"), which a context that takes internal errors
+// gives back, compat then returning with reply as it stood.
 void compat(std::int32_t nvar, const krdup1::name_list& var, std::span<const std::int32_t> vectle, std::int32_t nvold,
             const krdup1::name_list& oldvar, std::span<const std::int32_t> oldvec, std::string_view eqssuf,
             std::string_view oldfil, termination::status_ref reply, termination::status_ref errmes);

@@ -8,19 +8,18 @@
 #include <string>
 #include <vector>
 
-#include "textnum/array_view.h"
 #include "base/fixed_text.h"
 #include "base/io_reports.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/krrun.h"
 #include "base/m_str.h"
-#include "textnum/text_scan.h"
+#include "base/message_text.h"
 #include "closure/closure_commands.h"
 #include "closure/closure_hooks.h"
 #include "closure/component_dialogue.h"
-#include "closure/list_walkers.h"
 #include "closure/environment_file.h"
+#include "closure/list_walkers.h"
 #include "closure/run_tables.h"
 #include "cmdfile/cmf_root.h"
 #include "cmdfile/statement_access.h"
@@ -35,6 +34,8 @@
 #include "tables/qbqgcom1.h"
 #include "tables/sim_work_arrays.h"
 #include "tables/table.h"
+#include "textnum/array_view.h"
+#include "textnum/text_scan.h"
 
 namespace closure_setup {
 namespace {
@@ -45,8 +46,8 @@ constexpr std::string_view tag_qgen = "QGEN  ";
 
 using arrays::at;
 using kr_output::num;
-std::string lit(std::string_view s) { return kr_output::literal_text(fixed_text::trim_right(s)); }
-void say(const std::string& text) { kr_output::kr_to_out_1("t", 0, text); }
+using message_text::trimmed::lit;
+using message_text::say;
 
 using fixed_text::lower;
 

@@ -67,10 +67,30 @@ struct enini_result {
   std::string ofile;    // the file the closure was read from
 };
 
+// Its own stops, tag "ENINI":
+//   user errors      "E-Inappropriate closure from Solution file",
+//                    "E-Inappropriate closure", "E-Repeated command not allowed
+//                    here", "E-Cannot use LU file", "E-Error in command file
+//                    input", and more components than mmncol (the check's
+//                    code spelled out, "E--TYPE: 1  POSITION: 110")
+//   unacceptable input in non-recovery mode   "E-Closure file not opened",
+//                    "E-Environment not compatible", "E-Environment not ok
+//                    for using"
+//   internal errors  "E-MMCOMP too small", "E-Unexpected CLFLTP",
+//                    "E-Unexpected CALLER: <caller>"
+// and those of the closure statements (closure_statements.h) and of the
+// modification commands (closure_commands.h). A context that takes the
+// class gives each back (base/termination_types.h; the closure point's
+// "qgmven1clos" takes every one), and enini returns with the text in errmes
+// and the closure as far as it was made.
 void enini(const enini_args& a, enini_result& r, const krcm::cmf_store& cm, termination::status_ref errmes);
 
 // action 'c': the variables with status letter "c"; 'b': those with "c" or
 // "b". Their names and numbers of components; numcvc must be their number.
+// Stops, tag "QGCVC ", as internal errors: another action, "E-Unexpected
+// ACTION"; a count other than numcvc, the check's code spelled out ("E--TYPE:
+// 1  POSITION: 100"). A context that takes internal errors gives either
+// back, and qgcvc returns with the lists filled as far as numcvc allows.
 void qgcvc(char action, std::int32_t numvc, std::span<const text15> vcnam, std::span<const std::int32_t> ncp,
            std::span<const char> vcstat, std::int32_t numcvc, std::span<text15> cvcnam, std::span<std::int32_t> cvcncp,
            termination::status_ref errmes);
@@ -85,6 +105,10 @@ struct qgen_result {
   std::int32_t saveun = 0;
   bool abtsim = false;
 };
+// Its own stops, tag "QGEN  ", all internal errors: "E-Unexpected CALLER:
+// <caller>", "E-DCVCSN error", "E - NUMCVC incorrect", "E - NUMBVC
+// incorrect"; and those of enini. A context that takes internal errors gives
+// them back, and qgen returns with the text in errmes.
 void qgen(std::string_view caller, bool usoebc, std::string_view prognv, std::int32_t envun, bool ludecomposetranspose,
           std::span<char> subset, bool ssinav, qgen_result& out, const step_data::step_columns& step,
           const krcm::cmf_store& cm, termination::status_ref errmes);

@@ -20,6 +20,7 @@
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/krrun.h"
+#include "base/message_text.h"
 #include "closure/list_forms.h"
 #include "closure/outside_system.h"
 #include "cmdfile/argument_lists.h"
@@ -43,8 +44,8 @@ constexpr std::string_view tag_enincf = "ENINCF";
 
 using arrays::at;
 using kr_output::num;
-std::string lit(std::string_view s) { return kr_output::literal_text(fixed_text::trim_right(s)); }
-void say(const std::string& text) { kr_output::kr_to_out_1("t", 0, text); }
+using message_text::trimmed::lit;
+using message_text::say;
 
 using fixed_text::lower;
 
@@ -56,19 +57,6 @@ outside_system::statement_kind kind_of(char letter) {
 }
 
 }  // namespace
-
-std::int32_t find_variable(std::string_view name, const closure_model& m) {
-  std::string st(termination::status_width, ' ');
-  bool found = false;
-  std::int32_t pos = 0;
-  gicfd(fixed_text::trim_right(name), m.nvar, *m.vcnam, 1, m.nvar, found, pos, st);
-  if (found) return pos;
-  if (m.levok && m.cvclvn != nullptr) {
-    gicfd(fixed_text::trim_right(name), m.nvar, *m.cvclvn, 1, m.nvar, found, pos, st);
-    if (found) return pos;
-  }
-  return 0;
-}
 
 void cmusck(bool& found, std::string_view inkey, const krcm::cmf_store& cm, termination::status_ref errmes) {
   found = false;

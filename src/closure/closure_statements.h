@@ -54,7 +54,8 @@ struct closure_arrays {
 };
 
 // The number of the variable named name: among the variable names, or with
-// levok among the levels names; 0 when neither holds it.
+// levok among the levels names; 0 when neither holds it. (In a file of its
+// own, find_variable.cpp: the statements here and the swap both use it.)
 std::int32_t find_variable(std::string_view name, const closure_model& m);
 
 // found: the Command file holds a statement beginning "exogenous",
@@ -73,7 +74,23 @@ void lists_from_letters(const closure_model& m, const closure_arrays& c, termina
 // being modified (its exog, endog and exlst given; "rest" statements are
 // passed over and naming a component twice is allowed); otherwise every
 // letter is "u" and every count 0 on entry. comps and comp2 are work arrays
-// of mmcomp numbers (named dname). Every failure stops the run.
+// of mmcomp numbers (named dname). Every failure stops the run, tag "ENINCF":
+//   user errors      "E-Unknown variable", a variable outside the condensed
+//                    system (outside_system.h), "E-Set or variable info not
+//                    available", "E-No variable name before '('", "E-NOTNEW > 0
+//                    after CHAI1V called."; the form by the values on a file:
+//                    "E-Expected zero/nonzero etc", "E-Expected \"header\" or
+//                    \";\"", "E-Unexpected header", "E-Header is too long",
+//                    "E-Closure values file not opened", "E-Error reading
+//                    closure values file", "E-Unexpected amount of data on
+//                    closure values file"; at the end "E-not all variables
+//                    specified exogenous or endogenous"
+//   internal errors  "E-CLCMPA error", "E-CHAI1V error", "E-Word not found",
+//                    "E-Unexpected word"
+// and the swap's stops (encksw). A context that takes user or internal errors
+// gives each back (base/termination_types.h; the closure point's
+// "qgmven1clos" takes every one): enincf then returns at once with the text
+// in errmes, and lists_from_letters makes the closure as far as it went.
 void enincf(const closure_model& m, bool hvclos, const closure_arrays& c, std::int32_t mmcomp, std::string_view dname,
             std::span<std::int32_t> comps, std::span<std::int32_t> comp2, std::int32_t llinew,
             const krcm::cmf_store& cm, termination::status_ref errmes);

@@ -13,6 +13,7 @@
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/krrun.h"
+#include "base/message_text.h"
 #include "base/sorting.h"
 #include "closure/list_forms.h"
 #include "closure/list_printing.h"
@@ -35,9 +36,9 @@ constexpr std::int32_t max_line = 200;
 
 using arrays::at;
 using kr_output::num;
-std::string lit(std::string_view s) { return kr_output::literal_text(s); }
+using message_text::lit;
 std::string trimmed(std::string_view s) { return std::string(fixed_text::trim_right(s)); }
-void say(const std::string& m) { kr_output::kr_to_out_1("t", 0, m); }
+using message_text::say;
 
 std::int32_t total_of(std::span<const std::int32_t> counts, std::int32_t n) {
   std::int32_t t = 0;

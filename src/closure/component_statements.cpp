@@ -13,10 +13,10 @@
 
 #include "base/fixed_text.h"
 #include "base/io_reports.h"
-#include "base/io_reports.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/krrun.h"
+#include "base/message_text.h"
 #include "closure/component_reading.h"
 #include "closure/list_forms.h"
 #include "closure/list_printing.h"
@@ -57,8 +57,8 @@ constexpr std::string_view tag_cmchss = "CMCHSS";
 
 using arrays::at;
 using kr_output::num;
-std::string lit(std::string_view s) { return kr_output::literal_text(fixed_text::trim_right(s)); }
-void say(const std::string& text) { kr_output::kr_to_out_1("t", 0, text); }
+using message_text::trimmed::lit;
+using message_text::say;
 
 bool recovery() {
   std::string st(70, ' ');

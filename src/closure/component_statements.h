@@ -72,6 +72,11 @@ std::vector<std::int32_t> column_offsets(std::span<const std::int32_t> vectle);
 // statement the name comes from (null for a typed line): a wrong name or
 // argument is reported on the statement, marked, and an unknown variable
 // as in a statement without arguments ("E-Unknown variable", user error).
+// Stops, tag "CLCMPA": "E-XMMARG too small" (and "[2]"), "E-NARG too large",
+// "E-Unexpected ARG value" (internal errors); "E-Unknown variable" (user
+// error); a wrong list in non-recovery mode with the caller's status text.
+// A context that takes the class gives each back, and clcmpa returns with
+// argok false (as the caller had it after the two XMMARG stops).
 void clcmpa(std::string_view vname, std::int32_t mmarg, std::int32_t narg, std::span<const std::int32_t> arg,
             std::span<const std::string> arge, const component_statements::model_tables& t, std::int32_t mmcomp,
             std::string_view dname, std::int32_t skcomp, std::span<std::int32_t> comps, std::int32_t& ncmp,
@@ -111,6 +116,10 @@ void clcmpa(std::string_view vname, std::int32_t mmarg, std::int32_t narg, std::
 //   chkbig  in      flag            only components marked "y" in bset may be chosen
 //   newval  in      letter          status letter given to chosen components
 //   errmes  out     status text     blank, or "E-..." on failure
+// Stops, tag "CHSVS": "E-var by set arg choice not done correctly" (user
+// error), "E-LINE not long enough" and "E-DVORD is too small" (internal
+// errors). A context that takes the class gives each back, and chsvs
+// returns with the choice as far as it was made.
 void chsvs(std::string_view olddes, std::string_view newdes, std::int32_t nvar, const krdup1::name_list& var,
            std::span<const std::int32_t> vectle, std::span<const std::int32_t> colbf, const krdup1::name_list& stnam,
            std::span<const std::int32_t> oldcom, std::span<std::int32_t> newcom, std::int32_t llinew,
@@ -154,6 +163,11 @@ struct choice_purpose {
 // argument list, and with which 'a' set lists "(COM,REG)" (every variable
 // over exactly those sets). tables is null when the set and variable-argument
 // tables are not available; ssinav tells whether the subset tables are.
+// Stops, tag "CHASL": "E-XMMARG too small", "E-VNAME not long enough" and
+// "E-DVORD is too small" (internal errors); a word that fails in
+// non-recovery mode with the caller's status text (unacceptable input in
+// non-recovery mode); and clcmpa's. A context that takes the class gives
+// each back, and chasl returns with the choice as far as it was made.
 void chasl(std::string_view line, std::int32_t startp, const component_statements::choice_purpose& p,
            std::int32_t mmcomp, std::string_view dname, std::int32_t skcomp, std::span<std::int32_t> comps,
            const component_statements::model_tables* tables, bool ssinav, std::int32_t mmarg, bool remord,
@@ -183,6 +197,10 @@ void chasl(std::string_view line, std::int32_t startp, const component_statement
 //   llinew  in      scalar          width of report lines
 //   doneok  out     flag            the choice succeeded
 //   errmes  out     status text     blank, or "E-..." on failure
+// Stops, tag "CHFEW": "E-Unexpected NUMCHO" and "E-DVORD is too small"
+// (internal errors); a choice that fails in non-recovery mode with the
+// caller's status text (unacceptable input in non-recovery mode). A context
+// that takes the class gives each back, and chfew returns with doneok false.
 void chfew(std::int32_t nvar, const krdup1::name_list& var, std::span<const std::int32_t> vectle,
            std::span<const std::int32_t> colbf, std::span<const std::int32_t> oldcom, std::span<std::int32_t> newcom,
            std::int32_t dbset, std::span<const char> bset, std::int32_t dsset, std::span<char> sset,
@@ -215,6 +233,11 @@ void chfew(std::int32_t nvar, const krdup1::name_list& var, std::span<const std:
 //   comps   out     array of mmcomp  work list: the component numbers typed
 //   doneok  out     flag             the choice succeeded
 //   errmes  out     status text      blank, or "E-..." on failure
+// Stops, tag "CHSOME": a choice that fails with an error in errmes, with that
+// text (user error); otherwise one that fails in non-recovery mode, with the
+// caller's status text (unacceptable input in non-recovery mode). A context
+// that takes the class gives either back, and chsome returns with doneok
+// false.
 void chsome(std::string_view olddes, std::string_view newdes, std::int32_t nvar, const krdup1::name_list& var,
             std::span<const std::int32_t> vectle, std::span<const std::int32_t> colbf,
             std::span<const std::int32_t> orignu, std::int32_t mmlist, std::int32_t totino,
@@ -268,6 +291,14 @@ void chsome(std::string_view olddes, std::string_view newdes, std::int32_t nvar,
 //   cvclvn  in   pointer, nvar names  levels names of the variables, or null
 //   cm      in   store                the stored Command file the statements are read from
 //   errmes  out  status text          blank, or "E-..." on failure
+// Stops, tag "CMCHSS": "E-Unexpected DEFLT", "E-CHAI1V error", "E-CLCMPA
+// error" (internal errors); "E-set not specified", "E-Unknown % command",
+// "E-No macros chosen", "E-None chosen from set specification", and
+// components named twice, "E-NOTNEW > 0 after CHAI1V called." or "E-NOTNEW
+// > 0 after CLCMPA called." (user errors), each with the statement shown and
+// marked where it has one; and those of the routines it calls. A context
+// that takes the class gives each back, and cmchss returns with the text in
+// errmes and the choice as far as it was made.
 void cmchss(std::string_view olddes, std::string_view newdes, char deflt, std::int32_t nvar,
             const krdup1::name_list& var, std::span<const std::int32_t> vectle, std::int32_t mmlist,
             std::string_view name1, std::span<const std::int32_t> oldcom, std::int32_t noldls,

@@ -11,6 +11,7 @@
 #include "base/kr_output.h"
 #include "base/krbas1.h"
 #include "base/m_str.h"
+#include "base/message_text.h"
 #include "closure/closure_hooks.h"
 #include "closure/list_files.h"
 #include "closure/list_walkers.h"
@@ -36,7 +37,7 @@ constexpr std::string_view tag_lnesv = "LNESV";
 constexpr std::string_view tag_rden4 = "RDEN4";
 constexpr std::string_view tag_rdensl = "RDENSL";
 
-void say(const std::string& text) { kr_output::kr_to_out_1("t", 0, text); }
+using message_text::say;
 
 std::string write_type() { return std::string(krbas1::vars().programenvfilewritetype.view()); }
 

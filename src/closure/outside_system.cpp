@@ -5,21 +5,22 @@
 #include <span>
 #include <string>
 
-#include "textnum/array_view.h"
 #include "base/fixed_text.h"
-#include "textnum/krdup1.h"
 #include "base/kr_output.h"
-#include "textnum/text_scan.h"
+#include "base/message_text.h"
 #include "cmdfile/argument_lists.h"
 #include "tables/condensed_tables.h"
 #include "tables/qbqgcom1.h"
+#include "textnum/array_view.h"
+#include "textnum/krdup1.h"
+#include "textnum/text_scan.h"
 
 namespace outside_system {
 namespace {
 
 using arrays::at;
 
-std::string lit(std::string_view s) { return kr_output::literal_text(fixed_text::trim_right(s)); }
+using message_text::trimmed::lit;
 
 // The number of name among the first n entries of names, 0 when absent.
 template <std::size_t N>

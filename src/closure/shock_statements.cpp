@@ -10,21 +10,17 @@
 #include <string>
 #include <vector>
 
-#include "textnum/array_view.h"
 #include "base/fixed_text.h"
-#include "textnum/int_checks.h"
 #include "base/io_reports.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/krbas1.h"
 #include "base/krrun.h"
 #include "base/m_str_ops.h"
-#include "textnum/numconv.h"
-#include "textnum/program_identity.h"
+#include "base/message_text.h"
 #include "base/qgdebg.h"
 #include "base/run_state.h"
 #include "base/sorting.h"
-#include "textnum/text_scan.h"
 #include "base/work_arrays.h"
 #include "closure/closure_hooks.h"
 #include "closure/list_forms.h"
@@ -45,9 +41,14 @@
 #include "startup/krmanref.h"
 #include "tables/qbqgcom1.h"
 #include "tables/table.h"
-#include "textdata/krcta2.h"
 #include "textdata/how_much_data.h"
+#include "textdata/krcta2.h"
 #include "textdata/real_arrays.h"
+#include "textnum/array_view.h"
+#include "textnum/int_checks.h"
+#include "textnum/numconv.h"
+#include "textnum/program_identity.h"
+#include "textnum/text_scan.h"
 #include "values/subset_relations.h"
 #include "values/value_access.h"
 #include "values/values_hooks.h"
@@ -71,10 +72,10 @@ const bool registered = run_state::add_reset([] { g_file = open_file_state{}; })
 using kr_output::num;
 using kr_output::real_text;
 using arrays::at;
-std::string lit(std::string_view s) { return kr_output::literal_text(s); }
+using message_text::lit;
 using fixed_text::lower;
 
-void say(const std::string& m) { kr_output::kr_to_out_1("t", 0, m); }
+using message_text::say;
 
 void close_header_file(termination::status_ref errmes) {
   if (!g_file.open) return;

@@ -13,6 +13,7 @@
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/krrun.h"
+#include "base/message_text.h"
 #include "closure/closure_statements.h"
 #include "cmdfile/statement_access.h"
 #include "startup/krmanref.h"
@@ -27,8 +28,8 @@ constexpr std::string_view tag_encksw = "ENCKSW";
 
 using arrays::at;
 using kr_output::num;
-std::string lit(std::string_view s) { return kr_output::literal_text(fixed_text::trim_right(s)); }
-void say(const std::string& text) { kr_output::kr_to_out_1("t", 0, text); }
+using message_text::trimmed::lit;
+using message_text::say;
 
 const char* word_of(char letter) { return letter == 'x' ? "exogenous" : "endogenous"; }
 

@@ -11,6 +11,7 @@
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/krrun.h"
+#include "base/message_text.h"
 #include "cmdfile/cmf_settings.h"
 #include "cmdfile/statement_access.h"
 #include "tables/krcm.h"
@@ -25,9 +26,9 @@ constexpr std::string_view tag_cai1v2 = "CAI1V2";
 
 using arrays::at;
 using kr_output::num;
-std::string lit(std::string_view s) { return kr_output::literal_text(fixed_text::trim_right(s)); }
+using message_text::trimmed::lit;
 
-void say(std::string_view text) { kr_output::kr_to_out_1("t", 0, std::string(text)); }
+using message_text::say;
 
 }  // namespace
 

@@ -5,11 +5,12 @@
 
 #include "base/fixed_text.h"
 #include "base/kr_output.h"
+#include "base/message_text.h"
 #include "textnum/text_scan.h"
 
 namespace {
 
-void say(const std::string& text) { kr_output::kr_to_out("t", 0, text); }
+using message_text::say;
 
 // The detailed help of one command, by the first character of its legal word.
 void detailed(char command, const std::string& b) {

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "base/krrun.h"
+#include "base/message_text.h"
 #include "base/termination.h"
 #include "cmdfile/general_statements.h"
 
@@ -84,6 +85,6 @@ bool visit_rows(context& c);
 bool log_file_step(context& c);
 
 // Prints one message in output mode "t".
-void say(std::string_view message);
+using message_text::say;
 
 }  // namespace general_statements_detail

@@ -318,8 +318,6 @@ bool read_row(const row& r, context& c, bool& present) {
 
 }  // namespace
 
-void say(std::string_view message) { kr_output::kr_to_out_1("t", 0, std::string(message)); }
-
 bool log_file_step(context& c) {
   return open_log_file(c.cm, c.cmrtok, c.root, c.prognv, c.tlogop, c.errmes);
 }

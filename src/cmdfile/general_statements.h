@@ -130,4 +130,18 @@ struct qgopcf_context {
   termination::status_ref errmes;
 };
 
+// Its stops, tag "QGOPCF":
+//   user errors      "E-Log command invalid", "E-Unable to open log file",
+//                    "E-Expected word in Command file statement", "E-Unexpected
+//                    word \"<word>\" after \"CPU =\" in Command file",
+//                    "E-NSC/NSE statements no longer available", "E-Problem
+//                    with share_memory statements", "E-Unexpected
+//                    check-on-read statement", "E-Must be at least 1 Euler step
+//                    in approx run", "E-Unexpected redo_step_min_fraction"
+//   internal errors  "E-Unexpected CALLER", "E-OFFER_CSSHM problem in MOVRIK",
+//                    "E-Expect r or n [1]" ([2])
+//   unacceptable input in non-recovery mode   a refused answer, with the
+//                    status text of the routine that refused it
+// A context that takes the class gives each back, and qgopcf returns with
+// the text in errmes and the statements before it applied.
 void qgopcf(const qgopcf_context& args);

@@ -8,6 +8,7 @@
 #include "base/fixed_text.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
+#include "base/message_text.h"
 #include "closure/list_forms.h"
 #include "fileio/fio.h"
 #include "startup/krmanref.h"
@@ -22,7 +23,7 @@ constexpr std::string_view tag_qgcplv = "QGCPLV";
 constexpr std::string_view tag_qgcpep = "QGCPEP";
 
 using kr_output::num;
-void say(const std::string& s) { kr_output::out(s); }
+using message_text::say;
 std::string trimmed(std::string_view s) { return std::string(fixed_text::trim_right(s)); }
 constexpr char q = '"';
 

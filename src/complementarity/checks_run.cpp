@@ -10,12 +10,13 @@
 #include "base/fixed_text.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
+#include "base/message_text.h"
 #include "base/qgdebg.h"
 #include "base/run_state.h"
-#include "cmdfile/cmf_settings.h"
 #include "closure/component_statements.h"
 #include "closure/list_forms.h"
 #include "closure/run_tables.h"
+#include "cmdfile/cmf_settings.h"
 #include "complementarity/checks_driver.h"
 #include "complementarity/state_checks.h"
 #include "har_array/find_headers.h"
@@ -30,8 +31,8 @@
 #include "tables/complementarity_table.h"
 #include "tables/condensed_tables.h"
 #include "tables/element_names.h"
-#include "tables/qglg1.h"
 #include "tables/qbqgcom1.h"
+#include "tables/qglg1.h"
 #include "tables/sim_work_arrays.h"
 #include "tables/table.h"
 #include "textdata/krcta2.h"
@@ -43,10 +44,7 @@ namespace {
 
 constexpr std::string_view tag = "QGCPSC";
 
-void say(const std::string& s) { kr_output::out(s); }
-bool stop(std::string_view text, termination::status_ref errmes, int type = termination::prog_err_id) {
-  return termination::status_stop(tag, text, type, errmes);
-}
+using message_text::say;
 
 // The closure letters and shock flags of all columns, filled from the lists
 // at "acc" and on the first step, and changed by "acc" for the accurate run.
@@ -105,8 +103,8 @@ bool expand(const closure_run_tables::run_tables& rt, std::int32_t cvn, std::spa
          static_cast<std::int32_t>(cmpwk1.size()), "MMCOMP", 0, cmpwk1, ncmp, true, nullptr, argok, isinc,
          errmes);
   if (errmes.is_error()) return false;
-  if (!argok) return !stop("E-ARGOK problem", errmes);
-  if (ncmp != esize) return !stop("E-NCOMP/ESIZE problem", errmes);
+  if (!argok) return !termination::status_stop(tag, "E-ARGOK problem", termination::prog_err_id, errmes);
+  if (ncmp != esize) return !termination::status_stop(tag, "E-NCOMP/ESIZE problem", termination::prog_err_id, errmes);
   if (!strictly_increasing(cmpwk1.first(static_cast<std::size_t>(esize)))) {
     report_element_order(cpname, static_cast<std::int32_t>(sets.size()), std::string(what) + "\"" + name, errmes);
     return false;
@@ -257,7 +255,7 @@ void state_record_and_heading(cpsc_state& s) {
 bool work_arrays(cpsc_state& s) {
   s.rt.emplace();
   if (s.rt->tables() == nullptr) {
-    stop("E-Model tables not there", s.errmes);
+    termination::status_stop(tag, "E-Model tables not there", termination::prog_err_id, s.errmes);
     return false;
   }
   s.cmpwk1.assign(static_cast<std::size_t>(std::max(std::as_const(s.step).mmcomp(), 1)), 0);
@@ -310,14 +308,15 @@ bool definition(const cpsc_state& s, one_complementarity& c) {
   ok = ok && bound_ok(f.lblevv, 5, 9) && bound_ok(f.ublevv, 6, 11);
   if (!ok) {
     say(R"(\\n A variable associated with a complementarity is \\n    not in the condensed system.)");
-    stop("E-Var assoc with complementarity not in condensed", s.errmes);
+    termination::status_stop(tag, "E-Var assoc with complementarity not in condensed", termination::prog_err_id,
+                             s.errmes);
     return false;
   }
   c.vcsn = ci(1, k);
   c.ecsn = ci(2, k);
   c.acdim = at1(q.csnind, c.vcsn);
   if (at1(q.csnind, c.ecsn) != c.acdim) {
-    stop("E-ADCIM problem", s.errmes);
+    termination::status_stop(tag, "E-ADCIM problem", termination::prog_err_id, s.errmes);
     return false;
   }
   std::int64_t esize = 1;
@@ -333,7 +332,7 @@ bool definition(const cpsc_state& s, one_complementarity& c) {
   if (f.lblevv) f.ldcvn = condensed_number(ci(9, k));
   if (f.ublevv) f.udcvn = condensed_number(ci(11, k));
   if (c.acdim > 7) {
-    stop("E-QGCPS1 is not implemented for ACDIM>7", s.errmes);
+    termination::status_stop(tag, "E-QGCPS1 is not implemented for ACDIM>7", termination::prog_err_id, s.errmes);
     return false;
   }
   c.n = static_cast<std::size_t>(f.esize);
@@ -352,8 +351,10 @@ bool bound_values(cpsc_state& s, const one_complementarity& c, bool is, char kin
   const termination::status_ref errmes = s.errmes;
   const std::size_t n = c.n;
   const std::int32_t csn = mvcomp::cpint_view()(row, c.k);
-  if (at1(q.csdif, csn) < 0) return !stop(row == 5 ? "E-Unexpected CSDIF for lower bound"
-                                                  : "E-Unexpected CSDIF for upper bound", errmes);
+  if (at1(q.csdif, csn) < 0)
+    return !termination::status_stop(
+        tag, row == 5 ? "E-Unexpected CSDIF for lower bound" : "E-Unexpected CSDIF for upper bound",
+        termination::prog_err_id, errmes);
   pre.assign(n, 0.0);
   pst.assign(n, 0.0);
   if (!levv) {
@@ -483,7 +484,7 @@ bool evaluate_states(cpsc_state& s, one_complementarity& c) {
   step.tshock() = tshock;
   if (errmes.is_error()) return false;
   if (s.action == A::end && c.acdim > 6) {
-    stop("E-ACDIM=7 so cannot write CPINFO to SLC file", errmes);
+    termination::status_stop(tag, "E-ACDIM=7 so cannot write CPINFO to SLC file", termination::prog_err_id, errmes);
     return false;
   }
   if (s.action == A::end && qgslc::vars().slcop) {
@@ -574,7 +575,7 @@ void qgcpsc(const checks_call& a, termination::status_ref errmes) {
   kr_callinfo::guard g(tag);
   const auto act = action_of(a.action);
   if (!act) {
-    stop("E-Unexpected ACTION", errmes);
+    termination::status_stop(tag, "E-Unexpected ACTION", termination::prog_err_id, errmes);
     return;
   }
   cpsc_state s{.a = a, .action = *act, .step = a.step, .errmes = errmes};

@@ -7,6 +7,7 @@
 
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
+#include "base/message_text.h"
 #include "closure/closure_hooks.h"
 #include "tables/complementarity_table.h"
 #include "textnum/array_view.h"
@@ -18,7 +19,7 @@ namespace {
 constexpr std::string_view tag_qgcpbc = "QGCPBC";
 
 using arrays::at;
-std::string lit(std::string_view s) { return kr_output::literal_text(fixed_text::trim_right(s)); }
+using message_text::trimmed::lit;
 
 }  // namespace
 

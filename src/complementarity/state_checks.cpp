@@ -12,6 +12,7 @@
 #include "base/fixed_text.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
+#include "base/message_text.h"
 #include "base/qgdebg.h"
 #include "base/run_state.h"
 #include "cmdfile/cmf_settings.h"
@@ -39,11 +40,7 @@ constexpr double f32(float v) { return static_cast<double>(v); }
 
 using kr_output::num;
 std::string real(double v) { return kr_output::real_text(static_cast<float>(v)); }
-void say(const std::string& s) { kr_output::out(s); }
-
-bool stop(std::string_view text, int error_type, termination::status_ref errmes) {
-  return termination::status_stop(tag, text, error_type, errmes);
-}
+using message_text::say;
 
 // The state of a point from V = X - E: a V exactly at a bound is state 2.
 int state_of(char cptp, double v, double l, double u) {
@@ -83,23 +80,28 @@ bool switch_component(const cp_facts& f, const cp_closure& cl, std::int32_t k, i
                                                     f.cmpwk1[static_cast<std::size_t>(k - 1)] - 1);
   const std::size_t ecol = col(cl, f.cpecvn, k);
   if (cl.xnenv[dcol] != 'x') {
-    return stop("E-Unexpected DPOS value " + std::string(1, cl.xnenv[dcol]), termination::prog_err_id, errmes);
+    return termination::status_stop(tag, "E-Unexpected DPOS value " + std::string(1, cl.xnenv[dcol]),
+                                    termination::prog_err_id, errmes);
   }
   if (cl.xnenv[vcol] != 'n' || cl.xnenv[ecol] != 'n') {
-    return stop("E-Unexpected VPOS/EPOS value " + std::string(1, cl.xnenv[vcol]) + " " + cl.xnenv[ecol],
-                termination::prog_err_id, errmes);
+    return termination::status_stop(
+        tag, "E-Unexpected VPOS/EPOS value " + std::string(1, cl.xnenv[vcol]) + " " + cl.xnenv[ecol],
+        termination::prog_err_id, errmes);
   }
   cl.xnenv[dcol] = 'n';
   --at(cl.excmp, f.cpdcvn);
   ++at(cl.endcmp, f.cpdcvn);
   if (cl.shenv[dcol] == 'y') {
-    return stop("E-Expect no shock in approx run to dummy variable", termination::user_err_id, errmes);
+    return termination::status_stop(tag, "E-Expect no shock in approx run to dummy variable", termination::user_err_id,
+                                    errmes);
   }
   if (f.ldcvn > 0 && cl.shenv[col(cl, f.ldcvn, k)] == 'y') {
-    return stop("E-Expect no shock in approx run to lower-bound-diff", termination::user_err_id, errmes);
+    return termination::status_stop(tag, "E-Expect no shock in approx run to lower-bound-diff",
+                                    termination::user_err_id, errmes);
   }
   if (f.udcvn > 0 && cl.shenv[col(cl, f.udcvn, k)] == 'y') {
-    return stop("E-Expect no shock in approx run to upper-bound-diff", termination::user_err_id, errmes);
+    return termination::status_stop(tag, "E-Expect no shock in approx run to upper-bound-diff",
+                                    termination::user_err_id, errmes);
   }
   std::int32_t cvn = 0;
   std::size_t column = 0;
@@ -118,7 +120,8 @@ bool switch_component(const cp_facts& f, const cp_closure& cl, std::int32_t k, i
       } else if (e0 != 0.0f) {
         value = static_cast<float>(100.0 * static_cast<double>(t - e0) / static_cast<double>(e0));
       } else {
-        return stop("E-Division by zero getting Comp Exp shock", termination::user_err_id, errmes);
+        return termination::status_stop(tag, "E-Division by zero getting Comp Exp shock", termination::user_err_id,
+                                        errmes);
       }
       break;
     }
@@ -135,7 +138,8 @@ bool switch_component(const cp_facts& f, const cp_closure& cl, std::int32_t k, i
       } else if (x0 != 0.0f) {
         value = static_cast<float>(100.0 * (static_cast<double>(t) - x0) / x0);
       } else {
-        return stop("E-Division by zero getting Comp Var shock", termination::user_err_id, errmes);
+        return termination::status_stop(tag, "E-Division by zero getting Comp Var shock", termination::user_err_id,
+                                        errmes);
       }
       break;
     }
@@ -153,7 +157,8 @@ bool switch_component(const cp_facts& f, const cp_closure& cl, std::int32_t k, i
   // The shock of a column sits after those of the shocked columns before it.
   const auto before = static_cast<std::size_t>(std::count(cl.shenv.begin(), cl.shenv.begin() + column, 'y'));
   if (static_cast<std::size_t>(cl.tshock) >= cl.shock.size()) {
-    return stop("E-No room for the shocks of the accurate run", termination::prog_err_id, errmes);
+    return termination::status_stop(tag, "E-No room for the shocks of the accurate run", termination::prog_err_id,
+                                    errmes);
   }
   cl.xnenv[column] = 'x';
   cl.shenv[column] = 'y';
@@ -270,13 +275,13 @@ void qgcps1(check_action action, const cp_facts& f, const cp_points& v, const cp
   const auto ncp = [&](std::int32_t cvn) { return cl.cvcncp[static_cast<std::size_t>(cvn - 1)]; };
   if (ncp(f.cpecvn) != esize || ncp(f.cpdcvn) != esize || (f.ldcvn > 0 && ncp(f.ldcvn) != esize) ||
       (f.udcvn > 0 && ncp(f.udcvn) != esize) || ncp(f.cpvcvn) < esize) {
-    stop("E-CVCNCP problem", termination::prog_err_id, errmes);
+    termination::status_stop(tag, "E-CVCNCP problem", termination::prog_err_id, errmes);
     return;
   }
   if (action == A::acc) {
     const std::size_t dpos = col(cl, f.cpdcvn, 1);
     if (std::count(cl.shenv.begin() + dpos, cl.shenv.begin() + dpos + ncp(f.cpdcvn), 'y') > 0) {
-      stop("E-Dummy variable was shocked in approx sim", termination::prog_err_id, errmes);
+      termination::status_stop(tag, "E-Dummy variable was shocked in approx sim", termination::prog_err_id, errmes);
       return;
     }
   }
@@ -360,13 +365,13 @@ void qgcps1(check_action action, const cp_facts& f, const cp_points& v, const cp
         scaled = true;
       }
       if (denom == 0.0) {
-        stop(zero, termination::prog_err_id, errmes);
+        termination::status_stop(tag, zero, termination::prog_err_id, errmes);
         return;
       }
       const double stfra0 = numer / denom;
       stfrac = scaled ? f32(1.00001f) * numer / denom : stfra0;
       if (scaled && !(static_cast<float>(stfra0) < static_cast<float>(stfrac))) {
-        stop("E-STFRA0 problem", termination::prog_err_id, errmes);
+        termination::status_stop(tag, "E-STFRA0 problem", termination::prog_err_id, errmes);
         return;
       }
       if (!c2.cprdos) cpslfr = std::min(cpslfr, stfrac);
@@ -382,7 +387,7 @@ void qgcps1(check_action action, const cp_facts& f, const cp_points& v, const cp
     if (action == A::end_subint) {
       const char c = o.cpcst[rec];
       if (c < '1' || c > '3') {
-        stop("E-Unexpected APRPST value", termination::prog_err_id, errmes);
+        termination::status_stop(tag, "E-Unexpected APRPST value", termination::prog_err_id, errmes);
         return;
       }
       aprpst = c - '0';
@@ -414,7 +419,7 @@ void qgcps1(check_action action, const cp_facts& f, const cp_points& v, const cp
       if (cplog::vars().cpdoap) cplog9::vars().cpstatechthisstep = true;
     } else if (repvc) {
       if (action != A::end_subint) {
-        stop("E-REPVC/ENDINT problem", termination::prog_err_id, errmes);
+        termination::status_stop(tag, "E-REPVC/ENDINT problem", termination::prog_err_id, errmes);
         return;
       }
       say(" %\\INFORMATION. Complementarity " + name + args + ": State " + num(stpst) +

@@ -8,6 +8,7 @@
 
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
+#include "base/message_text.h"
 #include "textnum/array_view.h"
 #include "textnum/text_scan.h"
 
@@ -17,7 +18,7 @@ namespace {
 
 constexpr std::string_view tag = "QGTearCVE";
 
-void say(const std::string& s) { kr_output::kr_to_out("t", 0, s); }
+using message_text::say;
 using kr_output::num;
 std::string trim(std::string_view s) { return std::string(fixed_text::trim_right(s)); }
 using arrays::at;

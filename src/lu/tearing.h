@@ -82,6 +82,12 @@ struct tear_result {
 // a stop that returns (an error-handling context) it returns false. An
 // equation indexed outside the tear set is no error: the status text gets
 // "W-Last set argument not subset of TearSet [ceq]" and the walk goes on.
+// Its stops, all internal errors: "E-TearSetNo not found", "E-CVCNCP too
+// short", "E-Last set argument not subset of TearSet [cvc]",
+// "E-NumRowSkip/NewRowPos problem", "E-NumColSkip/newColPos problem [2]",
+// "E-CEQPerm is not a permutation", "E-CVCPerm is not a permutation",
+// "E-Stored row or column outside the LHS", "E-Not SBBD form"; a context
+// that takes internal errors gives each back.
 bool tear(std::string_view tearcase, const tear_inputs& in, tear_result& out, termination::status_ref errmes);
 
 }  // namespace lu_tear

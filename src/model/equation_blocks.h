@@ -162,9 +162,6 @@ class submatrix_frame : public routine_frames::frame_base {
   // The same for an entry that is a nonzero constant (no zero test).
   void add_constant(std::int32_t col, float v);
 
-  std::int32_t lhs_count() const { return smnz_; }
-  std::int32_t rhs_count() const { return rhsnz_; }
-
  private:
   bool begin();
   void note_zero(std::int32_t col) const;

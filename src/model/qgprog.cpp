@@ -606,8 +606,8 @@ const model_descriptor& trov_model() {
       // then the coefficients condensation introduced (m00014 to m00021).
       .read_formula_blocks = trov_formulas::read_formula_blocks(),
       .data_blocks = trov_formulas::data_blocks,
-      // The equations, backsolve and update parts come on together, once
-      // every equation block is in its list (m00022 to m00055).
+      // The equations part (m00022 to m00055), the backsolve part (m00056,
+      // m00057) and the update part (m00058 to m00067).
       .equation_blocks = trov_equations::model_blocks(),
       .backsolve_blocks = trov_backsolve_update::model_backsolve_blocks(),
       .update_blocks = trov_backsolve_update::model_update_blocks(),

@@ -9,6 +9,7 @@
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/m_str.h"
+#include "base/message_text.h"
 #include "base/qgdebg.h"
 #include "fileio/fio.h"
 #include "multistep/pass_combination.h"
@@ -37,7 +38,7 @@ constexpr double last_threshold = static_cast<double>(0.999995f);
 using kr_output::num;
 using kr_output::real_num;
 std::string real8(double v) { return std::string(fixed_text::trim(m_str::str_from_re8(v).view())); }
-void say(const std::string& s) { kr_output::kr_to_out("t", 0, s); }
+using message_text::say;
 
 bool is_path(std::string_view method) { return fixed_text::trim_right(method) == "path"; }
 

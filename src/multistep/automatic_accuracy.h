@@ -68,7 +68,13 @@ struct acok_state {
 float percent_accurate(char acctst, std::int32_t accfig, std::int32_t machf, std::span<const std::int32_t> dnpfig,
                        std::span<const std::int32_t> vnpfig);
 
-// Tag "QGACOK".
+// Tag "QGACOK". Its stops: "E-Problem backing up on XAC file" (user error:
+// the file ended while the subinterval is to be redone), a failed read of
+// the Extrapolation Accuracy file (read error with the unit and the I/O
+// status), "E-Could not open AAL file", "E-Could not go to end of AAL file"
+// (user errors), "E-Unexpected MINSFL" (internal error). A context that
+// takes the class gives each back, and qgacok returns with the text in
+// errmes.
 void qgacok(const acok_args& a, acok_state& s, termination::status_ref errmes);
 
 // The convergence arrays (dimmv long, one value per result column).
@@ -82,11 +88,18 @@ struct movement {
 void qgsmv(std::int32_t tbcol, std::span<const float> fulsol, const movement& mv, double silen, std::int32_t nstep,
            std::int32_t kstep, std::int32_t kmstsl, std::int32_t ksint, termination::status_ref errmes);
 
-// Tag "QGCRMV".
+// Tag "QGCRMV". Stops with "E-I,BVC problem" (internal error) for a result
+// column beyond the variables, and with "E-Insufficient accuracy" (user
+// error) when automatic accuracy cannot go on with a step shorter than the
+// least allowed (accstp); a context that takes the class gives either back,
+// and qgcrmv returns with the text in errmes.
 void qgcrmv(bool autacc, bool accok, bool accstp, std::int32_t ksint, double sidone, double silen,
             const result_columns::tables& t, std::int32_t tbcol, const movement& mv, termination::status_ref errmes);
 
 // Returns "W-Convergence problems" in errmes when it reports any. Tag "QGWMVE".
+// Stops with "E-I,BVC problem" (internal error) for a result column beyond
+// the variables; a context that takes internal errors gives it back, and
+// qgwmve returns with the reports before it written.
 void qgwmve(const result_columns::tables& t, std::int32_t tbcol, std::span<const std::int32_t> mvsint,
             termination::status_ref errmes);
 

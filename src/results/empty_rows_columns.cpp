@@ -6,6 +6,7 @@
 
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
+#include "base/message_text.h"
 #include "startup/krmanref.h"
 #include "textdata/krcta2.h"
 #include "textnum/krdup1.h"
@@ -21,7 +22,7 @@ std::vector<fixed_text::text<1>> letter_names(std::span<const char> v) {
   return out;
 }
 
-void say(std::string_view text) { kr_output::kr_to_out("t", 0, text); }
+using message_text::say;
 
 // Numbers printed in runs of consecutive numbers.
 class run_list {

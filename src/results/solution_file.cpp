@@ -295,12 +295,6 @@ std::int32_t choose(bool from_cmf, std::string_view olddes, std::string_view new
   return errmes.is_error() ? -1 : totalc;
 }
 
-// A stop of the recoding of the shocks: false, for its step to return.
-bool recode_stop(std::string_view text, int cls, termination::status_ref errmes) {
-  termination::status_stop(tag, text, cls, errmes);
-  return false;
-}
-
 // The sizes of the condensed system that the recoding of the shocks works in.
 struct recode_sizes {
   std::int32_t numcvc = 0, numbvc = 0;
@@ -310,7 +304,7 @@ struct recode_sizes {
   std::size_t ncol = 1;  // the letters' length
 };
 
-// 2. The base file ("base analyse-closure file = * ;"), opened on unit:
+// The base file ("base analyse-closure file = * ;"), opened on unit:
 // false after a stop.
 bool open_base_file(bool iscmdf, const krcm::cmf_store& cm, std::int32_t& unit, termination::status_ref errmes) {
   bool found = false;
@@ -324,7 +318,7 @@ bool open_base_file(bool iscmdf, const krcm::cmf_store& cm, std::int32_t& unit, 
   if (!found) {
     kr_output::kr_to_out("t", 0, " %% Expect statement of the form \"base analyse-closure file = * ;\"",
                          "   but did not find one on the Command file.");
-    return recode_stop("E-Base analyse-closure file not specified", termination::user_err_id, errmes);
+    return termination::status_stop(tag, "E-Base analyse-closure file not specified", termination::user_err_id, errmes);
   }
   bool cmrtok = false;
   std::string root(512, ' ');
@@ -343,12 +337,12 @@ bool open_base_file(bool iscmdf, const krcm::cmf_store& cm, std::int32_t& unit, 
   opflps(unit, "old", "unformatted", fixed_text::trim_right(name), fixed_text::trim_right(suffix), full, ok, errmes);
   if (!ok) {
     krunit("end", unit, errmes);
-    return recode_stop("E-Cannot open Base analyse-closure file", termination::user_err_id, errmes);
+    return termination::status_stop(tag, "E-Cannot open Base analyse-closure file", termination::user_err_id, errmes);
   }
   return true;
 }
 
-// 3. The base file's closure, shocked list and shock values: the letters of
+// The base file's closure, shocked list and shock values: the letters of
 // its components ("s" shocked, "y" exogenous) in base and its shocks in
 // shockb. The file is closed after.
 bool read_base(std::int32_t unit, const recode_sizes& z, const step_data::step_columns& step, std::vector<char>& base,
@@ -377,7 +371,7 @@ bool read_base(std::int32_t unit, const recode_sizes& z, const step_data::step_c
     getrmc(unit, "SHOC", shockb, std::max(step.mmshk(), 1), 1, std::max(step.mmshk(), 1), 1, ln, st.text);
     if (st.is_error()) {
       const std::string text(fixed_text::trim_right(st.text));
-      return recode_stop(text, termination::user_err_id, errmes);
+      return termination::status_stop(tag, text, termination::user_err_id, errmes);
     }
   }
   std::vector<std::int32_t> shcb(n, 0);
@@ -391,8 +385,8 @@ bool read_base(std::int32_t unit, const recode_sizes& z, const step_data::step_c
       if (kcvc <= numcvc && kbvc <= numbvc) shcb[static_cast<std::size_t>(kcvc - 1)] = bshb[static_cast<std::size_t>(kbvc - 1)];
     }
   }
-  if (kcvc != numcvc) return recode_stop("E-KCVC/NUMCVC problem", termination::prog_err_id, errmes);
-  if (kbvc != numbvc) return recode_stop("E-KBVC/NUMBVC problem", termination::prog_err_id, errmes);
+  if (kcvc != numcvc) return termination::status_stop(tag, "E-KCVC/NUMCVC problem", termination::prog_err_id, errmes);
+  if (kbvc != numbvc) return termination::status_stop(tag, "E-KBVC/NUMBVC problem", termination::prog_err_id, errmes);
   clseq(unit, "keep", errmes);
   krunit("end", unit, errmes);
   closure_lists::ssltc('y', 'n', excb, exlb, z.cvcncp, z.totcol, numcvc, mmlist, static_cast<std::int32_t>(z.ncol), 1,
@@ -402,7 +396,7 @@ bool read_base(std::int32_t unit, const recode_sizes& z, const step_data::step_c
   return !errmes.is_error();
 }
 
-// 4. The new shocks, component by component, from the letters now and in
+// The new shocks, component by component, from the letters now and in
 // the base file: the shock work list, its counts and the shocked list.
 bool new_shocks(const recode_sizes& z, step_data::step_columns& step, const std::vector<char>& now,
                 const std::vector<char>& base, const std::vector<float>& shockb, termination::status_ref errmes) {
@@ -437,9 +431,9 @@ bool new_shocks(const recode_sizes& z, step_data::step_columns& step, const std:
     if (nl > 0 && nl < cvcncp[static_cast<std::size_t>(v - 1)]) entries.insert(entries.end(), listed.begin(), listed.end());
   }
   if (static_cast<std::int32_t>(values.size()) > step.mmshk())
-    return recode_stop("E-MMSHK too small", termination::user_err_id, errmes);
+    return termination::status_stop(tag, "E-MMSHK too small", termination::user_err_id, errmes);
   if (static_cast<std::int32_t>(entries.size()) > m5.mmlist)
-    return recode_stop("E-MMLIST too small", termination::user_err_id, errmes);
+    return termination::status_stop(tag, "E-MMLIST too small", termination::user_err_id, errmes);
   std::copy(values.begin(), values.end(), step.totals().begin());
   std::copy(entries.begin(), entries.end(), m5.shlst->begin());
   step.tshock() = static_cast<std::int32_t>(values.size());
@@ -459,7 +453,7 @@ bool recode_shocks(bool iscmdf, step_data::step_columns& step, const krcm::cmf_s
   z.cvcncp = whole(m.cvcncp).first(static_cast<std::size_t>(std::max(z.numcvc, 0)));
   z.totcol = std::accumulate(z.cvcncp.begin(), z.cvcncp.end(), 0);
   z.ncol = static_cast<std::size_t>(std::max(z.totcol, 1));
-  // 1. The current status of each component: "s" shocked, "y" exogenous.
+  // The current status of each component: "s" shocked, "y" exogenous.
   std::vector<char> now(z.ncol, 'n'), base(z.ncol, 'n');
   closure_lists::ssltc('y', 'n', whole(m.excmp), whole(mvinc5::vars().exlst), z.cvcncp, z.totcol, z.numcvc, z.mmlist,
                        static_cast<std::int32_t>(z.ncol), 1, now, errmes);
@@ -503,187 +497,212 @@ void qgbvc1(termination::status_ref errmes) {
 
 namespace {
 
-// What the steps of qgssim share: the call, the Solution file's unit and
-// layout, the run's switches, the lists of the condensed and backsolved
-// variables the top of the file is written from, and the retained lists
-// chosen for it.
-struct ssim_state {
+// What every step of qgssim reads and none changes: the call, the action
+// without trailing blanks, and the Solution file's unit and layout.
+struct ssim_call {
   const qgssim_args& a;
   step_data::step_columns& step;
   const krcm::cmf_store& cm;  // the stored Command file
   termination::status_ref errmes;
-  std::string act;  // the action, without trailing blanks
+  std::string act;
   std::int32_t unit = 0;
   std::string type;  // the file's layout ("4b" the older one)
-  bool recovery = false, iscmdf = false;
-  bool analyse = false, policy = false;  // a closure analysis, a policy-closure analysis
-  std::int32_t numbvc = 0;
-  std::vector<std::int32_t> bexcmp, bndcmp, bshcmp;  // counts per variable of the results
-  std::int32_t mmlist = 1;
-  std::span<std::int32_t> endlst;
-  std::optional<work_list> cnd;  // the cumulatively-retained components
-  std::int32_t nretained = 0;
-  std::optional<work_list> slx;  // the XAC-retained components, when chosen
-  std::int32_t mmr = 0;          // the record length for reals of the older layout
-  cnd_work::component_list retained;
 };
 
-// A stop of the routine: false, for its step to return.
-bool stop(const ssim_state& s, std::string_view text, int cls = termination::prog_err_id) {
-  termination::status_stop(tag, text, cls, s.errmes);
-  return false;
-}
+// The run's switches, as the switches step finds them.
+struct run_switches {
+  bool recovery = false, iscmdf = false;
+  bool analyse = false, policy = false;  // a closure analysis, a policy-closure analysis
+};
+
+// The component counts per variable of the results (the condensed and
+// backsolved variables in model order), and the endogenous list they go with.
+struct result_counts {
+  std::int32_t numbvc = 0;
+  std::vector<std::int32_t> bexcmp, bndcmp, bshcmp;
+  std::int32_t mmlist = 1;
+  std::span<std::int32_t> endlst;
+};
+
+// The cumulatively-retained components as chosen, and their number.
+struct retained_choice {
+  work_list list;
+  std::int32_t count = 0;
+};
+
+// The record lengths of the older layout: characters and reals.
+struct record_lengths {
+  std::int32_t mmc = 0, mmr = 0;
+};
 
 // The action and the calls that write nothing: false when the routine is done
 // (the sets alone, the accurate run of a complementarity simulation) or stops.
-bool call_writes_top(ssim_state& s) {
-  if (s.act != "all" && s.act != "notstss" && s.act != "juststss")
-    return stop(s, "E-Unexpected ACTION:" + std::string(s.a.action));
-  s.unit = qgun1::vars().slnun;
-  s.type = std::string(krbas1::vars().programslfilewritetype.view());
-  if (s.act == "juststss") {
-    write_sets(s.unit, s.type, s.errmes);
+// The one test that the top part has not been written yet: a second top part
+// stops here, before its dialogues ask anything again.
+bool writes_top(const ssim_call& c) {
+  if (c.act != "all" && c.act != "notstss" && c.act != "juststss")
+    return termination::status_stop(tag, "E-Unexpected ACTION:" + std::string(c.a.action), termination::prog_err_id,
+                                    c.errmes);
+  if (c.act == "juststss") {
+    write_sets(c.unit, c.type, c.errmes);
     return false;
   }
   // The accurate run of a complementarity simulation writes nothing; its
   // approximate run comes here only at the start of a step.
   if (cplog::vars().cpdoac) return false;
-  if (cplog::vars().cpdoap && s.a.cprdos) return stop(s, "E-Expect CPRDOS false here");
-  // A second top part stops before its dialogues ask anything again.
-  if (g.wrtpsl) return stop(s, "E-Top of Solution file written twice");
+  if (cplog::vars().cpdoap && c.a.cprdos)
+    return termination::status_stop(tag, "E-Expect CPRDOS false here", termination::prog_err_id, c.errmes);
+  if (g.wrtpsl) return termination::status_stop(tag, "E-Top of Solution file written twice", termination::prog_err_id,
+                                                c.errmes);
   return true;
 }
 
-// 1. Switches.
-bool switches(ssim_state& s) {
-  s.recovery = krrec(s.errmes);
-  s.iscmdf = krcmdf(s.errmes);
-  if (mvinc1::vars().scshm) return stop(s, "E-Expect SCSHM false");
-  s.analyse = qgclospluszeros::vars().solnisclosurepluszeros;
-  s.policy = qganalpolclosure::vars().analysepolclosure;
-  return true;
+// The run's switches; nothing after a stop.
+std::optional<run_switches> switches(const ssim_call& c) {
+  run_switches w;
+  w.recovery = krrec(c.errmes);
+  w.iscmdf = krcmdf(c.errmes);
+  if (mvinc1::vars().scshm) {
+    termination::status_stop(tag, "E-Expect SCSHM false", termination::prog_err_id, c.errmes);
+    return std::nullopt;
+  }
+  w.analyse = qgclospluszeros::vars().solnisclosurepluszeros;
+  w.policy = qganalpolclosure::vars().analysepolclosure;
+  return w;
 }
 
-// 2. The shock values back from the shock work file: when asked, and
+// The shock values back from the shock work file: when asked, and
 // whenever the array holds a pass's shares (a first pass that formed its
 // right-hand side from stored entries split the totals), so that the
-// file's shocks are the totals.
-bool shocks_back(ssim_state& s) {
-  step_data::step_columns& step = s.step;
-  if (s.a.lhrhdn || step.shock_holds() != step_data::step_columns::shock_content::totals) {
+// file's shocks are the totals. False after a stop.
+bool shocks_back(const ssim_call& c) {
+  step_data::step_columns& step = c.step;
+  if (c.a.lhrhdn || step.shock_holds() != step_data::step_columns::shock_content::totals) {
     const std::int32_t swkun = qgun1::vars().swkun;
-    krrew(swkun, s.errmes);
+    krrew(swkun, c.errmes);
     std::string tempch(4, ' ');
-    posfil(swkun, "SHOC", tempch, s.errmes);
-    if (s.errmes.is_error()) return false;
+    posfil(swkun, "SHOC", tempch, c.errmes);
+    if (c.errmes.is_error()) return false;
     std::string fill(4, ' ');
-    r1r1bd(swkun, std::max(step.mmshk(), 1), "MMSHK", step.new_totals(), 1, step.tshock(), "    ", fill, s.errmes);
-    if (s.errmes.is_error()) return false;
+    r1r1bd(swkun, std::max(step.mmshk(), 1), "MMSHK", step.new_totals(), 1, step.tshock(), "    ", fill, c.errmes);
+    if (c.errmes.is_error()) return false;
   }
   return true;
 }
 
-// 4. and 5. The argument lists and the counts per variable.
-bool counts_per_variable(ssim_state& s) {
-  qgbvc1(s.errmes);
-  if (s.errmes.is_error()) return false;
+// The argument lists and the counts per variable; nothing after a stop.
+std::optional<result_counts> counts_per_variable(const ssim_call& c) {
+  qgbvc1(c.errmes);
+  if (c.errmes.is_error()) return std::nullopt;
   const auto& m = mvinc1::sim();
   const auto& q = qbqgcom1::vars();
-  s.numbvc = m.numbvc;
+  result_counts l;
+  l.numbvc = m.numbvc;
   std::int32_t kc = 0, kb = 0;
   for (std::int32_t v = 1; v <= q.numvc; ++v) {
     const char st = at(q.vcstat, v);
     if (st == 'c') {
       ++kc;
       ++kb;
-      s.bexcmp.push_back(at(m.excmp, kc));
-      s.bndcmp.push_back(at(m.endcmp, kc));
-      s.bshcmp.push_back(at(m.shcomp, kc));
+      l.bexcmp.push_back(at(m.excmp, kc));
+      l.bndcmp.push_back(at(m.endcmp, kc));
+      l.bshcmp.push_back(at(m.shcomp, kc));
     } else if (st == 'b') {
       ++kb;
-      s.bexcmp.push_back(0);
-      s.bndcmp.push_back(at(m.bvcncp, kb));
-      s.bshcmp.push_back(0);
+      l.bexcmp.push_back(0);
+      l.bndcmp.push_back(at(m.bvcncp, kb));
+      l.bshcmp.push_back(0);
     }
   }
-  if (kb != s.numbvc) return stop(s, "E-KBVC/NUMBVC problem");
+  if (kb != l.numbvc) {
+    termination::status_stop(tag, "E-KBVC/NUMBVC problem", termination::prog_err_id, c.errmes);
+    return std::nullopt;
+  }
   auto& m5 = mvinc5::vars();
-  s.mmlist = std::max(m5.mmlist, 1);
-  s.endlst = whole(m5.endlst);
-  return true;
+  l.mmlist = std::max(m5.mmlist, 1);
+  l.endlst = whole(m5.endlst);
+  return l;
 }
 
-// 6. The cumulatively-retained components.
-bool choose_retained(ssim_state& s) {
+// The cumulatively-retained components: from the Command file, or at the
+// terminal until at least one is chosen. Nothing after a stop.
+std::optional<retained_choice> choose_retained(const ssim_call& c, const run_switches& w, const result_counts& l) {
   const std::int32_t tndlst = mvinc5::vars().tndlst;
-  s.cnd.emplace(s.numbvc, s.mmlist);
-  const list_in endogenous{s.bndcmp, tndlst, s.endlst};
-  if (s.iscmdf) {
+  retained_choice r{work_list(l.numbvc, l.mmlist)};
+  const list_in endogenous{l.bndcmp, tndlst, l.endlst};
+  if (w.iscmdf) {
     kr_output::kr_to_out_1("t", 0,
                            "\\\\n CUMULATIVELY-RETAINED ENDOGENOUS\\\\n --------------------------------\\\\n");
-    s.nretained = choose(true, "endogenous", "cumulatively-retained endogenous", 'a', endogenous, endogenous, *s.cnd,
-                         s.step, s.cm, s.errmes);
-    return s.nretained >= 0;
+    r.count = choose(true, "endogenous", "cumulatively-retained endogenous", 'a', endogenous, endogenous, r.list,
+                     c.step, c.cm, c.errmes);
+    if (r.count < 0) return std::nullopt;
+    return r;
   }
   for (;;) {
-    s.nretained = choose(false, "endogenous", "cumulatively-retained endogenous", 'a', endogenous, endogenous, *s.cnd,
-                         s.step, s.cm, s.errmes);
-    if (s.nretained < 0) return false;
-    if (s.nretained > 0) return true;
+    r.count = choose(false, "endogenous", "cumulatively-retained endogenous", 'a', endogenous, endogenous, r.list,
+                     c.step, c.cm, c.errmes);
+    if (r.count < 0) return std::nullopt;
+    if (r.count > 0) return r;
     kr_output::kr_to_out("t", 0, "\\\\n At least one component must be cumulatively-retained endogenous.");
-    if (!s.recovery) return stop(s, "E-No cumulatively-retained component", termination::inp_non_recov_err_id);
+    if (!w.recovery) {
+      termination::status_stop(tag, "E-No cumulatively-retained component", termination::inp_non_recov_err_id,
+                               c.errmes);
+      return std::nullopt;
+    }
     kr_output::kr_to_out("t", 0, " Please respond again.");
   }
 }
 
-// 7. The verbal description.
-bool describe(const ssim_state& s) {
+// The verbal description: from the Command file, or at the terminal. False
+// after a stop.
+bool describe(const ssim_call& c, bool iscmdf) {
   const auto& r1 = qgrun1::vars();
-  if (s.iscmdf) {
-    const std::span<const std::int32_t> steps(s.a.mstsl0.data(), s.a.mstsl0.size());
-    const verbal_description::run_facts f{fixed_text::trim_right(s.a.meth0), s.a.nmsts0, steps, r1.nsint,
+  if (iscmdf) {
+    const std::span<const std::int32_t> steps(c.a.mstsl0.data(), c.a.mstsl0.size());
+    const verbal_description::run_facts f{fixed_text::trim_right(c.a.meth0), c.a.nmsts0, steps, r1.nsint,
                                           cplog4::vars().autac0};
-    verbal_description::lnvdcf(s.cm, f, s.errmes);
+    verbal_description::lnvdcf(c.cm, f, c.errmes);
   } else {
-    const step_data::step_columns& step = s.step;
+    const step_data::step_columns& step = c.step;
     const verbal_description::run_facts f{fixed_text::trim_right(mvinc1::sim().method.view()), step.nmstsl(),
                                           std::span<const std::int32_t>(step.mstsl().data(), step.mstsl().size()),
-                                          r1.nsint, s.a.autacc};
-    verbal_description::vbdsc(f, s.errmes);
+                                          r1.nsint, c.a.autacc};
+    verbal_description::vbdsc(f, c.errmes);
   }
-  return !s.errmes.is_error();
+  return !c.errmes.is_error();
 }
 
-// 8. The XAC-retained components.
-bool choose_xac_retained(ssim_state& s) {
-  if (!(s.a.nmsts0 > 1 || qgdebg::is_on(qgdebg::each_step_results))) return true;
+// The XAC-retained components, into slx: chosen only with two or more
+// multi-step calculations or the debug option of each step's results (slx
+// left empty otherwise). False after a stop.
+bool choose_xac_retained(const ssim_call& c, bool iscmdf, const result_counts& l, std::optional<work_list>& slx) {
+  if (!(c.a.nmsts0 > 1 || qgdebg::is_on(qgdebg::each_step_results))) return true;
   const auto& m = mvinc1::sim();
   const std::int32_t tndlst = mvinc5::vars().tndlst;
-  const std::int32_t numbvc = s.numbvc;
-  s.slx.emplace(numbvc, s.mmlist);
-  work_list& slx = *s.slx;
+  const std::int32_t numbvc = l.numbvc;
+  work_list& x = slx.emplace(numbvc, l.mmlist);
   const std::vector<std::int32_t> all(m.bvcncp->begin(), m.bvcncp->begin() + numbvc);
   const std::vector<std::int32_t> none(1, 0);
-  if (s.iscmdf) {
-    return choose(true, "all", "XAC-retained", 'd', {all, 0, none}, {s.bndcmp, tndlst, s.endlst}, slx, s.step,
-                  s.cm, s.errmes) >= 0;
+  if (iscmdf) {
+    return choose(true, "all", "XAC-retained", 'd', {all, 0, none}, {l.bndcmp, tndlst, l.endlst}, x, c.step, c.cm,
+                  c.errmes) >= 0;
   }
   if (!qgpf1::vars().svslx) {
-    closure_lists::eqptr(numbvc, s.bndcmp, s.mmlist, tndlst, s.endlst, slx.counts, slx.total, slx.entries, s.errmes);
-    if (s.errmes.is_error()) return false;
+    closure_lists::eqptr(numbvc, l.bndcmp, l.mmlist, tndlst, l.endlst, x.counts, x.total, x.entries, c.errmes);
+    if (c.errmes.is_error()) return false;
     const std::int32_t n = std::accumulate(all.begin(), all.end(), 0);
     kr_output::kr_to_out("t", 0, "\\\\n  Total number (of components) chosen to\\\\n   be XAC-retained is ",
                          std::to_string(n), ".\\\\n");
     return true;
   }
-  return choose(false, "all", "XAC-retained", 'a', {all, 0, none}, {all, 0, none}, slx, s.step, s.cm, s.errmes) >= 0;
+  return choose(false, "all", "XAC-retained", 'a', {all, 0, none}, {all, 0, none}, x, c.step, c.cm, c.errmes) >= 0;
 }
 
 // The top headers: the model's variables, their arguments, status, types,
-// labels and the model's identity.
-bool write_variables(const ssim_state& s) {
-  const std::int32_t unit = s.unit;
-  const termination::status_ref errmes = s.errmes;
+// labels and the model's identity. False after a stop.
+bool write_variables(const ssim_call& c) {
+  const std::int32_t unit = c.unit;
+  const termination::status_ref errmes = c.errmes;
   const auto& q = qbqgcom1::vars();
   const auto& m = mvinc1::sim();
   const std::int32_t numvc = q.numvc;
@@ -702,7 +721,8 @@ bool write_variables(const ssim_state& s) {
   put_ints(unit, "VCSP", vcsp, "VCSTNP(NUMVC) - pointers into VCSTN array for each variable", errmes);
   if (errmes.is_error()) return false;
   const auto vcstn_all = whole(table::vars().vcstn);
-  if (static_cast<std::int32_t>(vcstn_all.size()) < nvcstn) return stop(s, "E-NVCSTN exceeds DVCSTN");
+  if (static_cast<std::int32_t>(vcstn_all.size()) < nvcstn)
+    return termination::status_stop(tag, "E-NVCSTN exceeds DVCSTN", termination::prog_err_id, errmes);
   put_ints(unit, "VCSN", std::vector<std::int32_t>(vcstn_all.begin(), vcstn_all.begin() + nvcstn),
            "VCSTN(NVCSTN) - set numbers arguments range over var1,var2 etc", errmes);
   if (errmes.is_error()) return false;
@@ -721,55 +741,62 @@ bool write_variables(const ssim_state& s) {
   put_chars(unit, "VPQ0", std::string(vpq.begin(), vpq.begin() + numvc), 1, numvc,
             "VPQType(NUMVC). v=Value, p=Price, q=Quantity, n=None, u=Unspecified", errmes);
   if (errmes.is_error()) return false;
-  wmodel(unit, s.type, m.model.view(), m.vers, m.modid.view(), errmes);
+  wmodel(unit, c.type, m.model.view(), m.vers, m.modid.view(), errmes);
   return !errmes.is_error();
 }
 
-// VDSC, and the variables of the results.
-bool write_description(ssim_state& s) {
-  const termination::status_ref errmes = s.errmes;
+// The record lengths of the older layout; nothing after a stop.
+std::optional<record_lengths> lengths_of_records(const ssim_call& c) {
+  record_lengths n;
+  krbnf1("mmrlch", n.mmc, c.errmes);
+  krbnf1("mmrlr", n.mmr, c.errmes);
+  if (c.errmes.is_error()) return std::nullopt;
+  return n;
+}
+
+// VDSC, and the variables of the results. False after a stop.
+bool write_description(const ssim_call& c, const record_lengths& n, const result_counts& l) {
+  const termination::status_ref errmes = c.errmes;
   const auto& vd = verbal_description::vars();
   std::string desc;
   for (std::int32_t k = 0; k < vd.numdes; ++k) desc += vd.desc[static_cast<std::size_t>(k)].view();
   const std::int32_t numdes = vd.numdes;
-  std::int32_t mmc = 0;
-  krbnf1("mmrlch", mmc, errmes);
-  krbnf1("mmrlr", s.mmr, errmes);
-  if (errmes.is_error()) return false;
-  if (s.type == "4b") {
-    if (!header_io::name_record(tag, s.unit, "VDSC", errmes)) return false;
-    wr1c1b(s.unit, std::max(numdes, 1), desc.empty() ? std::string(79, ' ') : desc, 79, 1, numdes, mmc,
+  if (c.type == "4b") {
+    if (!header_io::name_record(tag, c.unit, "VDSC", errmes)) return false;
+    wr1c1b(c.unit, std::max(numdes, 1), desc.empty() ? std::string(79, ' ') : desc, 79, 1, numdes, n.mmc,
            header_io::fill, errmes);
   } else {
-    put_chars(s.unit, "VDSC", desc, 79, numdes, "Verbal description of this simulation", errmes);
+    put_chars(c.unit, "VDSC", desc, 79, numdes, "Verbal description of this simulation", errmes);
   }
   if (errmes.is_error()) return false;
   const auto& m = mvinc1::sim();
-  wrvars(s.unit, s.type, 'b', s.numbvc, whole(m.bvcnam), whole(m.bvcncp), errmes);
+  wrvars(c.unit, c.type, 'b', l.numbvc, whole(m.bvcnam), whole(m.bvcncp), errmes);
   return !errmes.is_error();
 }
 
 // One component list of the variables of the results.
-void write_list(const ssim_state& s, std::string_view header, std::string_view lname,
+void write_list(const ssim_call& c, std::int32_t numbvc, std::string_view header, std::string_view lname,
                 const std::vector<std::int32_t>& counts, std::int32_t total, std::span<const std::int32_t> entries) {
   const std::vector<std::int32_t> one(1, 0);
   const auto ent = entries.empty() ? std::span<const std::int32_t>(one) : entries;
-  closure_lists::wrptr(s.unit, header, s.type, lname, s.numbvc, std::max(s.numbvc, 1), counts, total,
-                       std::max<std::int32_t>(static_cast<std::int32_t>(ent.size()), total), ent, s.errmes);
+  closure_lists::wrptr(c.unit, header, c.type, lname, numbvc, std::max(numbvc, 1), counts, total,
+                       std::max<std::int32_t>(static_cast<std::int32_t>(ent.size()), total), ent, c.errmes);
 }
 
-// 9. The closure, the pivot threshold and the shocks.
-bool write_closure_and_shocks(const ssim_state& s) {
-  const std::int32_t unit = s.unit;
-  const termination::status_ref errmes = s.errmes;
+// The closure, the pivot threshold and the shocks. False after a stop.
+bool write_closure_and_shocks(const ssim_call& c, const record_lengths& n, const result_counts& l) {
+  const std::int32_t unit = c.unit;
+  const termination::status_ref errmes = c.errmes;
   const auto& m5 = mvinc5::vars();
-  const step_data::step_columns& step = s.step;
-  write_list(s, "OREX", "Exogenous components (condensed+backsolved)", s.bexcmp, m5.texlst, whole(m5.exlst));
+  const step_data::step_columns& step = c.step;
+  write_list(c, l.numbvc, "OREX", "Exogenous components (condensed+backsolved)", l.bexcmp, m5.texlst,
+             whole(m5.exlst));
   if (errmes.is_error()) return false;
-  write_list(s, "ORND", "Endogenous components (condensed+backsolved)", s.bndcmp, m5.tndlst, whole(m5.endlst));
+  write_list(c, l.numbvc, "ORND", "Endogenous components (condensed+backsolved)", l.bndcmp, m5.tndlst,
+             whole(m5.endlst));
   if (errmes.is_error()) return false;
   const float uma28 = qgpf1::vars().uma28;
-  if (s.type == "4b") {
+  if (c.type == "4b") {
     if (!header_io::name_record(tag, unit, "UVAL", errmes)) return false;
     har_records::payload_out rec;
     rec.text(header_io::fill, 4).f4(uma28);
@@ -779,18 +806,19 @@ bool write_closure_and_shocks(const ssim_state& s) {
     putrv(unit, "UVAL", u, 1, 1, 1, 1, long_name("Value of Harwell U parameter"), errmes);
     if (errmes.is_error()) return false;
   }
-  write_list(s, "SHCK", "Shocked components (condensed+backsolved)", s.bshcmp, step.tshlst(), step.shlst());
+  write_list(c, l.numbvc, "SHCK", "Shocked components (condensed+backsolved)", l.bshcmp, step.tshlst(), step.shlst());
   if (errmes.is_error()) return false;
   const auto shock = step.totals();
   const std::int32_t tshock = step.tshock();
-  if (static_cast<std::int32_t>(shock.size()) < tshock) return stop(s, "E-TSHOCK exceeds MMSHK");
-  if (s.type == "4b") {
+  if (static_cast<std::int32_t>(shock.size()) < tshock)
+    return termination::status_stop(tag, "E-TSHOCK exceeds MMSHK", termination::prog_err_id, errmes);
+  if (c.type == "4b") {
     const std::vector<float> one(1, 0.0f);
-    wr1r1b(unit, std::max<std::int32_t>(tshock, 1), tshock > 0 ? shock : std::span<const float>(one), 1, tshock, s.mmr,
+    wr1r1b(unit, std::max<std::int32_t>(tshock, 1), tshock > 0 ? shock : std::span<const float>(one), 1, tshock, n.mmr,
            header_io::fill, errmes);
   } else {
-    const auto pshk = start_positions(s.bshcmp);
-    putim(unit, "PSHK", at_least_one(pshk), std::max(s.numbvc, 1), 1, s.numbvc, 1,
+    const auto pshk = start_positions(l.bshcmp);
+    putim(unit, "PSHK", at_least_one(pshk), std::max(l.numbvc, 1), 1, l.numbvc, 1,
           long_name("Start pos of shocks for vars [header VARS] in shocks [header SHOC]"), errmes);
     if (errmes.is_error()) return false;
     const std::vector<float> one(1, 0.0f);
@@ -801,51 +829,53 @@ bool write_closure_and_shocks(const ssim_state& s) {
 }
 
 // The cumulative answer and the cumulatively-retained components (with zero
-// results in a closure analysis).
-bool write_retained(ssim_state& s) {
-  const std::int32_t unit = s.unit;
-  const termination::status_ref errmes = s.errmes;
-  const char cumans = s.a.ssl == 'n' && s.a.nsubtoac == 0 ? 'y' : 'b';
+// results in a closure analysis): the retained list as written, for the end
+// of the run; nothing after a stop.
+std::optional<cnd_work::component_list> write_retained(const ssim_call& c, const run_switches& w,
+                                                       const result_counts& l, const retained_choice& r) {
+  const std::int32_t unit = c.unit;
+  const termination::status_ref errmes = c.errmes;
+  const char cumans = c.a.ssl == 'n' && c.a.nsubtoac == 0 ? 'y' : 'b';
   const std::string cina{cumans, 'n'};
-  if (s.type == "4b") {
-    if (!header_io::name_record(tag, unit, "CINA", errmes)) return false;
+  if (c.type == "4b") {
+    if (!header_io::name_record(tag, unit, "CINA", errmes)) return std::nullopt;
     har_records::payload_out rec;
     rec.text(header_io::fill, 4).text(cina, 2);
-    if (!put_record(unit, rec, errmes)) return false;
+    if (!put_record(unit, rec, errmes)) return std::nullopt;
   } else {
     put_chars(unit, "CINA", cina, 1, 2, "Cumulative answer (b=cum+subtotals, y=cum only) and Indiv col answer", errmes);
-    if (errmes.is_error()) return false;
+    if (errmes.is_error()) return std::nullopt;
   }
-  s.retained = s.cnd->kept(s.numbvc);
-  write_list(s, "CMND", "Cumulatively-retained endogenous components (condensed+backsolved)", s.retained.counts,
-             s.retained.total, s.retained.entries);
-  if (errmes.is_error()) return false;
-  put_ints(unit, "PCUM", start_positions(s.retained.counts),
+  cnd_work::component_list retained = r.list.kept(l.numbvc);
+  write_list(c, l.numbvc, "CMND", "Cumulatively-retained endogenous components (condensed+backsolved)",
+             retained.counts, retained.total, retained.entries);
+  if (errmes.is_error()) return std::nullopt;
+  put_ints(unit, "PCUM", start_positions(retained.counts),
            "Start pos of results for vars [header VARS] in cum've or subtot sols", errmes);
-  if (errmes.is_error()) return false;
-  if (s.analyse || s.policy) {
-    const std::vector<float> zeros(static_cast<std::size_t>(std::max(s.nretained, 1)), 0.0f);
-    putrm(unit, "CUMS", zeros, std::max(s.nretained, 1), 1, s.nretained, 1,
+  if (errmes.is_error()) return std::nullopt;
+  if (w.analyse || w.policy) {
+    const std::vector<float> zeros(static_cast<std::size_t>(std::max(r.count, 1)), 0.0f);
+    putrm(unit, "CUMS", zeros, std::max(r.count, 1), 1, r.count, 1,
           long_name("Cumulative solution (cum-retained endogenous components only)"), errmes);
-    if (errmes.is_error()) return false;
+    if (errmes.is_error()) return std::nullopt;
   }
-  return true;
+  return retained;
 }
 
 // The sets (unless a post-simulation part writes them later), the
 // information on the variables of the results, and smnd: a condensed
-// variable with an endogenous or a shocked component.
-bool write_variable_information(const ssim_state& s) {
-  const termination::status_ref errmes = s.errmes;
-  if (s.act == "all") {
-    write_sets(s.unit, s.type, errmes);
+// variable with an endogenous or a shocked component. False after a stop.
+bool write_variable_information(const ssim_call& c) {
+  const termination::status_ref errmes = c.errmes;
+  if (c.act == "all") {
+    write_sets(c.unit, c.type, errmes);
     if (errmes.is_error()) return false;
   }
   auto& q = qbqgcom1::vars();
   const auto& m = mvinc1::sim();
   const std::int32_t numvc = q.numvc;
   const auto vcstn_all = whole(table::vars().vcstn);
-  qgwcva('b', s.unit, s.type, numvc, whole(q.vcstat), whole(q.vcnind), static_cast<std::int32_t>(vcstn_all.size()),
+  qgwcva('b', c.unit, c.type, numvc, whole(q.vcstat), whole(q.vcnind), static_cast<std::int32_t>(vcstn_all.size()),
          vcstn_all, whole(q.vclb), whole(q.vcvpqtype), false, q.mmnst, q.numst, whole(q.stpostsim), errmes);
   if (errmes.is_error()) return false;
   if (q.smnd) {
@@ -862,38 +892,41 @@ bool write_variable_information(const ssim_state& s) {
   return true;
 }
 
-// 10. A closure analysis ends here, with its Solution and SLC files kept.
-void end_closure_analysis(const ssim_state& s) {
-  const termination::status_ref errmes = s.errmes;
-  put_chars(s.unit, "ANCL", "y", 1, 1, "This is an analyse-closure Solution file", errmes);
+// A closure analysis ends here, with its Solution and SLC files kept.
+void end_closure_analysis(const ssim_call& c, bool policy) {
+  const termination::status_ref errmes = c.errmes;
+  put_chars(c.unit, "ANCL", "y", 1, 1, "This is an analyse-closure Solution file", errmes);
   if (errmes.is_error()) return;
   // The run ends with an error, but the Solution and SLC files are what it
   // is for: they stay.
-  fio::keep_after_failure(s.unit);
+  fio::keep_after_failure(c.unit);
   if (qgslc::vars().slcop) fio::keep_after_failure(qgslc::vars().slcun);
-  clseq(s.unit, "keep", errmes);
+  clseq(c.unit, "keep", errmes);
   qglg1::vars().slnop = false;
   qglg1::vars().kpsln = true;
   kr_output::kr_to_out("t", 0, "\\\\n %% Have now completed the \"simulation = ",
-                       s.policy ? "policy-closure-analyse" : "analyse-closure",
+                       policy ? "policy-closure-analyse" : "analyse-closure",
                        " ;\" case.\\\\n  Are about to end with a fatal error.\\\\n ",
                        " You should be able to load the SL4 and SLC files into Quelvanto.\\\\n ",
                        "Good luck with sorting out your closure problem! ");
-  stop(s, "E-Solution contains closure and zero endogenous values", termination::user_err_id);
+  termination::status_stop(tag, "E-Solution contains closure and zero endogenous values", termination::user_err_id,
+                           errmes);
 }
 
-// 11. The retained lists for the end of the run.
-void keep_retained_lists(const ssim_state& s) {
+// The retained lists for the end of the run, on the CND work file, and the
+// counts the end-of-simulation writers are sized by.
+void keep_retained_lists(const ssim_call& c, std::int32_t numbvc, const cnd_work::component_list& retained,
+                         const std::optional<work_list>& slx) {
   std::optional<cnd_work::component_list> xac;
-  if (s.slx) xac = s.slx->kept(s.numbvc);
-  cnd_work::write_lists(tag, s.numbvc, std::max(s.step.mmcomp(), 1), s.retained, xac ? &*xac : nullptr, s.errmes);
-  if (s.errmes.is_error()) return;
+  if (slx) xac = slx->kept(numbvc);
+  cnd_work::write_lists(tag, numbvc, std::max(c.step.mmcomp(), 1), retained, xac ? &*xac : nullptr, c.errmes);
+  if (c.errmes.is_error()) return;
   auto& m5 = mvinc5::vars();
-  m5.tcnlst = s.retained.total;
+  m5.tcnlst = retained.total;
   m5.tsxlst = xac ? xac->total : 0;
   // The number of cumulatively-retained components: the results are sized by it.
   auto& m = mvinc1::sim();
-  m.tcndr = std::accumulate(s.retained.counts.begin(), s.retained.counts.end(), 0);
+  m.tcndr = std::accumulate(retained.counts.begin(), retained.counts.end(), 0);
 }
 
 }  // namespace
@@ -901,24 +934,33 @@ void keep_retained_lists(const ssim_state& s) {
 void qgssim(const qgssim_args& a, step_data::step_columns& step, const krcm::cmf_store& cm,
             termination::status_ref errmes) {
   kr_callinfo::guard guard(tag);
-  ssim_state s{
-      .a = a, .step = step, .cm = cm, .errmes = errmes, .act = std::string(fixed_text::trim_right(a.action))};
-  if (!call_writes_top(s) || !switches(s) || !shocks_back(s)) return;
-  // 3. A policy-closure analysis recodes the shocks against its base file.
-  if (s.policy && !recode_shocks(s.iscmdf, step, cm, errmes)) return;
-  if (!counts_per_variable(s) || !choose_retained(s) || !describe(s) || !choose_xac_retained(s)) return;
+  const ssim_call c{.a = a,
+                    .step = step,
+                    .cm = cm,
+                    .errmes = errmes,
+                    .act = std::string(fixed_text::trim_right(a.action)),
+                    .unit = qgun1::vars().slnun,
+                    .type = std::string(krbas1::vars().programslfilewritetype.view())};
+  if (!writes_top(c)) return;
+  const std::optional<run_switches> w = switches(c);
+  if (!w || !shocks_back(c)) return;
+  // A policy-closure analysis recodes the shocks against its base file.
+  if (w->policy && !recode_shocks(w->iscmdf, step, cm, errmes)) return;
+  const std::optional<result_counts> l = counts_per_variable(c);
+  if (!l) return;
+  const std::optional<retained_choice> r = choose_retained(c, *w, *l);
+  if (!r || !describe(c, w->iscmdf)) return;
+  std::optional<work_list> slx;
+  if (!choose_xac_retained(c, w->iscmdf, *l, slx)) return;
   // The top of the file, once.
-  if (g.wrtpsl) {
-    stop(s, "E-Top of Solution file written twice");
-    return;
-  }
   g.wrtpsl = true;
-  if (!write_variables(s) || !write_description(s) || !write_closure_and_shocks(s) || !write_retained(s) ||
-      !write_variable_information(s)) {
-    return;
-  }
-  if (s.analyse || s.policy) return end_closure_analysis(s);
-  keep_retained_lists(s);
+  if (!write_variables(c)) return;
+  const std::optional<record_lengths> n = lengths_of_records(c);
+  if (!n || !write_description(c, *n, *l) || !write_closure_and_shocks(c, *n, *l)) return;
+  const std::optional<cnd_work::component_list> retained = write_retained(c, *w, *l, *r);
+  if (!retained || !write_variable_information(c)) return;
+  if (w->analyse || w->policy) return end_closure_analysis(c, w->policy);
+  keep_retained_lists(c, l->numbvc, *retained, slx);
 }
 
 }  // namespace solution_file

@@ -58,11 +58,33 @@ solution_file_state& vars();
 // shocks (read back, recoded, written) are those of the step's record, the
 // statements (the verbal description, the base file of a policy-closure
 // analysis) those of the stored Command file cm. Tag "QGSSIM".
+// Stops with its own status texts (besides those of the routines it calls):
+//   internal errors   "E-Unexpected ACTION:<action>", "E-Expect CPRDOS false
+//                     here", "E-Top of Solution file written twice", "E-Expect
+//                     SCSHM false", "E-KBVC/NUMBVC problem", "E-KCVC/NUMCVC
+//                     problem", "E-NVCSTN exceeds DVCSTN", "E-TSHOCK exceeds
+//                     MMSHK"
+//   user errors       a closure analysis's end, "E-Solution contains closure
+//                     and zero endogenous values"; a policy-closure analysis's
+//                     base file: "E-Base analyse-closure file not specified",
+//                     "E-Cannot open Base analyse-closure file", "E-MMSHK too
+//                     small", "E-MMLIST too small", and the status of a failed
+//                     read of its SHOC header
+//   input error in non-recovery mode   "E-No cumulatively-retained component"
+//   write error       a record of the older layout not written (the unit and
+//                     the I/O status reported)
+// A context can give each of them back (base/termination_types.h: the
+// closure point's "qgmven1clos" takes every one, "qgier_walk" the internal
+// and user errors); qgssim then returns at once with the text in errmes,
+// the file's top part as far as it was written.
 void qgssim(const qgssim_args& a, step_data::step_columns& step, const krcm::cmf_store& cm,
             termination::status_ref errmes);
 
-// The argument counts (bvcnin) and set numbers (bvcstn) of the condensed and
-// backsolved variables, from the model's variables. Tag "QGBVC1".
+// Stops with "E-DBVCSN error" (internal error, tag "QGBVC1") when the set
+// numbers do not fit; a context that takes internal errors gives it back,
+// and qgbvc1 returns with the lists filled as far as they fit. Makes the
+// argument counts (bvcnin) and set numbers (bvcstn) of the condensed and
+// backsolved variables from the model's variables.
 void qgbvc1(termination::status_ref errmes);
 
 }  // namespace solution_file

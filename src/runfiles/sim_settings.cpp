@@ -12,6 +12,7 @@
 #include "base/fixed_text.h"
 #include "base/kr_output.h"
 #include "base/m_str.h"
+#include "base/message_text.h"
 #include "cmdfile/statement_access.h"
 #include "runfiles/newt.h"
 #include "tables/krcm.h"
@@ -28,7 +29,7 @@ constexpr std::string_view tag = "QGONDF";
 std::string lowered_word(std::string_view s) { return m_str::lower(fixed_text::trim_right(s)).to_string(); }
 using kr_output::num;
 
-void say(const std::string& text) { kr_output::kr_to_out("t", 0, text); }
+using message_text::say;
 
 // The statement services on the stored Command file.
 struct cmf {

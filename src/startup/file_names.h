@@ -129,10 +129,6 @@ void krlahtmn(std::string_view suffix, krrun::field_ref tmpnam, termination::sta
 void krflatun(std::int32_t thisunit, std::int32_t erroriffail, std::string_view typeerroriffail,
               std::int32_t& isfileattached, termination::status_ref errmes);
 
-// fileexists 1 when filename names an existing file that is not a directory.
-// Pushes no tag.
-void krflexst(std::string_view filename, std::int32_t& fileexists, termination::status_ref errmes);
-
 // Writes mes with the name of the file on unit filun, to the terminal (outun
 // 0) or as a comment line to the file on unit outun. A unit without a named
 // file is reported and gives "E-INQUIRE ERROR"; the run goes on.

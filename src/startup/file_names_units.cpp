@@ -191,11 +191,6 @@ void krflatun(std::int32_t thisunit, std::int32_t erroriffail, std::string_view 
             fatal ? termination::user_err_id : termination::prog_err_id, errmes);
 }
 
-void krflexst(std::string_view filename, std::int32_t& fileexists, termination::status_ref errmes) {
-  std::int32_t knowresult = 0;
-  krjobs::krfileexists(filename, knowresult, fileexists, errmes);
-}
-
 void kriefn(std::int32_t outun, std::int32_t filun, std::string_view mes, termination::status_ref errmes) {
   kr_callinfo::guard g(tag_kriefn);
   const bool error_on_entry = errmes.is_error();

@@ -206,6 +206,11 @@ void krtd1fl(std::string_view thisfilename, std::string_view methodtouse, termin
             errmes);
 }
 
+void krflexst(std::string_view filename, std::int32_t& fileexists, termination::status_ref errmes) {
+  std::int32_t knowresult = 0;
+  krjobs::krfileexists(filename, knowresult, fileexists, errmes);
+}
+
 void krd1fl(std::string_view thisfilename, bool fataliffail, termination::status_ref errmes) {
   kr_callinfo::guard g(tag_krd1fl);
   for (int attempt = 1; attempt <= os_services::maxtries; ++attempt) {

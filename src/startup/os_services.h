@@ -1,8 +1,8 @@
 // Operating-system services: environment variables and the installation
-// directory, copying and deleting files, making and removing directories,
-// and small terminal and thread helpers. Files and directories are handled
-// through the C++ and POSIX libraries; no name ever passes through a command
-// shell. The jobs and system facts are in module krjobs (startup/krjobs.h).
+// directory, whether a file exists, copying and deleting files, making and
+// removing directories, and small terminal and thread helpers. Files and
+// directories are handled through the C++ and POSIX libraries; no name ever
+// passes through a command shell. The jobs and system facts are in module krjobs (startup/krjobs.h).
 #pragma once
 
 #include <cstdint>
@@ -53,14 +53,22 @@ void krrmdir(std::string_view directoryname, termination::status_ref errmes);
 // link in the directory's place is not followed. Not reported when it fails.
 void krdfld(std::string_view thisdirectory, termination::status_ref errmes);
 
+// fileexists 1 when filename names an existing file that is not a directory.
+// Pushes no tag.
+void krflexst(std::string_view filename, std::int32_t& fileexists, termination::status_ref errmes);
+
 // Deletes one file: up to six attempts, one second apart, alternating the two
 // methods of krtd1fl. When the file is still there and fataliffail is true
-// the run stops (user error); otherwise it returns silently.
+// the run stops with "E-Unable to delete file" (user error, tag "KRD1FL");
+// otherwise it returns silently. A context that takes user errors gives the
+// stop back: krd1fl then returns after one more pause, the file still there.
 void krd1fl(std::string_view thisfilename, bool fataliffail, termination::status_ref errmes);
 
 // One attempt to delete a file: methodtouse "opsys" asks the system to
 // remove it; "ownopen" opens it as an existing file and closes it with
-// deletion. Any other method stops the run (internal error).
+// deletion. Any other method stops the run with "E-Unexpected MethodToUse
+// <method>" (internal error, tag "KRTD1FL"; given back by a context that
+// takes internal errors, and krtd1fl then returns having deleted nothing).
 void krtd1fl(std::string_view thisfilename, std::string_view methodtouse, termination::status_ref errmes);
 
 // A line break before a terminal answer is read, on Windows only.

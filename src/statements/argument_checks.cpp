@@ -9,6 +9,7 @@
 #include "base/fixed_text.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
+#include "base/message_text.h"
 #include "statements/expression_walker.h"
 #include "statements/token_text.h"
 #include "tables/parser_stacks.h"
@@ -28,14 +29,10 @@ T entry(std::span<const T> s, std::int32_t n, T otherwise = T{}) {
   return n >= 1 && n <= static_cast<std::int32_t>(s.size()) ? s[static_cast<std::size_t>(n - 1)] : otherwise;
 }
 
-void say(const std::string& line) { kr_output::kr_to_out("t", 0, line); }
+using message_text::say;
 
 std::string quoted_set(const walk_context& c, std::int32_t n) {
   return std::to_string(n) + " \"" + std::string(fixed_text::trim_right(c.m->set_name(n))) + "\"";
-}
-
-void stop(std::string_view text, termination::status_ref errmes) {
-  termination::status_stop(tag, text, termination::prog_err_id, errmes);
 }
 
 qbstack::qbstack_state& st() { return qbstack::vars(); }
@@ -122,7 +119,7 @@ std::int32_t argument_set(const walk_context& c, const tokens::token_group& g, s
   const char kind = g.isinel[i];
   if (kind == 'e') return g.elstn[i];
   if (kind != 'i') {
-    stop("E-Unexpected ISINEL: " + std::string(1, kind), errmes);
+    termination::status_stop(tag, "E-Unexpected ISINEL: " + std::string(1, kind), termination::prog_err_id, errmes);
     return 0;
   }
   const std::int32_t index = g.ieint[i];
@@ -134,7 +131,8 @@ std::int32_t argument_set(const walk_context& c, const tokens::token_group& g, s
                              loopindex, loopset, errmes);
   if (errmes.is_error()) return 0;
   if (isloop) return loopset;
-  stop(pos ? "E-Did not find index on index stack [$p]" : "E-Did not find index on stack [3]", errmes);
+  termination::status_stop(tag, pos ? "E-Did not find index on index stack [$p]" : "E-Did not find index on stack [3]",
+                           termination::prog_err_id, errmes);
   return 0;
 }
 
@@ -150,7 +148,7 @@ bool passes_through_condition(const walk_context& c, const tokens::token_group& 
     if (!c.checkfornewmfactions) return true;
     if (!mapping_action('t', actual, replaced, errmes)) {
       stopped = true;
-      stop("E-Did not find matching mf action [1]", errmes);
+      termination::status_stop(tag, "E-Did not find matching mf action [1]", termination::prog_err_id, errmes);
       return false;
     }
     const std::int32_t index = g.ieint[static_cast<std::size_t>(karg - 1)];
@@ -159,13 +157,13 @@ bool passes_through_condition(const walk_context& c, const tokens::token_group& 
       say(R"(\\n IEINT(KARG)=)" + std::to_string(index));
       ncsk_dump();
       stopped = true;
-      stop("E-Did not find IINS_FirstSetNo [1]", errmes);
+      termination::status_stop(tag, "E-Did not find IINS_FirstSetNo [1]", termination::prog_err_id, errmes);
       return false;
     }
     if (!mapping_action('g', first, replaced, errmes)) {
       say("IINS_FirstSetNo=" + quoted_set(c, first) + ", ThisSetNo=" + quoted_set(c, replaced));
       stopped = true;
-      stop("E-Did not find matching mf action [2]", errmes);
+      termination::status_stop(tag, "E-Did not find matching mf action [2]", termination::prog_err_id, errmes);
       return false;
     }
     return true;
@@ -224,7 +222,7 @@ void check_operand(const walk_context& c, std::string_view tktp, const tokens::t
         say(R"( %% Index ")" + std::string(fixed_text::trim_right(m.index_name(g.ieint[0]))) +
             R"("  in $POS is not ranging over a subset of set ")" +
             std::string(fixed_text::trim_right(m.set_name(g.tksetn))) + "\"");
-        stop("E-$POS index not in expected set", errmes);
+        termination::status_stop(tag, "E-$POS index not in expected set", termination::prog_err_id, errmes);
         return;
       }
       bool stopped = false;
@@ -235,7 +233,7 @@ void check_operand(const walk_context& c, std::string_view tktp, const tokens::t
       say(" %% Argument number " + std::to_string(karg) + " of \"" + std::string(fixed_text::trim_right(name)) +
           "\" not in expected set **");
       set_line(c, actual, expected);
-      stop("E-Argument not in expected set", errmes);
+      termination::status_stop(tag, "E-Argument not in expected set", termination::prog_err_id, errmes);
       return;
     }
     skipstmap += std::abs(nstmap);
@@ -246,7 +244,7 @@ void record_condition(const walk_context& c, std::int32_t index, std::int32_t te
                       termination::status_ref errmes) {
   const std::int32_t p = on_index_stack(c, index);
   if (p == 0) {
-    stop("E-Did not find index on stack [2]", errmes);
+    termination::status_stop(tag, "E-Did not find index on stack [2]", termination::prog_err_id, errmes);
     return;
   }
   auto& k = st();
@@ -260,29 +258,30 @@ void record_condition(const walk_context& c, std::int32_t index, std::int32_t te
   stack_entry(k.stnisk, p) = testset;
   if (!c.checkfornewmfactions) return;
   if (!mapping_action('t', previous, testset, errmes)) {
-    stop("E-Did not find matching mf action [3]", errmes);
+    termination::status_stop(tag, "E-Did not find matching mf action [3]", termination::prog_err_id, errmes);
     return;
   }
   const std::int32_t first = first_set_of(index);
   if (first == 0) {
     say(R"(\\n IINS_IndexNo=)" + std::to_string(index));
     ncsk_dump();
-    stop("E-Did not find IINS_FirstSetNo [2]", errmes);
+    termination::status_stop(tag, "E-Did not find IINS_FirstSetNo [2]", termination::prog_err_id, errmes);
     return;
   }
-  if (!mapping_action('g', first, testset, errmes)) stop("E-Did not find matching mf action [4]", errmes);
+  if (!mapping_action('g', first, testset, errmes))
+    termination::status_stop(tag, "E-Did not find matching mf action [4]", termination::prog_err_id, errmes);
 }
 
 void release_condition(const walk_context& c, termination::status_ref errmes) {
   auto& k = st();
   if (k.tpncsk < 2) {
-    stop("E-Did not find index on stack [1]", errmes);
+    termination::status_stop(tag, "E-Did not find index on stack [1]", termination::prog_err_id, errmes);
     return;
   }
   const std::int32_t index = stack_entry(k.ncsk, k.tpncsk - 1);
   const std::int32_t p = on_index_stack(c, index);
   if (p == 0) {
-    stop("E-Did not find index on stack [1]", errmes);
+    termination::status_stop(tag, "E-Did not find index on stack [1]", termination::prog_err_id, errmes);
     return;
   }
   stack_entry(k.stnisk, p) = stack_entry(k.ncsk, k.tpncsk);

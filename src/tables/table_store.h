@@ -202,11 +202,6 @@ class group {
     if (a) members_.push_back(std::make_unique<array_member<T>>(a, std::move(def), 1, 1, 0, &size_var));
     return *this;
   }
-  // Any member of one's own.
-  group& add_member(std::unique_ptr<member> m) {
-    members_.push_back(std::move(m));
-    return *this;
-  }
   std::vector<std::unique_ptr<member>>& members() { return members_; }
 
  private:

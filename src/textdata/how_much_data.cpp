@@ -3,11 +3,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <vector>
 
 #include "base/fixed_text.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
+#include "base/message_text.h"
 #include "fileio/fio.h"
 #include "startup/answers.h"
 #include "startup/krmanref.h"
@@ -23,7 +25,7 @@ using how_much_data::maxdimtextfile;
 constexpr std::size_t line_buffer = 512;
 
 using kr_output::out;
-std::string lit(std::string_view s) { return kr_output::literal_text(s); }
+using message_text::lit;
 
 bool keyword(std::string_view word, std::string_view key) {
   if (word.size() != key.size()) return false;
@@ -63,13 +65,12 @@ void print_format(char type, std::string_view problem) {
 
 namespace {
 
-// One how-much-data line being read by txhmdf2: the caller's arguments that
-// the steps fill, and the parse flags, which live for this line only.
-struct hmd_line {
+// What a how-much-data line gives txhmdf2's caller: the caller's output
+// arguments, which the steps fill as the words come.
+struct hmd_found {
   std::array<std::int32_t, 15>& dimsz;
   std::int32_t& numdim;
-  bool knowtp;
-  char& dattp;
+  char& dattp;  // compared with, when the caller knows the type
   krrun::field_ref dftopt;
   bool& imeof;
   std::int32_t& lengthstrings;
@@ -77,10 +78,7 @@ struct hmd_line {
   krrun::field_ref header;
   bool& lnfnd;
   krrun::field_ref lname;
-  bool cfchk;
   bool& cffnd;
-  std::int32_t mdstnm, ndstnm;
-  const krdup1::name_list& dsstnm;
   krrun::field_ref csname;
   bool& argfound;
   bool& argok;
@@ -88,6 +86,15 @@ struct hmd_line {
   std::array<std::int32_t, 15>& arg;
   std::array<std::string, 15>& arge;
   krrun::field_ref argstring;
+};
+
+// The reading of one how-much-data line: what the caller asks for, and the
+// parse flags, which live for this line only.
+struct hmd_parse {
+  bool knowtp;
+  bool cfchk;
+  std::int32_t mdstnm, ndstnm;
+  const krdup1::name_list& dsstnm;
   termination::status_ref errmes;
 
   bool typegiven = false, ordergiven = false, strmode = false, lengthseen = false;
@@ -105,27 +112,29 @@ struct hmd_line {
     problem = std::move(text);
     result = outcome::format;
   }
-  // The type found compared with the one the caller expects.
-  bool check_type(char found) {
-    bool dtok = true;
-    textdata_hooks::call(textdata_hooks::hooks().krcdt, "krcdt", dattp, found, dtok, errmes);
-    return dtok;
-  }
-  // The type found: compared with the expected one, or taken.
-  bool take_type(char t) {
-    if (knowtp) {
-      if (!check_type(t)) {
-        fail_now();
-        return false;
-      }
-    } else {
-      dattp = t;
-    }
-    typegiven = true;
-    foundtype = t;
-    return true;
-  }
 };
+
+// The type found compared with the one the caller expects.
+bool check_type(hmd_parse& p, char expected, char found) {
+  bool dtok = true;
+  textdata_hooks::call(textdata_hooks::hooks().krcdt, "krcdt", expected, found, dtok, p.errmes);
+  return dtok;
+}
+
+// The type found: compared with the expected one, or taken.
+bool take_type(hmd_parse& p, hmd_found& f, char t) {
+  if (p.knowtp) {
+    if (!check_type(p, f.dattp, t)) {
+      p.fail_now();
+      return false;
+    }
+  } else {
+    f.dattp = t;
+  }
+  p.typegiven = true;
+  p.foundtype = t;
+  return true;
+}
 
 // One word of the line: its text, its first and last column (1-based), and
 // the status text of the word's own calls.
@@ -135,31 +144,38 @@ struct hmd_word {
   std::string st = std::string(termination::status_width, ' ');
 };
 
-enum class hmd_record { line, empty, none, failed };
+// The next record as read_record hands it back: a line with words, an empty
+// one, none (the file ended before any word of the how-much-data line, which
+// the caller is told as imeof), or a failure. text is the record, tabs read
+// as blanks and the comment cut off, whenever one was read.
+struct hmd_record {
+  enum class kind { line, empty, none, failed } got = kind::failed;
+  std::optional<std::string> text;
+};
 
-// The next record, tabs read as blanks and the comment cut off. none: the
-// file ended before any word, which the caller is told as imeof.
-hmd_record read_record(std::int32_t actun, hmd_line& s) {
+// Reads the next record of unit actun; first: no word of the line found yet.
+hmd_record read_record(std::int32_t actun, bool first, termination::status_ref errmes) {
+  using kind = hmd_record::kind;
   std::string rec;
   const int ios = fio::read_line(actun, rec);
   if (ios == fio::iostat_end) {
-    if (s.imeof) return hmd_record::none;
+    if (first) return {kind::none};
     out("\\\\n  End of file reached unexpectedly while reading data from a text file.");
-    return hmd_record::failed;
+    return {kind::failed};
   }
   if (ios != 0) {
     out("\\\\n  There was an error reading data from a text file.");
-    return hmd_record::failed;
+    return {kind::failed};
   }
   // The whole record is looked at: what stands in front of its comment
   // past the 500th character makes it too long, wherever it is.
   std::replace(rec.begin(), rec.end(), '\t', ' ');
   std::string buf = fixed_text::pad(rec, std::max(line_buffer, rec.size()));
   std::int32_t newlen = 0;
-  krisex(buf, newlen, s.errmes);
-  s.line = std::string(fixed_text::trim_right(buf.substr(0, static_cast<std::size_t>(std::max(newlen, 0)))));
+  krisex(buf, newlen, errmes);
+  std::string line(fixed_text::trim_right(buf.substr(0, static_cast<std::size_t>(std::max(newlen, 0)))));
   std::int32_t ncc = 0;
-  for (char c : s.line) {
+  for (char c : line) {
     const auto u = static_cast<unsigned char>(c);
     if (u < 32 || u == 127) ++ncc;
   }
@@ -167,115 +183,116 @@ hmd_record read_record(std::int32_t actun, hmd_line& s) {
     out("\\\\n ?? The \"how much data\" line contains " + std::to_string(ncc) +
         " control characters.\\\\n %%WARNING. Is this really a text file (or perhaps a binary file)?\\\\n");
     termination::krwrn("in", 1);
-    s.errmes.set("W-Is this really a text file?");
+    errmes.set("W-Is this really a text file?");
   }
-  if (s.line.size() > 500) {
-    out("\\\\n" + lit(s.line));
+  if (line.size() > 500) {
+    out("\\\\n" + lit(line));
     out("\\\\n %% Unable to read the file since the \\\\n above line from the file has more than 500 "
         "characters.\\\\n  Please modify the file to break this line into shorter lines.");
-    return hmd_record::failed;
+    return {kind::failed, std::move(line)};
   }
-  return s.line.empty() ? hmd_record::empty : hmd_record::line;
+  const kind k = line.empty() ? kind::empty : kind::line;
+  return {k, std::move(line)};
 }
 
 // The quoted text after "header" or "longname"; reading goes on after the
 // closing quote.
-void quoted_text(hmd_line& s, const hmd_word& w, std::int32_t& pos) {
-  const bool ishead = s.wanthead;
-  s.wanthead = s.wantlname = false;
-  if (s.line[static_cast<std::size_t>(w.ts - 1)] != '"') return s.bad("was expecting \"");
-  const std::size_t close = s.line.find('"', static_cast<std::size_t>(w.ts));
-  if (close == std::string::npos) return s.bad("was expecting closing \"");
-  const std::string text = s.line.substr(static_cast<std::size_t>(w.ts), close - static_cast<std::size_t>(w.ts));
-  if (text.empty()) return s.bad("did not expect two adjacent \"");
+void quoted_text(hmd_parse& p, hmd_found& f, const hmd_word& w, std::int32_t& pos) {
+  const bool ishead = p.wanthead;
+  p.wanthead = p.wantlname = false;
+  if (p.line[static_cast<std::size_t>(w.ts - 1)] != '"') return p.bad("was expecting \"");
+  const std::size_t close = p.line.find('"', static_cast<std::size_t>(w.ts));
+  if (close == std::string::npos) return p.bad("was expecting closing \"");
+  const std::string text = p.line.substr(static_cast<std::size_t>(w.ts), close - static_cast<std::size_t>(w.ts));
+  if (text.empty()) return p.bad("did not expect two adjacent \"");
   if (ishead) {
-    if (text.size() > s.header.size()) {
-      return s.bad("found header name with more than " + std::to_string(s.header.size()) + " characters");
+    if (text.size() > f.header.size()) {
+      return p.bad("found header name with more than " + std::to_string(f.header.size()) + " characters");
     }
-    s.header.set(text);
-    s.hdfnd = true;
+    f.header.set(text);
+    f.hdfnd = true;
   } else {
     const std::size_t lt = std::max<std::size_t>(fixed_text::trim_right(text).size(), 1);
-    if (lt > s.lname.size()) {
-      return s.bad("found a long name with more than " + std::to_string(s.lname.size()) + " characters");
+    if (lt > f.lname.size()) {
+      return p.bad("found a long name with more than " + std::to_string(f.lname.size()) + " characters");
     }
-    s.lname.set(text);
-    s.lnfnd = true;
+    f.lname.set(text);
+    f.lnfnd = true;
   }
   pos = static_cast<std::int32_t>(close) + 2;
 }
 
 // After "strings": the word "length", then the length of each string.
-void string_length(hmd_line& s, hmd_word& w) {
-  if (!s.lengthseen) {
-    if (!keyword(w.text, "length")) return s.bad("expecting 'length'");
-    s.lengthseen = true;
+void string_length(hmd_parse& p, hmd_found& f, hmd_word& w) {
+  if (!p.lengthseen) {
+    if (!keyword(w.text, "length")) return p.bad("expecting 'length'");
+    p.lengthseen = true;
     return;
   }
   bool isint = false;
   std::int32_t v = 0;
   if (all_digits(w.text)) krctip(w.text, isint, v, w.st);
-  if (!isint) return s.bad("expecting integer to indicate length of each string");
-  s.lengthstrings = v;
-  s.strmode = false;
+  if (!isint) return p.bad("expecting integer to indicate length of each string");
+  f.lengthstrings = v;
+  p.strmode = false;
 }
 
 // A word after the coefficient's name: its argument list in brackets, and
 // the check of the list against the caller's sets.
-void coefficient_arguments(hmd_line& s, hmd_word& w, std::int32_t& pos) {
+void coefficient_arguments(hmd_parse& p, hmd_found& f, hmd_word& w, std::int32_t& pos) {
   if (w.text == "(") {
     const std::size_t open = static_cast<std::size_t>(w.ts - 1);
-    const std::size_t close = s.line.find(')', open + 1);
+    const std::size_t close = p.line.find(')', open + 1);
     if (close == std::string::npos) {
-      s.problem = " Expecting closing )";
-      out(s.problem);
-      return s.bad(" Expecting closing )");
+      p.problem = " Expecting closing )";
+      out(p.problem);
+      return p.bad(" Expecting closing )");
     }
     if (close == open + 1) {
       out(" Did not expect adjacent brackets ()");
-      return s.bad(" Did not expect adjacent brackets ()");
+      return p.bad(" Did not expect adjacent brackets ()");
     }
-    const std::string text = s.line.substr(open, close - open + 1);
-    s.argstring.set(text);
-    s.argfound = true;
+    const std::string text = p.line.substr(open, close - open + 1);
+    f.argstring.set(text);
+    f.argfound = true;
     pos = static_cast<std::int32_t>(close) + 2;
-    out("\\\\n Coefficient = " + lit(fixed_text::trim_right(s.csname.view())) + " " + lit(text) + ". ");
+    out("\\\\n Coefficient = " + lit(fixed_text::trim_right(f.csname.view())) + " " + lit(text) + ". ");
   }
-  if (!s.cfchk) return;
-  if (s.ndstnm == 0) {
+  if (!p.cfchk) return;
+  if (p.ndstnm == 0) {
     out(" No sets defined for coefficients.");
-    s.cffnd = false;
+    f.cffnd = false;
     return;
   }
   bool syntok = true, fndend = false;
   std::int32_t endpos = 0;
   std::array<std::string, 15> names;
-  textdata_hooks::call(textdata_hooks::hooks().clas, "clas", "w", std::string(s.argstring.view()), s.mdstnm, s.ndstnm,
-                       s.dsstnm, true, 15, s.narg, std::span<std::int32_t>(s.arg), std::span<std::string>(names),
-                       syntok, s.argok, fndend, endpos, true, w.st);
-  for (std::size_t k = 0; k < 15; ++k) s.arge[k] = names[k];
-  if (s.argok && !fndend) {
+  textdata_hooks::call(textdata_hooks::hooks().clas, "clas", "w", std::string(f.argstring.view()), p.mdstnm, p.ndstnm,
+                       p.dsstnm, true, 15, f.narg, std::span<std::int32_t>(f.arg), std::span<std::string>(names),
+                       syntok, f.argok, fndend, endpos, true, w.st);
+  for (std::size_t k = 0; k < 15; ++k) f.arge[k] = names[k];
+  if (f.argok && !fndend) {
     out(syntok ? " Error in finding closing bracket" : " Error in syntax for coefficient information");
-    return s.fail_now();
+    return p.fail_now();
   }
-  if (!s.argok) out(" Error in set names for coefficient information");
+  if (!f.argok) out(" Error in set names for coefficient information");
 }
 
 // Any other word, tested in a fixed order: ";", the strings type, a size,
 // the real and integer types, the order, the keywords that announce a text
 // or a name, the coefficient's name, and the words after it.
-void plain_word(hmd_line& s, hmd_word& w, std::int32_t& pos) {
+void plain_word(hmd_parse& p, hmd_found& f, hmd_word& w, std::int32_t& pos) {
   const std::string& word = w.text;
   if (word == ";") {
-    s.done = true;
+    p.done = true;
     return;
   }
   if (keyword(word, "strings") || keyword(word, "string")) {
-    if (s.typegiven) return s.bad("Type already specified in character case");
-    if (!s.take_type('c')) return;
-    if (s.numdim == 0) return s.bad("no sizes were specified");
-    s.strmode = true;
-    s.lengthseen = false;
+    if (p.typegiven) return p.bad("Type already specified in character case");
+    if (!take_type(p, f, 'c')) return;
+    if (f.numdim == 0) return p.bad("no sizes were specified");
+    p.strmode = true;
+    p.lengthseen = false;
     return;
   }
   if (all_digits(word)) {
@@ -283,118 +300,118 @@ void plain_word(hmd_line& s, hmd_word& w, std::int32_t& pos) {
     std::int32_t v = 0;
     krctip(word, isint, v, w.st);
     if (isint) {
-      if (s.typegiven || s.ordergiven || s.hdfnd || s.lnfnd) {
-        return s.bad("found an integer after one of order, type etc was specified");
+      if (p.typegiven || p.ordergiven || f.hdfnd || f.lnfnd) {
+        return p.bad("found an integer after one of order, type etc was specified");
       }
-      if (s.numdim >= maxdimtextfile) return s.bad("found more than " + std::to_string(maxdimtextfile) + " sizes");
-      s.dimsz[static_cast<std::size_t>(s.numdim++)] = v;
+      if (f.numdim >= maxdimtextfile) return p.bad("found more than " + std::to_string(maxdimtextfile) + " sizes");
+      f.dimsz[static_cast<std::size_t>(f.numdim++)] = v;
       return;
     }
   }
   if (keyword(word, "real") || keyword(word, "integer")) {
-    if (s.typegiven) return s.bad("type was specified twice");
-    s.take_type(keyword(word, "real") ? 'r' : 'i');
+    if (p.typegiven) return p.bad("type was specified twice");
+    take_type(p, f, keyword(word, "real") ? 'r' : 'i');
     return;
   }
   if (keyword(word, "col_order") || keyword(word, "row_order") || keyword(word, "spreadsheet")) {
-    if (s.ordergiven) return s.bad("order found specified twice");
-    s.ordergiven = true;
-    if (s.dftopt.size() > 0) {
-      s.dftopt.set(keyword(word, "col_order") ? "col" : keyword(word, "row_order") ? "row" : "sso");
+    if (p.ordergiven) return p.bad("order found specified twice");
+    p.ordergiven = true;
+    if (f.dftopt.size() > 0) {
+      f.dftopt.set(keyword(word, "col_order") ? "col" : keyword(word, "row_order") ? "row" : "sso");
     }
     return;
   }
   if (keyword(word, "header")) {
-    s.wanthead = true;
+    p.wanthead = true;
     return;
   }
   if (keyword(word, "longname")) {
-    s.wantlname = true;
+    p.wantlname = true;
     return;
   }
   if (keyword(word, "coefficient")) {
-    s.wantcsname = true;
+    p.wantcsname = true;
     return;
   }
-  if (s.wantcsname) {
-    s.wantcsname = false;
-    s.csname.set(word);
-    s.cffnd = true;
+  if (p.wantcsname) {
+    p.wantcsname = false;
+    f.csname.set(word);
+    f.cffnd = true;
     return;
   }
-  if (!s.cffnd) return s.bad("encountered unexpected word '" + word + "'");
-  coefficient_arguments(s, w, pos);
+  if (!f.cffnd) return p.bad("encountered unexpected word '" + word + "'");
+  coefficient_arguments(p, f, w, pos);
 }
 
 // The words of the current line, until the line ends, ";" is reached or the
 // line fails.
-void read_words(hmd_line& s) {
+void read_words(hmd_parse& p, hmd_found& f) {
   std::int32_t pos = 1;
-  while (s.going()) {
-    const bool coefwords = s.wantcsname || s.cffnd;
+  while (p.going()) {
+    const bool coefwords = p.wantcsname || f.cffnd;
     bool found = false;
     hmd_word w;
-    krgnw2(s.line, pos, true, coefwords ? ";,()" : ";,", found, w.ts, w.te, w.st);
+    krgnw2(p.line, pos, true, coefwords ? ";,()" : ";,", found, w.ts, w.te, w.st);
     if (!found) return;
-    s.imeof = false;
-    w.text = s.line.substr(static_cast<std::size_t>(w.ts - 1), static_cast<std::size_t>(w.te - w.ts + 1));
+    f.imeof = false;
+    w.text = p.line.substr(static_cast<std::size_t>(w.ts - 1), static_cast<std::size_t>(w.te - w.ts + 1));
     pos = w.te + 1;
     if (w.text == ",") continue;
-    if (s.wanthead || s.wantlname) {
-      quoted_text(s, w, pos);
-    } else if (s.strmode) {
-      string_length(s, w);
+    if (p.wanthead || p.wantlname) {
+      quoted_text(p, f, w, pos);
+    } else if (p.strmode) {
+      string_length(p, f, w);
     } else {
-      plain_word(s, w, pos);
+      plain_word(p, f, w, pos);
     }
   }
 }
 
 // The checks at ";": the default type and order, and what must have been given.
-void end_checks(hmd_line& s) {
-  if (!s.typegiven) {
-    if (s.knowtp) {
-      if (!s.check_type('r')) s.fail_now();
+void end_checks(hmd_parse& p, hmd_found& f) {
+  if (!p.typegiven) {
+    if (p.knowtp) {
+      if (!check_type(p, f.dattp, 'r')) p.fail_now();
     } else {
-      s.dattp = 'r';
+      f.dattp = 'r';
     }
-    s.foundtype = 'r';
+    p.foundtype = 'r';
   }
-  if (s.result != hmd_line::outcome::ok) return;
-  if (!s.ordergiven && s.dftopt.size() > 0) s.dftopt.set("row");
-  if (s.numdim == 0) {
-    s.bad("no sizes were specified");
-  } else if (s.wantcsname) {
-    s.bad("no coefficient name was specified");
+  if (p.result != hmd_parse::outcome::ok) return;
+  if (!p.ordergiven && f.dftopt.size() > 0) f.dftopt.set("row");
+  if (f.numdim == 0) {
+    p.bad("no sizes were specified");
+  } else if (p.wantcsname) {
+    p.bad("no coefficient name was specified");
   }
 }
 
 // With a coefficient's argument list: one argument for each size, and each
 // size that of its set (1 for an element). False when the run was stopped.
-bool argument_sizes(hmd_line& s, std::span<const std::int64_t> dssetsize, std::string_view tag) {
-  if (s.narg != s.numdim) {
-    out("Error. Found " + std::to_string(s.narg) + " arguments and " + std::to_string(s.numdim) +
+bool argument_sizes(hmd_parse& p, const hmd_found& f, std::span<const std::int64_t> dssetsize, std::string_view tag) {
+  if (f.narg != f.numdim) {
+    out("Error. Found " + std::to_string(f.narg) + " arguments and " + std::to_string(f.numdim) +
         " dimensions. Number of dimensions and of arguments should be the same.");
-    s.fail_now();
+    p.fail_now();
     return true;
   }
-  if (!s.argok) return true;
-  for (std::int32_t i = 1; i <= s.narg; ++i) {
-    const std::int32_t a = s.arg[static_cast<std::size_t>(i - 1)];
-    const std::int32_t size = s.dimsz[static_cast<std::size_t>(i - 1)];
+  if (!f.argok) return true;
+  for (std::int32_t i = 1; i <= f.narg; ++i) {
+    const std::int32_t a = f.arg[static_cast<std::size_t>(i - 1)];
+    const std::int32_t size = f.dimsz[static_cast<std::size_t>(i - 1)];
     if (a > 0) {
       const std::int64_t setsize =
           static_cast<std::size_t>(a) <= dssetsize.size() ? dssetsize[static_cast<std::size_t>(a - 1)] : -1;
       if (setsize != size) {
         out("\\\\n %% Argument number " + std::to_string(i) + ". Size given as " + std::to_string(size) + " but");
-        out("  set for this argument \"" + lit(s.dsstnm(a)) + "\" has different size " + std::to_string(setsize) + ".");
-        termination::status_stop(tag, "E-Dimension and set size mismatch", termination::user_err_id, s.errmes);
+        out("  set for this argument \"" + lit(p.dsstnm(a)) + "\" has different size " + std::to_string(setsize) + ".");
+        termination::status_stop(tag, "E-Dimension and set size mismatch", termination::user_err_id, p.errmes);
         return false;
       }
     } else if (a < 0 && size != 1) {
       out("\\\\n %% Argument number " + std::to_string(i) + ". Size given as " + std::to_string(size) +
           " but\\\\n    this argument is shown as an element (so size 1).");
-      termination::status_stop(tag, "E-set size mismatch for element argument", termination::user_err_id, s.errmes);
+      termination::status_stop(tag, "E-set size mismatch for element argument", termination::user_err_id, p.errmes);
       return false;
     }
   }
@@ -403,16 +420,16 @@ bool argument_sizes(hmd_line& s, std::span<const std::int64_t> dssetsize, std::s
 
 // A line that failed: the expected format when its format was wrong, the
 // line, and the outputs marked; the run stops unless in recovery mode.
-void fail_line(hmd_line& s, bool& isok, std::string_view tag) {
-  if (s.result == hmd_line::outcome::format) {
-    print_format(s.typegiven ? s.foundtype : (s.knowtp ? s.dattp : ' '), s.problem);
+void fail_line(hmd_parse& p, hmd_found& f, bool& isok, std::string_view tag) {
+  if (p.result == hmd_parse::outcome::format) {
+    print_format(p.typegiven ? p.foundtype : (p.knowtp ? f.dattp : ' '), p.problem);
   }
-  out("Line: " + lit(s.line) + " \\\\n");
+  out("Line: " + lit(p.line) + " \\\\n");
   isok = false;
-  if (!s.knowtp) s.dattp = 'x';
-  if (s.dftopt.size() > 0) s.dftopt.set("xxx");
-  if (krrec(s.errmes)) return;
-  termination::status_stop(tag, "E-Unexpected input in non-recovery mode", termination::user_err_id, s.errmes);
+  if (!p.knowtp) f.dattp = 'x';
+  if (f.dftopt.size() > 0) f.dftopt.set("xxx");
+  if (krrec(p.errmes)) return;
+  termination::status_stop(tag, "E-Unexpected input in non-recovery mode", termination::user_err_id, p.errmes);
 }
 
 }  // namespace
@@ -445,26 +462,28 @@ void txhmdf2(std::int32_t actun, std::array<std::int32_t, 15>& dimsz, std::int32
   header.set("");
   lname.set("");
   hdfnd = lnfnd = cffnd = false;
-  hmd_line s{.dimsz = dimsz, .numdim = numdim, .knowtp = knowtp, .dattp = dattp, .dftopt = dftopt,
-             .imeof = imeof, .lengthstrings = lengthstrings, .hdfnd = hdfnd, .header = header, .lnfnd = lnfnd,
-             .lname = lname, .cfchk = cfchk, .cffnd = cffnd, .mdstnm = mdstnm, .ndstnm = ndstnm, .dsstnm = dsstnm,
-             .csname = csname, .argfound = argfound, .argok = argok, .narg = narg, .arg = arg, .arge = arge,
-             .argstring = argstring, .errmes = errmes};
+  hmd_found f{.dimsz = dimsz, .numdim = numdim, .dattp = dattp, .dftopt = dftopt, .imeof = imeof,
+              .lengthstrings = lengthstrings, .hdfnd = hdfnd, .header = header, .lnfnd = lnfnd, .lname = lname,
+              .cffnd = cffnd, .csname = csname, .argfound = argfound, .argok = argok, .narg = narg, .arg = arg,
+              .arge = arge, .argstring = argstring};
+  hmd_parse p{.knowtp = knowtp, .cfchk = cfchk, .mdstnm = mdstnm, .ndstnm = ndstnm, .dsstnm = dsstnm,
+              .errmes = errmes};
 
   // The records, word by word, up to the one that holds ";".
-  while (s.going()) {
-    const hmd_record got = read_record(actun, s);
-    if (got == hmd_record::none) return;
-    if (got == hmd_record::failed) s.fail_now();
-    if (got == hmd_record::line) read_words(s);
+  while (p.going()) {
+    hmd_record got = read_record(actun, imeof, errmes);
+    if (got.text) p.line = std::move(*got.text);
+    if (got.got == hmd_record::kind::none) return;
+    if (got.got == hmd_record::kind::failed) p.fail_now();
+    if (got.got == hmd_record::kind::line) read_words(p, f);
   }
 
-  if (s.result == hmd_line::outcome::ok) end_checks(s);
-  if (s.result == hmd_line::outcome::ok && cfchk && argfound) {
-    if (!argument_sizes(s, dssetsize, tag)) return;
+  if (p.result == hmd_parse::outcome::ok) end_checks(p, f);
+  if (p.result == hmd_parse::outcome::ok && cfchk && argfound) {
+    if (!argument_sizes(p, f, dssetsize, tag)) return;
   }
-  if (s.result == hmd_line::outcome::ok) return;
-  fail_line(s, isok, tag);
+  if (p.result == hmd_parse::outcome::ok) return;
+  fail_line(p, f, isok, tag);
 }
 
 void txhmdf(std::int32_t actun, std::array<std::int32_t, 15>& dimsz, std::int32_t& numdim, bool knowtp,

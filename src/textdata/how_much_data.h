@@ -30,7 +30,17 @@ inline constexpr std::int32_t maxdimtextfile = 12;
 // Reads one how-much-data line from the current position of unit actun and
 // leaves the unit on the record after the one that held ";".
 // A bad line prints the expected format and, in non-recovery mode, stops the
-// run; in recovery mode isok is false. Tag "TXHMDF2".
+// run; in recovery mode isok is false. Tag "TXHMDF2". Its own stops:
+//   "E-Unexpected ACTUN"                        internal error  actun 0
+//   "E-Unexpected input in non-recovery mode"   user error      a bad line
+//   "E-Dimension and set size mismatch",        user errors     with cfchk, a
+//   "E-set size mismatch for element argument"                  size not its
+//                                                               argument's
+// A record with control characters gives "W-Is this really a text file?"
+// without a stop. A context that takes internal or user errors gives each
+// stop back (base/termination_types.h); txhmdf2 then returns at once with the
+// text in errmes and the outputs as far as the line was read (isok false
+// after a bad line; after a size mismatch isok stays true: errmes tells).
 // Arguments (in, out or in-out; size; meaning):
 //   actun          in      scalar                    unit of the text file (not 0)
 //   dimsz          out     array of 15               the sizes found (entries beyond numdim 1)
@@ -67,7 +77,11 @@ void txhmdf2(std::int32_t actun, std::array<std::int32_t, 15>& dimsz, std::int32
              std::int32_t& narg, std::array<std::int32_t, 15>& arg, std::array<std::string, 15>& arge,
              krrun::field_ref argstring, termination::status_ref errmes);
 
-// txhmdf2 without the coefficient check (cfchk true is refused).
+// txhmdf2 without the coefficient check. Tag "TXHMDF". Its own stops: cfchk
+// true, "E-Expect to call TXHMDF2 directly when CFCHK is true" (internal
+// error); no memory for the set-size list, an allocation failure with the
+// caller's status text. A context that takes the class gives either back,
+// and txhmdf returns without reading; txhmdf2's stops come back as there.
 // Arguments (in, out or in-out; size; meaning):
 //   actun          in      scalar        unit of the text file (not 0)
 //   dimsz          out     array of 15   the sizes found (entries beyond numdim 1)
@@ -98,7 +112,10 @@ void txhmdf(std::int32_t actun, std::array<std::int32_t, 15>& dimsz, std::int32_
             std::array<std::int32_t, 15>& arg, std::array<std::string, 15>& arge, termination::status_ref errmes);
 
 // Sizes and type only; a missing or bad line stops the run ("E-Error reading
-// how much data is on text file", class user_err_id).
+// how much data is on text file", class user_err_id, tag "TXHMD2"), after
+// txhmdf2's own stop for a bad line in non-recovery mode. A context that
+// takes user errors gives it back; txhmd2 then returns with the text in
+// errmes.
 void txhmd2(std::int32_t flun, bool knowtp, char& dattp, std::int32_t& numdim, std::array<std::int32_t, 15>& dimsz,
             termination::status_ref errmes);
 
@@ -122,6 +139,12 @@ struct transfer_plan {
 // solution-style comments; wras the "Showing this as an array" comment;
 // usesei a caller that labels values; lengthstringsonfile the string length
 // written ("w"). doneok false when the transfer cannot go on. Tag "TXPHMD2".
+// Its own stops, all internal errors: "E-Unexpected ACTTP", "E-Unexpected
+// RQDTP", "E-Unexpected KNOWSZ" (sizes unknown for writing or the terminal),
+// "E-Unexpected DFTOPT" (an order other than "row", "col", "sso" or "sse"
+// for writing); reading stops as txhmdf2 does. A context that takes internal
+// errors gives them back, and txphmd2 returns at once with the text in
+// errmes.
 void txphmd2(std::string_view acttp, std::int32_t actun, char rqdtp, bool knowsz, bool fixdim,
              std::string& dftopt, std::string_view datsep, bool solnfl, bool wras,
              const std::array<std::int32_t, 15>& orsz, std::int32_t lengthstringsonfile, bool usesei,
@@ -129,5 +152,6 @@ void txphmd2(std::string_view acttp, std::int32_t actun, char rqdtp, bool knowsz
              termination::status_ref errmes);
 
 // Sets dftopt for values typed at the terminal: with rqdim above 1 the user
-// is asked (row order the default), else "col".
+// is asked (row order the default), else "col". Stops only as the answer
+// routine (ansck) does.
 void txortr(std::int32_t rqdim, std::string& dftopt, termination::status_ref errmes);

@@ -10,6 +10,7 @@
 #include "base/fortran_format.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
+#include "base/message_text.h"
 #include "fileio/fio.h"
 #include "startup/file_names.h"
 #include "textdata/array_values.h"
@@ -21,7 +22,7 @@
 namespace {
 
 using kr_output::out;
-std::string lit(std::string_view s) { return kr_output::literal_text(s); }
+using message_text::lit;
 
 void blank_line(std::int32_t unit) {
   if (unit > 0) {

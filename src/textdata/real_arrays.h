@@ -19,7 +19,15 @@
 // are returned); vect the work vector of dvect values from vectst on, dvname
 // the name of the setting that sizes it; stn / eln the set numbers and fixed
 // elements of the arguments for labels (usesei). doneok false when the
-// transfer was not done. Tag "RWR7TX".
+// transfer was not done. Tag "RWR7TX". Its own stops, all internal errors:
+// "E-Unexpected AVCH", "E-Unexpected ACTTP", "E - bad call to RWR7TX" (an
+// order not allowed for writing, or a spreadsheet order to the terminal),
+// "E-Start pos error" (a start position below 1), and with labels
+// "E-Expect ORSZ=1" (an argument fixed to one element with a size other
+// than 1) and "E-Expect ORST=1" (another argument starting elsewhere than
+// at 1); besides those of the unit check (krflatun, user error) and of
+// txphmd2. A context that takes the class gives each back, and rwr7tx
+// then returns at once with the text in errmes.
 // Arguments (in, out or in-out; size; meaning):
 //   acttp   in      text               "r" read, "w" write
 //   actun   in      scalar             unit of the text file (0: the terminal)

@@ -11,6 +11,7 @@
 #include "base/kr_callinfo.h"
 #include "textnum/int_checks.h"
 #include "base/kr_output.h"
+#include "base/message_text.h"
 #include "fileio/fio.h"
 #include "startup/file_names.h"
 #include "textdata/array_values.h"
@@ -21,7 +22,7 @@
 namespace {
 
 using kr_output::out;
-std::string lit(std::string_view s) { return kr_output::literal_text(s); }
+using message_text::lit;
 
 std::string trimmed(std::string_view s) {
   const std::string_view t = fixed_text::trim_right(s);

@@ -9,11 +9,12 @@
 #include "base/io_reports.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
+#include "base/message_text.h"
 #include "fileio/fio.h"
 
 namespace {
 
-std::string lit(std::string_view s) { return kr_output::literal_text(s); }
+using message_text::lit;
 
 std::string trimmed(std::string_view s) { return std::string(fixed_text::trim_right(s)); }
 

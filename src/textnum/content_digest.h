@@ -2,6 +2,10 @@
 // identity by contents that a run records of the files it reads and of the
 // files it saves for a later run (the Equations and SLC files), so that the
 // later run can tell other or changed contents from the ones recorded.
+//
+// The digest is an identity check against mistakes (a file replaced, edited
+// or mixed up between runs), not a security boundary: nothing keeps whoever
+// can write the files from writing the recorded digests to match.
 #pragma once
 
 #include <array>

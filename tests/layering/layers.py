@@ -355,10 +355,6 @@ def circle_problems(root):
 # lacks is a problem, and so is a listed one that no longer stands, so that
 # the list only shrinks: break a circle, and take it off.
 ALLOWED_CIRCLES = {
-    ("closure/closure_statements.cpp", "closure/swap_statement.cpp"):
-        "closure_statements -> swap_statement (encksw); swap_statement -> closure_statements (find_variable)",
-    ("cmdfile/general_statement_rows.cpp", "cmdfile/general_statements.cpp"):
-        "general_statement_rows -> general_statements (say); general_statements -> general_statement_rows (rows)",
     ("har/har_compact.cpp", "har/har_construct.cpp", "har/har_files.cpp", "har/har_labels.cpp",
      "har/har_reader.cpp"):
         "the Header Array file's index and its headers: har_files -> har_compact (drop_records, make_objects) "
@@ -371,8 +367,6 @@ ALLOWED_CIRCLES = {
         "ma28_stage, ma48_stage -> step_driver (saved, sort_by_column); ma48_stage -> ma28_stage (grow_and_redo)",
     ("simstep/pivot_modify.cpp", "simstep/pivot_reuse.cpp"):
         "pivot_modify -> pivot_reuse (qgsim3pm2); pivot_reuse -> pivot_modify (qgsim3m)",
-    ("startup/file_names_units.cpp", "startup/os_services.cpp"):
-        "file_names_units -> os_services (krgetenv); os_services -> file_names_units (krflexst)",
 }
 
 

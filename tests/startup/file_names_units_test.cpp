@@ -12,6 +12,7 @@
 #include "base/run_state.h"
 #include "fileio/fio.h"
 #include "startup/file_names.h"
+#include "startup/os_services.h"
 #include "support/file_fixtures.h"
 #include "support/process_fixtures.h"
 #include "support/stop_capture.h"

@@ -160,6 +160,12 @@ TEST_F(HowMuchDataTest, RefusedLinesInRecoveryMode) {
     EXPECT_NE(r.out.find(c.problem), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("the expected format"), std::string::npos) << r.out;
   }
+  // A file that ends inside the line: the record shown is the last one read.
+  {
+    const std::int32_t unit = text_file({"3", "real"});
+    const auto r = run_captured([&] { read(unit); });
+    EXPECT_NE(r.out.find("Line: real"), std::string::npos) << r.out;
+  }
   EXPECT_EQ(kr_callinfo::stack_depth(), 0);
 }
 

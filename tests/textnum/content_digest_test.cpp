@@ -6,6 +6,8 @@
 #include <fstream>
 #include <string>
 
+#include "support/file_fixtures.h"
+
 namespace {
 
 // The published examples of the SHA-256 standard (FIPS 180-2, appendix B)
@@ -40,7 +42,8 @@ TEST(ContentDigest, StandardExamples) {
 // A file's identity: its size and the digest of all its bytes, or of its
 // first bytes; none for a file shorter than asked for or not there.
 TEST(ContentDigest, FileIdentity) {
-  const std::string name = "content_digest_test.bin";
+  const test_support::temp_dir dir;
+  const std::string name = dir.file("content_digest_test.bin");
   {
     std::ofstream f(name, std::ios::binary);
     f << "abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq";

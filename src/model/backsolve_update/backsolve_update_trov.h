@@ -6,9 +6,7 @@
 // compute the change of each updated coefficient over the step, for the
 // cumulative solution only. m00064 to m00067 have no statement.
 //
-// The lists (block_list.cpp) hold all twelve blocks in walk order. The
-// descriptor's lists are empty until the equations part is complete, so
-// that trov never simulates with part of its statement blocks.
+// The lists (block_list.cpp) hold all twelve blocks in walk order.
 #pragma once
 
 #include <span>
@@ -44,9 +42,7 @@ std::span<const listed_block<backsolve_blocks::block>> listed_backsolve_blocks()
 std::span<const listed_block<update_blocks::block>> listed_update_blocks();
 
 // The two backsolve blocks and the ten update blocks in walk order, for the
-// model's descriptor: empty while the list of equation blocks is
-// (trov_equations::model_blocks()), so that the three parts come on
-// together.
+// model's descriptor.
 std::span<const backsolve_blocks::block> model_backsolve_blocks();
 std::span<const update_blocks::block> model_update_blocks();
 

@@ -2,7 +2,6 @@
 #include <array>
 
 #include "model/backsolve_update/backsolve_update_trov.h"
-#include "model/equations/equation_blocks_trov.h"
 
 namespace trov_backsolve_update {
 
@@ -28,14 +27,6 @@ std::array<Block, N> tables_of(const listed_block<Block> (&list)[N]) {
   return a;
 }
 
-// The tables once the equations part is complete (every equation block in
-// its list), none before.
-template <typename Block, std::size_t N>
-std::span<const Block> with_equations(const std::array<Block, N>& tables) {
-  if (trov_equations::model_blocks().empty()) return {};
-  return tables;
-}
-
 }  // namespace
 
 std::span<const listed_block<backsolve_blocks::block>> listed_backsolve_blocks() { return backsolve_list; }
@@ -43,12 +34,12 @@ std::span<const listed_block<update_blocks::block>> listed_update_blocks() { ret
 
 std::span<const backsolve_blocks::block> model_backsolve_blocks() {
   static const auto blocks = tables_of(backsolve_list);
-  return with_equations(blocks);
+  return blocks;
 }
 
 std::span<const update_blocks::block> model_update_blocks() {
   static const auto blocks = tables_of(update_list);
-  return with_equations(blocks);
+  return blocks;
 }
 
 }  // namespace trov_backsolve_update

@@ -58,12 +58,11 @@ struct listed_block {
   equation_blocks::block (*rows)() = nullptr;
 };
 
-// The blocks written so far, in walk order.
+// The blocks by name, in walk order.
 std::span<const listed_block> written_blocks();
 
 // The 34 blocks of the equations part in walk order, for the model's
-// descriptor; empty until every block is in the list, so that trov never
-// runs with part of its equations.
+// descriptor.
 std::span<const equation_blocks::block> model_blocks();
 
 // The compiled row whose routine has number n (a slot's or an added

@@ -7,9 +7,7 @@ namespace trov_equations {
 
 namespace {
 
-constexpr std::size_t all_blocks = 34;
-
-// One line per block, in walk order; a block not written yet is left out.
+// One line per block, in walk order.
 constexpr listed_block block_list[] = {
     {"m00022", 372, m00022_rows},
     {"m00023", 417, m00023_rows},
@@ -47,6 +45,9 @@ constexpr listed_block block_list[] = {
     {"m00055", 1600, m00055_rows},
 };
 
+// The equations part has 34 blocks, m00022 to m00055.
+static_assert(std::size(block_list) == 34);
+
 }  // namespace
 
 std::span<const listed_block> written_blocks() { return block_list; }
@@ -57,7 +58,6 @@ std::span<const equation_blocks::block> model_blocks() {
     for (std::size_t k = 0; k < a.size(); ++k) a[k] = block_list[k].rows();
     return a;
   }();
-  if constexpr (std::size(block_list) != all_blocks) return {};
   return blocks;
 }
 

@@ -267,9 +267,9 @@ TEST_F(TrovBlocksTest, EmptyUpdateBlocksReturnAtOnce) {
     EXPECT_FALSE(contsi_);
   }
   for (std::int32_t cs : {1, 21, 90, 120, 155}) EXPECT_FALSE(updated(cs)) << cs;
-  const bool equations = !trov_equations::model_blocks().empty();
-  EXPECT_EQ(trov_backsolve_update::model_backsolve_blocks().size(), equations ? 2u : 0u);
-  EXPECT_EQ(trov_backsolve_update::model_update_blocks().size(), equations ? 10u : 0u);
+  EXPECT_EQ(trov_backsolve_update::model_backsolve_blocks().size(), 2u);
+  EXPECT_EQ(trov_backsolve_update::model_update_blocks().size(), 10u);
+  EXPECT_EQ(trov_equations::model_blocks().size(), 34u);
   EXPECT_EQ(trov::trov_model().backsolve_blocks.size(), trov_backsolve_update::model_backsolve_blocks().size());
   EXPECT_EQ(trov::trov_model().update_blocks.size(), trov_backsolve_update::model_update_blocks().size());
   EXPECT_EQ(trov::trov_model().equation_blocks.size(), trov_equations::model_blocks().size());
