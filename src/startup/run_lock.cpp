@@ -388,6 +388,40 @@ void say_taken_over(const std::string& path, const std::string& text) {
   kr_output::kr_to_out_1("t", 0, "  takes it over.)");
 }
 
+// Where no file can be made beside the lock file (a folder made read-only
+// under an earlier run, which left its lock file there), a lock file of
+// this program that stands there and that no run holds (flock) is taken
+// where it stands and written over. make_error: why no file could be made.
+outcome take_in_place(const std::string& lock_path, const std::string& text, int make_error, lock& l) {
+  int fd;
+  do {
+    fd = ::open(lock_path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return not_possible(make_error);
+  auto stop = [&](outcome o) {
+    ::close(fd);
+    return o;
+  };
+  struct stat held {};
+  if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode) || held.st_nlink != 1) return stop(not_possible(make_error));
+  const int e = flock_now(fd);
+  if (e == EWOULDBLOCK) {
+    g.problem.other_name = holder_name(fd);
+    return stop(outcome::held_by_another);
+  }
+  const std::string there = contents_of(fd);
+  if (e != 0 || (!holder_of(there).named && !unfinished(there))) return stop(not_possible(make_error));
+  int w = write_all(fd, text);
+  if (w == 0 && ::ftruncate(fd, static_cast<off_t>(text.size())) != 0) w = errno;
+  if (w != 0) return stop(not_possible(w));
+  l.fd = fd;
+  l.dir = open_folder(lock_path);
+  l.lock_dev = held.st_dev;
+  l.lock_ino = held.st_ino;
+  l.path = lock_path;
+  return outcome::taken;
+}
+
 // Takes the lock at lock_path, for the file that the run writes under the
 // name shown. The lock file is made whole under a name of its own, then
 // given the lock file's name in one step, so that no lock file ever stands
@@ -403,7 +437,7 @@ outcome lock_file(const std::string& lock_path, const std::string& shown, lock& 
   tidy_first_names(g.problem.folder);
   const std::string text = shown + "\n" + this_run() + "\n";
   first_file f;
-  if (const int e = make_first(g.problem.folder, text, f); e != 0) return not_possible(e);
+  if (const int e = make_first(g.problem.folder, text, f); e != 0) return take_in_place(lock_path, text, e, l);
   // The lock file may go (at the end of the run holding it) between our
   // look at it and our lock: then the name is tried again.
   for (int attempt = 0; attempt < 100; ++attempt) {
