@@ -33,7 +33,9 @@ for c in "${cases[@]}"; do
   rm -f r.log r.sl4 trace.txt
   run="exec ./tiny -cmf r.cmf -log r.log $closing"
   if [ "$traced" = yes ]; then
-    strace -f -qq -e trace=open,openat,creat -o "$work/trace.txt" sh -c "$run"; rc=$?
+    # The leak check of a sanitized build cannot run under a tracer.
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+      strace -f -qq -e trace=open,openat,creat -o "$work/trace.txt" sh -c "$run"; rc=$?
   else
     sh -c "$run"; rc=$?
   fi
