@@ -7,6 +7,8 @@
 
 namespace process_args {
 
+// Also opens the null device on standard input, output or error where one is
+// closed, before the run opens any file: no file of the run takes them.
 void set(int argc, const char* const* argv);
 void set(std::vector<std::string> words);  // words after the program name
 int count();                               // number of words after the program name

@@ -7,11 +7,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -20,6 +22,7 @@
 
 #include "base/kr_output.h"
 #include "base/run_state.h"
+#include "textnum/content_digest.h"
 
 namespace run_lock {
 namespace {
@@ -41,6 +44,8 @@ struct lock_state {
   std::vector<lock> files;
   problem_report problem;
   bool said_no_flock = false;  // the run has said that it holds lock files without flock
+  std::vector<std::string> tidied;  // folders rid of what killed runs left while making lock files
+  unsigned long made = 0;  // the files made so far under first names (their numbers)
   std::vector<std::string> left;  // lock files that release could not remove
 };
 lock_state g;
@@ -159,13 +164,17 @@ bool gone(const holder_run& h) {
   return start != 0 && h.start != 0 && start != h.start;
 }
 
-void note_holder(int fd, const std::string& name) {
-  if (::ftruncate(fd, 0) != 0) return;
-  const std::string line = name + "\n" + this_run() + "\n";
-  ssize_t n;
-  do {
-    n = ::pwrite(fd, line.data(), line.size(), 0);
-  } while (n < 0 && errno == EINTR);
+// Writes text at the start of the file, all of it: 0 or the system's reason.
+int write_all(int fd, const std::string& text) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::pwrite(fd, text.data() + done, text.size() - done, static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) return EIO;
+    done += static_cast<std::size_t>(n);
+  }
+  return 0;
 }
 
 int flock_now(int fd) {
@@ -190,6 +199,15 @@ outcome in_the_way(const char* why) {
   return outcome::in_the_way;
 }
 
+// The names under which a run makes a lock file before it gives it the lock
+// file's name (".trovlock.<process>.<number>", beside the lock file), and
+// under which it moves aside one that it removes (".trovlock.<process>.gone").
+constexpr std::string_view first_prefix = ".trovlock.";
+
+std::string own_name(const std::string& folder, const std::string& last) {
+  return folder + "/" + std::string(first_prefix) + std::to_string(::getpid()) + "." + last;
+}
+
 // Removes the lock file at path that a run now gone left there (seen: its
 // identity when it was read), and only that file: it is moved aside under a
 // name of this run's own first, and put back when what was moved is not
@@ -197,7 +215,7 @@ outcome in_the_way(const char* why) {
 bool remove_left_lock(const std::string& path, const struct stat& seen) {
   struct stat now {};
   if (::lstat(path.c_str(), &now) != 0 || now.st_dev != seen.st_dev || now.st_ino != seen.st_ino) return false;
-  const std::string aside = path + ".gone-" + std::to_string(::getpid());
+  const std::string aside = own_name(folder_of(path), "gone");
   if (::rename(path.c_str(), aside.c_str()) != 0) return false;
   struct stat moved {};
   if (::lstat(aside.c_str(), &moved) == 0 && moved.st_dev == seen.st_dev && moved.st_ino == seen.st_ino) {
@@ -210,6 +228,32 @@ bool remove_left_lock(const std::string& path, const struct stat& seen) {
   }
   return false;
 }
+
+// A lock file is never written where it stands: a lock file holding no
+// run's name (empty, or cut short in its identity) was left by a run of an
+// earlier release, or by a power cut before its contents reached the disk.
+bool unfinished(const std::string& text) {
+  if (text.empty()) return true;
+  const std::size_t end = text.find('\n');
+  if (end == std::string::npos) return false;
+  const std::string_view rest = std::string_view(text).substr(end + 1);
+  // The name alone is no sign: a file of one line may be anyone's.
+  if (rest.empty()) return false;
+  if (rest.size() <= mark.size()) return mark.starts_with(rest);
+  return rest.starts_with(mark) && rest.find('\n') == std::string_view::npos;
+}
+
+// Seconds since the file last changed.
+double age_of(const struct stat& st) {
+  struct timespec now {};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return static_cast<double>(now.tv_sec - st.st_mtim.tv_sec) +
+         1e-9 * static_cast<double>(now.tv_nsec - st.st_mtim.tv_nsec);
+}
+
+// An unfinished lock file that has not changed for this long is no run's
+// at work: in a folder without flock it is taken over.
+constexpr double settled_seconds = 5;
 
 // Said once in a run: its locks are lock files made where none stands.
 void say_no_flock(const std::string& folder, int error) {
@@ -228,92 +272,241 @@ int open_folder(const std::string& path) {
   return ::open(folder_of(path).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
 }
 
+// Removes from folder, once in a run, the files that a run killed while it
+// made a lock file left under their first names (a run's name and identity
+// in each): those of a run that is gone, and those that hold no run's name
+// and have settled.
+void tidy_first_names(const std::string& folder) {
+  for (const std::string& done : g.tidied) {
+    if (done == folder) return;
+  }
+  g.tidied.push_back(folder);
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string leaf = it->path().filename().string();
+    if (!leaf.starts_with(first_prefix)) continue;
+    const std::string path = it->path().string();
+    int fd;
+    do {
+      fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) continue;
+    struct stat st {};
+    const std::string text = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? contents_of(fd) : std::string("-");
+    ::close(fd);
+    const holder_run h = holder_of(text);
+    if ((h.named && gone(h)) || (!h.named && unfinished(text) && age_of(st) >= settled_seconds)) {
+      remove_left_lock(path, st);
+    }
+  }
+}
+
+// A file holding text made beside the lock file under a name of this run's
+// own, and locked (flock) where the folder allows: the lock file it becomes.
+struct first_file {
+  int fd = -1;
+  std::string path;
+  int flock_error = 0;  // 0: locked; else why the folder does not lock files
+};
+
+// 0, or the system's reason why no such file could be made.
+int make_first(const std::string& folder, const std::string& text, first_file& f) {
+  for (int k = 0; k < 100; ++k) {
+    const std::string path = own_name(folder, std::to_string(g.made++));
+    int fd;
+    do {
+      fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) return errno;
+    int e = write_all(fd, text);
+    if (e == 0) {
+      f.flock_error = flock_now(fd);
+      if (f.flock_error != 0 && !refuses_locks(f.flock_error)) e = f.flock_error;
+    }
+    if (e != 0) {
+      ::unlink(path.c_str());
+      ::close(fd);
+      return e;
+    }
+    f.fd = fd;
+    f.path = path;
+    return 0;
+  }
+  return EEXIST;
+}
+
+void drop_first(first_file& f) {
+  if (f.fd < 0) return;
+  if (!f.path.empty()) ::unlink(f.path.c_str());
+  ::close(f.fd);
+  f = first_file{};
+}
+
+// A file system that gives a file no second name (link fails so): the lock
+// file is made under its own name (O_EXCL) and written at once.
+bool no_links(int error) { return error == EPERM || error == EOPNOTSUPP || error == ENOSYS || error == EMLINK; }
+
+// The first file becomes the lock file: it takes the lock file's name in one
+// step that fails where a file stands under that name (link), or where the
+// folder's file system has no links, the lock file is made so and written.
+// 0 when it has the name; EEXIST when a file stands there; else why not.
+int give_name(first_file& f, const std::string& lock_path, const std::string& text) {
+  if (::link(f.path.c_str(), lock_path.c_str()) == 0) {
+    ::unlink(f.path.c_str());
+    f.path.clear();
+    return 0;
+  }
+  const int e = errno;
+  if (!no_links(e)) return e;
+  int fd;
+  do {
+    fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return errno;
+  int w = write_all(fd, text);
+  const int fe = w == 0 ? flock_now(fd) : 0;
+  if (w == 0 && fe != 0 && !refuses_locks(fe)) w = fe;
+  if (w != 0) {
+    ::unlink(lock_path.c_str());
+    ::close(fd);
+    return w;
+  }
+  drop_first(f);
+  f.fd = fd;
+  f.flock_error = fe;
+  return 0;
+}
+
+// Says that the lock file at path, unfinished and settled, is taken over.
+void say_taken_over(const std::string& path, const std::string& text) {
+  using kr_output::literal_text;
+  kr_output::kr_to_out("t", 0, " (The lock file '", literal_text(path), "' names no run (it is ",
+                       text.empty() ? "empty" : "cut short", "), and it has not");
+  kr_output::kr_to_out("t", 0, "  changed for ", kr_output::num(static_cast<int>(settled_seconds)),
+                       " seconds: a run stopped while it was being made. This run");
+  kr_output::kr_to_out_1("t", 0, "  takes it over.)");
+}
+
+// Where no file can be made beside the lock file (a folder made read-only
+// under an earlier run, which left its lock file there), a lock file of
+// this program that stands there and that no run holds (flock) is taken
+// where it stands and written over. make_error: why no file could be made.
+outcome take_in_place(const std::string& lock_path, const std::string& text, int make_error, lock& l) {
+  int fd;
+  do {
+    fd = ::open(lock_path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return not_possible(make_error);
+  auto stop = [&](outcome o) {
+    ::close(fd);
+    return o;
+  };
+  struct stat held {};
+  if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode) || held.st_nlink != 1) return stop(not_possible(make_error));
+  const int e = flock_now(fd);
+  if (e == EWOULDBLOCK) {
+    g.problem.other_name = holder_name(fd);
+    return stop(outcome::held_by_another);
+  }
+  const std::string there = contents_of(fd);
+  if (e != 0 || (!holder_of(there).named && !unfinished(there))) return stop(not_possible(make_error));
+  int w = write_all(fd, text);
+  if (w == 0 && ::ftruncate(fd, static_cast<off_t>(text.size())) != 0) w = errno;
+  if (w != 0) return stop(not_possible(w));
+  l.fd = fd;
+  l.dir = open_folder(lock_path);
+  l.lock_dev = held.st_dev;
+  l.lock_ino = held.st_ino;
+  l.path = lock_path;
+  return outcome::taken;
+}
+
 // Takes the lock at lock_path, for the file that the run writes under the
-// name shown. A file standing there already is taken only when it is a lock
-// file of this program: a regular file of one name, holding nothing (a run
-// stopped just after it made it) or a run's name and identity as this
-// program writes them. Anything else is not the run's to change.
+// name shown. The lock file is made whole under a name of its own, then
+// given the lock file's name in one step, so that no lock file ever stands
+// empty or cut short. A file standing there already is taken only when it
+// is a lock file of this program: a regular file of one name holding a
+// run's name and identity as this program writes them, or an unfinished
+// one (see unfinished); it is removed and made again. Anything else is not
+// the run's to change.
 outcome lock_file(const std::string& lock_path, const std::string& shown, lock& l) {
   g.problem = problem_report{};
   g.problem.lock_file = lock_path;
   g.problem.folder = folder_of(lock_path);
+  tidy_first_names(g.problem.folder);
+  const std::string text = shown + "\n" + this_run() + "\n";
+  first_file f;
+  if (const int e = make_first(g.problem.folder, text, f); e != 0) return take_in_place(lock_path, text, e, l);
   // The lock file may go (at the end of the run holding it) between our
-  // open and our lock: then the lock is on a file without a name, and the
-  // open is made again.
+  // look at it and our lock: then the name is tried again.
   for (int attempt = 0; attempt < 100; ++attempt) {
-    bool made = true;
-    int fd;
-    do {
-      fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0 && errno == EEXIST) {
-      made = false;
-      do {
-        fd = ::open(lock_path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-      } while (fd < 0 && errno == EINTR);
-      if (fd < 0 && errno == ENOENT) continue;  // gone meanwhile
-      if (fd < 0 && errno == ELOOP) return in_the_way("a symbolic link");
-    }
-    if (fd < 0) return not_possible(errno);
-    struct stat held {};
-    if (::fstat(fd, &held) != 0) {
-      const int e = errno;
-      ::close(fd);
-      return not_possible(e);
-    }
-    if (!made && !S_ISREG(held.st_mode)) {
-      ::close(fd);
-      return in_the_way("it is not a regular file");
-    }
-    if (!made && held.st_nlink != 1) {
-      ::close(fd);
-      return in_the_way("a second name, a hard link, of another file");
-    }
-    const int e = flock_now(fd);
-    if (e == EWOULDBLOCK) {
-      g.problem.other_name = holder_name(fd);
-      ::close(fd);
-      return outcome::held_by_another;
-    }
-    if (e != 0 && !refuses_locks(e)) {
-      if (made) ::unlink(lock_path.c_str());
-      ::close(fd);
-      return not_possible(e);
-    }
-    const bool flocked = e == 0;
-    if (!made) {
-      const std::string text = contents_of(fd);
-      const holder_run h = holder_of(text);
-      if (!h.named && !text.empty()) {
-        ::close(fd);
-        return in_the_way("a file holding something else");
-      }
-      if (!flocked) {
-        // Without flock the lock file is the lock: it is the run's only
-        // when the run named in it is gone, and then only once it is removed.
-        ::close(fd);
-        if (!h.named || !gone(h)) {
-          g.problem.other_name = holder_name_of(text);
-          return outcome::held_by_another;
-        }
-        remove_left_lock(lock_path, held);
-        continue;
-      }
-    }
-    struct stat named {};
-    if (::lstat(lock_path.c_str(), &named) == 0 && held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
-      note_holder(fd, shown);
-      l.fd = fd;
+    const int named_error = give_name(f, lock_path, text);
+    if (named_error == 0) {
+      struct stat held {};
+      ::fstat(f.fd, &held);
+      l.fd = f.fd;
       l.dir = open_folder(lock_path);
-      l.flocked = flocked;
+      l.flocked = f.flock_error == 0;
       l.lock_dev = held.st_dev;
       l.lock_ino = held.st_ino;
       l.path = lock_path;
-      if (!flocked) say_no_flock(g.problem.folder, e);
+      if (!l.flocked) say_no_flock(g.problem.folder, f.flock_error);
       return outcome::taken;
     }
+    if (named_error != EEXIST) {
+      drop_first(f);
+      return not_possible(named_error);
+    }
+    int fd;
+    do {
+      fd = ::open(lock_path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0 && errno == ENOENT) continue;  // gone meanwhile
+    const int open_error = errno;
+    auto stop = [&](outcome o) {
+      if (fd >= 0) ::close(fd);
+      drop_first(f);
+      return o;
+    };
+    if (fd < 0 && open_error == ELOOP) return stop(in_the_way("a symbolic link"));
+    if (fd < 0) return stop(not_possible(open_error));
+    struct stat held {};
+    if (::fstat(fd, &held) != 0) return stop(not_possible(errno));
+    if (!S_ISREG(held.st_mode)) return stop(in_the_way("it is not a regular file"));
+    const int e = flock_now(fd);
+    if (e == EWOULDBLOCK) {
+      g.problem.other_name = holder_name(fd);
+      return stop(outcome::held_by_another);
+    }
+    if (e != 0 && !refuses_locks(e)) return stop(not_possible(e));
+    const bool flocked = e == 0;
+    const std::string there = contents_of(fd);
+    const holder_run h = holder_of(there);
+    // Without flock the lock file is the lock: it is free only when the run
+    // named in it is gone, or when it names none and has settled.
+    const bool free = flocked || (h.named ? gone(h) : age_of(held) >= settled_seconds);
+    if (held.st_nlink != 1) {
+      // A lock file of a live run has a second name, its first one, for a
+      // moment while it is made.
+      if (h.named && !free) {
+        g.problem.other_name = holder_name_of(there);
+        return stop(outcome::held_by_another);
+      }
+      return stop(in_the_way("a second name, a hard link, of another file"));
+    }
+    if (!h.named && !unfinished(there)) return stop(in_the_way("a file holding something else"));
+    if (!free) {
+      g.problem.other_name = holder_name_of(there);
+      return stop(outcome::held_by_another);
+    }
+    if (!h.named && !flocked) say_taken_over(lock_path, there);
+    // Removed while locked (where flock works), so that a run that opened
+    // it meanwhile finds it gone, and made again.
+    remove_left_lock(lock_path, held);
     ::close(fd);
   }
+  drop_first(f);
   return not_possible(EAGAIN);
 }
 
@@ -351,14 +544,33 @@ bool held_already(const std::string& covered, const struct stat* st) {
   return false;
 }
 
-// Takes the lock of covered into list (lock file: covered + suffix).
-outcome take_into(std::vector<lock>& list, const std::string& covered, const std::string& suffix,
-                  const std::string& shown) {
+// The lock file of the file covered: "<file>.lock" beside it, or where that
+// name is longer than its folder takes (NAME_MAX, 255 on most file
+// systems), the file's name cut to fit, "~" and 16 hexadecimal digits of
+// the digest of its whole name, then ".lock": another name for every file.
+std::string lock_name(const std::string& covered) {
+  const std::string_view suffix = ".lock";
+  const std::filesystem::path path(covered);
+  const std::string leaf = path.filename().string();
+  const long got = ::pathconf(folder_of(covered).c_str(), _PC_NAME_MAX);
+  const std::size_t most = got > 0 ? static_cast<std::size_t>(got) : 255;
+  if (leaf.size() + suffix.size() <= most) return covered + std::string(suffix);
+  content_digest::sha256 digest;
+  digest.add(leaf);
+  const std::string tail = "~" + digest.hex().substr(0, 16) + std::string(suffix);
+  std::size_t keep = most > tail.size() ? std::min(leaf.size(), most - tail.size()) : 0;
+  // Not inside a character of several bytes (UTF-8).
+  while (keep > 0 && keep < leaf.size() && (static_cast<unsigned char>(leaf[keep]) & 0xC0) == 0x80) --keep;
+  return (path.parent_path() / (leaf.substr(0, keep) + tail)).string();
+}
+
+// Takes the lock of covered into list.
+outcome take_into(std::vector<lock>& list, const std::string& covered, const std::string& shown) {
   struct stat st {};
   const bool on_disk = ::stat(covered.c_str(), &st) == 0;
   if (held_already(covered, on_disk ? &st : nullptr)) return outcome::taken;
   lock l;
-  const outcome o = lock_file(covered + suffix, shown, l);
+  const outcome o = lock_file(lock_name(covered), shown, l);
   if (o == outcome::taken) {
     l.covered = covered;
     l.on_disk = on_disk;
@@ -384,9 +596,9 @@ outcome take(std::string_view solution_file) {
   const std::string file(solution_file);
   const std::string target = resolved(file);
   std::vector<lock> mine;
-  outcome o = take_into(mine, target, ".lock", file);
+  outcome o = take_into(mine, target, file);
   const std::string beside = folder_resolved(file);
-  if (o == outcome::taken && beside != target) o = take_into(mine, beside, ".lock", file);
+  if (o == outcome::taken && beside != target) o = take_into(mine, beside, file);
   if (o != outcome::taken) {
     for (lock& l : mine) give_up(l);
     return o;
@@ -400,13 +612,13 @@ outcome take_file(std::string_view file_name) {
   if (file.empty()) return outcome::taken;
   struct stat st {};
   if (::stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return outcome::taken;
-  return take_into(g.files, resolved(file), ".lock", file);
+  return take_into(g.files, resolved(file), file);
 }
 
 outcome take_stem(std::string_view stem) {
   const std::string name(stem);
   if (name.empty()) return outcome::taken;
-  return take_into(g.files, folder_resolved(name) + ".work", ".lock", name);
+  return take_into(g.files, folder_resolved(name) + ".work", name);
 }
 
 const problem_report& problem() { return g.problem; }
@@ -450,6 +662,7 @@ std::vector<std::string> left_behind() { return g.left; }
 void release() {
   g.left.clear();
   g.said_no_flock = false;
+  g.tidied.clear();
   for (lock& l : g.files) give_up(l);
   g.files.clear();
   for (lock& l : g.solution) give_up(l);

@@ -7,7 +7,10 @@
 // "../run/r.sl4" and a link to r.sl4 all lock "/abs/run/r.sl4.lock"), which is
 // where the file layer writes a replaced file's new contents. The lock file
 // holds the name as the run holding it wrote it, so that another run can say
-// which spelling it met.
+// which spelling it met. Where "<file>.lock" would pass the longest name
+// its folder takes (NAME_MAX), the lock file is the file's name cut to fit,
+// "~", 16 hexadecimal digits of the SHA-256 digest of the whole name and
+// ".lock".
 //
 // The first lock is the Solution file's, which covers the set of files named
 // after it (its companions, work files and servants' work directories); the
@@ -18,18 +21,26 @@
 //
 // A lock file holds the name as the run holding it wrote it and, on a second
 // line, that run's identity (process, machine, the machine's boot, the
-// process's start). A file that stands under a lock file's name already is
-// taken only when it is such a lock file (a regular file of one name, empty
-// or holding those two lines): a symbolic link, a second name of another
-// file, or a file holding anything else is left as it is, and the outcome
-// says so (in_the_way). At the end a lock file goes from its folder, even
+// process's start). It is made whole under a name of the run's own beside
+// it (".trovlock.<process>.<number>", locked there where flock works) and
+// then given the lock file's name by link(2), which fails where a file
+// stands: no lock file stands empty, whenever the run is killed. What a run
+// killed before the link left under its own name is removed by the next
+// run that locks a file in that folder, once the run named is gone. A file
+// that stands under a lock file's name already is taken only when it is
+// such a lock file (a regular file of one name holding those two lines) or
+// an unfinished one (empty, or cut short in its second line: a power cut,
+// an earlier release); it is removed and made again. A symbolic link, a
+// second name of another file, or a file holding anything else is left as
+// it is, and the outcome says so (in_the_way). At the end a lock file goes from its folder, even
 // one renamed meanwhile, and only while it is still the run's own.
 //
 // Where the folder's file system refuses flock (a network folder without a
 // lock service), the lock file itself is the lock: made only where none
-// stands (O_EXCL), and one that names a run gone from this machine (no such
-// process since its boot) is removed and made again; the run says once
-// that it locks its files so. Where no lock can be had at all (the folder
+// stands (the link), and one that names a run gone from this machine (no
+// such process since its boot), or an unfinished one that has not changed
+// for 5 seconds (said on the terminal), is removed and made again; the run
+// says once that it locks its files so. Where no lock can be had at all (the folder
 // may not be written) the outcome says so (not_possible) and problem() why;
 // the callers stop the run then, before it writes anything.
 #pragma once

@@ -8,7 +8,10 @@
 # its output is there), the same for a run that writes to its LOG alone
 # (-los), and the temporary LOG in a full working folder when it is copied
 # into the LOG named by the Command file, whose earlier contents then stay. No input file, and no
-# earlier file of the run, is changed. Needs the superuser, to mount that
+# earlier file of the run, is changed. The disk keeps room for the lock file
+# of a LOG on it (a page), which the run makes whole before it writes
+# anything (a disk without that room stops the run at the lock, as
+# full_disk.sh shows). Needs the superuser, to mount that
 # file system: an ordinary user's run says so and is skipped (status 77).
 source "$(dirname "$0")/lib/common.bash"
 [ "$(id -u)" -eq 0 ] || { echo "not the superuser: no file system of our own to fill"; exit 77; }
@@ -17,8 +20,12 @@ tiny_as_written
 mkdir full
 mount -t tmpfs -o size=16k tmpfs full 2>/dev/null || { echo "cannot mount a tmpfs here"; exit 77; }
 trap 'cd /; umount "$work/run/full"; rm -rf "$work"' EXIT
-dd if=/dev/zero of=full/filler bs=4k count=4 2>/dev/null
-[ "$(df --output=avail -B1 full | tail -n 1 | tr -d ' ')" = 0 ] || fail "the file system is not full"
+# fill PAGES: every byte of it taken but PAGES pages of 4 KiB.
+fill() {
+  rm -f full/filler
+  dd if=/dev/zero of=full/filler bs=4k count=$(( 4 - $1 )) 2>/dev/null
+  [ "$(df --output=avail -B1 full | tail -n 1 | tr -d ' ')" = $(( $1 * 4096 )) ] || fail "the file system is not full"
+}
 
 # r.cmf: 12 subintervals of a Gragg run print some 400 KiB, more than the
 # LOG's unit holds before it writes out. Its updated data file is there
@@ -44,16 +51,18 @@ echo "earlier LOG" > t.log
 outside() { snapshot | grep -v 'full/'; }
 before="$(outside)"
 # Each case: the folder the run is made in, its command-line words, the
-# LOG that fails, and a line of the list of files undone (- for none: the
-# run stops before it writes one).
+# LOG that fails, a line of the list of files undone (- for none: the run
+# stops before it writes one) and the pages left free on the disk (for the
+# lock file of a LOG there; the temporary LOG has none).
 cases=(
-  ".|-cmf r.cmf|full/r.log|    r_upd.har  (left as it was)"
-  ".|-cmf s.cmf -los full/s.log|full/s.log|    s_upd.har  (left as it was)"
-  "full|-cmf ../t.cmf|krxx1.log|-"
-  ".|-cmf e.cmf|full/e.log|    e_upd.har  (left as it was)"
+  ".|-cmf r.cmf|full/r.log|    r_upd.har  (left as it was)|1"
+  ".|-cmf s.cmf -los full/s.log|full/s.log|    s_upd.har  (left as it was)|1"
+  "full|-cmf ../t.cmf|krxx1.log|-|0"
+  ".|-cmf e.cmf|full/e.log|    e_upd.har  (left as it was)|1"
 )
 for c in "${cases[@]}"; do
-  IFS='|' read -r folder words log undone <<<"$c"
+  IFS='|' read -r folder words log undone room <<<"$c"
+  fill "$room"
   # shellcheck disable=SC2086
   out="$(cd "$folder" && "$work/run/tiny" $words </dev/null 2>&1)"; rc=$?
   [ "$rc" -eq 1 ] || fail "$log: exit status $rc"$'\n'"$(tail -30 <<<"$out")"
