@@ -1,6 +1,7 @@
 // Whether a step reuses the pivots of an earlier step: the preparation of
 // the store (qgsim3pr), the walk over this step's entries (qgsim3, with the
-// placing of new entries qgsim3pm1 / qgsim3pm2) and the conclusion from the
+// placing of new entries qgsim3pm1; where a position lies, qgsim3pm2, is in
+// entry_position.cpp) and the conclusion from the
 // new entries (qgsim3cl).
 #include "simstep/pivot_reuse.h"
 
@@ -596,23 +597,6 @@ std::string walk(reuse_call& c, termination::status_ref errmes) {
 }  // namespace
 
 reuse_tables& tables() { return g_tables; }
-
-position qgsim3pm2(reuse_call& c, std::int32_t permutedrow, std::int32_t permutedcol) {
-  store_view s{c.step};
-  const std::int32_t t = c.t;
-  position p;
-  const std::int32_t r = permutedrow, m = permutedcol;
-  if (std::abs(s.iww(c.blockskipiww + r)) > m) {
-    p.posstring = "below";
-  } else if (s.iww(c.blockskipiww + t + r) < m) {
-    p.posstring = "above";
-  } else {
-    p.posstring = "in";
-    p.diagblocknumber = s.iww(c.blockskipiww + 2 * t + r);
-    p.diagblocksize = s.iww(c.blockskipiww + 3 * t + r);
-  }
-  return p;
-}
 
 void qgsim3(qgsim3_args& a, termination::status_ref errmes) {
   kr_callinfo::guard g(tag3);

@@ -149,9 +149,9 @@ struct position {
 };
 position qgsim3pm2(reuse_call& c, std::int32_t permutedrow, std::int32_t permutedcol);
 
-// 16.115: rewrites the stored pivot information so that it takes the new
-// entries (all in or above the diagonal blocks); 16.116 inserts them one
-// by one (debug switches 108, 90). 16.117 adds whole submatrices of the
+// qgsim3m rewrites the stored pivot information so that it takes the new
+// entries (all in or above the diagonal blocks); qgsim3mi inserts them one
+// by one (debug switches 108, 90). qgsim3sm adds whole submatrices of the
 // new entries' pairs to the entries sent to a fresh analysis.
 void qgsim3m(reuse_call& c, termination::status_ref errmes);
 void qgsim3sm(reuse_call& c, std::int32_t& lhsnz, termination::status_ref errmes);

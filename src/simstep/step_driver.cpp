@@ -63,11 +63,6 @@
 namespace step_driver {
 
 namespace {
-saved_records g_saved;
-const bool g_reset = [] {
-  run_state::add_reset([] { g_saved = saved_records{}; });
-  return true;
-}();
 
 using arrays::at;
 using kr_output::num;
@@ -168,7 +163,7 @@ next start_of_try(step& s) {
   // Phase 8: where pivot reuse starts from.
   auto& pf = qgpf1::vars();
   const auto& r = qgrun1::vars();
-  auto& m = g_saved.marks;
+  auto& m = saved().marks;
   if ((pf.rupiv || a.autacc) && a.kstepa == 1 && r.kmstsl == 1 && a.ksinta == 1) {
     m.pivath = m.lhsath = "????";
     qgpiv2lh2::vars().piv2lh2valid = false;
@@ -291,64 +286,6 @@ next final_lhs_check(step& s) {
                    g.eqcoef, g.eqcol, g.eqrow, s.a.step.colptr(), nz, nendco, s.a.step.mmnrow() + 1, s.errmes);
   if (s.errmes.is_error()) return next::leave;
   s.lhsnz = nz;
-  return next::go_on;
-}
-
-// Omitted entries (MA48, debug switch 39, the one left-hand side count the
-// switch was made for): positions listed in the omit file are dropped.
-next omit_entries_impl(step& s) {
-  auto& g = qgmnz::vars();
-  const std::int32_t totrow = mvinc1::sim().totrow;
-  out("About to open Omit data");
-  std::int32_t unit = 0;
-  krunit("new", unit, s.errmes);
-  const bool cmf = krcmdf(s.errmes);
-  std::string root(512, ' ');
-  std::int32_t len = 0;
-  bool ok = false;
-  if (cmf) qgcmrt(ok, root, len, s.errmes);
-  if (!cmf || !ok) {
-    termination::status_stop(tag, "E-CMRTOK is false", termination::prog_err_id, s.errmes);
-    return next::leave;
-  }
-  bool opened = false;
-  opflpn(unit, root.substr(0, static_cast<std::size_t>(len)) + ".omt", "old", "formatted", opened, s.errmes);
-  if (!opened) {
-    termination::status_stop(tag, "E-OmitUnit not opened", termination::user_err_id, s.errmes);
-    return next::leave;
-  }
-  std::vector<std::int32_t> one(1, 0);
-  bool done = false;
-  krini2(unit, "ft", 1, one, 1, 1, 1, done, s.errmes);
-  const std::int32_t numomitpos = std::clamp(one[0], 0, 50);
-  std::vector<std::int32_t> omitposarray(50, 0);
-  if (numomitpos > 0) krini2(unit, "ft", 50, omitposarray, 1, numomitpos, 1, done, s.errmes);
-  clseq(unit, "keep", s.errmes);
-  krunit("end", unit, s.errmes);
-  std::int32_t k = 1, m = 0;
-  const std::span<std::int32_t> colptr = s.a.step.colptr();
-  std::vector<std::int32_t> newstart(static_cast<std::size_t>(totrow) + 1, 0);
-  for (std::int32_t j = 1; j <= totrow; ++j) {
-    newstart[at(j)] = m + 1;
-    for (std::int32_t p = colptr[at(j)]; p < colptr[at(j + 1)]; ++p) {
-      if (k <= numomitpos && p == omitposarray[at(k)]) {
-        out("Omitting entry number " + num(p));
-        if (k < numomitpos) ++k;
-        continue;
-      }
-      ++m;
-      g.eqcoef[at(m)] = g.eqcoef[at(p)];
-      g.eqrow[at(m)] = g.eqrow[at(p)];
-      g.eqcol[at(m)] = g.eqcol[at(p)];
-    }
-  }
-  s.lhsnz = m;
-  for (std::int32_t j = 1; j <= totrow; ++j) colptr[at(j)] = newstart[at(j)];
-  colptr[at(totrow + 1)] = m + 1;
-  out("After omitting " + num(numomitpos) + ", LHSNZ=" + num(s.lhsnz));
-  out("\\\\n OmitPosArray values are:");
-  krtoai("t", 0, 50, omitposarray, 1, numomitpos, 1, s.errmes);
-  qgdebg::set(qgdebg::lhs_entries_omitted, 1);
   return next::go_on;
 }
 
@@ -518,8 +455,8 @@ next one_try(step& s) {
   // Phase 15: where the decomposition comes from.
   s.uselu = s.reuslu = false;
   if (first_pass_of_run(a)) {
-    g_saved.usedlu = qglg1::vars().luop;
-    s.uselu = g_saved.usedlu;
+    saved().usedlu = qglg1::vars().luop;
+    s.uselu = saved().usedlu;
   }
   if (!s.uselu && a.rustp1 && a.kstepa == 1 && r.kmstsl == 1) s.reuslu = true;
   s.fmlhs = !(s.uselu || s.reuslu) || (s.uselu && (pf.itref || pf.wrnens));
@@ -568,7 +505,7 @@ next one_try(step& s) {
          .rscal = mv.rscal ? std::span<const float>(*mv.rscal) : std::span<const float>(),
          .cscal = mv.cscal ? std::span<const float>(*mv.cscal) : std::span<const float>(),
          .mmnz1 = g.mmnz1},
-        kept, g_saved.marks, s.errmes);
+        kept, saved().marks, s.errmes);
     if (s.errmes.is_error()) return next::leave;
   }
   return solve(s);
@@ -584,17 +521,6 @@ void end_of_step(step& s) {
   }
 }
 }  // namespace
-
-next omit_entries(step& s) { return omit_entries_impl(s); }
-
-void sort_by_column(step_data::step_columns& step, std::int32_t ncol, std::int32_t n) {
-  auto& g = qgmnz::vars();
-  const std::span<std::int32_t> colptr = step.colptr();
-  mc20a(ncol, n, g.eqcoef.data(), g.eqrow.data(), colptr.data(), g.eqcol.data(), 0);
-  colptr[at(ncol + 1)] = n + 1;
-  for (std::int32_t j = 1; j <= ncol; ++j)
-    for (std::int32_t k = colptr[at(j)]; k < colptr[at(j + 1)]; ++k) g.eqcol[at(k)] = j;
-}
 
 bool condensed_tables_and_equations_file(const qgsim_args& a, std::int64_t room, termination::status_ref errmes) {
   auto& q = qbqgcom1::vars();
@@ -656,8 +582,6 @@ bool transpose_and_scale(step_data::step_columns& step, std::int32_t totrow, std
   }
   return true;
 }
-
-saved_records& saved() { return g_saved; }
 
 step_rhs::qgsim1_args rhs_args(const qgsim_args& a) {
   const auto& r = qgrun1::vars();

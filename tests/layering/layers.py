@@ -362,11 +362,6 @@ ALLOWED_CIRCLES = {
         "har_reader -> har_construct, har_files, har_labels; har_construct -> har_reader (register_data_in_table)",
     ("lu/ma50flo.cpp", "lu/ma50flo_methods.cpp"):
         "ma50flo -> ma50flo_methods (apply_pivot_to_col, current_cost); ma50flo_methods -> ma50flo (vars)",
-    ("simstep/ma28_stage.cpp", "simstep/ma48_stage.cpp", "simstep/step_driver.cpp"):
-        "step_driver -> ma28_stage (ma28_stage, lu_file_stage), -> ma48_stage (ma48_stage); "
-        "ma28_stage, ma48_stage -> step_driver (saved, sort_by_column); ma48_stage -> ma28_stage (grow_and_redo)",
-    ("simstep/pivot_modify.cpp", "simstep/pivot_reuse.cpp"):
-        "pivot_modify -> pivot_reuse (qgsim3pm2); pivot_reuse -> pivot_modify (qgsim3m)",
 }
 
 
