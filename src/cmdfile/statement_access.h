@@ -54,7 +54,8 @@ void cmgnwc(krrun::field_ref word, std::int32_t cmdnum, std::int32_t positn, std
 // name should stand, and the run stops with "E-Expected word in Command file
 // statement" (class user_err_id), as a "keyword = value ;" statement without
 // its value does. Returns false when the run stops.
-bool file_name_word(krrun::field_ref word, std::int32_t cmdnum, std::int32_t n, std::int32_t& nextp, const krcm::cmf_store& cm, termination::status_ref errmes);
+bool file_name_word(krrun::field_ref word, std::int32_t cmdnum, std::int32_t n, std::int32_t& nextp,
+                    const krcm::cmf_store& cm, termination::status_ref errmes);
 
 // The stored text of statement cmdnum (empty when there is none): valid
 // while the store is.
