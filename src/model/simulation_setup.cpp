@@ -462,6 +462,7 @@ void data_files(model_run& r) {
   logical_files::qgoadf_args a;
   a.pgdowr = c.pgdowr;
   a.usoebc = r.ondf.usoebc;
+  a.reused = r.ondf.reused;
   a.pgdoud = c.pgdoud;
   a.doud = r.sw.doud;
   a.extuf = c.extuf;

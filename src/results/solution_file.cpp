@@ -39,6 +39,7 @@
 #include "results/variable_headers.h"
 #include "runfiles/qgslc.h"
 #include "runfiles/qgun1.h"
+#include "runfiles/run_file_seal.h"
 #include "startup/file_close.h"
 #include "startup/file_names.h"
 #include "startup/file_prompt.h"
@@ -870,7 +871,12 @@ void end_closure_analysis(const ssim_state& s) {
   // The run ends with an error, but the Solution and SLC files are what it
   // is for: they stay.
   fio::keep_after_failure(s.unit);
-  if (qgslc::vars().slcop) fio::keep_after_failure(qgslc::vars().slcun);
+  if (qgslc::vars().slcop) {
+    // Closed as every kept SLC file is, with the records a reusing run checks.
+    run_file_seal::seal(qgslc::vars().slcun, errmes);
+    if (errmes.is_error()) return;
+    fio::keep_after_failure(qgslc::vars().slcun);
+  }
   clseq(s.unit, "keep", errmes);
   qglg1::vars().slnop = false;
   qglg1::vars().kpsln = true;

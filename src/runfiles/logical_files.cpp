@@ -408,9 +408,9 @@ std::int32_t next_file_statement(const krcm::cmf_store& cm, std::string& lname, 
 // data files; the files its "file" statements (or the model) name must still
 // be those the earlier run read, or the run would give the results of other
 // data. Returns false when the run stops.
-bool reused_data_check(const krcm::cmf_store& cm, bool iscmdf, bool cmrtok, const std::string& root,
-                       termination::status_ref errmes) {
-  if (!run_file_seal::has_records()) return true;
+bool reused_data_check(const run_file_seal::reused_files& reused, const krcm::cmf_store& cm, bool iscmdf,
+                       bool cmrtok, const std::string& root, termination::status_ref errmes) {
+  if (!reused.has_records()) return true;
   auto& t = qbqgcom1::vars();
   const std::int32_t n = t.numfl;
   std::vector<std::string> names(static_cast<std::size_t>(std::max(n, 0)));
@@ -430,7 +430,7 @@ bool reused_data_check(const krcm::cmf_store& cm, bool iscmdf, bool cmrtok, cons
     if ((*t.flstat)[k] == 'a') names[k] = trim((*t.flanam)[k].view());
     files.push_back({fllnam(i), names[k]});
   }
-  return run_file_seal::check_data(files, errmes);
+  return run_file_seal::check_data(reused, files, errmes);
 }
 
 // The naming and test-creation of the intermediate update files of a
@@ -1171,7 +1171,7 @@ void qgoadf(qgoadf_args& a, const krcm::cmf_store& cm, termination::status_ref e
   r.clear_tables();
   // The original and new files, then the updated and the intermediate ones.
   const std::int32_t n = r.n;
-  if (n > 0 && a.usoebc && !reused_data_check(cm, r.iscmdf, r.cmrtok, trim(r.cmroot), errmes)) return;
+  if (n > 0 && a.usoebc && !reused_data_check(a.reused, cm, r.iscmdf, r.cmrtok, trim(r.cmroot), errmes)) return;
   if (n > 0 && !a.usoebc && !(r.file_statements() && r.rows_to_open() && r.open_data_files())) return;
   if ((n > 0 || a.extuf || a.suvfi) && a.pgdoud && a.doud) {
     updated_files(a, cm, r.iscmdf, r.cmrtok, trim(r.cmroot), r.case_sensitive, r.afnorig1, r.report, r.rpun, errmes);

@@ -345,7 +345,7 @@ bool equations_files(qgondf_args& a, const krcm::cmf_store& cm, bool iscmdf, boo
       if (ok) {
         g.eqsfil = fixed_text::pad(trim(full), 512);
         lg.eqsop = true;
-        if (!run_file_seal::check_opened("eq", u.eqsun, errmes)) return false;
+        if (!run_file_seal::check_opened("eq", u.eqsun, a.reused.eq, errmes)) return false;
         runfiles_hooks::call(runfiles_hooks::hooks().rmodel, "rmodel", u.eqsun, false, "  ",
                              krrun::field_ref(a.model), a.vers, krrun::field_ref(a.modid), errmes);
       }
@@ -376,7 +376,7 @@ bool equations_files(qgondf_args& a, const krcm::cmf_store& cm, bool iscmdf, boo
       const termination::reading_run_file slc("an SLC file", u.bcvun);
       full = fixed_text::pad(slcname + ".slc", 512);
       opflpn(u.bcvun, trim(full), "old", "unformatted", ok, errmes);
-      if (ok && !run_file_seal::check_opened("slc", u.bcvun, errmes)) return false;
+      if (ok && !run_file_seal::check_opened("slc", u.bcvun, a.reused.slc, errmes)) return false;
     }
     if (!ok) {
       // The run that saved the Equations file wrote its SLC file beside its
@@ -486,6 +486,7 @@ bool equations_files(qgondf_args& a, const krcm::cmf_store& cm, bool iscmdf, boo
       kb.putcv_write_log_report = false;
       putiv(eq, "XXVN", one, 1, 1, 1, 1, "Equations file Version number", errmes);
       kb.putcv_write_log_report = true;
+      run_file_seal::mark(eq, errmes);
     }
   }
   if (a.usoebc) a.lbcvf = static_cast<std::int32_t>(trim(g.bcvfil).size());
@@ -749,7 +750,11 @@ bool companion_files(qgondf_args& a, ondf_run& r, termination::status_ref errmes
     if (!open_companion(g.avcun, "AVCUN ", trim(g.avcfil), "E-Unable to open AVC file", a, errmes)) return false;
     r.copy_targets.push_back(g.avcun);
   }
-  if (a.doslc && !r.servant) file_type_headers(slc.slcun, r.timestamp, "when SL4 and SLC files created", errmes);
+  if (a.doslc && !r.servant) {
+    file_type_headers(slc.slcun, r.timestamp, "when SL4 and SLC files created", errmes);
+    // After the write type, which readers look for among the first headers.
+    run_file_seal::mark(slc.slcun, errmes);
+  }
   if (a.wrudc) file_type_headers(g.udcun, r.timestamp, "when SL4 and UDC files created", errmes);
   if (a.wravc) file_type_headers(g.avcun, r.timestamp, "when SL4 and AVC files created", errmes);
   return true;

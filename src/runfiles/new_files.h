@@ -12,6 +12,7 @@
 #include <string>
 
 #include "base/termination.h"
+#include "runfiles/run_file_seal.h"
 #include "runfiles/sim_settings.h"
 #include "tables/krcm.h"
 
@@ -71,6 +72,9 @@ struct qgondf_args {
   std::int32_t vers = 1;
   std::string modid = std::string(60, ' ');
   bool usoebc = false;
+  // The reused Equations and SLC files (usoebc): what the run read from them
+  // as it opened them, for the check of the data files.
+  run_file_seal::reused_files reused;
   bool svef = false;
   bool doslc = false;
   bool wrudc = false;
