@@ -395,7 +395,7 @@ bool equations_files(qgondf_args& a, const krcm::cmf_store& cm, bool iscmdf, boo
     }
     g.bcvfil = fixed_text::pad(trim(full), 512);
     lg.bcvop = true;
-    a.usoebc = true;
+    qgrun1::vars().usoebc = true;
     kriefn(0, u.bcvun, "Using existing SLC file", errmes);
   } else {
     // An SLC file is read only with the Equations file of the same earlier
@@ -468,7 +468,7 @@ bool equations_files(qgondf_args& a, const krcm::cmf_store& cm, bool iscmdf, boo
     std::int32_t l = 0;
     krsuf("ewk", ewksuf, l, errmes);
     g.ewkfil = fixed_text::pad(trim(g.eqsfil).substr(0, static_cast<std::size_t>(stem)) + ewksuf, 512);
-    if (!a.usoebc) {
+    if (!qgrun1::vars().usoebc) {
       // The identification headers of a new Equations file.
       const std::int32_t eq = u.eqsun;
       const bool ha = kb.programeqfilewritetype.view() == "ha";
@@ -489,7 +489,7 @@ bool equations_files(qgondf_args& a, const krcm::cmf_store& cm, bool iscmdf, boo
       run_file_seal::mark(eq, errmes);
     }
   }
-  if (a.usoebc) a.lbcvf = static_cast<std::int32_t>(trim(g.bcvfil).size());
+  if (qgrun1::vars().usoebc) a.lbcvf = static_cast<std::int32_t>(trim(g.bcvfil).size());
   return true;
 }
 
@@ -724,7 +724,7 @@ bool companion_files(qgondf_args& a, ondf_run& r, termination::status_ref errmes
     g.slcfil = fixed_text::pad(g.slnstem + ".slc", 512);
     // An existing SLC file in use must not be the one about to be made; the
     // names are compared without regard to case, as the check asks.
-    if (a.usoebc && m_str::equals_text(trim(g.bcvfil), trim(g.slcfil))) {
+    if (qgrun1::vars().usoebc && m_str::equals_text(trim(g.bcvfil), trim(g.slcfil))) {
       kr_output::kr_to_out("t", 0,
                            "\\\\n %% You are using an old SLC file which has the same name\\\\n   as the one you are "
                            "about to create. Please change \\\\n          one of these names.");
@@ -822,7 +822,7 @@ work_file_opened(u.pwkun);
 // file (or after it), or asked for at the terminal. Returns false when the run
 // stops.
 bool display_file(qgondf_args& a, const ondf_run& r, termination::status_ref errmes) {
-  if (!a.pgdods || a.usoebc || r.servant) return true;
+  if (!a.pgdods || qgrun1::vars().usoebc || r.servant) return true;
   auto& u = qgun1::vars();
   auto& lg = qglg1::vars();
   if (r.iscmdf) {
@@ -1111,7 +1111,7 @@ bool memory_sharing(const qgondf_args& a, termination::status_ref errmes) {
                              errmes);
     return false;
   }
-  if ((mw.csshm || mw.nzshm) && a.usoebc) {
+  if ((mw.csshm || mw.nzshm) && qgrun1::vars().usoebc) {
     kr_output::kr_to_out("t", 0, "\\\\n %% Cannot share memory when use existing Eq and BCV files.");
     termination::status_stop(tag, "E-Sharing memory not compatible with old EQ,BCV files", termination::user_err_id,
                              errmes);
@@ -1203,14 +1203,14 @@ void qgondf(qgondf_args& a, const krcm::cmf_store& cm, termination::status_ref e
   if (!equation_work_files(a, r, errmes)) return;
   krsefo(true, errmes);
   sim_settings::late_settings(a.s);
-  qglg1::vars().kpeqs = a.usoebc;
+  qglg1::vars().kpeqs = qgrun1::vars().usoebc;
   if (!subtotal_work_files(a, r, errmes)) return;
   if (!accuracy_log(a, errmes)) return;
   if (!accurate_run_skip(a, errmes)) return;
   if (!memory_sharing(a, errmes)) return;
   if (!current_step_subtotals_file(a, errmes)) return;
   if (!cumulative_dump_file(a, r, errmes)) return;
-  if (a.usoebc && a.wrsvi) {
+  if (qgrun1::vars().usoebc && a.wrsvi) {
     kr_output::kr_to_out("t", 0, "\\\\n %% Writing SVI file is not allowed when using existing Equations/BCV files.");
     termination::status_stop(tag, "E-WRSVI,USOEBC incompatible", termination::user_err_id, errmes);
     return;

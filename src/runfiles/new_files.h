@@ -71,9 +71,9 @@ struct qgondf_args {
   std::string model = std::string(8, ' ');  // model name, version and identifier
   std::int32_t vers = 1;
   std::string modid = std::string(60, ' ');
-  bool usoebc = false;
-  // The reused Equations and SLC files (usoebc): what the run read from them
-  // as it opened them, for the check of the data files.
+  // The reused Equations and SLC files (the run starts from them when
+  // qgrun1's usoebc is set here): what the run read from them as it opened
+  // them, for the check of the data files.
   run_file_seal::reused_files reused;
   bool svef = false;
   bool doslc = false;
