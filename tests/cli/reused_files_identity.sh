@@ -10,22 +10,22 @@
 # of another base, an Equations file of other data of the same size beside
 # this base's SLC file, an SLC file of another base beside a sound
 # Equations file, two files of two other bases, data changed since the
-# files were saved, a data file that is not there or not named; an
-# Equations file in the older layout (debug option 184) too. A data file
-# that is not there cannot be checked: the run goes on with a warning to
-# the saving run's results. A file of this release says near its start
-# (header XXSF) that its records close it: one cut before them (where a
-# copy or a full disk leaves it) is refused as not complete, also with
-# other data named; a checksum that covers less than every byte before its
-# own header ("0" and the digest of nothing, or the bytes before XXDI) is
-# refused as a changed file. Files without the records and without XXSF
-# (as an earlier release saved them) are used with a warning that they
-# cannot be checked, and give the saving run's results. Single
-# bytes changed at seeded random offsets of either file are refused, or,
-# only after the bytes the checksum covers, give the saving run's results.
-# "use SLC file" without "use equations file" is not read: the run goes on
-# from its data, with a warning, to the results of a run without the
-# statement.
+# files were saved, a data file that is not named; an Equations file in
+# the older layout (debug option 184) too. A data file that is not there
+# cannot be checked: the run goes on with a warning to the saving run's
+# results. A file of this release says near its start (header XXSF) that
+# its records close it: one cut where they begin, or where any header
+# after XXSF begins (where a copy or a full disk leaves it), is refused as
+# not complete, also with other data named; a checksum that covers less
+# than every byte before its own header ("0" and the digest of nothing, or
+# the bytes before XXDI) is refused as a changed file. Files without the
+# records and without XXSF (as an earlier release saved them) are used
+# with a warning that they cannot be checked, and give the saving run's
+# results. Single bytes changed at seeded random offsets of either file
+# are refused, or, only after the bytes the checksum covers, give the
+# saving run's results. "use SLC file" without "use equations file" is not
+# read: the run goes on from its data, with a warning, to the results of a
+# run without the statement.
 source "$(dirname "$0")/lib/common.bash"
 damage="$(cd "$(dirname "$0")" && pwd)/lib/har_damage.py"
 cd "$work" || exit 1
@@ -195,6 +195,35 @@ PY
   done < offsets
 done
 rm -f changed.eq4 changed.slc
+
+# Each file cut where one of its headers after XXSF begins (a cut that
+# leaves whole records, as a copy or a full disk may): refused as not
+# complete, exit status 1, every file as it was.
+for f in a.eq4 a.slc; do
+  python3 - "$f" > offsets <<'PY'
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+pos, marked = 0, False
+while pos + 4 <= len(data):
+    (n,) = struct.unpack("<i", data[pos:pos + 4])
+    if n == 4:
+        if marked:
+            print(pos)
+        marked = marked or data[pos + 4:pos + 8] == b"XXSF"
+    pos += 8 + n
+PY
+  [ "$(wc -l < offsets)" -ge 5 ] || fail "$f: too few headers after XXSF"
+  if [ "$f" = a.eq4 ]; then kind="Equations file"; files=(cut a); else kind="SLC file"; files=(a cut); fi
+  while read -r at; do
+    head -c "$at" "$f" > "cut.${f#a.}"
+    run r tiny.har "use equations file ${files[0]} ;" "use SLC file ${files[1]} ;" "postsim = no ;"
+    [ "$rc" -eq 1 ] || fail "$f cut at $at: exit status $rc"$'\n'"$out"
+    [ "$(grep -A1 -F " (ERROR RETURN FROM ROUTINE:" <<<"$out" | tail -n 1)" = " (E-$kind not complete)" ] ||
+      fail "$f cut at $at: not refused as not complete"$'\n'"$(tail -n 25 <<<"$out")"
+    unchanged "$before" "$f cut at $at"
+  done < offsets
+done
+rm -f cut.eq4 cut.slc offsets
 
 # "use SLC file" alone: not read, whether the file is the run's own or not
 # there; the results of the same run without the statement.
