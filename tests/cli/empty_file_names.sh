@@ -45,6 +45,7 @@ cases=(
   "condensation information file = ;|method = johansen ;|condensation information file"
   "submatrix nonzeros information file = ;|method = johansen ;|submatrix nonzeros information file"
   "SVI file = ;|method = johansen ;|svi file"
+  "CVL file = ;|method = johansen ;|cvl file"
   "UDC file = ;|method = johansen ;|udc file"
   "AVC file = ;|method = johansen ;|avc file"
   "base analyse-closure file = ;|method = johansen ; $policy|base analyse-closure file"
