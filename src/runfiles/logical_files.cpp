@@ -415,8 +415,8 @@ bool reused_data_check(const run_file_seal::reused_files& reused, const krcm::cm
   const std::int32_t n = t.numfl;
   std::vector<std::string> names(static_cast<std::size_t>(std::max(n, 0)));
   std::string lname, fname;
-  for (std::int32_t number = iscmdf ? 1 : 0; number > 0;) {
-    number = next_file_statement(cm, lname, fname, errmes);
+  while (iscmdf) {
+    const std::int32_t number = next_file_statement(cm, lname, fname, errmes);
     if (number < 0) return false;
     if (number == 0) break;
     krreps("cmf", cmrtok, root, fname, errmes);
