@@ -6,8 +6,14 @@
 # files and how to raise the limit, the status line is "(E-Run out of open
 # files)", exit status 1, no internal program error, and the folder is as
 # it was. Limits from 16 to 40 (each stops somewhere else); with 64 the run
-# completes.
+# completes. Under the sanitizers (ASAN_OPTIONS set) the check is skipped
+# (status 77): their run time needs open files of its own for its reports,
+# and under such limits it reports faults that are not there.
 source "$(dirname "$0")/lib/common.bash"
+if [ -n "${ASAN_OPTIONS:-}" ]; then
+  echo "SKIPPED: the sanitizers' run time cannot work under these limits of open files"
+  exit 77
+fi
 cd "$work" || exit 1
 tiny_as_written
 tiny_cmf r "method = johansen ;"
