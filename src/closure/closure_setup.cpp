@@ -417,8 +417,10 @@ struct closure_setting {
         termination::status_stop(tag_enini, "E-Unexpected CLFLTP", termination::prog_err_id, errmes);
         return false;
       }
-      fname = word(n, 6, cm, st.text);
-      if (st.is_error()) return false;
+      std::string name(512, ' ');
+      std::int32_t next = 0;
+      if (!file_name_word(name, n, 6, next, cm, errmes)) return false;
+      fname = fixed_text::trim_right(name);
       std::int32_t again = 0;
       cmgnck(key, again, cm, st.text);
       if (again > 0) {

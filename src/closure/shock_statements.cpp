@@ -390,16 +390,10 @@ void reader::pass_over() {
 // The shocks of an automated homogeneity simulation: a 1 per cent shock to
 // every exogenous component of every variable of the kinds the simulation
 // tests (values and quantities for real, values and prices for nominal
-// homogeneity), each made as a statement of its own that takes the place of
-// the Command file's statements while it is processed.
+// homogeneity), each made as a statement of its own, in a store of its own
+// that stands in for the Command file's store while it is processed (the
+// Command file's store is left as it is).
 bool reader::homogeneity_shocks() {
-  auto& k = krcm::vars();
-  if (!k.cmch || !k.cmst || !k.cmen || k.cmst->empty() || k.cmen->empty()) {
-    return termination::status_stop(tag, "E-Command file not stored", termination::prog_err_id, errmes_);
-  }
-  const std::vector<char> cmch = *k.cmch;
-  const std::vector<std::int32_t> cmst = *k.cmst, cmen = *k.cmen;
-  const std::int32_t ncm = k.ncm;
   const bool real_kind = a_.autohomosimtodo == 'r';
   bool ok = true;
   for (std::int32_t v = 1; v <= a_.numcvc && ok; ++v) {
@@ -422,29 +416,17 @@ bool reader::homogeneity_shocks() {
       // Given back by a context: no statement for this component (ok is false).
       break;
     }
-    krcsca(text, k.mmcmch, "MMCMCH", *k.cmch, 0, st_.text);
-    if (st_.is_error()) {
-      ok = false;
-      break;
-    }
-    (*k.cmst)[0] = 1;
-    (*k.cmen)[0] = static_cast<std::int32_t>(text.size());
-    k.ncm = 1;
-    k.index.clear();
     say(R"(\\n Next auto homo sim shock statement is\\b  ")" + lit(text) + "\"");
+    // This statement alone: statement 1, its characters 1 to its length.
+    const std::vector<char> chars(text.begin(), text.end());
+    std::vector<std::int32_t> first{1};
+    const std::vector<std::int32_t> last{static_cast<std::int32_t>(text.size())};
+    const krcm::cmf_store one{static_cast<std::int32_t>(chars.size()), chars, 1, first, last, 1};
     cmd_ = 1;
-    const krcm::cmf_store one{k.mmcmch, *k.cmch, k.mmcm, *k.cmst, *k.cmen, k.ncm};  // this statement alone
     cm_ = &one;
     ok = statement(*row);
     cm_ = &run_cm_;
   }
-  // The Command file's statements again, copied back into the same arrays
-  // (the run's store refers to them).
-  std::copy(cmch.begin(), cmch.end(), k.cmch->begin());
-  std::copy(cmst.begin(), cmst.end(), k.cmst->begin());
-  std::copy(cmen.begin(), cmen.end(), k.cmen->begin());
-  k.ncm = ncm;
-  k.index.clear();
   return ok;
 }
 

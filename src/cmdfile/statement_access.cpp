@@ -30,6 +30,7 @@ constexpr std::string_view tag_cmpsc = "CMPSC";
 constexpr std::string_view tag_cmpsoc = "CMPSOC";
 constexpr std::string_view tag_cmpyn = "CMPYN";
 constexpr std::string_view tag_krreps = "KRREPS";
+constexpr std::string_view tag_file_name = "CMGNFN";
 
 // Width of the part of a statement shown under an error.
 constexpr std::int32_t llmes = 76;
@@ -226,6 +227,33 @@ void cmgnwc(krrun::field_ref word, std::int32_t cmdnum, std::int32_t positn, std
       nextp = te + 1;
     }
   }
+}
+
+bool file_name_word(krrun::field_ref word, std::int32_t cmdnum, std::int32_t n, std::int32_t& nextp,
+                    const krcm::cmf_store& cm, termination::status_ref errmes) {
+  const statement_view v = statement_of(cmdnum, cm);
+  if (!check_statement(v, tag_file_name, errmes)) return false;
+  std::int32_t pos = 1, ts = 0, te = 0;
+  bool found = true;
+  for (std::int32_t i = 1; i <= n && found; ++i) {
+    found = next_word(v.text, pos, ts, te, errmes);
+    if (found) pos = te + 1;
+  }
+  const std::string_view w =
+      found ? v.text.substr(static_cast<std::size_t>(ts - 1), static_cast<std::size_t>(te - ts + 1)) : "";
+  if (found && w != ";") {
+    word.set(w);
+    nextp = te + 1;
+    return true;
+  }
+  // The marker under the ";" (or the statement's last character); the
+  // words before it as the modeller wrote them.
+  const std::string what = trimmed(v.text.substr(0, found ? static_cast<std::size_t>(ts - 1) : v.text.size()));
+  cmsep("sm", cmdnum, found ? v.start + ts - 1 : v.end, cm, errmes);
+  kr_output::kr_to_out("t", 0, R"(Expected the name of a file after \\b")", kr_output::literal_text(what), "\".");
+  termination::status_stop(tag_file_name, "E-Expected word in Command file statement", termination::user_err_id,
+                           errmes);
+  return false;
 }
 
 std::string_view statement_text(std::int32_t cmdnum, const krcm::cmf_store& cm) {

@@ -48,6 +48,15 @@ void cmgnck(std::string_view keywrd, std::int32_t& number, const krcm::cmf_store
 void cmgnwc(krrun::field_ref word, std::int32_t cmdnum, std::int32_t positn, std::int32_t& nextp,
             std::int32_t skip, const krcm::cmf_store& cm, termination::status_ref errmes);
 
+// Word n (from 1) of statement cmdnum, the name of a file, into word, nextp
+// just after it. A statement that ends before a name is given (the word is ";" or missing)
+// is the modeller's mistake: the statement is shown with a marker where the
+// name should stand, and the run stops with "E-Expected word in Command file
+// statement" (class user_err_id), as a "keyword = value ;" statement without
+// its value does. Returns false when the run stops.
+bool file_name_word(krrun::field_ref word, std::int32_t cmdnum, std::int32_t n, std::int32_t& nextp,
+                    const krcm::cmf_store& cm, termination::status_ref errmes);
+
 // The stored text of statement cmdnum (empty when there is none): valid
 // while the store is.
 std::string_view statement_text(std::int32_t cmdnum, const krcm::cmf_store& cm);

@@ -157,7 +157,6 @@ loop_state initial_loop_state(const model_run& r, step_data::step_columns& step)
   const auto& set = r.ondf.s;
   auto& r1 = qgrun1::vars();
   r1.nsint = set.nsint;
-  r1.usoebc = r.ondf.usoebc;
   step.set_nmstsl(set.nmstsl);
   std::array<std::int32_t, 3> steps{};
   for (std::size_t k = 0; k < steps.size(); ++k) steps[k] = set.mstsl[k];

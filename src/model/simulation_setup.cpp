@@ -253,7 +253,6 @@ void new_files_of_the_run(model_run& r, step_data::step_columns& step) {
   sim.model = a.model;
   sim.vers = a.vers;
   sim.modid = a.modid;
-  qgrun1::vars().usoebc = a.usoebc;
   step.set_nmstsl(a.s.nmstsl);
   step.set_mstsl(a.s.mstsl);
   qgrcw2::vars().udrtst = a.s.udrtst;
@@ -305,7 +304,7 @@ bool postsim_decision(model_run& r) {
     termination::status_stop(tag, "E-Must do updated data for postsim statements", termination::user_err_id, r.status);
     return false;
   }
-  if (s.pgdopostsim && r.ondf.usoebc && t.stpostsim) {
+  if (s.pgdopostsim && qgrun1::vars().usoebc && t.stpostsim) {
     const bool postsim_sets =
         std::any_of(t.stpostsim->begin(), t.stpostsim->begin() + std::min<std::size_t>(t.stpostsim->size(), t.numst),
                     [](char ch) { return ch == 'y'; });
@@ -327,7 +326,7 @@ bool postsim_decision(model_run& r) {
   // A run from existing Equations and SLC files opens none of the files of
   // the "file" statements, so the post-sim part could not write to them:
   // that is said now rather than at the end of the simulation.
-  if (ps.dopostsim && r.ondf.usoebc && postsim_writes_to_files()) {
+  if (ps.dopostsim && qgrun1::vars().usoebc && postsim_writes_to_files()) {
     out(R"(\\n %% Sorry, you cannot start from Equations and BCV files\\n   since the postsim part of the model writes to files.\\n   [Put "postsim = no ;" in your Command file to leave the postsim part out.]\\n)");
     termination::status_stop(tag, "E-Using Eq,SLC not allowed with postsim writes to files", termination::user_err_id,
                              r.status);
@@ -353,7 +352,7 @@ bool master_checks(model_run& r, const step_data::step_columns& step) {
     ms.ismaster = false;
   }
   if (!ms.ismaster) return true;
-  if (r.ondf.usoebc) {
+  if (qgrun1::vars().usoebc) {
     termination::status_stop(tag, "E-Cannot be a master since are using existing EQ/BCV files",
                              termination::user_err_id, r.status);
     return false;
@@ -406,14 +405,14 @@ bool accuracy_levels_newton(model_run& r, step_data::step_columns& step) {
   cplog4::vars().autac0 = qgrcw1::vars().autacc;
   accuracy_summaries::krwiacs("i", 0, 0, r.status);
   const auto& t = qbqgcom1::vars();
-  if (c.numig > c.numigo && r.ondf.usoebc) {
+  if (c.numig > c.numigo && qgrun1::vars().usoebc) {
     out(R"(\\n Using existing BCV file is not compatible with\\n  extra QORVA-like statements on Command file.)");
     termination::status_stop(tag, "E-BCV and extra statements not compatible", termination::user_err_id, r.status);
     return false;
   }
   if (qgrcw1::vars().autacc) {
-    accuracy_options::qgcaa(sw.usenwt, c.lowmem, mvinc1::vars().scshm, c.ndewk, c.ucshm, r.ondf.usoebc, c.extuf,
-                            sw.doud, sw.tsup, sw.tssl, r.status);
+    accuracy_options::qgcaa(sw.usenwt, c.lowmem, mvinc1::vars().scshm, c.ndewk, c.ucshm, qgrun1::vars().usoebc,
+                            c.extuf, sw.doud, sw.tsup, sw.tssl, r.status);
     if (termination::is_error(r.status)) return false;
   }
   // Levels results.
@@ -424,8 +423,8 @@ bool accuracy_levels_newton(model_run& r, step_data::step_columns& step) {
       if ((*t.vclev)[static_cast<std::size_t>(i)] != 0) levels_vars = true;
     }
   }
-  s.dolev = asked && c.pgdsim && levels_vars && !r.ondf.usoebc;
-  if (asked && r.ondf.usoebc) {
+  s.dolev = asked && c.pgdsim && levels_vars && !qgrun1::vars().usoebc;
+  if (asked && qgrun1::vars().usoebc) {
     out(R"(\\n Levels results will not be available since are\\n starting from existing Equations and BCV files.)");
   }
   cmf_settings::vars().dolev = s.dolev;
@@ -461,7 +460,8 @@ void data_files(model_run& r) {
   const auto& set = r.ondf.s;
   logical_files::qgoadf_args a;
   a.pgdowr = c.pgdowr;
-  a.usoebc = r.ondf.usoebc;
+  a.usoebc = qgrun1::vars().usoebc;
+  a.reused = r.ondf.reused;
   a.pgdoud = c.pgdoud;
   a.doud = r.sw.doud;
   a.extuf = c.extuf;

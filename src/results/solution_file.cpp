@@ -38,6 +38,7 @@
 #include "results/variable_headers.h"
 #include "runfiles/qgslc.h"
 #include "runfiles/qgun1.h"
+#include "runfiles/run_file_seal.h"
 #include "startup/file_close.h"
 #include "startup/file_names.h"
 #include "startup/file_prompt.h"
@@ -900,7 +901,12 @@ void end_closure_analysis(const ssim_call& c, bool policy) {
   // The run ends with an error, but the Solution and SLC files are what it
   // is for: they stay.
   fio::keep_after_failure(c.unit);
-  if (qgslc::vars().slcop) fio::keep_after_failure(qgslc::vars().slcun);
+  if (qgslc::vars().slcop) {
+    // Closed as every kept SLC file is, with the records a reusing run checks.
+    run_file_seal::seal(qgslc::vars().slcun, errmes);
+    if (errmes.is_error()) return;
+    fio::keep_after_failure(qgslc::vars().slcun);
+  }
   clseq(c.unit, "keep", errmes);
   qglg1::vars().slnop = false;
   qglg1::vars().kpsln = true;

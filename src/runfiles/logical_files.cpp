@@ -190,7 +190,7 @@ bool updated_work::statements() {
     cmexwd("=", next, p4, 0, number, cm, errmes);
     std::string fname(512, ' ');
     std::int32_t p5 = 0;
-    cmgnwc(fname, number, p4, p5, 0, cm, errmes);
+    if (!file_name_word(fname, number, 5, p5, cm, errmes)) return false;
     std::int32_t p6 = 0;
     cmexwd(";", p5, p6, 0, number, cm, errmes);
     krreps("cmf", cmrtok, root, fname, errmes);
@@ -389,7 +389,8 @@ void updated_files(logical_files::qgoadf_args& a, const krcm::cmf_store& cm, boo
 }
 
 // The next "file" statement of the Command file: its number (0 when none is
-// left), its logical name and its file name as written (512 characters).
+// left, -1 when the run stops: a statement without a file name), its logical
+// name and its file name as written (512 characters).
 std::int32_t next_file_statement(const krcm::cmf_store& cm, std::string& lname, std::string& fname,
                                  termination::status_ref errmes) {
   std::int32_t number = 0;
@@ -399,7 +400,7 @@ std::int32_t next_file_statement(const krcm::cmf_store& cm, std::string& lname, 
   fname.assign(512, ' ');
   std::int32_t next = 0;
   cmgnwc(lname, number, 1, next, 1, cm, errmes);
-  cmgnwc(fname, number, 1, next, 3, cm, errmes);
+  if (!file_name_word(fname, number, 4, next, cm, errmes)) return -1;
   return number;
 }
 
@@ -407,14 +408,17 @@ std::int32_t next_file_statement(const krcm::cmf_store& cm, std::string& lname, 
 // data files; the files its "file" statements (or the model) name must still
 // be those the earlier run read, or the run would give the results of other
 // data. Returns false when the run stops.
-bool reused_data_check(const krcm::cmf_store& cm, bool iscmdf, bool cmrtok, const std::string& root,
-                       termination::status_ref errmes) {
-  if (!run_file_seal::has_records()) return true;
+bool reused_data_check(const run_file_seal::reused_files& reused, const krcm::cmf_store& cm, bool iscmdf,
+                       bool cmrtok, const std::string& root, termination::status_ref errmes) {
+  if (!reused.has_records()) return true;
   auto& t = qbqgcom1::vars();
   const std::int32_t n = t.numfl;
   std::vector<std::string> names(static_cast<std::size_t>(std::max(n, 0)));
   std::string lname, fname;
-  while (iscmdf && next_file_statement(cm, lname, fname, errmes) != 0) {
+  while (iscmdf) {
+    const std::int32_t number = next_file_statement(cm, lname, fname, errmes);
+    if (number < 0) return false;
+    if (number == 0) break;
     krreps("cmf", cmrtok, root, fname, errmes);
     for (std::int32_t i = 1; i <= n; ++i) {
       if (same_name(fllnam(i), trim(lname), false)) names[static_cast<std::size_t>(i - 1)] = trim(fname);
@@ -426,7 +430,7 @@ bool reused_data_check(const krcm::cmf_store& cm, bool iscmdf, bool cmrtok, cons
     if ((*t.flstat)[k] == 'a') names[k] = trim((*t.flanam)[k].view());
     files.push_back({fllnam(i), names[k]});
   }
-  return run_file_seal::check_data(files, errmes);
+  return run_file_seal::check_data(reused, files, errmes);
 }
 
 // The naming and test-creation of the intermediate update files of a
@@ -502,7 +506,7 @@ bool intermediate_work::statements() {
     std::string stem(512, ' ');
     std::int32_t next = 0;
     cmgnwc(lname, number, 1, next, 2, cm, errmes);
-    cmgnwc(stem, number, 1, next, 4, cm, errmes);
+    if (!file_name_word(stem, number, 5, next, cm, errmes)) return false;
     const std::int32_t row = named_row(cm, number, lname, errmes);
     if (row == 0) return false;
     if (!afn(row, 3).empty()) {
@@ -903,6 +907,7 @@ bool data_files_run::file_statements() {
   for (;;) {
     std::string lname, fname;
     const std::int32_t number = next_file_statement(cm, lname, fname, errmes);
+    if (number < 0) return false;
     if (number == 0) break;
     const std::int32_t row = named_row(cm, number, lname, errmes);
     if (row == 0) return false;
@@ -1166,7 +1171,7 @@ void qgoadf(qgoadf_args& a, const krcm::cmf_store& cm, termination::status_ref e
   r.clear_tables();
   // The original and new files, then the updated and the intermediate ones.
   const std::int32_t n = r.n;
-  if (n > 0 && a.usoebc && !reused_data_check(cm, r.iscmdf, r.cmrtok, trim(r.cmroot), errmes)) return;
+  if (n > 0 && a.usoebc && !reused_data_check(a.reused, cm, r.iscmdf, r.cmrtok, trim(r.cmroot), errmes)) return;
   if (n > 0 && !a.usoebc && !(r.file_statements() && r.rows_to_open() && r.open_data_files())) return;
   if ((n > 0 || a.extuf || a.suvfi) && a.pgdoud && a.doud) {
     updated_files(a, cm, r.iscmdf, r.cmrtok, trim(r.cmroot), r.case_sensitive, r.afnorig1, r.report, r.rpun, errmes);

@@ -20,6 +20,7 @@
 #include <string_view>
 
 #include "base/termination.h"
+#include "runfiles/run_file_seal.h"
 #include "tables/krcm.h"
 
 namespace logical_files {
@@ -68,6 +69,7 @@ void qgrlut(termination::status_ref errmes);
 struct qgoadf_args {
   bool pgdowr = false;  // the model has WRITE statements
   bool usoebc = false;  // the run starts from existing Equations and BCV files
+  run_file_seal::reused_files reused;  // what they hold, as the run opened them
   bool pgdoud = false;  // the model has UPDATE statements
   bool doud = false;    // this run does updates
   bool extuf = false;   // data read from the terminal may be updated

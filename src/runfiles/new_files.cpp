@@ -345,7 +345,7 @@ bool equations_files(qgondf_args& a, const krcm::cmf_store& cm, bool iscmdf, boo
       if (ok) {
         g.eqsfil = fixed_text::pad(trim(full), 512);
         lg.eqsop = true;
-        if (!run_file_seal::check_opened("eq", u.eqsun, errmes)) return false;
+        if (!run_file_seal::check_opened("eq", u.eqsun, a.reused.eq, errmes)) return false;
         runfiles_hooks::call(runfiles_hooks::hooks().rmodel, "rmodel", u.eqsun, false, "  ",
                              krrun::field_ref(a.model), a.vers, krrun::field_ref(a.modid), errmes);
       }
@@ -376,7 +376,7 @@ bool equations_files(qgondf_args& a, const krcm::cmf_store& cm, bool iscmdf, boo
       const termination::reading_run_file slc("an SLC file", u.bcvun);
       full = fixed_text::pad(slcname + ".slc", 512);
       opflpn(u.bcvun, trim(full), "old", "unformatted", ok, errmes);
-      if (ok && !run_file_seal::check_opened("slc", u.bcvun, errmes)) return false;
+      if (ok && !run_file_seal::check_opened("slc", u.bcvun, a.reused.slc, errmes)) return false;
     }
     if (!ok) {
       // The run that saved the Equations file wrote its SLC file beside its
@@ -395,7 +395,7 @@ bool equations_files(qgondf_args& a, const krcm::cmf_store& cm, bool iscmdf, boo
     }
     g.bcvfil = fixed_text::pad(trim(full), 512);
     lg.bcvop = true;
-    a.usoebc = true;
+    qgrun1::vars().usoebc = true;
     kriefn(0, u.bcvun, "Using existing SLC file", errmes);
   } else {
     // An SLC file is read only with the Equations file of the same earlier
@@ -468,7 +468,7 @@ bool equations_files(qgondf_args& a, const krcm::cmf_store& cm, bool iscmdf, boo
     std::int32_t l = 0;
     krsuf("ewk", ewksuf, l, errmes);
     g.ewkfil = fixed_text::pad(trim(g.eqsfil).substr(0, static_cast<std::size_t>(stem)) + ewksuf, 512);
-    if (!a.usoebc) {
+    if (!qgrun1::vars().usoebc) {
       // The identification headers of a new Equations file.
       const std::int32_t eq = u.eqsun;
       const bool ha = kb.programeqfilewritetype.view() == "ha";
@@ -486,9 +486,10 @@ bool equations_files(qgondf_args& a, const krcm::cmf_store& cm, bool iscmdf, boo
       kb.putcv_write_log_report = false;
       putiv(eq, "XXVN", one, 1, 1, 1, 1, "Equations file Version number", errmes);
       kb.putcv_write_log_report = true;
+      run_file_seal::mark(eq, errmes);
     }
   }
-  if (a.usoebc) a.lbcvf = static_cast<std::int32_t>(trim(g.bcvfil).size());
+  if (qgrun1::vars().usoebc) a.lbcvf = static_cast<std::int32_t>(trim(g.bcvfil).size());
   return true;
 }
 
@@ -723,7 +724,7 @@ bool companion_files(qgondf_args& a, ondf_run& r, termination::status_ref errmes
     g.slcfil = fixed_text::pad(g.slnstem + ".slc", 512);
     // An existing SLC file in use must not be the one about to be made; the
     // names are compared without regard to case, as the check asks.
-    if (a.usoebc && m_str::equals_text(trim(g.bcvfil), trim(g.slcfil))) {
+    if (qgrun1::vars().usoebc && m_str::equals_text(trim(g.bcvfil), trim(g.slcfil))) {
       kr_output::kr_to_out("t", 0,
                            "\\\\n %% You are using an old SLC file which has the same name\\\\n   as the one you are "
                            "about to create. Please change \\\\n          one of these names.");
@@ -749,7 +750,11 @@ bool companion_files(qgondf_args& a, ondf_run& r, termination::status_ref errmes
     if (!open_companion(g.avcun, "AVCUN ", trim(g.avcfil), "E-Unable to open AVC file", a, errmes)) return false;
     r.copy_targets.push_back(g.avcun);
   }
-  if (a.doslc && !r.servant) file_type_headers(slc.slcun, r.timestamp, "when SL4 and SLC files created", errmes);
+  if (a.doslc && !r.servant) {
+    file_type_headers(slc.slcun, r.timestamp, "when SL4 and SLC files created", errmes);
+    // After the write type, which readers look for among the first headers.
+    run_file_seal::mark(slc.slcun, errmes);
+  }
   if (a.wrudc) file_type_headers(g.udcun, r.timestamp, "when SL4 and UDC files created", errmes);
   if (a.wravc) file_type_headers(g.avcun, r.timestamp, "when SL4 and AVC files created", errmes);
   return true;
@@ -817,7 +822,7 @@ work_file_opened(u.pwkun);
 // file (or after it), or asked for at the terminal. Returns false when the run
 // stops.
 bool display_file(qgondf_args& a, const ondf_run& r, termination::status_ref errmes) {
-  if (!a.pgdods || a.usoebc || r.servant) return true;
+  if (!a.pgdods || qgrun1::vars().usoebc || r.servant) return true;
   auto& u = qgun1::vars();
   auto& lg = qglg1::vars();
   if (r.iscmdf) {
@@ -1106,7 +1111,7 @@ bool memory_sharing(const qgondf_args& a, termination::status_ref errmes) {
                              errmes);
     return false;
   }
-  if ((mw.csshm || mw.nzshm) && a.usoebc) {
+  if ((mw.csshm || mw.nzshm) && qgrun1::vars().usoebc) {
     kr_output::kr_to_out("t", 0, "\\\\n %% Cannot share memory when use existing Eq and BCV files.");
     termination::status_stop(tag, "E-Sharing memory not compatible with old EQ,BCV files", termination::user_err_id,
                              errmes);
@@ -1198,14 +1203,14 @@ void qgondf(qgondf_args& a, const krcm::cmf_store& cm, termination::status_ref e
   if (!equation_work_files(a, r, errmes)) return;
   krsefo(true, errmes);
   sim_settings::late_settings(a.s);
-  qglg1::vars().kpeqs = a.usoebc;
+  qglg1::vars().kpeqs = qgrun1::vars().usoebc;
   if (!subtotal_work_files(a, r, errmes)) return;
   if (!accuracy_log(a, errmes)) return;
   if (!accurate_run_skip(a, errmes)) return;
   if (!memory_sharing(a, errmes)) return;
   if (!current_step_subtotals_file(a, errmes)) return;
   if (!cumulative_dump_file(a, r, errmes)) return;
-  if (a.usoebc && a.wrsvi) {
+  if (qgrun1::vars().usoebc && a.wrsvi) {
     kr_output::kr_to_out("t", 0, "\\\\n %% Writing SVI file is not allowed when using existing Equations/BCV files.");
     termination::status_stop(tag, "E-WRSVI,USOEBC incompatible", termination::user_err_id, errmes);
     return;

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "base/termination.h"
+#include "runfiles/run_file_seal.h"
 #include "runfiles/sim_settings.h"
 #include "tables/krcm.h"
 
@@ -70,7 +71,10 @@ struct qgondf_args {
   std::string model = std::string(8, ' ');  // model name, version and identifier
   std::int32_t vers = 1;
   std::string modid = std::string(60, ' ');
-  bool usoebc = false;
+  // The reused Equations and SLC files (the run starts from them when
+  // qgrun1's usoebc is set here): what the run read from them as it opened
+  // them, for the check of the data files.
+  run_file_seal::reused_files reused;
   bool svef = false;
   bool doslc = false;
   bool wrudc = false;

@@ -25,20 +25,12 @@ namespace {
 
 constexpr std::string_view data_header = "XXDI";
 constexpr std::string_view sum_header = "XXSU";
+constexpr std::string_view mark_header = "XXSF";
 constexpr std::string_view open_tag = "QGONDF";
 constexpr std::string_view data_tag = "QGOADF";
 
-// The records of the reused files: present (the file holds them), the
-// file's name and its data files.
-struct reused {
-  bool present = false;
-  std::string name;
-  std::vector<data_file> data;
-};
-
 struct seal_state {
   std::vector<data_file> read;  // the saving run's data files
-  reused eq, slc;
 };
 seal_state g;
 const bool registered = run_state::add_reset([] { g = seal_state{}; });
@@ -119,6 +111,7 @@ std::optional<data_file> parse_line(std::string_view line) {
 struct raw_header {
   bool broken = false;                              // the records end before the file does
   bool found = false;                               // the name record is there
+  std::int64_t offset = -1;                         // where the name record stands
   std::optional<std::vector<std::string>> strings;  // none when not as above
 };
 raw_header raw_strings(const std::string& path, std::string_view header) {
@@ -163,6 +156,7 @@ raw_header raw_strings(const std::string& path, std::string_view header) {
     }
     if (rec != header) continue;
     r.found = true;
+    r.offset = static_cast<std::int64_t>(at);
     std::string desc, data;
     if (!record(desc, true) || !record(data, true)) return r;
     if (desc.size() != 92 || desc.compare(0, 10, "    1CFULL") != 0 || int_at(desc, 80) != 2) return r;
@@ -199,6 +193,11 @@ void note_data_file(std::string_view lname, std::string_view name) {
   g.read.push_back({trim(lname), id->size, id->digest, std::string(name)});
 }
 
+void mark(std::int32_t unit, termination::status_ref errmes) {
+  quiet_strings(unit, mark_header, {std::string(data_header) + " " + std::string(sum_header)},
+                "Headers XXDI and XXSU close this file", errmes);
+}
+
 void seal(std::int32_t unit, termination::status_ref errmes) {
   bool ha = false;
   krbas1_procedures::getkrishafile(unit, ha, errmes);
@@ -220,10 +219,9 @@ void seal(std::int32_t unit, termination::status_ref errmes) {
                 "Bytes of this file before this header, and their SHA-256 digest", errmes);
 }
 
-bool check_opened(std::string_view which, std::int32_t unit, termination::status_ref errmes) {
+bool check_opened(std::string_view which, std::int32_t unit, reused_file& r, termination::status_ref errmes) {
   const bool eq = which == "eq";
-  reused& r = eq ? g.eq : g.slc;
-  r = reused{};
+  r = reused_file{};
   r.name = fio::name_of(unit).value_or("");
   const std::string kind = eq ? "Equations file" : "SLC file";
   bool ha = false;
@@ -238,24 +236,39 @@ bool check_opened(std::string_view which, std::int32_t unit, termination::status
         termination::user_err_id, errmes);
     return false;
   };
-  bool sum = false, data = false;
-  std::int32_t nsum = -1, ndata = -1;
+  auto cut = [&] {
+    kr_output::kr_to_out("t", 0, "\\\\n %% The ", kind, " \"", literal_text(r.name),
+                         "\" ends before the headers that close it\\\\n"
+                         "   (the data files it was saved from and its checksum): it is not complete.\\\\n"
+                         "   It was cut short, by a full disk, a copy that did not finish or a run that\\\\n"
+                         "   was stopped: save it again.");
+    termination::status_stop(open_tag, eq ? "E-Equations file not complete" : "E-SLC file not complete",
+                             termination::user_err_id, errmes);
+    return false;
+  };
+  bool sum = false, data = false, marked = false;
+  std::int32_t nsum = -1, ndata = -1, nmark = -1;
   raw_header rawsum, rawdata;
+  // The records of the file from its bytes: where XXSU stands, and, in the
+  // older layout (an Equations file only: an SLC file is always a Header
+  // Array file), the headers themselves.
+  rawsum = raw_strings(r.name, sum_header);
   if (ha) {
     rhmdv2(unit, "ha", sum_header, false, sum, nsum, errmes);
     if (errmes.is_error()) return false;
     rhmdv2(unit, "ha", data_header, false, data, ndata, errmes);
     if (errmes.is_error()) return false;
+    rhmdv2(unit, "ha", mark_header, false, marked, nmark, errmes);
+    if (errmes.is_error()) return false;
   } else if (eq) {
-    // An Equations file in the older layout (an SLC file is always a
-    // Header Array file).
-    rawsum = raw_strings(r.name, sum_header);
     rawdata = raw_strings(r.name, data_header);
     sum = rawsum.found;
     data = rawdata.found;
-    if (rawsum.broken) return damaged();
+    marked = raw_strings(r.name, mark_header).found;
+    if (rawsum.broken) return marked ? cut() : damaged();
   }
   if (!sum && !data) {
+    if (marked) return cut();
     kr_output::kr_to_out("t", 0, "\\\\n %%WARNING. The ", kind, " \"", literal_text(r.name),
                          "\" holds no record of the data files it was saved from\\\\n"
                          "   (a file saved by an earlier release): the run cannot check that it belongs\\\\n"
@@ -263,7 +276,8 @@ bool check_opened(std::string_view which, std::int32_t unit, termination::status
     termination::krwrn("in", 1);
     return true;
   }
-  if (!sum || !data || (ha && nsum != 1)) return damaged();
+  if (!sum || !data) return marked ? cut() : damaged();
+  if (ha && nsum != 1) return damaged();
   const auto s = ha ? strings_of(unit, sum_header, 1, errmes) : rawsum.strings;
   if (errmes.is_error()) return false;
   if (!s || s->size() != 1) return damaged();
@@ -271,6 +285,9 @@ bool check_opened(std::string_view which, std::int32_t unit, termination::status
   const auto covered = number(word((*s)[0], pos));
   const std::string_view digest = word((*s)[0], pos);
   if (!covered || !is_digest(digest)) return damaged();
+  // The checksum covers every byte before its own header: a count that is
+  // not the place where XXSU stands covers something else.
+  if (*covered != rawsum.offset) return damaged();
   const auto id = content_digest::of_file(r.name, *covered);
   if (!id || id->digest != digest) return damaged();
   // A run that read no data file recorded an empty list.
@@ -288,13 +305,36 @@ bool check_opened(std::string_view which, std::int32_t unit, termination::status
   return true;
 }
 
-bool has_records() { return g.eq.present || g.slc.present; }
-
-bool check_data(const std::vector<named_data_file>& files, termination::status_ref errmes) {
-  if (!has_records()) return true;
+bool check_data(const reused_files& reused, const std::vector<named_data_file>& files,
+                termination::status_ref errmes) {
+  if (!reused.has_records()) return true;
+  const reused_file& eqf = reused.eq;
+  const reused_file& slcf = reused.slc;
+  // A file whose data files are not logical files of this model was saved by
+  // a run of another model: no name given here could make it fit.
+  for (const auto* r : {&eqf, &slcf}) {
+    std::vector<std::string> foreign;
+    for (const auto& f : r->data) {
+      if (std::none_of(files.begin(), files.end(),
+                       [&](const named_data_file& n) { return m_str::equals_text(n.lname, f.lname); }))
+        foreign.push_back("'" + f.lname + "'");
+    }
+    if (foreign.empty()) continue;
+    const bool eq = r == &eqf;
+    std::string names;
+    for (std::size_t k = 0; k < foreign.size(); ++k)
+      names += (k == 0 ? "" : k + 1 == foreign.size() ? " and " : ", ") + foreign[k];
+    kr_output::kr_to_out("t", 0, "\\\\n %% The ", eq ? "Equations file" : "SLC file", " \"", literal_text(r->name),
+                         "\" is not of this model: it was saved from data\\\\n"
+                         "   files of logical names this model does not have:\\\\n   ",
+                         names, ".\\\\n   Use the Equations and SLC files that a run of this model saved.");
+    termination::status_stop(data_tag, eq ? "E-Equations file of another model" : "E-SLC file of another model",
+                             termination::user_err_id, errmes);
+    return false;
+  }
   // The logical files either file recorded, in the order recorded.
   std::vector<std::string> lnames;
-  for (const auto* r : {&g.eq, &g.slc}) {
+  for (const auto* r : {&eqf, &slcf}) {
     for (const auto& f : r->data) {
       if (std::none_of(lnames.begin(), lnames.end(),
                        [&](const std::string& l) { return m_str::equals_text(l, f.lname); }))
@@ -313,8 +353,8 @@ bool check_data(const std::vector<named_data_file>& files, termination::status_r
     for (const auto& f : files) {
       if (m_str::equals_text(f.lname, lname)) name = f.name;
     }
-    const data_file* e = g.eq.present ? find(g.eq.data, lname) : nullptr;
-    const data_file* s = g.slc.present ? find(g.slc.data, lname) : nullptr;
+    const data_file* e = eqf.present ? find(eqf.data, lname) : nullptr;
+    const data_file* s = slcf.present ? find(slcf.data, lname) : nullptr;
     const data_file* saved = e ? e : s;
     if (name.empty()) {
       kr_output::kr_to_out(
@@ -328,15 +368,18 @@ bool check_data(const std::vector<named_data_file>& files, termination::status_r
     }
     const auto id = content_digest::of_file(name);
     if (!id) {
-      kr_output::kr_to_out("t", 0, "\\\\n %% The data file \"", literal_text(name), "\" (logical file '", lname,
-                           "') cannot be read,\\\\n   so the Equations and SLC files cannot be checked against it.");
-      termination::status_stop(data_tag, "E-Unable to read a data file", termination::user_err_id, errmes);
-      return false;
+      // The run reads no data file: it goes on from the Equations and SLC
+      // files, which cannot be checked against this one.
+      kr_output::kr_to_out("t", 0, "\\\\n %%WARNING. The data file \"", literal_text(name), "\" (logical file '", lname,
+                           "') cannot be read,\\\\n   so the run cannot check that the Equations and SLC files were "
+                           "saved from it.");
+      termination::krwrn("in", 1);
+      continue;
     }
     const data_file here{lname, id->size, id->digest, name};
     // A file that recorded data files but not this one was not saved from it.
-    const bool eq_ok = !g.eq.present || (e && same(*e, here));
-    const bool slc_ok = !g.slc.present || (s && same(*s, here));
+    const bool eq_ok = !eqf.present || (e && same(*e, here));
+    const bool slc_ok = !slcf.present || (s && same(*s, here));
     v.push_back({lname, name, e, s, eq_ok, slc_ok});
   }
   const bool eq_bad = std::any_of(v.begin(), v.end(), [](const verdict& x) { return !x.eq_ok; });
@@ -345,7 +388,7 @@ bool check_data(const std::vector<named_data_file>& files, termination::status_r
   // Both files of one earlier run, saved from the same data: the data files
   // named here are at fault.
   const bool one_run =
-      g.eq.present && g.slc.present && g.eq.data.size() == g.slc.data.size() &&
+      eqf.present && slcf.present && eqf.data.size() == slcf.data.size() &&
       std::all_of(v.begin(), v.end(), [](const verdict& x) { return x.eq && x.slc && same(*x.eq, *x.slc); });
   auto list = [&](bool eq_side) {
     for (const auto& x : v) {
@@ -356,8 +399,8 @@ bool check_data(const std::vector<named_data_file>& files, termination::status_r
                                  : std::string("not among the data files it was saved from"));
     }
   };
-  const std::string eqn = "\"" + literal_text(g.eq.name) + "\"";
-  const std::string slcn = "\"" + literal_text(g.slc.name) + "\"";
+  const std::string eqn = "\"" + literal_text(eqf.name) + "\"";
+  const std::string slcn = "\"" + literal_text(slcf.name) + "\"";
   if (eq_bad && slc_bad && one_run) {
     kr_output::kr_to_out("t", 0, "\\\\n %% The data files of this run are not those that the Equations file ", eqn,
                          "\\\\n   and the SLC file ", slcn,
@@ -380,14 +423,14 @@ bool check_data(const std::vector<named_data_file>& files, termination::status_r
   if (eq_bad) {
     kr_output::kr_to_out(
         "t", 0, "\\\\n %% The Equations file ", eqn, " was not saved from the data files of this run",
-        g.slc.present ? std::string(",\\\\n   though the SLC file ") + slcn + " was:" : std::string(":"));
+        slcf.present ? std::string(",\\\\n   though the SLC file ") + slcn + " was:" : std::string(":"));
     list(true);
     termination::status_stop(data_tag, "E-Equations file not of this run's data", termination::user_err_id, errmes);
     return false;
   }
   kr_output::kr_to_out(
       "t", 0, "\\\\n %% The SLC file ", slcn, " was not saved from the data files of this run",
-      g.eq.present ? std::string(",\\\\n   though the Equations file ") + eqn + " was:" : std::string(":"));
+      eqf.present ? std::string(",\\\\n   though the Equations file ") + eqn + " was:" : std::string(":"));
   list(false);
   kr_output::kr_to_out("t", 0, "   Name the SLC file of the run that saved the Equations file (\"use SLC file\").");
   termination::status_stop(data_tag, "E-SLC file not of this run's data", termination::user_err_id, errmes);

@@ -4,6 +4,7 @@
 
 #include "startup/file_open.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -538,11 +539,25 @@ void opflpn(std::int32_t unit, std::string_view fname, std::string_view status, 
   opsfpn(unit, fname, status, ftype, 0, acrecl, openok, errmes);
 }
 
-void opnofh(std::string_view /*fname*/, std::int32_t /*flen*/, std::int32_t /*iostat*/,
-            termination::status_ref errmes) {
+void opnofh(std::string_view fname, std::int32_t /*flen*/, std::int32_t iostat, termination::status_ref errmes) {
   kr_callinfo::guard guard(opnofh_tag);
-  // Only the run times of other compilers run out of file handles; the
-  // compiler is asked for, and nothing is reported on this system.
+  // The run times of other compilers run out of file handles of their own;
+  // the compiler is asked for, and nothing of that is reported on this
+  // system.
   fixed_text::text<6> compiler;
   krccmp(compiler, errmes);
+  if (iostat != EMFILE && iostat != ENFILE) return;
+  std::string limit;
+  if (rlimit l{}; ::getrlimit(RLIMIT_NOFILE, &l) == 0 && l.rlim_cur != RLIM_INFINITY) {
+    limit = " (" + std::to_string(l.rlim_cur) + ")";
+  }
+  out("\\\\n %% The run has run out of open files: it cannot open \"" + kr_output::literal_text(fname) + "\",");
+  if (iostat == EMFILE) {
+    out("   as it holds as many files open as the system lets one run" + limit + ".\\\\n"
+        "   Raise the limit (\"ulimit -n\") and run the program again.");
+  } else {
+    out("   as the system's table of open files is full.\\\\n"
+        "   Run the program again when other programs have closed some of theirs.");
+  }
+  termination::status_stop(opnofh_tag, "E-Run out of open files", termination::user_err_id, errmes);
 }

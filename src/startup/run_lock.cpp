@@ -645,6 +645,15 @@ std::string explain(std::string_view what, std::string_view file_name, outcome o
     kr_output::kr_to_out_1("t", 0, "  over the other's files. (Nothing has been written.)");
     return "E-Another run is writing these files";
   }
+  if (p.error == EMFILE || p.error == ENFILE) {
+    // Not the folder's fault: the run holds as many files open as it may.
+    kr_to_out("t", 0, "\\\\n %% The run has run out of open files: it cannot make the lock file '",
+              literal_text(p.lock_file), "'");
+    kr_to_out("t", 0, "  of ", w, " '", literal_text(file), "' (", literal_text(std::strerror(p.error)), ").");
+    kr_output::kr_to_out_1("t", 0, "  Raise the limit (\"ulimit -n\") and run the program again.");
+    kr_output::kr_to_out_1("t", 0, "  (Nothing has been written.)");
+    return "E-Run out of open files";
+  }
   kr_to_out("t", 0, "\\\\n %% This run cannot lock ", w, " '", literal_text(file), "' in the folder '",
             literal_text(p.folder), "':");
   kr_to_out("t", 0, "  its lock file '", literal_text(p.lock_file), "' cannot be made there (",

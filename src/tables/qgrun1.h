@@ -34,7 +34,9 @@ struct qgrun1_state {
   std::int32_t npassa = 1;
   std::int32_t nstep = 1;
   bool udcpas = false;
-  // The run starts from existing Equations and BCV files.
+  // The run starts from existing Equations and BCV files: set where the
+  // settings pass opens them (new_files::qgondf), the one place that holds
+  // it; routines that take it as an argument are handed it from here.
   bool usoebc = false;
   // COMMON qgrun1.eq.0: WRITE and TRANSFER statements are carried out.
   bool dowr = true;

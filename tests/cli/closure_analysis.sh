@@ -16,12 +16,31 @@
 # made on the Solution file (OREX and ORND by variable: p, x, t). The shock
 # and subtotal statements of a closure with errors (here on components it
 # never made exogenous) are passed over with a note that counts them, and
-# the run ends as without them.
+# the run ends as without them. The SLC file kept ends as every kept SLC
+# file does: the record of the data file it was saved from (XXDI: tiny.har's
+# size and SHA-256 digest) and the checksum of every byte before its own
+# header (XXSU), checked here against the file's bytes.
 source "$(dirname "$0")/lib/common.bash"
 cd "$work" || exit 1
 tiny_as_written
 bin="$(dirname "$trov")/tests"
 values() { "$bin/har_values" "$1" "$2" 2>/dev/null | grep -v '^ ' | paste -sd' '; }
+# sealed FILE: FILE ends with XXDI for tiny.har and then XXSU, which counts
+# and digests the bytes before its own name record.
+sealed() {
+  "$bin/har_values" --json "$1.json" "$1" >/dev/null || return 1
+  python3 - "$1" "$1.json" tiny.har <<'PY2'
+import hashlib, json, struct, sys
+data = open(sys.argv[1], "rb").read()
+h = json.load(open(sys.argv[2]))
+base = open(sys.argv[3], "rb").read()
+assert h["XXDI"]["values"] == ["basedata %d %s tiny.har" % (len(base), hashlib.sha256(base).hexdigest())], h["XXDI"]
+count, digest = h["XXSU"]["values"][0].split()
+count = int(count)
+assert data[count:count + 12] == struct.pack("<i", 4) + b"XXSU" + struct.pack("<i", 4)
+assert hashlib.sha256(data[:count]).hexdigest() == digest
+PY2
+}
 
 zero=" [No shock statements so put in one shock of zero.]"
 ends="E-Solution contains closure and zero endogenous values"
@@ -69,6 +88,8 @@ for case in "${cases[@]}"; do
   fi
   [ -n "$orex" ] || continue
   [ -s "$name.slc" ] || fail "$name: no SLC file"
+  sealed "$name.slc" || fail "$name: the SLC file does not end with the records of its data and its checksum"
+  rm -f "$name.slc.json"
   # Only those two: the run's other files are undone as after any error.
   for f in "$name.pwk" "$name.swk" "${name}_upd.har" "${name}_summary.har"; do
     [ ! -e "$f" ] || fail "$name: $f left behind"

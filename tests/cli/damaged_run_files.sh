@@ -129,7 +129,7 @@ rm -f other.lu4
 # is named, then the file, before the status. (The file has lost the
 # checksum of its contents too, as one saved by an earlier release, which
 # would refuse it before it is read.)
-python3 "$damage" e.eq4 bad.eq4 int:RPOS:13:8 drop:XXSU drop:XXDI || fail "no damaged Equations file"
+python3 "$damage" e.eq4 bad.eq4 int:RPOS:13:8 drop:XXSU drop:XXDI drop:XXSF || fail "no damaged Equations file"
 run "$(started_from bad e)" "Equations file without a row"
 [ "$rc" -eq 1 ] || fail "Equations file without a row: exit status $rc"$'\n'"$out"
 lacks "$out" "Please notify the suppliers" "Equations file without a row"

@@ -45,7 +45,7 @@ for c in "e.eq4|NONZ|50000000|$(started_from bad e)" "e.lu4|MA48|200000000|$(sta
   file="bad.${from#e.}"
   # An Equations file without the checksum of its contents (as an earlier
   # release saved it), which would refuse it before its counts are read.
-  python3 "$damage" "$from" "$file" "dim:$header:$count" $([ "$from" = e.eq4 ] && echo drop:XXSU drop:XXDI) ||
+  python3 "$damage" "$from" "$file" "dim:$header:$count" $([ "$from" = e.eq4 ] && echo drop:XXSU drop:XXDI drop:XXSF) ||
     fail "$header: no damaged file"
   run "$statements"
   out="$(peak ./tiny -cmf r.cmf </dev/null 2>&1)"; rc=$?

@@ -10,15 +10,22 @@
 # of another base, an Equations file of other data of the same size beside
 # this base's SLC file, an SLC file of another base beside a sound
 # Equations file, two files of two other bases, data changed since the
-# files were saved, a data file that is not there or not named; an
-# Equations file in the older layout (debug option 184) too. Files without
-# the records (as an earlier release saved them) are used with a warning
-# that they cannot be checked, and give the saving run's results. Single
-# bytes changed at seeded random offsets of either file are refused, or,
-# only after the bytes the checksum covers, give the saving run's results.
-# "use SLC file" without "use equations file" is not read: the run goes on
-# from its data, with a warning, to the results of a run without the
-# statement.
+# files were saved, a data file that is not named; an Equations file in
+# the older layout (debug option 184) too. A data file that is not there
+# cannot be checked: the run goes on with a warning to the saving run's
+# results. A file of this release says near its start (header XXSF) that
+# its records close it: one cut where they begin, or where any header
+# after XXSF begins (where a copy or a full disk leaves it), is refused as
+# not complete, also with other data named; a checksum that covers less
+# than every byte before its own header ("0" and the digest of nothing, or
+# the bytes before XXDI) is refused as a changed file. Files without the
+# records and without XXSF (as an earlier release saved them) are used
+# with a warning that they cannot be checked, and give the saving run's
+# results. Single bytes changed at seeded random offsets of either file
+# are refused, or, only after the bytes the checksum covers, give the
+# saving run's results. "use SLC file" without "use equations file" is not
+# read: the run goes on from its data, with a warning, to the results of a
+# run without the statement.
 source "$(dirname "$0")/lib/common.bash"
 damage="$(cd "$(dirname "$0")" && pwd)/lib/har_damage.py"
 cd "$work" || exit 1
@@ -82,8 +89,35 @@ PY
 done
 
 # The files without the records, as an earlier release saved them.
-python3 "$damage" a.eq4 older.eq4 drop:XXSU drop:XXDI && python3 "$damage" a.slc older.slc drop:XXSU drop:XXDI ||
+python3 "$damage" a.eq4 older.eq4 drop:XXSU drop:XXDI drop:XXSF && python3 "$damage" a.slc older.slc drop:XXSU drop:XXDI drop:XXSF ||
   fail "no older files"
+# Cut where the closing records begin; the checksum's count made 0 (with
+# the digest of nothing), or the place of XXDI (with the digest of the
+# bytes before it).
+python3 - <<'PY2' || fail "no cut or forged files"
+import hashlib, struct
+def names(data):
+    pos, out = 0, {}
+    while pos + 4 <= len(data):
+        (n,) = struct.unpack("<i", data[pos:pos + 4])
+        if n == 4:
+            out.setdefault(data[pos + 4:pos + 8].decode("latin-1"), pos)
+        pos += 8 + n
+    return out
+for f in ("a.eq4", "a.slc"):
+    data = open(f, "rb").read()
+    at = names(data)
+    ext = f.split(".")[1]
+    open("cut." + ext, "wb").write(data[:at["XXDI"]])
+    if ext != "eq4":
+        continue
+    count, digest = str(at["XXSU"]).encode(), hashlib.sha256(data[:at["XXSU"]]).hexdigest().encode()
+    old = count + b" " + digest
+    assert data.count(old) == 1
+    for name, cover in (("zero", 0), ("early", at["XXDI"])):
+        new = str(cover).encode() + b" " + hashlib.sha256(data[:cover]).hexdigest().encode()
+        open(name + ".eq4", "wb").write(data.replace(old, new.ljust(len(old))))
+PY2
 # The cases: name | Equations file | SLC file | data | status (blank: the
 # run completes with a's results) | a line the terminal text holds.
 cases=(
@@ -100,7 +134,12 @@ cases=(
   "older layout, other data|e4|b|other.har|E-Equations file not of this run's data|  %% The Equations file \"e4.eq4\" was not saved from the data files of this run,"
   "older layout, a byte changed|e4x|a|tiny.har|E-Equations file changed since it was saved|  %% The file \"e4x.eq4\" cannot be read as an Equations file: it is damaged, or it is not one."
   "data file not named|a|a|-|E-One data file not named|  %% No name has been given to data file with logical name 'basedata', which the run"
-  "no data file|a|a|gone.har|E-Unable to read a data file|  %% The data file \"gone.har\" (logical file 'basedata') cannot be read,"
+  "no data file|a|a|gone.har||  %%WARNING. The data file \"gone.har\" (logical file 'basedata') cannot be read,"
+  "cut Equations file|cut|a|tiny.har|E-Equations file not complete|  %% The Equations file \"cut.eq4\" ends before the headers that close it"
+  "cut SLC file|a|cut|tiny.har|E-SLC file not complete|  %% The SLC file \"cut.slc\" ends before the headers that close it"
+  "both cut, other data|cut|cut|other.har|E-Equations file not complete|  %% The Equations file \"cut.eq4\" ends before the headers that close it"
+  "checksum of nothing|zero|a|tiny.har|E-Equations file changed since it was saved|  %% The contents of the Equations file are not those it was saved with: they do not match"
+  "checksum short of its place|early|a|tiny.har|E-Equations file changed since it was saved|  %% The contents of the Equations file are not those it was saved with: they do not match"
 )
 run a tiny.har
 want="$(results a)"
@@ -156,6 +195,35 @@ PY
   done < offsets
 done
 rm -f changed.eq4 changed.slc
+
+# Each file cut where one of its headers after XXSF begins (a cut that
+# leaves whole records, as a copy or a full disk may): refused as not
+# complete, exit status 1, every file as it was.
+for f in a.eq4 a.slc; do
+  python3 - "$f" > offsets <<'PY'
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+pos, marked = 0, False
+while pos + 4 <= len(data):
+    (n,) = struct.unpack("<i", data[pos:pos + 4])
+    if n == 4:
+        if marked:
+            print(pos)
+        marked = marked or data[pos + 4:pos + 8] == b"XXSF"
+    pos += 8 + n
+PY
+  [ "$(wc -l < offsets)" -ge 5 ] || fail "$f: too few headers after XXSF"
+  if [ "$f" = a.eq4 ]; then kind="Equations file"; files=(cut a); else kind="SLC file"; files=(a cut); fi
+  while read -r at; do
+    head -c "$at" "$f" > "cut.${f#a.}"
+    run r tiny.har "use equations file ${files[0]} ;" "use SLC file ${files[1]} ;" "postsim = no ;"
+    [ "$rc" -eq 1 ] || fail "$f cut at $at: exit status $rc"$'\n'"$out"
+    [ "$(grep -A1 -F " (ERROR RETURN FROM ROUTINE:" <<<"$out" | tail -n 1)" = " (E-$kind not complete)" ] ||
+      fail "$f cut at $at: not refused as not complete"$'\n'"$(tail -n 25 <<<"$out")"
+    unchanged "$before" "$f cut at $at"
+  done < offsets
+done
+rm -f cut.eq4 cut.slc offsets
 
 # "use SLC file" alone: not read, whether the file is the run's own or not
 # there; the results of the same run without the statement.

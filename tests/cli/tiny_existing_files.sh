@@ -132,7 +132,7 @@ PY
 run four "$classic" "method = johansen ;" "equations file = four ;"
 # Without the record of its data files (as an earlier release saved it),
 # which would refuse it as a file of other data before its counts are read.
-python3 "$tests/cli/lib/har_damage.py" four.eq4 older.eq4 drop:XXSU drop:XXDI ||
+python3 "$tests/cli/lib/har_damage.py" four.eq4 older.eq4 drop:XXSU drop:XXDI drop:XXSF ||
   fail "no older Equations file"
 cd .. || exit 1
 cat > mismatch.cmf <<EOF

@@ -39,6 +39,7 @@
 #include "tables/memory_sharing.h"
 #include "tables/qgbas1.h"
 #include "tables/qglg1.h"
+#include "tables/qgrun1.h"
 #include "tools/aux_writer/aux_writer_lib.h"
 #include "values/coefficient_storage.h"
 
@@ -253,8 +254,9 @@ TEST_F(QgondfTest, SimulationOpensTheNewFilesWithIdentificationHeaders) {
   EXPECT_EQ(after_creation(names("sim1.sl4"), "XXTD"),
             (std::vector<std::string>{"XXTD", "XXWT", "XXNB", "XXPG", "XXPR", "XXVN", "PGNM", "WDIR", "CMDL", "XXTT",
                                       "TSFN", "CMDF", "CMFN"}));
+  // The SLC file says, after its write type, that its closing headers follow.
   EXPECT_EQ(after_creation(names("sim1.slc"), "XXTD"),
-            (std::vector<std::string>{"XXTD", "XXWT", "XXNB", "XXTT", "TSFN", "CMFN"}));
+            (std::vector<std::string>{"XXTD", "XXWT", "XXNB", "XXSF", "XXTT", "TSFN", "CMFN"}));
   EXPECT_EQ(after_creation(names("sim1.udc"), "XXTD"),
             (std::vector<std::string>{"XXTD", "XXWT", "XXNB", "XXTT", "TSFN", "CMFN"}));
   // The stamped creation time of the Auxiliary files and the Command file's name.
@@ -387,7 +389,8 @@ TEST_F(QgondfTest, EquationsFilesAndModelIdentity) {
   for (const auto& h : har_test::index_snapshot(1068)) names.push_back(std::string(fixed_text::trim_right(h.name)));
   har_test::close_har(1068);
   auto it = std::find(names.begin(), names.end(), "XXWT");
-  EXPECT_EQ(std::vector<std::string>(it, names.end()), (std::vector<std::string>{"XXWT", "XXNB", "XXPG", "XXPR", "XXVN"}));
+  EXPECT_EQ(std::vector<std::string>(it, names.end()),
+            (std::vector<std::string>{"XXWT", "XXNB", "XXPG", "XXPR", "XXVN", "XXSF"}));
   har_test::close_har(axtun);
 
   reset_run_state();
@@ -406,7 +409,7 @@ TEST_F(QgondfTest, EquationsFilesAndModelIdentity) {
   b.pgdsim = true;
   b.pgdms = true;
   r = run(b);
-  EXPECT_TRUE(b.usoebc);
+  EXPECT_TRUE(qgrun1::vars().usoebc);
   EXPECT_EQ(b.model, "oldmodel");
   EXPECT_EQ(b.vers, 7);
   EXPECT_EQ(std::string(fixed_text::trim_right(b.modid)), "from the earlier run");
