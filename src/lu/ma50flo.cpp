@@ -456,10 +456,9 @@ struct ordering_dump {
   void open(i32 m) {
     static const char* const dir = std::getenv("TROV_ORDERING_DUMP");
     static const char* const least = std::getenv("TROV_ORDERING_DUMP_MIN");
-    static int calls = 0;
     if (dir == nullptr || *dir == '\0' || m < (least != nullptr ? std::atoi(least) : 1000)) return;
     char name[64];
-    std::snprintf(name, sizeof name, "/ordering-%03d.bin", ++calls);
+    std::snprintf(name, sizeof name, "/ordering-%03d.bin", ++g.dumped_orderings);
     f = std::fopen((std::string(dir) + name).c_str(), "wb");
   }
   ~ordering_dump() {
