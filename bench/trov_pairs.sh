@@ -12,12 +12,17 @@
 # LOG's processor time by phase of the first pair; then every header of the
 # Solution file and of the three updated data files compared value for
 # value with the old program's first run (only the headers that name the
-# run's time, folder and program may differ). A benchmark, not a test.
+# run's time, folder and program may differ), and the storage each LU
+# decomposition needed in the first pair (the first's, the largest later
+# one's, their ratio). A benchmark, not a test.
 #   bash bench/trov_pairs.sh BUILD OTHER_TROV DIR R,G,E [R,G,E ...]
 # BUILD: the build folder (trov, trov.axs, trov.axt, tests/mkdb,
 # tests/har_values); OTHER_TROV: the program to compare with (built from
 # another commit the same way; it reads BUILD's Auxiliary files); DIR: a
-# scratch folder (one subfolder per base, one per run).
+# scratch folder (one subfolder per base, one per run). TROV_SHOCKS and
+# TROV_SEED as bench/example_cmf.sh says; OLD_EXTRA, NEW_EXTRA: statements
+# added to the Command file of the old or the new program's runs (such as
+# "KRLUSearchDepth = 512 ;"; OTHER_TROV may then be BUILD/trov itself).
 set -euo pipefail
 . "$(dirname "$0")/example_cmf.sh"
 build="$(cd "$1" && pwd)"; other="$(cd "$(dirname "$2")" && pwd)/$(basename "$2")"; dir="$3"; shift 3
@@ -28,7 +33,7 @@ report="$dir/pairs.txt"; : > "$report"
 for size in "$@"; do
   base="$dir/base_${size//,/_}"
   rm -rf "$base"; mkdir -p "$base"; cd "$base"
-  "$build/tests/mkdb" --seed 2 --size "$size" "$root/models/trov/data-vocabulary.json" . >/dev/null
+  "$build/tests/mkdb" --seed "$(mkdb_seed)" --size "$size" "$root/models/trov/data-vocabulary.json" . >/dev/null
   cp "$build/trov.axs" "$build/trov.axt" .
   {
     example_cmf "$root"
@@ -36,13 +41,15 @@ for size in "$@"; do
   for k in $(seq 1 "$pairs"); do
     for who in old new; do
       run="$base/$who$k"; mkdir -p "$run"; cd "$run"
-      for f in sets.har data.har parm.har povd.har trov.axs trov.axt g.cmf; do ln -s "../$f" "$f"; done
+      for f in sets.har data.har parm.har povd.har trov.axs trov.axt; do ln -s "../$f" "$f"; done
+      extra="NEW_EXTRA"; [ "$who" = new ] || extra="OLD_EXTRA"
+      { cat ../g.cmf; [ -z "${!extra:-}" ] || echo "${!extra}"; } > g.cmf
       if [ "$who" = old ]; then cp "$other" trov; else cp "$build/trov" trov; fi
       /usr/bin/time -v -o time.txt ./trov -cmf g.cmf </dev/null >out.txt 2>&1 ||
         { echo "base $size: $who failed, see $run/out.txt" >&2; exit 1; }
       for f in g.sl4 g.upd gparm.upd gpovd.upd; do "$build/tests/har_values" --json "$f.json" "$f" >/dev/null; done
       # Only what the comparison and the report read stays.
-      find . -maxdepth 1 -type f ! -name '*.json' ! -name g.log ! -name time.txt ! -name out.txt -delete
+      find . -maxdepth 1 -type f ! -name '*.json' ! -name g.log ! -name time.txt ! -name out.txt ! -name g.cmf -delete
       cd "$base"
     done
   done
@@ -85,5 +92,6 @@ for k in range(1, pairs + 1):
                 sys.exit(0)
 print("  results: every header of the Solution and updated data files equal in every run")
 PY
+  for who in old new; do echo "  ${who}1 $(lu_fills "$base/${who}1/g.log")"; done >>"$report"
 done
 cat "$report"

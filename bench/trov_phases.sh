@@ -14,7 +14,9 @@
 # later ones, each with its analysis, the mean factorisation (MA48B) of the
 # later steps (the part that a refactorisation with the pivots of the step
 # before repeats), and how the later steps reused the first step's work
-# (pivots reused in full, in part, or blocks recomputed).
+# (pivots reused in full, in part, or blocks recomputed); last, for each base,
+# the storage each LU decomposition needed (the first's, the largest later
+# one's, their ratio). TROV_SHOCKS and TROV_SEED as bench/example_cmf.sh says.
 # A benchmark, not a test.
 #   bash bench/trov_phases.sh BUILD DIR [R,G,E ...]
 # BUILD: the build folder (trov, trov.axs, trov.axt, tests/mkdb); DIR: a
@@ -34,14 +36,14 @@ vocab="$root/models/trov/data-vocabulary.json"
 mkdir -p "$dir"; dir="$(cd "$dir" && pwd)"
 if [ -n "${TROV_NO_SHIPPED:-}" ]; then sizes=("$@"); else sizes=("shipped" "$@"); fi
 program="${TROV_PROGRAM:-$build/trov}"
-report="$dir/phases.txt"; : > "$report"; rm -f "$dir/klu.txt"
+report="$dir/phases.txt"; : > "$report"; rm -f "$dir/klu.txt"; : > "$dir/fills.txt"
 for size in "${sizes[@]}"; do
   run="$dir/base_${size//,/_}"
   rm -rf "$run"; mkdir -p "$run"; cd "$run"
   if [ "$size" = shipped ]; then
-    "$build/tests/mkdb" --seed 2 "$vocab" . >/dev/null
+    "$build/tests/mkdb" --seed "$(mkdb_seed)" "$vocab" . >/dev/null
   else
-    "$build/tests/mkdb" --seed 2 --size "$size" "$vocab" . >/dev/null
+    "$build/tests/mkdb" --seed "$(mkdb_seed)" --size "$size" "$vocab" . >/dev/null
   fi
   cp "$program" trov
   cp "$build/trov.axs" "$build/trov.axt" .
@@ -78,6 +80,7 @@ arrays = max([float(x) for x in re.findall(r"Total memory currently used for all
 print(size, n, nz, wall, cputime, *phases, float(timing[3]) / 1024.0, arrays,
       lu[0] if lu else 0.0, an[0] if an else 0.0, later(lu), later(an), later(fa), "%d/%d/%d" % tuple(reuse))
 PY
+  echo "base $size: $(lu_fills g.log)" >>"$dir/fills.txt"
   # KLU on the left-hand side the run factorised in its first step (its LU
   # file), beside the run's own figures for it.
   if [ -n "${TROV_KLU:-}" ]; then
@@ -111,4 +114,5 @@ if len(rows) >= 2:
         out.append("%s: %.2f" % (name, slope))
     print("growth exponent (log time vs log endogenous components): " + "; ".join(out))
 PY
+cat "$dir/fills.txt"
 [ ! -f "$dir/klu.txt" ] || cat "$dir/klu.txt"

@@ -65,6 +65,7 @@ struct m_ma50flo_state {
   std::int64_t dropped = 0;
   std::vector<block_record> block_records;  // block b at b-1
   std::int64_t recorded_orderings = 0;      // orderings answered from a record
+  std::int32_t dumped_orderings = 0;        // blocks written for TROV_ORDERING_DUMP
 };
 m_ma50flo_state& vars();
 

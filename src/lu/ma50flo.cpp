@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <new>
 #include <string>
@@ -422,6 +424,50 @@ bool pivots_pass_on_record(const block_record& r, const float* a, const i32* irn
 
 }  // namespace
 
+namespace {
+
+// With the environment variable TROV_ORDERING_DUMP naming a folder, every
+// block of at least TROV_ORDERING_DUMP_MIN rows (1000 by default) that the
+// adapter orders is written there as ordering-NNN.bin, numbered in the order
+// of the calls: what the ordering is handed (the block, the options and the
+// saved sequence) and what it hands back. Equipment for studying the
+// ordering apart from the run (tests/tools/ordering_replay); the run's
+// results do not change. Little-endian 4-byte integers and reals:
+//   "ORD1", m, n, ne, iblock, attempt_reuse, lu_max_search, lu_max_col_dense,
+//   u, lu_reuse_u, lu_eps_col, lutreataszero, col_starts(n), rows(ne),
+//   values(ne), nselect, ipiv(nselect), jpiv(nselect)
+// then, after the ordering: answered from the record, np, numerically zero
+// columns, info(4), attempt_reuse, ip(m), iq(n), nselect, ipiv, jpiv.
+struct ordering_dump {
+  std::FILE* f = nullptr;
+  void ints(const i32* p, std::size_t k) { std::fwrite(p, sizeof(i32), k, f); }
+  void reals(const float* p, std::size_t k) { std::fwrite(p, sizeof(float), k, f); }
+  void i(i32 v) { ints(&v, 1); }
+  void r(float v) { reals(&v, 1); }
+  void sequence(const pivot_save* ps) {
+    const i32 k = ps == nullptr ? 0 : std::min({ps->nselect, static_cast<i32>(ps->ipiv.size()),
+                                               static_cast<i32>(ps->jpiv.size())});
+    i(std::max(k, 0));
+    if (k > 0) {
+      ints(ps->ipiv.data(), static_cast<std::size_t>(k));
+      ints(ps->jpiv.data(), static_cast<std::size_t>(k));
+    }
+  }
+  void open(i32 m) {
+    static const char* const dir = std::getenv("TROV_ORDERING_DUMP");
+    static const char* const least = std::getenv("TROV_ORDERING_DUMP_MIN");
+    if (dir == nullptr || *dir == '\0' || m < (least != nullptr ? std::atoi(least) : 1000)) return;
+    char name[64];
+    std::snprintf(name, sizeof name, "/ordering-%03d.bin", ++g.dumped_orderings);
+    f = std::fopen((std::string(dir) + name).c_str(), "wb");
+  }
+  ~ordering_dump() {
+    if (f != nullptr) std::fclose(f);
+  }
+};
+
+}  // namespace
+
 void ma48interface(i32 m, i32 n, i32 ne, i32 /*la*/, const float* a, const i32* irn, i32* iq, const float* cntl,
                    const i32* /*icntl*/, i32* ip, i32& np, i32* info, float& rinfo, i32 iblock,
                    std::optional<std::vector<i32>>& lindepj) {
@@ -436,6 +482,17 @@ void ma48interface(i32 m, i32 n, i32 ne, i32 /*la*/, const float* a, const i32* 
   // Reuse of a sequence recorded with this very pattern: its pivots are
   // tested on the recorded structure, and when all pass (and nothing would
   // be dropped) the ordering's result is the recorded one.
+  ordering_dump dump;
+  dump.open(m);
+  if (dump.f != nullptr) {
+    std::fwrite("ORD1", 1, 4, dump.f);
+    for (i32 v : {m, n, ne, iblock, g.attempt_reuse ? 1 : 0, g.lu_max_search, g.lu_max_col_dense}) dump.i(v);
+    for (float v : {u, g.lu_reuse_u, g.lu_eps_col, g.lutreataszero}) dump.r(v);
+    dump.ints(iq_save.data(), static_cast<std::size_t>(n));
+    dump.ints(irn, static_cast<std::size_t>(ne));
+    dump.reals(a, static_cast<std::size_t>(ne));
+    dump.sequence(static_cast<i32>(g.pivs.size()) >= iblock ? &g.pivs[z(iblock)] : nullptr);
+  }
   bool answered = false;
   if (g.attempt_reuse && rec.valid && rec.m == m && rec.n == n && rec.ne == ne && rec.eps_col == eps_col &&
       rec.lu_max_col_dense == g.lu_max_col_dense && static_cast<i32>(g.pivs.size()) >= iblock) {
@@ -493,6 +550,14 @@ void ma48interface(i32 m, i32 n, i32 ne, i32 /*la*/, const float* a, const i32* 
     } else {
       rec = block_record{};  // nothing to keep: its memory goes
     }
+  }
+  if (dump.f != nullptr) {
+    for (i32 v : {answered ? 1 : 0, np, nzero, info[3], g.attempt_reuse ? 1 : 0}) dump.i(v);
+    dump.ints(ip, static_cast<std::size_t>(m));
+    dump.ints(iq, static_cast<std::size_t>(n));
+    dump.sequence(&g.pivs[z(iblock)]);
+    std::fclose(dump.f);
+    dump.f = nullptr;
   }
   info[0] = nzero > 0 ? 1 : 0;
   info[1] = 0;

@@ -3,6 +3,7 @@
 #include "model/run_end.h"
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "base/fixed_text.h"
@@ -35,6 +36,31 @@ float larger(float a, float b) {
   return a > b ? a : b;
 }
 
+// A later LU decomposition of the own path that needed more than twice the
+// storage of the first: its pivot ordering, resumed where a pivot of the step
+// before failed the reuse test, filled far more than the first's. The two
+// statements that change that, and the figures.
+void later_lu_fill_note() {
+  const auto& mn = lnnz2::vars();
+  if (mn.own_lus < 2 || mn.first_own_lu <= 0 ||
+      static_cast<std::int64_t>(mn.largest_later_lu) <= 2 * static_cast<std::int64_t>(mn.first_own_lu)) {
+    return;
+  }
+  const double times = static_cast<double>(mn.largest_later_lu) / static_cast<double>(mn.first_own_lu);
+  char ratio[32];
+  std::snprintf(ratio, sizeof ratio, "%.1f", times);
+  out(R"(\\n %% NOTE. LU decomposition )" + std::to_string(mn.largest_later_at) + " of " + std::to_string(mn.own_lus) +
+      " needed MMNZ=" + std::to_string(mn.largest_later_lu) + R"(,\\n   )" + ratio +
+      " times the first LU decomposition's " + std::to_string(mn.first_own_lu) + ".");
+  out(R"(   A later LU decomposition reuses the pivots of the step before until\\n)"
+      R"(   one fails the stability test, then orders the rest afresh; with the\\n)"
+      R"(   search depth of this run that ordering can fill far beyond the first,\\n)"
+      R"(   and such decompositions take more time and memory than the first.\\n)"
+      R"(   The statement "KRLUSearchDepth = 512 ;" (a deeper search) or\\n)"
+      R"(   "KRLUHarwellReuseU = 0.001 ;" (more pivots reused) usually keeps them\\n)"
+      R"(   near the first; see the user guide, "Large bases".)");
+}
+
 }  // namespace
 
 float largest_residual_ratio(float r1, float r2, float r3) { return larger(larger(r1, r2), r3); }
@@ -54,6 +80,7 @@ void lu_store_notes(bool simulating, bool use48, termination::status_ref st) {
   if (fixed_text::trim_right(k.compressma48a.view()) != "no") {
     out(R"(  (But if you reset these parameters,\\n    ideally set them a few percent higher.))");
   }
+  later_lu_fill_note();
   const std::int32_t n = qgmnz::vars().numnwalnz;
   if (n <= 0) return;
   out(R"(\\n %% ADVICE. During this run MMNZ,MMNZ1 were\\n      reallocated )" + std::to_string(n) +

@@ -205,6 +205,12 @@ void storage_figures(call& c, std::int32_t mmnzorig, std::int32_t mmnz1orig) {
   mn.minnz = std::max(mn.minnz, c.info[3]);
   mn.minnz1 = std::max(mn.minnz1, c.info[3]);
   mn.minnz2 = mn.minnz1;
+  if (++mn.own_lus == 1) {
+    mn.first_own_lu = c.info[3];
+  } else if (c.info[3] > mn.largest_later_lu) {
+    mn.largest_later_lu = c.info[3];
+    mn.largest_later_at = mn.own_lus;
+  }
   if (g.mmnz > mmnzorig || g.mmnz1 > mmnz1orig) {
     ma48_analysis::memory_report_now(c.a.autacc, mvinc1::sim().pgdsim, false, true, c.errmes);
   }

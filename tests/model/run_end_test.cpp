@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -74,6 +75,37 @@ TEST_F(RunEndTest, MinimumLuSizesAndTheAdviceAfterReallocations) {
   // A run that does not simulate gets none of these lines.
   r = run_captured([&] { trov::run_end::lu_store_notes(false, true, st_); });
   EXPECT_EQ(r.out, "");
+}
+
+// The note on a later LU decomposition of the own path that needed more than
+// twice the first's storage, with both figures and the statements that
+// change it; none at twice or below, for one decomposition, or off the path.
+TEST_F(RunEndTest, NoteOnALaterLuFillingFarBeyondTheFirst) {
+  const struct {
+    std::int32_t lus, first, largest, at;
+    bool note;
+  } cases[] = {
+      {13, 1000, 2001, 4, true}, {13, 1000, 2000, 4, false}, {1, 1000, 0, 0, false},
+      {0, 0, 0, 0, false},       {2, 23407796, 283906235, 2, true},
+  };
+  for (const auto& c : cases) {
+    reset_run_state();
+    auto& mn = lnnz2::vars();
+    mn.minnz = mn.minnz1 = mn.minnz2 = std::max(c.first, c.largest);
+    mn.own_lus = c.lus, mn.first_own_lu = c.first, mn.largest_later_lu = c.largest, mn.largest_later_at = c.at;
+    const auto r = run_captured([&] { trov::run_end::lu_store_notes(true, true, st_); });
+    SCOPED_TRACE(r.out);
+    EXPECT_EQ(has(r.out, "%% NOTE. LU decomposition " + std::to_string(c.at) + " of " + std::to_string(c.lus) +
+                             " needed MMNZ=" + std::to_string(c.largest) + ","),
+              c.note);
+    EXPECT_EQ(has(r.out, "times the first LU decomposition's " + std::to_string(c.first) + "."), c.note);
+    EXPECT_EQ(has(r.out, R"("KRLUSearchDepth = 512 ;")") && has(r.out, R"("KRLUHarwellReuseU = 0.001 ;")"), c.note);
+  }
+  // The ratio to one decimal.
+  auto& mn = lnnz2::vars();
+  mn.own_lus = 13, mn.first_own_lu = 23407796, mn.largest_later_lu = 283906235, mn.largest_later_at = 4;
+  const auto r = run_captured([&] { trov::run_end::lu_store_notes(true, true, st_); });
+  EXPECT_TRUE(has(r.out, "   12.1 times the first LU decomposition's 23407796.")) << r.out;
 }
 
 TEST_F(RunEndTest, ModifiedEquationsStopTheRun) {
