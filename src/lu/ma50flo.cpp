@@ -118,8 +118,8 @@ void apply_pivot(i32 ipiv, i32 jpiv, rows_t& row_col_map, cols_t& col_row_map, i
       g.step_log->push_back(c);
       g.step_log->push_back(g.step_now);
     }
-    ma50flo_methods::apply_pivot_to_col(ipiv, col_row_map[z(c)], pc, row_col_map, fill_in, c, cr_piv_pos,
-                                        g.lutreataszero);
+    g.dropped += ma50flo_methods::apply_pivot_to_col(ipiv, col_row_map[z(c)], pc, row_col_map, fill_in, c,
+                                                     cr_piv_pos, g.lutreataszero);
     col_row_map[z(c)].max_known = false;
   }
   if (!g.attempt_reuse) {

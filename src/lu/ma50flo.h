@@ -28,9 +28,11 @@ namespace ma50flo_methods {
 void current_cost(ma50flo_types::ivec_p& col, const m_ma50flo::rows_t& row_col_map, float& cost, float zero_val,
                   float u, std::int32_t& ipiv);
 
-void apply_pivot_to_col(std::int32_t ipiv, ma50flo_types::ivec_p& col, ma50flo_types::ivec_p& pivcol,
-                        m_ma50flo::rows_t& row_col_map, ma50flo_types::ivec_p& fill_in, std::int32_t j,
-                        std::int32_t piv_pos, float eps);
+// Eliminates the pivot from column j; returns how many entries it dropped as
+// below eps (the caller counts them in m_ma50flo's dropped).
+std::int32_t apply_pivot_to_col(std::int32_t ipiv, ma50flo_types::ivec_p& col, ma50flo_types::ivec_p& pivcol,
+                                m_ma50flo::rows_t& row_col_map, ma50flo_types::ivec_p& fill_in, std::int32_t j,
+                                std::int32_t piv_pos, float eps);
 
 // Marks the target rows found in the base list (see the source).
 void intersect_lists_2_m(std::int32_t* target_list, std::int32_t tar_size, const std::int32_t* base_list,

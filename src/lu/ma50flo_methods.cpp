@@ -126,12 +126,13 @@ void intersect_lists_2_m(int32_t* target, int32_t tar_size, const int32_t* base,
   }
 }
 
-void apply_pivot_to_col(int32_t /*ipiv*/, ivec_p& col, ivec_p& pivcol, m_ma50flo::rows_t& row_col_map,
-                        ivec_p& fill_in, int32_t j, int32_t piv_pos, float eps) {
+int32_t apply_pivot_to_col(int32_t /*ipiv*/, ivec_p& col, ivec_p& pivcol, m_ma50flo::rows_t& row_col_map,
+                           ivec_p& fill_in, int32_t j, int32_t piv_pos, float eps) {
+  int32_t dropped = 0;
   const int32_t nel = pivcol.base.vec_len;
   fill_in.nelement = 0;
   fill_in.base.vec_len = 0;
-  if (nel == 0) return;
+  if (nel == 0) return dropped;
   const float pivval = pivcol.base.val(piv_pos);
   for (int32_t p = 1; p <= nel; ++p) fill_in.base.row(p) = pivcol.base.row(p);
   int32_t pip = 0, pip2 = 0;
@@ -147,13 +148,13 @@ void apply_pivot_to_col(int32_t /*ipiv*/, ivec_p& col, ivec_p& pivcol, m_ma50flo
     h = &col.aug.val(pip2);
     col.nelement_aug -= 1;
   } else {
-    return;  // the pivot row is not in this column: nothing to eliminate
+    return dropped;  // the pivot row is not in this column: nothing to eliminate
   }
   const float amult = *h / pivval;
   if (eps > std::fabs(amult)) {
     *h = 0.0f;
-    ++m_ma50flo::vars().dropped;
-    return;
+    ++dropped;
+    return dropped;
   }
   int32_t k = 0;
   for (int32_t t = 1; t <= nel; ++t) {
@@ -168,7 +169,7 @@ void apply_pivot_to_col(int32_t /*ipiv*/, ivec_p& col, ivec_p& pivcol, m_ma50flo
       }
     } else {
       if (eps >= std::fabs(upd)) {
-        ++m_ma50flo::vars().dropped;
+        ++dropped;
         continue;
       }
       ++k;
@@ -184,6 +185,7 @@ void apply_pivot_to_col(int32_t /*ipiv*/, ivec_p& col, ivec_p& pivcol, m_ma50flo
   fill_in.nelement = k;
   fill_in.base.vec_len = k;
   if (k > 0) merge_col_val_fill(col, fill_in);
+  return dropped;
 }
 
 }  // namespace ma50flo_methods

@@ -360,8 +360,6 @@ ALLOWED_CIRCLES = {
         "the Header Array file's index and its headers: har_files -> har_compact (drop_records, make_objects) "
         "and back (enter_header, table_of); har_construct <-> har_compact (add_name, set_type_and_role); "
         "har_reader -> har_construct, har_files, har_labels; har_construct -> har_reader (register_data_in_table)",
-    ("lu/ma50flo.cpp", "lu/ma50flo_methods.cpp"):
-        "ma50flo -> ma50flo_methods (apply_pivot_to_col, current_cost); ma50flo_methods -> ma50flo (vars)",
 }
 
 
