@@ -12,18 +12,7 @@
 # the results of a run alone: never do both write.
 source "$(dirname "$0")/lib/common.bash"
 midway="$(cd "$(dirname "$0")" && pwd)/lib/signal_midway.py"
-shim="$tools/flock_fails.so"
-[ -f "$shim" ] || fail "no preload library at $shim"
-mkdir "$work/run" && cd "$work/run" || exit 1
-here="$(pwd -P)"
-tiny_as_written
-tiny_cmf r "method = euler ;
-steps = 2 ;"
-# The sanitized program's runtime must come first among the preloaded libraries.
-preload="$shim"
-asan="$(ldd ./tiny 2>/dev/null | awk '/libasan/ { print $3 }')"
-[ -n "$asan" ] && preload="$asan $shim"
-results() { "$tools/har_values" r.sl4 CUMS | grep -E '^-?[0-9]' | tr '\n' ' '; }
+tiny_without_flock_run
 out="$(./tiny -cmf r.cmf </dev/null 2>&1)" || fail "the run with flock failed"$'\n'"$out"
 alone="$(results)"
 [ -n "$alone" ] || fail "no results"

@@ -12,16 +12,7 @@
 # (flock_fails.so, preloaded).
 source "$(dirname "$0")/lib/common.bash"
 midway="$(cd "$(dirname "$0")" && pwd)/lib/signal_midway.py"
-shim="$tools/flock_fails.so"
-[ -f "$shim" ] || fail "no preload library at $shim"
-mkdir "$work/run" && cd "$work/run" || exit 1
-tiny_as_written
-tiny_cmf r "method = euler ;
-steps = 2 ;"
-preload="$shim"
-asan="$(ldd ./tiny 2>/dev/null | awk '/libasan/ { print $3 }')"
-[ -n "$asan" ] && preload="$asan $shim"
-results() { "$tools/har_values" r.sl4 CUMS | grep -E '^-?[0-9]' | tr '\n' ' '; }
+tiny_without_flock_run
 out="$(./tiny -cmf r.cmf </dev/null 2>&1)" || fail "the reference run failed"$'\n'"$out"
 reference="$(results)"
 rm -f r.sl4 r.slc r_upd.har r_summary.har

@@ -10,17 +10,7 @@
 # leaves no lock file, and what it left under its own name is tidied by the
 # next run, which completes with the results of a run alone.
 source "$(dirname "$0")/lib/common.bash"
-shim="$tools/flock_fails.so"
-[ -f "$shim" ] || fail "no preload library at $shim"
-mkdir "$work/run" && cd "$work/run" || exit 1
-here="$(pwd -P)"
-tiny_as_written
-tiny_cmf r "method = euler ;
-steps = 2 ;"
-preload="$shim"
-asan="$(ldd ./tiny 2>/dev/null | awk '/libasan/ { print $3 }')"
-[ -n "$asan" ] && preload="$asan $shim"
-results() { "$tools/har_values" r.sl4 CUMS | grep -E '^-?[0-9]' | tr '\n' ' '; }
+tiny_without_flock_run
 out="$(./tiny -cmf r.cmf </dev/null 2>&1)" || fail "the reference run failed"$'\n'"$out"
 alone="$(results)"
 [ -n "$alone" ] || fail "no results"

@@ -150,6 +150,27 @@ verbal description = A simulation of the tiny model ;
 CMF
 }
 
+# tiny_without_flock_run: the tiny model and a two-step Euler simulation of it
+# (r.cmf) in a new folder $work/run, made the current one (its real path in
+# $here), for runs in a folder that locks no files: $preload holds the library
+# that makes flock fail (with the sanitized program's runtime first, which
+# must come first among preloaded libraries), results prints r.sl4's
+# cumulative results on one line.
+tiny_without_flock_run() {
+  shim="$tools/flock_fails.so"
+  [ -f "$shim" ] || fail "no preload library at $shim"
+  mkdir "$work/run" && cd "$work/run" || exit 1
+  here="$(pwd -P)"
+  tiny_as_written
+  tiny_cmf r "method = euler ;
+steps = 2 ;"
+  preload="$shim"
+  local asan
+  asan="$(ldd ./tiny 2>/dev/null | awk '/libasan/ { print $3 }')"
+  [ -n "$asan" ] && preload="$asan $shim"
+  results() { "$tools/har_values" r.sl4 CUMS | grep -E '^-?[0-9]' | tr '\n' ' '; }
+}
+
 # snapshot: everything under the current directory, hidden files too: each
 # entry with its type, then every file with its checksum, for comparing a
 # directory before and after a run.
