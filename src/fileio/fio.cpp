@@ -249,6 +249,13 @@ class unit_file {
   // An existing file written in place that the run's journal does not hold
   // yet: its old contents are kept before the first change (see the journal).
   bool keep_old_first = false;
+  // The file is one of the run's new files that take their names only when
+  // the run completes (see begin_run): path is its temporary, target the
+  // name; named: that temporary is already what the run holds under the
+  // name (a made file from its open on, a replacing one from its close or
+  // flush).
+  bool staged = false;
+  bool named = false;
 
   unit_file() = default;
   unit_file(const unit_file&) = delete;
@@ -779,12 +786,32 @@ struct journal_entry {
   ino_t ino = 0;
   std::string shown;   // the name as the run gave it first
   held_file held;      // that file, held while the run is under way
+  // A name whose new contents wait beside it (see begin_run): the file that
+  // holds them (empty: none, the run has not written it or has deleted it),
+  // whether the run deleted the file, and the earlier file, which stays
+  // under the name until the run completes (earlier: one stood there when
+  // the run first wrote the name), held so that its identity stays sure.
+  bool staging = false;
+  std::string staged;
+  bool removed = false;
+  bool wrote = false;  // the run wrote or deleted the file (undo_run lists it)
+  bool earlier = false;
+  dev_t earlier_dev = 0;
+  ino_t earlier_ino = 0;
+  held_file earlier_held;
 };
 
 struct fio_state {
   // Declared before the units: a unit still open when the process ends gives
   // its file its name through the journal.
   bool journal_on = false;
+  // The run's new files take their names at its end (off in a servant,
+  // whose files its master reads while it goes, and for the files of the
+  // folders listed in shared_dirs).
+  bool staging = false;
+  bool names_at_once = false;  // write_under_names: no staging in this process
+  std::vector<std::string> shared_dirs;
+  mode_t new_mode = 0644;      // bits of a new file: 0666 less the umask
   std::vector<journal_entry> journal;
   std::vector<std::string> made_dirs;  // folders the run made, in order
   std::string start_dir;               // the folder the run worked in at its start
@@ -989,10 +1016,13 @@ bool input_matches(const struct stat& st, const std::string& canon) {
 // A temporary file beside the file abs (an absolute name), made and open:
 // its descriptor, or -1 (errno set) when none can be made there; path
 // receives its name.
-int temporary_beside(const std::filesystem::path& abs, std::string& path) {
+// kind tells what it holds: "new" contents of the file, or the "old" ones
+// kept aside (".<name>.trov-new-" or ".<name>.trov-old-" and six
+// characters), so that a later run knows what a killed run left.
+int temporary_beside(const std::filesystem::path& abs, std::string& path, std::string_view kind) {
   // Short enough for any file system's name limit, and showing whose it is.
   const std::string base = abs.filename().string().substr(0, 200);
-  std::string templ = (abs.parent_path() / ("." + base + ".trov-XXXXXX")).string();
+  std::string templ = (abs.parent_path() / ("." + base + ".trov-" + std::string(kind) + "-XXXXXX")).string();
   int fd;
   do {
     fd = ::mkostemp(templ.data(), O_CLOEXEC);
@@ -1017,7 +1047,7 @@ int open_temporary(const std::string& name, const struct stat& old, std::string&
   std::error_code ec;
   const std::filesystem::path abs = std::filesystem::absolute(std::filesystem::path(name), ec);
   if (ec || abs.filename().empty()) return -1;
-  const int fd = temporary_beside(abs, path);
+  const int fd = temporary_beside(abs, path, "new");
   if (fd < 0) return -1;
   take_rights(fd, old);
   target = abs.string();
@@ -1049,7 +1079,72 @@ journal_entry* entry_of(const std::string& target) {
   for (journal_entry& e : g.journal) {
     if (e.target == target) return &e;
   }
+  // The folder the run works in renamed under it: a name in it as it is
+  // now reached is the name the journal holds under the folder's old name.
+  if (g.journal.empty() || g.start_dir.empty()) return nullptr;
+  std::error_code ec;
+  const std::string here = std::filesystem::current_path(ec).string();
+  if (ec || here == g.start_dir || target.size() <= here.size() + 1 || target.compare(0, here.size(), here) != 0 ||
+      target[here.size()] != '/')
+    return nullptr;
+  const std::string was = g.start_dir + target.substr(here.size());
+  for (journal_entry& e : g.journal) {
+    if (e.target == was) return &e;
+  }
   return nullptr;
+}
+
+// The absolute name's folder is one whose files other processes of the run
+// read by name while it goes (a servant's work folder): its files take
+// their names at once.
+bool in_shared_dir(const std::string& target) {
+  if (g.shared_dirs.empty()) return false;
+  const std::string dir = std::filesystem::path(target).parent_path().string();
+  return std::find(g.shared_dirs.begin(), g.shared_dirs.end(), dir) != g.shared_dirs.end();
+}
+
+// The file under the absolute name target (a file of the run, not a report)
+// gets its new contents beside it, to take the name at the run's end.
+bool stages(const std::string& target) { return g.journal_on && g.staging && !in_shared_dir(target); }
+
+// The entry of a name whose new contents wait beside it, made when the run
+// first writes it: what stands under the name then is noted and held.
+journal_entry& staging_entry(const std::string& target, const std::string& shown) {
+  if (journal_entry* e = entry_of(target)) {
+    e->staging = true;
+    return *e;
+  }
+  journal_entry& e = g.journal.emplace_back();
+  e.target = target;
+  e.shown = shown;
+  e.staging = true;
+  struct stat st {};
+  if (e.earlier_held.hold(target, st) || ::lstat(target.c_str(), &st) == 0) {
+    e.earlier = true;
+    e.earlier_dev = st.st_dev;
+    e.earlier_ino = st.st_ino;
+  }
+  return e;
+}
+
+// The staged entry of target, or nullptr.
+journal_entry* staging_of(const std::string& target) {
+  journal_entry* e = entry_of(target);
+  return e != nullptr && e->staging ? e : nullptr;
+}
+
+// Something other than what stood there when the run first wrote the name
+// (or, where nothing stood, anything) now stands under a staged name: put
+// there by another hand.
+bool staged_name_changed(const journal_entry& e) {
+  struct stat st {};
+  if (::lstat(as_now(e.target).c_str(), &st) != 0) return false;
+  return !e.earlier || !is_file(st, e.earlier_dev, e.earlier_ino);
+}
+
+// The unit's file is no longer what the run holds under its name.
+void unstage(const unit_file& f) {
+  if (journal_entry* e = staging_of(f.target); e != nullptr && e->staged == f.path) e->staged.clear();
 }
 
 // The run's own file now stands under target (made there, or a temporary
@@ -1069,12 +1164,43 @@ void note_ours(const std::string& target, std::string backup, const std::string&
 }
 
 int give_name(unit_file& f) {
+  if (f.staged) {
+    // The new contents become what the run holds under the name; they take
+    // the name itself when the run completes.
+    if (!g.journal_on) return 0;
+    journal_entry& e = staging_entry(f.target, f.spec.name);
+    // Another hand has put something under the name meanwhile: the run's
+    // file is not to take its place.
+    if (staged_name_changed(e)) return err_changed_under_run;
+    if (f.named) return 0;
+    if (!e.staged.empty() && e.staged != f.path) ::unlink(as_now(e.staged).c_str());
+    e.staged = f.path;
+    e.removed = false;
+    e.wrote = true;
+    f.named = true;
+    return 0;
+  }
   const bool journal = g.journal_on && !f.spec.report;
   const std::string target = journal ? journal_name(f.target) : std::string();
   bool swapped = false;
   if (int e = take_name(f.path, f.target, journal && entry_of(target) == nullptr, swapped, f.target_dev, f.target_ino))
     return e;
-  if (journal) note_ours(target, swapped ? f.path : std::string(), f.spec.name);
+  std::string backup = swapped ? f.path : std::string();
+  if (swapped) {
+    // The earlier file now stands under the temporary's name: it goes under
+    // a name that says it holds the earlier contents.
+    std::string kept;
+    const int fd = temporary_beside(std::filesystem::path(target), kept, "old");
+    if (fd >= 0) {
+      ::close(fd);
+      if (::rename(f.path.c_str(), kept.c_str()) == 0) {
+        backup = kept;
+      } else {
+        ::unlink(kept.c_str());
+      }
+    }
+  }
+  if (journal) note_ours(target, std::move(backup), f.spec.name);
   return 0;
 }
 
@@ -1108,11 +1234,41 @@ int keep_before_change(unit_file& f) {
   f.keep_old_first = false;
   if (!g.journal_on || f.spec.report || f.canon.empty()) return 0;
   const std::string target = journal_name(f.canon);
+  if (stages(target) && (entry_of(target) == nullptr || staging_of(target) != nullptr)) {
+    // The earlier file stays under its name: the unit goes on in a copy of
+    // it, the run's new contents of the file.
+    struct stat old {};
+    if (::fstat(f.fd, &old) != 0) return errno;
+    std::string copy;
+    const int out = temporary_beside(std::filesystem::path(target), copy, "new");
+    if (out < 0) return errno;
+    take_rights(out, old);
+    if (const int err = copy_contents(f.path, out); err != 0) {
+      ::close(out);
+      ::unlink(copy.c_str());
+      return err;
+    }
+    struct stat now {};
+    ::fstat(out, &now);
+    ::close(f.fd);
+    f.fd = out;
+    f.path = copy;
+    f.target = target;
+    f.staged = true;
+    f.named = true;
+    f.dev = now.st_dev;
+    f.ino = now.st_ino;
+    journal_entry& e = staging_entry(target, f.spec.name);
+    e.staged = copy;
+    e.removed = false;
+    e.wrote = true;
+    return 0;
+  }
   if (entry_of(target) != nullptr) return 0;
   struct stat old {};
   if (::fstat(f.fd, &old) != 0) return errno;
   std::string backup;
-  const int out = temporary_beside(std::filesystem::path(target), backup);
+  const int out = temporary_beside(std::filesystem::path(target), backup, "old");
   if (out < 0) return errno;
   take_rights(out, old);
   int err = copy_contents(f.path, out);
@@ -1131,9 +1287,23 @@ int keep_before_change(unit_file& f) {
 
 // Deletes the file name (a regular file or a link): while a run is under way
 // a file that was there before it is moved aside into the journal instead.
-int remove_name(const std::string& name, bool report = false) {
+int remove_name(const std::string& name, bool report = false, bool under_name = false) {
   if (g.journal_on && !report) {
     const std::string target = journal_name(name);
+    if (!under_name && stages(target) && (entry_of(target) == nullptr || staging_of(target) != nullptr)) {
+      // The earlier file stays under its name until the run completes.
+      const journal_entry* e = entry_of(target);
+      const bool had = e != nullptr && !e->staged.empty();
+      struct stat st {};
+      const bool on_disk = ::lstat(target.c_str(), &st) == 0;
+      if (!had && (!on_disk || (e != nullptr && e->removed))) return ENOENT;
+      journal_entry& s = staging_entry(target, name);
+      if (had) ::unlink(as_now(s.staged).c_str());
+      s.staged.clear();
+      s.removed = s.earlier;
+      s.wrote = true;
+      return 0;
+    }
     if (journal_entry* e = entry_of(target)) {
       e->dev = 0;
       e->ino = 0;
@@ -1143,7 +1313,7 @@ int remove_name(const std::string& name, bool report = false) {
       std::string backup;
       int fd = -1;
       if (::lstat(target.c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) &&
-          (fd = temporary_beside(std::filesystem::path(target), backup)) >= 0) {
+          (fd = temporary_beside(std::filesystem::path(target), backup, "old")) >= 0) {
         ::close(fd);
         if (::rename(target.c_str(), backup.c_str()) == 0) {
           g.journal.push_back(journal_entry{target, backup, 0, 0, name});
@@ -1267,6 +1437,99 @@ int unformatted_record(int unit, unit_file& f, std::vector<std::byte>* payload) 
   return 0;
 }
 
+// The open of a file whose new contents wait beside it (see begin_run), at
+// the absolute name target; earlier: the status of what stands there, when
+// something does. Returns 0 (the unit's descriptor set), an error (its
+// message given), or -1: the file is opened as any other (an earlier file
+// that the run has not written, opened to be read or written in place; its
+// first change then goes to a copy, see keep_before_change).
+int open_staged(int unit, unit_file& f, const open_spec& spec, int flags, const std::string& cannot,
+                const std::string& target, const struct stat* earlier) {
+  const journal_entry* e = entry_of(target);
+  if (e != nullptr && !e->staging) return -1;
+  const std::string held = e != nullptr ? e->staged : std::string();
+  const bool removed = e != nullptr && e->removed && held.empty();
+  const bool visible = !held.empty() || (!removed && earlier != nullptr);
+  if (earlier != nullptr && !S_ISREG(earlier->st_mode) && held.empty()) return -1;
+  // What the run holds under the name, opened again.
+  auto reopen = [&]() {
+    int fd;
+    do {
+      fd = ::open(as_now(held).c_str(), flags & ~(O_CREAT | O_EXCL | O_TRUNC));
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+      const int err = errno;
+      return fail(unit, err, cannot + os_text(err));
+    }
+    f.fd = fd;
+    f.path = held;
+    f.named = true;
+    return 0;
+  };
+  // New contents, in a temporary beside the name: a new file's at once what
+  // the run holds under the name, a replacing one's from its close.
+  auto make = [&](const struct stat* rights) {
+    std::string path;
+    const int fd = temporary_beside(std::filesystem::path(target), path, "new");
+    if (fd < 0) {
+      const int err = errno;
+      return fail(unit, err, cannot + os_text(err));
+    }
+    if (rights != nullptr) {
+      take_rights(fd, *rights);
+    } else {
+      ::fchmod(fd, g.new_mode);
+    }
+    f.fd = fd;
+    f.path = path;
+    f.named = rights == nullptr;
+    return 0;
+  };
+  int r = 0;
+  switch (spec.status) {
+    case file_status::old:
+      if (held.empty()) return visible ? -1 : fail(unit, ENOENT, cannot + os_text(ENOENT));
+      r = reopen();
+      break;
+    case file_status::unknown:
+      if (!held.empty()) {
+        r = reopen();
+      } else if (visible) {
+        return -1;
+      } else {
+        r = make(nullptr);
+      }
+      break;
+    case file_status::new_file:
+      if (visible) return fail(unit, EEXIST, cannot + os_text(EEXIST));
+      r = make(nullptr);
+      break;
+    case file_status::replace:
+      if (!visible) {
+        r = make(nullptr);
+      } else if (!held.empty()) {
+        struct stat now {};
+        if (::stat(as_now(held).c_str(), &now) != 0) now.st_mode = S_IFREG | g.new_mode;
+        r = make(&now);
+      } else {
+        if (int c = check_replace(unit, spec, *earlier, cannot)) return c;
+        r = make(earlier);
+      }
+      break;
+    case file_status::scratch: return -1;
+  }
+  if (r != 0) return r;
+  f.staged = true;
+  f.target = target;
+  journal_entry& s = staging_entry(target, spec.name);
+  if (f.named && s.staged.empty()) {
+    s.staged = f.path;
+    s.removed = false;
+    s.wrote = true;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int open(int unit, const open_spec& spec) {
@@ -1336,66 +1599,75 @@ int open(int unit, const open_spec& spec) {
     const bool link = ::lstat(spec.name.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode);
     if (link && !on_disk && spec.status != file_status::old)
       return fail(unit, err_dangling_link, cannot + message_of(err_dangling_link));
-    bool via_temporary = false;
-    bool pipe_out = false;
-    switch (spec.status) {
-      case file_status::old: break;
-      case file_status::new_file: flags |= O_CREAT | O_EXCL; break;
-      case file_status::replace:
-        if (on_disk) {
-          if (int e = check_replace(unit, spec, st, cannot)) return e;
-          via_temporary = S_ISREG(st.st_mode);
-          // A pipe or device taken as it is is only written: opened for
-          // reading too, a pipe would take in its own output and never wait
-          // for the program that reads it.
-          if (!via_temporary) flags = (flags & ~O_ACCMODE) | O_WRONLY;
-          // A pipe is opened without waiting: with no reader the open fails.
-          pipe_out = S_ISFIFO(st.st_mode);
-          if (pipe_out) flags |= O_NONBLOCK;
-        } else {
-          flags |= O_CREAT | O_TRUNC;
-        }
-        break;
-      case file_status::unknown: flags |= O_CREAT; break;
-      case file_status::scratch: break;
+    // A file of the run: its new contents wait beside the name until the run completes.
+    int staged_open = -1;
+    if (!spec.report && g.staging && g.journal_on) {
+      const std::string target = journal_name(link && on_disk ? canon : spec.name);
+      if (stages(target)) staged_open = open_staged(unit, *f, spec, flags, cannot, target, on_disk ? &st : nullptr);
     }
-    int fd = -1;
-    if (via_temporary) {
-      // A symbolic link is replaced through: the new file takes its target's place.
-      fd = open_temporary(link ? canon : spec.name, st, f->path, f->target);
-      if (fd < 0) flags |= O_TRUNC;  // no temporary in that folder: overwritten in place
-      // The file found there, held: its identity is what the temporary
-      // may take the place of at the close.
-      struct stat found {};
-      if (fd >= 0 && f->target_held.hold(f->target, found) && S_ISREG(found.st_mode)) {
-        f->target_dev = found.st_dev;
-        f->target_ino = found.st_ino;
-      } else {
-        f->target_held.release();
-        f->target_dev = st.st_dev;
-        f->target_ino = st.st_ino;
+    if (staged_open > 0) return staged_open;
+    if (staged_open < 0) {
+      bool via_temporary = false;
+      bool pipe_out = false;
+      switch (spec.status) {
+        case file_status::old: break;
+        case file_status::new_file: flags |= O_CREAT | O_EXCL; break;
+        case file_status::replace:
+          if (on_disk) {
+            if (int e = check_replace(unit, spec, st, cannot)) return e;
+            via_temporary = S_ISREG(st.st_mode);
+            // A pipe or device taken as it is is only written: opened for
+            // reading too, a pipe would take in its own output and never wait
+            // for the program that reads it.
+            if (!via_temporary) flags = (flags & ~O_ACCMODE) | O_WRONLY;
+            // A pipe is opened without waiting: with no reader the open fails.
+            pipe_out = S_ISFIFO(st.st_mode);
+            if (pipe_out) flags |= O_NONBLOCK;
+          } else {
+            flags |= O_CREAT | O_TRUNC;
+          }
+          break;
+        case file_status::unknown: flags |= O_CREAT; break;
+        case file_status::scratch: break;
       }
-    }
-    if (fd < 0) {
-      // A pipe's reader may be starting as we open it: it is given a second
-      // (opening without waiting fails with ENXIO while no reader has it open).
-      for (int waited_ms = 0;; waited_ms += pipe_wait_step_ms) {
-        do {
-          fd = ::open(spec.name.c_str(), flags, 0666);
-        } while (fd < 0 && errno == EINTR);
-        if (fd >= 0 || !pipe_out || errno != ENXIO || waited_ms >= pipe_wait_ms) break;
-        ::usleep(pipe_wait_step_ms * 1000);
+      int fd = -1;
+      if (via_temporary) {
+        // A symbolic link is replaced through: the new file takes its target's place.
+        fd = open_temporary(link ? canon : spec.name, st, f->path, f->target);
+        if (fd < 0) flags |= O_TRUNC;  // no temporary in that folder: overwritten in place
+        // The file found there, held: its identity is what the temporary
+        // may take the place of at the close.
+        struct stat found {};
+        if (fd >= 0 && f->target_held.hold(f->target, found) && S_ISREG(found.st_mode)) {
+          f->target_dev = found.st_dev;
+          f->target_ino = found.st_ino;
+        } else {
+          f->target_held.release();
+          f->target_dev = st.st_dev;
+          f->target_ino = st.st_ino;
+        }
       }
       if (fd < 0) {
-        int e = errno;
-        if (pipe_out && e == ENXIO) return fail(unit, e, cannot + "no program reads from this pipe");
-        return fail(unit, e, cannot + os_text(e));
+        // A pipe's reader may be starting as we open it: it is given a second
+        // (opening without waiting fails with ENXIO while no reader has it open).
+        for (int waited_ms = 0;; waited_ms += pipe_wait_step_ms) {
+          do {
+            fd = ::open(spec.name.c_str(), flags, 0666);
+          } while (fd < 0 && errno == EINTR);
+          if (fd >= 0 || !pipe_out || errno != ENXIO || waited_ms >= pipe_wait_ms) break;
+          ::usleep(pipe_wait_step_ms * 1000);
+        }
+        if (fd < 0) {
+          int e = errno;
+          if (pipe_out && e == ENXIO) return fail(unit, e, cannot + "no program reads from this pipe");
+          return fail(unit, e, cannot + os_text(e));
+        }
+        f->path = spec.name;
+        f->made_here = !on_disk && (flags & O_CREAT) != 0;
+        if (pipe_out) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
       }
-      f->path = spec.name;
-      f->made_here = !on_disk && (flags & O_CREAT) != 0;
-      if (pipe_out) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+      f->fd = fd;
     }
-    f->fd = fd;
   }
 
   struct stat st {};
@@ -1426,7 +1698,7 @@ int open(int unit, const open_spec& spec) {
   if (!scratch) f->canon = canonical_of(spec.name);
   // What this run makes is its own: it may read it back and write it again.
   const bool makes = spec.status == file_status::new_file || spec.status == file_status::replace ||
-                     f->made_here;
+                     f->made_here || f->staged;
   if (!scratch && makes && S_ISREG(st.st_mode) &&
       std::find(g.made.begin(), g.made.end(), f->canon) == g.made.end())
     g.made.push_back(f->canon);
@@ -1474,7 +1746,14 @@ int finish(int unit, bool delete_file, bool discard) {
       err = give_name(*f);
       if (err != 0) what = "Cannot replace file";
     }
-    if (drop || err != 0) drop_written(*f, f->path);
+    if (drop || err != 0) {
+      drop_written(*f, f->path);
+      if (f->staged && f->named && !(delete_file && !discard)) unstage(*f);
+      // A trial write's new file leaves nothing to list.
+      if (f->staged && discard) {
+        if (journal_entry* e = staging_of(f->target); e != nullptr && !e->earlier && e->staged.empty()) e->wrote = false;
+      }
+    }
     if (delete_file && !discard && !not_regular(f->target)) {
       if (const int e = remove_name(f->target, f->spec.report); e != 0 && err == 0) {
         err = e;
@@ -1538,6 +1817,12 @@ bool passes_through(int unit) {
 
 bool exists(std::string_view name) {
   if (name.empty()) return false;
+  if (g.staging && !g.journal.empty()) {
+    if (const journal_entry* e = staging_of(journal_name(std::string(name)))) {
+      if (!e->staged.empty()) return true;
+      if (e->removed) return false;
+    }
+  }
   struct stat st {};
   return ::stat(std::string(name).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
@@ -1552,6 +1837,20 @@ std::optional<int> unit_of(std::string_view name) {
     if ((on_disk && f->dev == st.st_dev && f->ino == st.st_ino) || f->canon == canon) return u;
   }
   return std::nullopt;
+}
+
+std::string path_now(std::string_view name) {
+  if (g.staging && !g.journal.empty() && !name.empty()) {
+    if (const journal_entry* e = staging_of(journal_name(std::string(name))); e != nullptr && !e->staged.empty())
+      return as_now(e->staged);
+  }
+  return std::string(name);
+}
+
+std::optional<std::string> path_of(int unit) {
+  const unit_file* f = lookup(unit);
+  if (f == nullptr || f->canon.empty()) return std::nullopt;
+  return f->staged ? as_now(f->path) : f->path;
 }
 
 bool name_into(int unit, std::string& name) {
@@ -1983,8 +2282,10 @@ int flush(int unit) {
   if (!f.target.empty()) {
     // What was written is wanted on disk now: the new file takes the name.
     if (int e = give_name(f)) return os_fail(unit, e, "Cannot replace file", f);
-    f.path = f.target;
-    f.target.clear();
+    if (!f.staged) {
+      f.path = f.target;
+      f.target.clear();
+    }
   }
   return 0;
 }
@@ -2015,6 +2316,10 @@ int seek_end(int unit) {
 
 void begin_run() {
   g.journal_on = true;
+  g.staging = !g.names_at_once;
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  g.new_mode = 0666 & ~mask;
   std::error_code ec;
   g.start_dir = std::filesystem::current_path(ec).string();
 }
@@ -2025,8 +2330,9 @@ int changed_under_run(std::string_view name, bool must_exist) {
   struct stat now {};
   // A unit writing it under a temporary: the file under the name is still
   // the one it found there.
+  if (const journal_entry* e = staging_of(target)) return staged_name_changed(*e) ? err_changed_under_run : 0;
   for (const auto& [u, f] : g.units) {
-    if (f->target.empty() || journal_name(f->target) != target) continue;
+    if (f->staged || f->target.empty() || journal_name(f->target) != target) continue;
     if (::lstat(target.c_str(), &now) != 0) return must_exist && errno == ENOENT ? err_changed_under_run : 0;
     return is_file(now, f->target_dev, f->target_ino) ? 0 : err_changed_under_run;
   }
@@ -2038,6 +2344,23 @@ int changed_under_run(std::string_view name, bool must_exist) {
 }
 
 bool run_begun() { return g.journal_on; }
+
+void write_under_names() {
+  g.names_at_once = true;
+  g.staging = false;
+}
+
+void note_shared_folder(std::string_view path) {
+  if (path.empty()) return;
+  std::error_code ec;
+  std::filesystem::path dir = std::filesystem::absolute(std::filesystem::path(std::string(path)), ec);
+  if (ec) return;
+  dir = std::filesystem::weakly_canonical(dir, ec);
+  if (ec) return;
+  std::string d = dir.string();
+  while (d.size() > 1 && d.back() == '/') d.pop_back();
+  if (std::find(g.shared_dirs.begin(), g.shared_dirs.end(), d) == g.shared_dirs.end()) g.shared_dirs.push_back(d);
+}
 
 void note_made_directory(std::string_view path) {
   if (g.journal_on && !path.empty()) g.made_dirs.push_back(journal_name(std::string(path)));
@@ -2053,9 +2376,48 @@ int note_external(std::string_view name) {
     return 0;
   }
   // The first time: a file standing there is moved aside, as a deletion moves it.
-  if (remove_name(shown) == 0 && entry_of(target) != nullptr) return 0;
+  if (remove_name(shown, false, true) == 0 && entry_of(target) != nullptr) return 0;
   g.journal.push_back(journal_entry{target, std::string(), 0, 0, shown});
   return 0;
+}
+
+int stage_external(std::string_view name, std::string& write_to) {
+  write_to.assign(name);
+  if (!g.journal_on || name.empty()) return 0;
+  const std::string shown(name);
+  const std::string target = journal_name(shown);
+  if (!stages(target) || (entry_of(target) != nullptr && staging_of(target) == nullptr)) return note_external(name);
+  if (staged_name_changed(staging_entry(target, shown))) return err_changed_under_run;
+  std::string path;
+  const int fd = temporary_beside(std::filesystem::path(target), path, "new");
+  if (fd < 0) return errno;
+  ::close(fd);
+  write_to = path;
+  return 0;
+}
+
+void external_written(std::string_view name, const std::string& written, bool complete) {
+  if (!g.journal_on || name.empty()) return;
+  const std::string shown(name);
+  const std::string target = journal_name(shown);
+  journal_entry* e = staging_of(target);
+  if (e == nullptr || written == shown) {
+    note_external(name);
+    return;
+  }
+  if (!complete) {
+    ::unlink(written.c_str());
+    return;
+  }
+  if (!e->staged.empty() && e->staged != written) ::unlink(as_now(e->staged).c_str());
+  e->staged = written;
+  e->wrote = true;
+  e->removed = false;
+}
+
+int remove(std::string_view name) {
+  if (name.empty()) return ENOENT;
+  return remove_name(std::string(name));
 }
 
 void keep_after_failure(int unit) {
@@ -2063,6 +2425,24 @@ void keep_after_failure(int unit) {
   if (f == nullptr || f->spec.report) return;
   f->spec.report = true;
   f->keep_old_first = false;
+  if (f->staged) {
+    // A report takes its name at once: the unit writes it there from now on.
+    const std::string target = as_now(f->target);
+    if (f->flush_writes() == 0) {
+      const std::string path = as_now(f->path);
+      struct stat st {};
+      const bool there = ::lstat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+      if (there && ::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
+        ::unlink(path.c_str());
+      } else if (::rename(path.c_str(), target.c_str()) != 0) {
+        return;  // it stays one of the run's files
+      }
+      f->path = target;
+      f->target.clear();
+      f->staged = false;
+      f->named = false;
+    }
+  }
   // What the journal holds of the file already stays as the run left it.
   if (f->canon.empty()) return;
   const std::string target = journal_name(f->target.empty() ? f->canon : f->target);
@@ -2074,14 +2454,57 @@ void keep_after_failure(int unit) {
   }
 }
 
-void commit_run() {
+std::vector<undone_file> commit_run() {
+  std::vector<undone_file> not_named;
+  // Units still open keep what they wrote.
+  for (auto& [u, f] : g.units) {
+    if (f->staged && !f->named && f->flush_writes() == 0) give_name(*f);
+  }
+  // The new contents take their names, in the order the run first wrote
+  // them; what the run deleted goes. Nothing is put over what another
+  // hand put under a name meanwhile: those new contents stay beside it.
   for (const journal_entry& e : g.journal) {
     if (!e.backup.empty()) ::unlink(e.backup.c_str());
+    if (!e.staging) continue;
+    const std::string target = as_now(e.target);
+    struct stat st {};
+    const bool there = ::lstat(target.c_str(), &st) == 0;
+    const bool earlier_there = there && e.earlier && is_file(st, e.earlier_dev, e.earlier_ino);
+    if (e.staged.empty()) {
+      if (e.removed && earlier_there) ::unlink(target.c_str());
+      continue;
+    }
+    const std::string staged = as_now(e.staged);
+    int err = 0;
+    if (there && !earlier_there) {
+      err = EEXIST;
+    } else if (earlier_there) {
+      // Swapped, the earlier file then removed: a rename over it would
+      // make the file system write the new file's data out at once.
+      if (::renameat2(AT_FDCWD, staged.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
+        ::unlink(staged.c_str());
+      } else if (::rename(staged.c_str(), target.c_str()) != 0) {
+        err = errno;
+      }
+    } else if (::renameat2(AT_FDCWD, staged.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {
+      err = errno;
+    }
+    if (err != 0) not_named.push_back(undone_file{e.shown, false, err, std::string(), shown_now(staged)});
+  }
+  // Units still open now write the files under their names.
+  for (auto& [u, f] : g.units) {
+    if (!f->staged) continue;
+    f->path = as_now(f->target);
+    f->target.clear();
+    f->staged = false;
+    f->named = false;
   }
   g.journal.clear();
   g.made_dirs.clear();
   g.stranded.clear();
   g.journal_on = false;
+  g.staging = false;
+  return not_named;
 }
 
 std::vector<undone_file> undo_run() {
@@ -2101,7 +2524,11 @@ std::vector<undone_file> undo_run() {
     ::close(f->fd);
     f->fd = -1;
     const std::size_t stranded = g.stranded.size();
-    if (!f->target.empty()) {
+    if (f->staged) {
+      // What the run holds under the name goes with the journal below.
+      if (!f->named) drop_written(*f, f->path);
+      abandoned.push_back(f->target);
+    } else if (!f->target.empty()) {
       drop_written(*f, f->path);
       if (entry_of(journal_name(f->target)) == nullptr && g.stranded.size() == stranded)
         undone.push_back(undone_file{f->spec.name, true});
@@ -2114,10 +2541,37 @@ std::vector<undone_file> undo_run() {
   // Listed: the names whose files this changed.
   std::vector<bool> acted(g.journal.size(), false);
   std::vector<int> failed(g.journal.size(), 0);  // errno of a file not put back or not removed
+  std::vector<std::string> left(g.journal.size());  // new contents that could not be removed
   for (std::size_t k = g.journal.size(); k-- > 0;) {
     const journal_entry& e = g.journal[k];
+    if (e.staging) {
+      // The earlier file never left its name: the new contents go.
+      acted[k] = e.wrote || std::find(abandoned.begin(), abandoned.end(), e.target) != abandoned.end();
+      const std::string staged = e.staged.empty() ? std::string() : as_now(e.staged);
+      if (!staged.empty() && ::unlink(staged.c_str()) != 0) {
+        // Not there because its folder is gone (renamed or removed): the new
+        // contents may still stand in the folder wherever it is now.
+        const int err = errno;
+        struct stat st {};
+        const std::string dir = std::filesystem::path(staged).parent_path().string();
+        if (err != ENOENT || (!dir.empty() && ::stat(dir.c_str(), &st) != 0)) {
+          failed[k] = err;
+          left[k] = shown_now(staged);
+        }
+      }
+      continue;
+    }
     const std::string target = as_now(e.target);
     const std::string backup = as_now(e.backup);
+    // A file the run made in a folder it made that cannot be removed (its
+    // own folder made read-only): it stays, so that the folder keeps what
+    // shows it to be the run's (a servant's work folder's marker), for the
+    // next run to tidy.
+    if (e.backup.empty() && std::find(g.made_dirs.begin(), g.made_dirs.end(),
+                                      std::filesystem::path(e.target).parent_path().string()) != g.made_dirs.end()) {
+      const std::string above = std::filesystem::path(target).parent_path().parent_path().string();
+      if (!above.empty() && ::access(above.c_str(), W_OK) != 0) continue;
+    }
     struct stat st {};
     const bool there = ::lstat(target.c_str(), &st) == 0;
     const int lost = there ? 0 : errno;
@@ -2147,6 +2601,12 @@ std::vector<undone_file> undo_run() {
   }
   for (std::size_t k = 0; k < g.journal.size(); ++k) {
     const journal_entry& e = g.journal[k];
+    if (e.staging) {
+      if (!acted[k]) continue;
+      undone.push_back(failed[k] == 0 ? undone_file{e.shown, e.earlier}
+                                      : undone_file{e.shown, e.earlier, failed[k], std::string(), left[k]});
+      continue;
+    }
     if (acted[k]) undone.push_back(undone_file{e.shown, !e.backup.empty()});
     if (failed[k] != 0) undone.push_back(undone_file{e.shown, false, failed[k], shown_now(as_now(e.backup))});
   }
@@ -2156,8 +2616,28 @@ std::vector<undone_file> undo_run() {
   g.journal.clear();
   g.made_dirs.clear();
   g.journal_on = false;
+  g.staging = false;
   return undone;
 }
+
+namespace {
+
+// The temporary (by its own name, made unique by its random characters) is
+// one of this run's.
+bool own_temporary(const std::string& leaf) {
+  auto is = [&](const std::string& path) {
+    return !path.empty() && std::filesystem::path(path).filename().string() == leaf;
+  };
+  for (const journal_entry& e : g.journal) {
+    if (is(e.staged) || is(e.backup)) return true;
+  }
+  for (const auto& [u, f] : g.units) {
+    if (is(f->path)) return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 std::vector<leftover_temporary> leftover_temporaries(std::string_view name, std::string_view stem) {
   std::vector<leftover_temporary> found;
@@ -2165,29 +2645,58 @@ std::vector<leftover_temporary> leftover_temporaries(std::string_view name, std:
   const std::string leaf = given.filename().string();
   if (leaf.empty()) return found;
   const std::string stem_leaf = stem.empty() ? std::string() : std::filesystem::path(std::string(stem)).filename().string();
-  constexpr std::string_view mark = ".trov-";
   constexpr std::size_t random = 6;
   const std::filesystem::path dir = given.parent_path();
   std::error_code ec;
   for (std::filesystem::directory_iterator it(dir.empty() ? std::filesystem::path(".") : dir, ec), end;
        !ec && it != end; it.increment(ec)) {
     const std::string entry = it->path().filename().string();
-    if (entry.size() < 1 + mark.size() + random + 1 || entry.front() != '.') continue;
-    const std::size_t at = entry.size() - random - mark.size();
-    if (std::string_view(entry).substr(at, mark.size()) != mark) continue;
-    const std::string owner = entry.substr(1, at - 1);
+    if (entry.size() < 2 + random || entry.front() != '.') continue;
+    const std::string_view body = std::string_view(entry).substr(0, entry.size() - random);
+    leftover_kind kind;
+    std::size_t mark;
+    if (body.ends_with(".trov-new-")) {
+      kind = leftover_kind::new_contents;
+      mark = 10;
+    } else if (body.ends_with(".trov-old-")) {
+      kind = leftover_kind::kept_earlier;
+      mark = 10;
+    } else if (body.ends_with(".trov-")) {
+      kind = leftover_kind::either;
+      mark = 6;
+    } else {
+      continue;
+    }
+    if (body.size() < 2 + mark) continue;
+    const std::string owner(body.substr(1, body.size() - mark - 1));
     // The journal cuts a long name to 200 characters.
     const bool named = owner == leaf.substr(0, 200);
-    const bool companion = !stem_leaf.empty() && owner.size() > stem_leaf.size() + 1 &&
-                           owner.starts_with(stem_leaf + ".") && owner.find('/') == std::string::npos;
+    const bool companion = !stem_leaf.empty() && owner.size() > stem_leaf.size() + 1 && owner.starts_with(stem_leaf) &&
+                           (owner[stem_leaf.size()] == '.' || owner[stem_leaf.size()] == '-') &&
+                           owner.find('/') == std::string::npos;
     if (!named && !companion) continue;
+    if (own_temporary(entry)) continue;  // this run's own
     std::error_code ignored;
     if (it->symlink_status(ignored).type() != std::filesystem::file_type::regular) continue;
-    found.push_back({(dir / entry).string(), named ? given.string() : (dir / owner).string()});
+    found.push_back({(dir / entry).string(), named ? given.string() : (dir / owner).string(), kind});
   }
   std::sort(found.begin(), found.end(),
             [](const leftover_temporary& a, const leftover_temporary& b) { return a.temporary < b.temporary; });
   return found;
+}
+
+int tidy_leftover(const leftover_temporary& left) {
+  switch (left.kind) {
+    case leftover_kind::new_contents: return ::unlink(left.temporary.c_str()) == 0 || errno == ENOENT ? 0 : errno;
+    case leftover_kind::kept_earlier: {
+      // Over what the killed run put under the name, never over anything else.
+      struct stat st {};
+      if (::lstat(left.file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return EEXIST;
+      return ::rename(left.temporary.c_str(), left.file.c_str()) == 0 ? 0 : errno;
+    }
+    case leftover_kind::either: return 0;
+  }
+  return 0;
 }
 
 void close_all() {
@@ -2198,7 +2707,7 @@ void close_all() {
 
 void reset() {
   close_all();
-  commit_run();
+  (void)commit_run();
   g = fio_state{};
   g_map_reads = true;
 }

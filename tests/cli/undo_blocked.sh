@@ -56,13 +56,13 @@ steps = 2 4 6 ;"
     [ -n "$kept" ] && [ -f "$kept" ] || fail "$name: $f: no file named for its earlier contents"$'\n'"$out"
     [ "$(md5sum < "$kept")" = "${before[$f]}" ] || fail "$name: $f: '$kept' does not hold its earlier contents"
   done
-  for f in .*.trov-?????? *.lock; do
+  for f in .*.trov-* *.lock; do
     [ -e "$f" ] || continue
     has_unfolded "$out" "$dir/$f" "$name: $f left and not named"
   done
   # Any other file the second run made and left (its work files, its
   # terminal-answers and assertion-failure files) is named as not removed.
-  for f in $(ls -A | grep -vxF "$was" | grep -vE '^\..*\.trov-......$|\.lock$'); do
+  for f in $(ls -A | grep -vxF "$was" | grep -vE '^\..*\.trov-|\.lock$'); do
     has "$out" "    $f  (NOT removed: " "$name: $f left and not named"
   done
   [ "$(md5sum tiny.har r.cmf)" = "$inputs" ] || fail "$name: inputs changed"
