@@ -29,7 +29,7 @@ source "$(dirname "$0")/lib/common.bash"
 same="$(cd "$(dirname "$0")" && pwd)/lib/same_results.py"
 examples="$tests/../examples/trov"
 vocab="$tests/../models/trov/data-vocabulary.json"
-mkdir "$work/base" && "$tools/mkdb" --seed 2 --size 20,12,10 "$vocab" "$work/base" >/dev/null || fail "mkdb failed"
+mkdir "$work/base" && "$tools/mkdb" --seed 2 --size 10,6,8 "$vocab" "$work/base" >/dev/null || fail "mkdb failed"
 # The program and its Auxiliary files where an ordinary user may run them.
 chmod 755 "$work"
 mkdir -m 755 "$work/bin" && cp "$trov" "$trov.axs" "$trov.axt" "$work/bin/" || fail "cannot copy the program"

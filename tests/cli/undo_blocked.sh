@@ -1,7 +1,8 @@
 #!/bin/bash
-# A run that does not complete and cannot put its files back never loses
-# what they held: the earlier contents stay under the temporary names they
-# were moved to, and the last lines name each one, file by file. Two ways in
+# A run that does not complete and cannot tidy up never loses what its
+# files held: the earlier contents stay under their names (or, where they
+# were moved aside, under the temporary names the last lines give), and the
+# new contents that cannot be removed are named, file by file. Two ways in
 # which the undo is blocked, each following a good run of the same names
 # (lib/signal_midway.py holds the second run half-way meanwhile):
 # - the folder made read-only under the run (its permission bits taken
