@@ -85,7 +85,8 @@ struct open_spec {
 // fails with err_not_regular; a directory gives EISDIR. An existing regular
 // file that may not be written is refused (EACCES), never deleted. Its new
 // contents go to a temporary file in the same folder, which takes the file's
-// name when the unit is closed (or flushed): a run that stops half-way leaves
+// name when the unit is closed (or flushed), or, while a run is under way,
+// when the run completes (see begin_run): a run that stops half-way leaves
 // the old file whole. (Where no temporary file can be made in that folder, the file is
 // overwritten in place, as a writable file in a read-only folder must be.)
 // The new file takes the old file's owner and group where the system allows
@@ -266,7 +267,9 @@ std::optional<std::int64_t> position(int unit);  // 1-based position of the next
 int rewind(int unit);
 int backspace(int unit);
 // Flushing a unit that is not open does nothing. Flushing a file being
-// replaced also gives it its name at once: the old file goes then.
+// replaced also gives it its name at once: the old file goes then (while a
+// run is under way: what the unit wrote becomes what the run holds under
+// the name, which it takes when the run completes).
 int flush(int unit);
 int end_file(int unit);
 int seek_end(int unit);
