@@ -328,6 +328,8 @@ void end_of_run(std::string& status) {
         kr_output::kr_to_out("t", 0, "   ", kr_output::literal_text(f.name), "  (", why, "): they are in");
         kr_output::kr_to_out("t", 0, "     '", kr_output::literal_text(f.left), "'");
       }
+      // Not every result stands under its name: the run ends as an error.
+      status = "E-Files of the run could not take their names";
     }
   }
   // The files are final: another run may write them now.
