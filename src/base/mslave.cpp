@@ -49,6 +49,8 @@ void make_servant_work_directory(std::int32_t k, std::string& why, termination::
       return;
     }
     fio::note_made_directory(dir.string());
+    // The servant reads what its master writes there while the run goes.
+    fio::note_shared_folder(dir.string());
     const fs::path marker = dir / work_directory_marker;
     fio::note_external(marker.string());
     std::FILE* f = std::fopen(marker.c_str(), "w");
@@ -63,6 +65,7 @@ void make_servant_work_directory(std::int32_t k, std::string& why, termination::
     return;
   }
   if (own_directory(dir)) {
+    fio::note_shared_folder(dir.string());
     g.workdirinuse[static_cast<std::size_t>(k - 1)] = true;
     return;
   }

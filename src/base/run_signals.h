@@ -5,7 +5,11 @@
 // its files are undone as after any error. SIGXFSZ is ignored: a write past
 // a file-size limit then fails and is reported as a write error. A second
 // signal before the run has stopped for the first (a long computation
-// enters no routine) ends the process at once, as without the handler.
+// enters no routine) ends the process at once, as without the handler,
+// unless it comes from the first one's sender within two seconds (`timeout`
+// signals the program and then its process group; Ctrl-C pressed twice).
+// Once the stop has begun, further signals are only noted: nothing cuts
+// the putting back of the run's files short.
 #pragma once
 
 #include <string>

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cctype>
 #include <filesystem>
 #include <system_error>
@@ -13,6 +14,7 @@
 #include "base/fixed_text.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
+#include "base/mslave.h"
 #include "cmdfile/cmf_root.h"
 #include "cmdfile/statement_access.h"
 #include "fileio/fio.h"
@@ -216,6 +218,8 @@ bool clash(use a, use b) {
   return false;  // reads or either, twice: two inputs, or one data file's two names
 }
 
+void tidy_after_killed_run(const std::vector<named_file>& files, const std::string& work_root);
+
 }  // namespace
 
 std::vector<named_file> named_files(const krcm::cmf_store& cm, bool cmrtok, std::string_view root,
@@ -372,26 +376,103 @@ void check_file_clashes(const krcm::cmf_store& cm, termination::status_ref errme
     lock_written_file(f.name, errmes);
     if (errmes.is_error()) return;
   }
-  // The temporaries a killed run left beside these files (and beside the
-  // companions of the Solution file) hold what the run could not put back:
-  // the user is told of them, and they stay.
+  tidy_after_killed_run(files, cmrtok ? std::string(root) : std::string());
+}
+
+namespace {
+
+// Another run's lock file stands in the folder of file whose locked name is
+// longer than stem and begins file's name: the leftovers of file are then
+// that run's (the companions of "r-2.sl4" begin as those of "r" do), not
+// this run's to tidy.
+bool another_runs_name(const std::string& file, const std::string& stem) {
+  namespace fs = std::filesystem;
+  const fs::path path(file);
+  const std::string leaf = path.filename().string();
+  const std::string stem_leaf = fs::path(stem).filename().string();
+  std::error_code ec;
+  const fs::path dir = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    if (!name.ends_with(".lock")) continue;
+    name.resize(name.size() - 5);
+    if (name.ends_with(".work")) name.resize(name.size() - 5);
+    if (name.size() > stem_leaf.size() && leaf.starts_with(name) && name != leaf) {
+      const std::string_view tail = std::string_view(name).substr(stem_leaf.size());
+      if (!tail.empty() && (tail.front() == '-' || tail.front() == '.')) return true;
+    }
+  }
+  return false;
+}
+
+// What a run that was killed outright left of the files this run writes,
+// now that this run holds their locks and before it writes anything: new
+// contents that never took their names go (the names still hold what stood
+// there before that run), earlier contents kept aside take their names
+// back, and its servants' work folders go; each is said. A temporary of an
+// earlier release of the program, which may hold either, is named and left.
+void tidy_after_killed_run(const std::vector<named_file>& files, const std::string& work_root) {
+  using kr_output::kr_to_out;
+  using kr_output::literal_text;
   std::vector<std::string> seen;
+  auto tidy = [&](const std::string& name, const std::string& stem) {
+    for (const fio::leftover_temporary& left : fio::leftover_temporaries(name, stem)) {
+      if (std::find(seen.begin(), seen.end(), left.temporary) != seen.end()) continue;
+      seen.push_back(left.temporary);
+      if (left.kind == fio::leftover_kind::either) {
+        kr_to_out("t", 0, "\\\\n %% A file left by an earlier run that was killed: '", literal_text(left.temporary), "'");
+        kr_to_out("t", 0, "   beside '", literal_text(left.file),
+                  "': it holds what that file held before that run, or what the run had");
+        kr_output::kr_to_out_1("t", 0, "   written of it. This run leaves it as it is: remove it when it is not needed.");
+        continue;
+      }
+      if (left.file != name && another_runs_name(left.file, stem)) continue;
+      const int err = fio::tidy_leftover(left);
+      const bool earlier = left.kind == fio::leftover_kind::kept_earlier;
+      kr_to_out("t", 0, "\\\\n %% Left by an earlier run that was killed: '", literal_text(left.temporary), "'");
+      if (err == 0) {
+        kr_to_out("t", 0, earlier ? "   (what '" : "   (what that run had written of '", literal_text(left.file),
+                  earlier ? "' held before that run): put back under its name."
+                          : "', which never took its name): removed.");
+      } else {
+        kr_to_out("t", 0, earlier ? "   (what '" : "   (what that run had written of '", literal_text(left.file),
+                  earlier ? "' held before that run) could not be put back (" : "') could not be removed (",
+                  literal_text(std::strerror(err)), "): it stays.");
+      }
+    }
+  };
   for (const named_file& f : files) {
+    if (f.how == use::reads) continue;
+    // A file the run may write (a data file of the model): its lock is
+    // taken first where a killed run left something beside it, and nothing
+    // is tidied while another live run holds it.
+    if (f.how == use::either && (fio::leftover_temporaries(f.name).empty() ||
+                                 run_lock::take_file(f.name) != run_lock::outcome::taken))
+      continue;
     std::string stem;
     if (f.solution && f.name.size() > sln_suffix_width && f.name.find('.') != std::string::npos) {
       stem = f.name.substr(0, f.name.rfind('.'));
     }
-    for (const fio::leftover_temporary& left : fio::leftover_temporaries(f.name, stem)) {
-      if (std::find(seen.begin(), seen.end(), left.temporary) != seen.end()) continue;
-      seen.push_back(left.temporary);
-      kr_output::kr_to_out("t", 0, "\\\\n %% A file left by an earlier run that was killed: '",
-                           kr_output::literal_text(left.temporary), "'");
-      kr_output::kr_to_out("t", 0, "   beside '", kr_output::literal_text(left.file),
-                           "': it holds what that file held before that run, or what the run had");
-      kr_output::kr_to_out_1("t", 0, "   written of it. This run leaves it as it is: remove it when it is not needed.");
+    tidy(f.name, stem);
+    if (stem.empty()) continue;
+    // The servants' work folders beside the run's folder, named after the Solution file.
+    namespace fs = std::filesystem;
+    for (int k = 1; k <= 3; ++k) {
+      const fs::path dir(fs::path(stem).filename().string() + "-ms" + std::to_string(k));
+      std::error_code ec;
+      if (fs::symlink_status(dir, ec).type() != fs::file_type::directory ||
+          fs::symlink_status(dir / mslave::work_directory_marker, ec).type() != fs::file_type::regular)
+        continue;
+      fs::remove_all(dir, ec);
+      kr_to_out("t", 0, "\\\\n %% Left by an earlier run that was killed: its servant's work folder '",
+                literal_text(dir.string()), "'");
+      kr_to_out("t", 0, ec ? "   could not be removed (" + literal_text(ec.message()) + "): it stays." : std::string("   (removed)."));
     }
   }
+  if (!work_root.empty()) tidy(work_root + ".work", work_root);
 }
+
+}  // namespace
 
 void lock_written_file(std::string_view file, termination::status_ref errmes) {
   const run_lock::outcome o = run_lock::take_file(file);

@@ -85,7 +85,8 @@ struct open_spec {
 // fails with err_not_regular; a directory gives EISDIR. An existing regular
 // file that may not be written is refused (EACCES), never deleted. Its new
 // contents go to a temporary file in the same folder, which takes the file's
-// name when the unit is closed (or flushed): a run that stops half-way leaves
+// name when the unit is closed (or flushed), or, while a run is under way,
+// when the run completes (see begin_run): a run that stops half-way leaves
 // the old file whole. (Where no temporary file can be made in that folder, the file is
 // overwritten in place, as a writable file in a read-only folder must be.)
 // The new file takes the old file's owner and group where the system allows
@@ -266,15 +267,30 @@ std::optional<std::int64_t> position(int unit);  // 1-based position of the next
 int rewind(int unit);
 int backspace(int unit);
 // Flushing a unit that is not open does nothing. Flushing a file being
-// replaced also gives it its name at once: the old file goes then.
+// replaced also gives it its name at once: the old file goes then (while a
+// run is under way: what the unit wrote becomes what the run holds under
+// the name, which it takes when the run completes).
 int flush(int unit);
 int end_file(int unit);
 int seek_end(int unit);
 
+// The run's files take their names at its end. After begin_run, a file
+// that a unit makes, replaces or changes in place is written beside its
+// name, in a temporary (".<name>.trov-new-" and six characters), and a file
+// it deletes stays: until the run completes, the name holds what stood
+// there before the run (or nothing), whatever ends the run (a kill, a power
+// cut), and a file that the run made is either absent or complete. Every
+// open, inquiry and deletion by name reaches the run's new contents
+// meanwhile (path_now gives them to a caller that reads the file by other
+// means); commit_run gives them their names. Not so for reports, for the
+// files of a folder whose files other processes of the run read while it
+// goes (note_shared_folder), and after write_under_names: those are written
+// under their names, journalled as below.
+//
 // The run's journal. After begin_run, every file that a unit makes,
 // replaces (its temporary taking the name), changes in place or deletes is
 // journalled under its name, once: the file that stood there before keeps
-// its contents on disk under a temporary name beside it (".<name>.trov-"
+// its contents on disk under a temporary name beside it (".<name>.trov-old-"
 // and six characters), and the file the run put there is known. The end of
 // the run then either commits (commit_run: the earlier contents go, the
 // run's files stay) or undoes (undo_run: every unit still writing is closed
@@ -297,10 +313,20 @@ void note_made_directory(std::string_view path);
 // Gives err_changed_under_run (and notes nothing) when the run's file of
 // that name was replaced by another hand (see changed_under_run), else 0.
 int note_external(std::string_view name);
+// The same for a file whose new contents are to wait beside its name until
+// the run completes: write_to receives where to write them (a temporary, or
+// the name itself where the file is written under its name, note_external
+// then called); external_written tells that they are written (complete) or
+// not (they go). stage_external returns 0, err_changed_under_run or the
+// errno of a temporary that cannot be made.
+int stage_external(std::string_view name, std::string& write_to);
+void external_written(std::string_view name, const std::string& written, bool complete);
+// Deletes the file name as closing a unit on it with delete_file would
+// (while a run is under way, through the journal). Returns 0 or errno.
+int remove(std::string_view name);
 // The unit's file is a report of the run from now on (what the journal
 // holds of it is dropped: the file stays as the run leaves it).
 void keep_after_failure(int unit);
-void commit_run();
 struct undone_file {
   std::string name;  // as the run named it first
   bool kept_earlier = false;  // an earlier file stands under the name again
@@ -317,19 +343,46 @@ struct undone_file {
 // The files whose writing undo_run undid, in the order the run first wrote
 // them, then those it could not undo in full.
 std::vector<undone_file> undo_run();
+// Gives the run's new contents their names; what it deleted goes. Returns
+// the files whose new contents could not take their names (error; left:
+// where they are), another hand having put something under the name, say.
+std::vector<undone_file> commit_run();
+// The files of this process are written under their names (a servant: its
+// master reads them while it goes).
+void write_under_names();
+// The files of the folder path are written under their names (a servant's
+// work folder).
+void note_shared_folder(std::string_view path);
+// Where the run's present contents of the file name stand: its new
+// contents beside the name while the run writes it, else name itself.
+std::string path_now(std::string_view name);
+// The file on disk that the unit reads and writes (a temporary while its
+// name waits for the end of the run); none for scratch files.
+std::optional<std::string> path_of(int unit);
 
-// The temporaries beside the file named name (".<name>.trov-" and six
-// characters) that stand there now: left by a run of the program that was
-// killed before it could put them back or remove them. With a stem, those
-// of every file of name's folder whose name is the stem's, a dot and a
-// suffix too (the companions of a Solution file). Each comes with the file
-// it belongs to, both as name's folder (as in name) joined with their own
-// names, in name order.
+// The temporaries beside the file named name that stand there now: left by
+// a run of the program that was killed before it could give them their
+// names or remove them. With a stem, those of every file of name's folder
+// whose name is the stem's, a dot or a dash and a suffix too (the
+// companions of a Solution file, the work files named after a Command
+// file). Each comes with the file it belongs to, both as name's folder (as
+// in name) joined with their own names, in name order, and with what it
+// holds: new contents that never took the name (".<name>.trov-new-" and six
+// characters: the name still holds what stood there before that run), the
+// earlier contents kept aside (".<name>.trov-old-"), or, from an earlier
+// release of the program (".<name>.trov-"), either.
+enum class leftover_kind { new_contents, kept_earlier, either };
 struct leftover_temporary {
   std::string temporary;
   std::string file;
+  leftover_kind kind = leftover_kind::either;
 };
 std::vector<leftover_temporary> leftover_temporaries(std::string_view name, std::string_view stem = {});
+// Tidies one of them (for a run that holds the lock of its file, before it
+// writes anything): new contents go; earlier contents take their name back
+// (over what the killed run put there); one of an earlier release stays.
+// Returns 0 or the errno of what failed.
+int tidy_leftover(const leftover_temporary& left);
 
 // Closes every open unit (end of a test or run).
 void close_all();

@@ -288,7 +288,7 @@ std::string generated_header_name(std::int32_t n) {
 }
 
 std::optional<file_stamp> stamp_of_unit(std::int32_t unit) {
-  const std::optional<std::string> name = fio::name_of(unit);
+  const std::optional<std::string> name = fio::path_of(unit);
   struct stat st {};
   if (!name || name->empty() || ::stat(name->c_str(), &st) != 0) return std::nullopt;
   file_stamp f;

@@ -15,6 +15,7 @@
 #include "base/mslave.h"
 #include "base/qgdebg.h"
 #include "base/termination_types.h"
+#include "fileio/fio.h"
 #include "multistep/servant_files.h"
 #include "startup/clocks.h"
 #include "startup/file_names.h"
@@ -52,6 +53,9 @@ bool servant_start(const word_fields& w, termination::status_ref errmes) {
   }
   ms.thisslavekmstsl = k - '0';
   ms.isslave = true;
+  // The master reads the servant's files while it goes: they take their
+  // names at once.
+  fio::write_under_names();
   // From here on every stop of the run is the servant's: under the context
   // "IsSlave" the stop writes its status to the master's stop file and ends
   // the run as usual. Nothing returns inside it.

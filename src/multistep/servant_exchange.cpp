@@ -568,8 +568,7 @@ void qgrslo(step_data::step_columns& step, std::int32_t thiskmstsl, std::int32_t
   // The servant wrote it and ended: nothing of it is open here.
   std::string st(termination::status_width, ' ');
   const std::string dest(fixed_text::trim(to));
-  std::error_code ec;
-  std::filesystem::remove(dest, ec);
+  fio::remove(dest);
   krcpfl(fixed_text::trim(from), dest, st);
   if (!fio::exists(dest)) {
     kr_output::kr_to_out_1("t", 0, " %% Could not copy the updated-coefficient file \"" + trimmed(from) +

@@ -209,7 +209,7 @@ void seal(std::int32_t unit, termination::status_ref errmes) {
   quiet_strings(unit, data_header, lines, "Data files read: logical name, size, SHA-256 digest, name", errmes);
   if (errmes.is_error()) return;
   // Everything before the checksum's header, as it stands in the file.
-  const auto name = fio::name_of(unit);
+  const auto name = fio::path_of(unit);
   if (const int ios = fio::flush(unit); ios != 0 || !name) return;
   const auto size = fio::file_size(unit);
   if (!size) return;

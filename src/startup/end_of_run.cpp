@@ -67,8 +67,7 @@ void close_and_delete(std::int32_t unit, std::string_view name, std::string_view
   }
   const std::string file(fixed_text::trim(name));
   if (file.empty()) return;
-  std::error_code ec;
-  std::filesystem::remove(file, ec);
+  fio::remove(file);
 }
 
 // Duplicate headers and arithmetic problems still pending.
@@ -245,7 +244,9 @@ void undo_files(bool completed) {
       kr_to_out("t", 0, gone ? "     what it held before this run was put in '" : "     what it held before this run is in '",
                 literal_text(f.earlier), "'");
     } else if (!f.left.empty()) {
-      kr_to_out("t", 0, "   ", literal_text(f.name), "  (left as it was; what this run wrote of it is in");
+      kr_to_out("t", 0, "   ", literal_text(f.name),
+                f.kept_earlier ? "  (left as it was; what this run wrote of it is in"
+                               : "  (not made; what this run wrote of it is in");
       kr_to_out("t", 0, "     '", literal_text(f.left), "', which could not be removed: ", why, ")");
     } else if (gone) {
       kr_to_out("t", 0, "   ", literal_text(f.name), "  (not found: ", why, ")");
@@ -316,8 +317,21 @@ void end_of_run(std::string& status) {
 
   close_remaining_files(status);
   writeslavefinishedfile(status);
-  // Complete: what the run wrote stays, the earlier contents go.
-  if (!termination::is_error(status)) fio::commit_run();
+  // Complete: what the run wrote takes its names, the earlier contents go.
+  if (!termination::is_error(status)) {
+    const std::vector<fio::undone_file> not_named = fio::commit_run();
+    if (!not_named.empty()) {
+      out(" (Files whose new contents could not take their names; the earlier files stay:)");
+      for (const fio::undone_file& f : not_named) {
+        const std::string why = f.error == EEXIST ? std::string("another file was put under its name during the run")
+                                                  : kr_output::literal_text(std::strerror(f.error));
+        kr_output::kr_to_out("t", 0, "   ", kr_output::literal_text(f.name), "  (", why, "): they are in");
+        kr_output::kr_to_out("t", 0, "     '", kr_output::literal_text(f.left), "'");
+      }
+      // Not every result stands under its name: the run ends as an error.
+      status = "E-Files of the run could not take their names";
+    }
+  }
   // The files are final: another run may write them now.
   run_lock::release();
   const std::vector<std::string> locks = run_lock::left_behind();

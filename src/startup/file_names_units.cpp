@@ -46,6 +46,8 @@ enum class name_state { free, taken, unknown };
 // takes it; an inquiry that fails for another reason than a missing entry
 // leaves it unknown.
 name_state state_of_name(std::string_view name) {
+  // A file the run is writing stands beside its name until the run completes.
+  if (fio::exists(name)) return name_state::taken;
   struct stat st {};
   if (::stat(std::string(name).c_str(), &st) == 0) return name_state::taken;
   return (errno == ENOENT || errno == ENOTDIR) ? name_state::free : name_state::unknown;

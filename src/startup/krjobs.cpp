@@ -27,6 +27,7 @@
 
 #include "base/fixed_text.h"
 #include "base/run_state.h"
+#include "fileio/fio.h"
 
 extern char** environ;
 
@@ -280,8 +281,7 @@ void krfileexists(std::string_view thisfile, std::int32_t& knowresult, std::int3
   fileexists = 0;
   std::string name;
   if (!usable_name(thisfile, name)) return;
-  struct stat st {};
-  if (::stat(name.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) fileexists = 1;
+  if (fio::exists(name)) fileexists = 1;
 }
 
 void krdirexists(std::string_view thisdir, std::int32_t& knowresult, std::int32_t& direxists,

@@ -125,7 +125,8 @@ void krcpfl(std::string_view infile, std::string_view outfile, termination::stat
   // (and puts back what stood under its name). A file of the run that
   // another hand has replaced (by a symbolic link, say) is not copied over,
   // nor through.
-  if (fio::note_external(to) != 0) {
+  std::string dest;
+  if (fio::stage_external(to, dest) == fio::err_changed_under_run) {
     kr_output::kr_to_out("t", 0, "\\\\n %% This run wrote the file '", kr_output::literal_text(to),
                          "', and another hand has replaced it");
     kr_output::kr_to_out_1("t", 0, "  (by a symbolic link or another file) since: the run writes only the file it made,");
@@ -134,8 +135,10 @@ void krcpfl(std::string_view infile, std::string_view outfile, termination::stat
                              errmes);
     return;
   }
-  fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
-  fio::note_external(to);
+  // From what the run holds under the name now (a file it is writing waits
+  // beside its name until the run completes).
+  fs::copy_file(fio::path_now(from), dest, fs::copy_options::overwrite_existing, ec);
+  fio::external_written(to, dest, !ec);
 }
 
 void krmkdir(std::string_view directoryname, termination::status_ref errmes) {

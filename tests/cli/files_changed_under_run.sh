@@ -1,14 +1,18 @@
 #!/bin/bash
-# An updated data file or the Solution file that the run has made, changed by
-# another hand while the run holds its lock (lib/signal_midway.py holds the run half-way
-# meanwhile): renamed away, or another file or a symbolic link put under its
-# name. The run never writes or reads anything but the file it made: it ends
-# with exit status 1, not as an internal program error, naming the file; the
-# file put under the name stays as it is (the undo puts nothing over it), a
-# link stays a link and its target stays as it was, the file renamed away is
-# not taken for the run's, and every input is unchanged. A file removed first
-# frees its inode number, which the system may give at once to the link or
-# the copy put there: each such case is run at two points of the run.
+# The name of an updated data file or of the Solution file that the run is
+# writing anew (over an earlier run's results, which the name holds until
+# the run completes), changed by another hand while the run holds its lock
+# (lib/signal_midway.py holds the run half-way meanwhile): another file or
+# a symbolic link put under the name. The run never writes or reads
+# anything but its own file, nor puts it over what stands there: it ends
+# with exit status 1, not as an internal program error, naming the file;
+# the file put under the name stays as it is (the undo puts nothing over
+# it), a link stays a link and its target stays as it was, and every input
+# is unchanged. A file removed first frees its inode number, which the
+# system may give at once to the link or the copy put there: each such case
+# is run at two points of the run. The earlier file renamed away leaves the
+# name free: the run completes, its file under the name, the earlier one
+# where it was put.
 source "$(dirname "$0")/lib/common.bash"
 midway="$(cd "$(dirname "$0")" && pwd)/lib/signal_midway.py"
 mkdir "$work/bin" && cd "$work/bin" || exit 1
@@ -39,6 +43,11 @@ steps = 2 4 6 ;"
   mine="$(stat -c %i mine.har)"
   python3 "$midway" then "$bytes" "$work/out.txt" ../bin/tiny -cmf r.cmf -- sh -c "$change" >/dev/null; rc=$?
   out="$(cat "$work/out.txt")"
+  if [ "${change%% *}" = mv ]; then
+    [ "$rc" -eq 0 ] || fail "$change: exit status $rc"$'\n'"$out"
+    [ -f away.har ] && [ -f r_upd.har ] && [ -z "$(ls -A | grep -F .trov-)" ] || fail "$change: $(ls -A | tr '\n' ' ')"
+    continue
+  fi
   [ "$rc" -eq 1 ] || fail "$change: exit status $rc"$'\n'"$out"
   case "$change" in
     *r.sl4*)

@@ -5,14 +5,14 @@
 # the folder the run works in. A run that can no longer reach its files ends
 # with exit status 1, not as an internal program error, naming the folder
 # that is gone; one whose folder was only renamed goes on through it and
-# completes. The same after a good run of the same names ("earlier"): then
-# a renamed or removed folder ends with exit status 1, the folder named, and
-# the earlier results are either back under their names in the folder as it
-# is now named (the folder the run works in is reached through itself,
-# wherever it now is), or stay under a hidden name that the last lines give
-# for each (oracle: their checksums after the good run); no other hidden file
-# is left unnamed. No case leaves a lock file behind, wherever its folder is
-# now, and none changes an input.
+# completes, its files taking their names in the folder as it is now named.
+# The same after a good run of the same names ("earlier"): then a removed or
+# renamed output folder ends with exit status 1, the folder named, and the
+# earlier results are either under their names in the folder as it is now
+# named, or under a hidden name that the last lines give for each (oracle:
+# their checksums after the good run); no other hidden file is left
+# unnamed. No case leaves a lock file behind, wherever its folder is now,
+# and none changes an input.
 source "$(dirname "$0")/lib/common.bash"
 midway="$(cd "$(dirname "$0")" && pwd)/lib/signal_midway.py"
 mkdir "$work/bin" && cd "$work/bin" || exit 1
@@ -26,7 +26,7 @@ cases=(
   "rm -rf ../run|1|  The folder this run works in, '$work/run', is no longer there: it was removed during the run.|"
   "mv ../run ../run2|0| (The program has completed without error.)|"
   "mv out out2|1|  The folder 'out' of that file is not there: it was removed or renamed|earlier"
-  "mv ../run ../run2|1|  The folder this run works in, '$work/run', is no longer there: it was renamed during the run (it is now '$work/run2').|earlier"
+  "mv ../run ../run2|0| (The program has completed without error.)|earlier"
 )
 results="out/r.sl4 out/r.slc out/r_upd.har out/r_summary.har"
 for c in "${cases[@]}"; do
@@ -59,6 +59,10 @@ EOF2
   lacks "$out" "internal program error" "$change"
   left="$(find "$work" -name '*.lock')"
   [ -z "$left" ] || fail "$change: lock files left: $left"
+  if [ "$rc" -eq 0 ]; then
+    for f in $results; do [ -f "$work/run2/$f" ] || fail "$change: no $f in the renamed folder"; done
+    before=()
+  fi
   for f in "${!before[@]}"; do
     # Under its name in the folder as it is now, or under the hidden name given.
     now="$(ls -d "$work"/run*/out*/"${f#out/}" 2>/dev/null | head -1)"
@@ -68,7 +72,7 @@ EOF2
     now="$(ls -d "$work"/run*/out*/"$(basename "$kept")" 2>/dev/null | head -1)"
     [ -n "$now" ] && [ "$(md5sum < "$now")" = "${before[$f]}" ] || fail "$change: $f: '$kept' does not hold its earlier contents"
   done
-  for f in $(find "$work" -name '.*.trov-??????'); do
+  for f in $(find "$work" -name '.*.trov-*'); do
     has "$out" "$(basename "$f")'" "$change: $f left and not named"
   done
   cd "$work" || exit 1

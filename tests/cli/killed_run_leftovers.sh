@@ -1,12 +1,16 @@
 #!/bin/bash
-# A run killed outright (SIGKILL) cannot put back the files it was writing:
-# the earlier contents it had moved aside stay beside them under temporary
-# names (".<name>.trov-" and six characters). The next run of the same names
-# says so, naming each such file and the file it belongs to, and leaves them
-# as they are; it completes with its own results. The Extrapolation Accuracy
-# file is a companion of the Solution file, named after it by the run itself.
-# (The killed run is held
-# half-way, its files open, by lib/signal_midway.py.)
+# A run killed outright (SIGKILL) leaves the files it was writing as they
+# were before it: its new contents wait beside their names, under hidden
+# temporary names (".<name>.trov-new-" and six characters), until the run
+# completes. The next run of the same names, once it holds their locks and
+# before it writes anything, removes them, saying so file by file; it puts
+# earlier contents kept aside (".<name>.trov-old-...") back under their
+# names where a killed run left them so; it names and leaves a temporary of
+# an earlier release of the program (".<name>.trov-" and six characters),
+# which may hold either; and it completes with its own results. The
+# Extrapolation Accuracy file is a companion of the Solution file, named
+# after it by the run itself. (The killed run is held half-way, its files
+# open, by lib/signal_midway.py.)
 source "$(dirname "$0")/lib/common.bash"
 midway="$(cd "$(dirname "$0")" && pwd)/lib/signal_midway.py"
 mkdir "$work/run" && cd "$work/run" || exit 1
@@ -26,23 +30,40 @@ verbal description = A rise in the price of food ;
 EOF2
 out="$(./tiny -cmf r.cmf </dev/null 2>&1)" || fail "the first run failed"$'\n'"$out"
 lacks "$out" "left by an earlier run" "the first run"
+results="r.sl4 r.slc r.xac r_upd.har r_summary.har"
+before="$(md5sum $results)"
 
 python3 "$midway" KILL 8192 "$work/killed.txt" ./tiny -cmf r.cmf; rc=$?
 [ "$rc" -eq 137 ] || fail "killed run: exit status $rc"
-left=(.*.trov-??????)
+[ "$(md5sum $results)" = "$before" ] || fail "killed run: an earlier file changed"
+left=(.*.trov-new-??????)
 [ -e "${left[0]}" ] || fail "killed run: no temporaries left: $(ls -A | tr '\n' ' ')"
-[ -e "$(echo .r.xac.trov-??????)" ] || fail "killed run: no temporary of the companion r.xac: $(ls -A | tr '\n' ' ')"
-sums="$(md5sum "${left[@]}")"
+[ -e "$(echo .r.xac.trov-new-??????)" ] || fail "killed run: no temporary of the companion r.xac: $(ls -A | tr '\n' ' ')"
+for f in $(ls -A | grep -vE '^\.|\.lock$'); do
+  grep -qxF "$f" <<<"$(printf '%s\n' $results tiny tiny.axs tiny.axt tiny.har r.cmf r.log)" ||
+    fail "killed run: '$f' left under its name"
+done
+# An earlier release's temporary, and earlier contents kept aside with the
+# name emptied (as a run that writes under the names leaves them).
+cp r.sl4 .r_upd.har.trov-Ab12Cd
+mv r_summary.har .r_summary.har.trov-old-Zz99Yy
+legacy="$(md5sum < .r_upd.har.trov-Ab12Cd)"
 
 out="$(./tiny -cmf r.cmf </dev/null 2>&1)"; rc=$?
 [ "$rc" -eq 0 ] || fail "the next run: exit status $rc"$'\n'"$out"
 for f in "${left[@]}"; do
-  # The file it belongs to: its name between the leading dot and ".trov-".
+  # The file it belongs to: its name between the leading dot and ".trov-new-".
   owner="${f#.}"
-  owner="${owner%.trov-??????}"
-  has "$out" "  %% A file left by an earlier run that was killed: '$f'" "the next run"
-  has "$out" "   beside '$owner': it holds what that file held before that run, or what the run had" "$f"
+  owner="${owner%.trov-new-??????}"
+  has "$out" "  %% Left by an earlier run that was killed: '$f'" "the next run"
+  has "$out" "    (what that run had written of '$owner', which never took its name): removed." "$f"
+  [ -e "$f" ] && fail "the next run left $f"
 done
+has "$out" "  %% Left by an earlier run that was killed: '.r_summary.har.trov-old-Zz99Yy'" "the next run"
+has "$out" "    (what 'r_summary.har' held before that run): put back under its name." "the next run"
+[ -e .r_summary.har.trov-old-Zz99Yy ] && fail "the kept contents were not put back"
+has "$out" "  %% A file left by an earlier run that was killed: '.r_upd.har.trov-Ab12Cd'" "the next run"
 has "$out" " (The program has completed without error.)" "the next run"
-[ "$(md5sum "${left[@]}")" = "$sums" ] || fail "the next run changed or removed the temporaries"
+[ "$(md5sum < .r_upd.har.trov-Ab12Cd)" = "$legacy" ] || fail "the next run changed or removed the earlier release's temporary"
+[ "$(ls -A | grep -c '\.trov-')" -eq 1 ] || fail "the next run left: $(ls -A | grep '\.trov-' | tr '\n' ' ')"
 exit 0

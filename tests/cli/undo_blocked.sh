@@ -1,7 +1,8 @@
 #!/bin/bash
-# A run that does not complete and cannot put its files back never loses
-# what they held: the earlier contents stay under the temporary names they
-# were moved to, and the last lines name each one, file by file. Two ways in
+# A run that does not complete and cannot tidy up never loses what its
+# files held: the earlier contents stay under their names (or, where they
+# were moved aside, under the temporary names the last lines give), and the
+# new contents that cannot be removed are named, file by file. Two ways in
 # which the undo is blocked, each following a good run of the same names
 # (lib/signal_midway.py holds the second run half-way meanwhile):
 # - the folder made read-only under the run (its permission bits taken
@@ -56,13 +57,13 @@ steps = 2 4 6 ;"
     [ -n "$kept" ] && [ -f "$kept" ] || fail "$name: $f: no file named for its earlier contents"$'\n'"$out"
     [ "$(md5sum < "$kept")" = "${before[$f]}" ] || fail "$name: $f: '$kept' does not hold its earlier contents"
   done
-  for f in .*.trov-?????? *.lock; do
+  for f in .*.trov-* *.lock; do
     [ -e "$f" ] || continue
     has_unfolded "$out" "$dir/$f" "$name: $f left and not named"
   done
   # Any other file the second run made and left (its work files, its
   # terminal-answers and assertion-failure files) is named as not removed.
-  for f in $(ls -A | grep -vxF "$was" | grep -vE '^\..*\.trov-......$|\.lock$'); do
+  for f in $(ls -A | grep -vxF "$was" | grep -vE '^\..*\.trov-|\.lock$'); do
     has "$out" "    $f  (NOT removed: " "$name: $f left and not named"
   done
   [ "$(md5sum tiny.har r.cmf)" = "$inputs" ] || fail "$name: inputs changed"

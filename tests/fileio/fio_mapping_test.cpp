@@ -583,7 +583,8 @@ TEST_F(FioMappingTest, OtherUnitsOfTheFileAndReopening) {
   ASSERT_EQ(open_read(62, "o.bin"), 0);
   EXPECT_EQ(whole(62, 70000), first.substr(0, 70000));
   ASSERT_EQ(fio::close(62, true), 0);
-  EXPECT_FALSE(fs::exists(path("o.bin")));
+  EXPECT_FALSE(fio::exists(path("o.bin")));
+  EXPECT_EQ(test_support::file_bytes(path("o.bin")), first);  // deleted only when the run completes
   EXPECT_EQ(whole(61, first.size()), first);
   EXPECT_EQ(fio::undo_run().size(), 1u);
   EXPECT_EQ(test_support::file_bytes(path("o.bin")), first);

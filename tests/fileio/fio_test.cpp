@@ -1394,8 +1394,11 @@ std::vector<std::string> names_in(const fs::path& d) {
 // The run's journal: every way a unit changes the files of a folder (a file
 // replaced, made, written in place, deleted; replaced twice; a copy made by
 // other means), then undone: the folder is as before, byte for byte; or
-// committed: the run's files stay and nothing else is left. A report of the
-// run stays after the undo, and a dangling link is never followed.
+// committed: the run's files stay and nothing else is left. Until the end
+// the names hold the earlier files, byte for byte, and no new file stands
+// under its name (what a kill at that moment leaves), while every open and
+// inquiry by name reaches the run's new contents. A report of the run stays
+// after the undo, and a dangling link is never followed.
 TEST_F(FioTest, TheJournalUndoesOrCommitsEveryChangeOfTheRun) {
   for (const bool undo : {true, false}) {
     SCOPED_TRACE(undo ? "undo" : "commit");
@@ -1416,6 +1419,13 @@ TEST_F(FioTest, TheJournalUndoesOrCommitsEveryChangeOfTheRun) {
     };
     write(51, "replaced.txt", file_status::replace, "new");
     ASSERT_EQ(fio::close(51), 0);
+    // Opened again by its name, the file is the run's.
+    ASSERT_EQ(open_as(51, "replaced.txt", file_status::old, file_access::sequential, file_form::formatted), 0);
+    std::string line;
+    ASSERT_EQ(fio::read_line(51, line), 0);
+    EXPECT_EQ(line, "new");
+    ASSERT_EQ(fio::close(51), 0);
+    EXPECT_EQ(file_bytes(fio::path_now(path("replaced.txt"))), "new\n");
     write(52, "made.txt", file_status::replace, "made");
     ASSERT_EQ(fio::close(52), 0);
     write(53, "twice.txt", file_status::replace, "first");
@@ -1426,13 +1436,16 @@ TEST_F(FioTest, TheJournalUndoesOrCommitsEveryChangeOfTheRun) {
     ASSERT_EQ(fio::close(54), 0);
     ASSERT_EQ(open_as(55, "deleted.txt", file_status::old, file_access::sequential, file_form::formatted), 0);
     ASSERT_EQ(fio::close(55, true), 0);
-    EXPECT_FALSE(fs::exists(path("deleted.txt")));
-    fio::note_external(path("copied.txt"));
-    put_file(path("copied.txt"), "new copy\n");
-    fio::note_external(path("copied.txt"));
-    fio::note_external(path("copy_made.txt"));
-    put_file(path("copy_made.txt"), "made copy\n");
-    fio::note_external(path("copy_made.txt"));
+    EXPECT_FALSE(fio::exists(path("deleted.txt")));
+    EXPECT_NE(open_as(55, "deleted.txt", file_status::old, file_access::sequential, file_form::formatted), 0);
+    for (const char* copy : {"copied.txt", "copy_made.txt"}) {
+      std::string to;
+      ASSERT_EQ(fio::stage_external(path(copy), to), 0);
+      EXPECT_NE(to, path(copy));
+      put_file(to, std::string(copy) == "copied.txt" ? "new copy\n" : "made copy\n");
+      fio::external_written(path(copy), to, true);
+      EXPECT_TRUE(fio::exists(path(copy)));
+    }
     fs::create_directory(path("sub"));
     fio::note_made_directory(path("sub"));
     write(56, "sub/inner.txt", file_status::replace, "inner");
@@ -1453,6 +1466,21 @@ TEST_F(FioTest, TheJournalUndoesOrCommitsEveryChangeOfTheRun) {
               fio::err_dangling_link);
     fs::remove(path("dangling.txt"));
     EXPECT_FALSE(fs::exists(path("nowhere.txt")));
+    // What a kill now would leave: the earlier files under their names, the
+    // report as written, the run's new contents only beside the names.
+    EXPECT_EQ(file_bytes(path("replaced.txt")), "old replaced\n");
+    EXPECT_EQ(file_bytes(path("twice.txt")), "old twice\n");
+    EXPECT_EQ(file_bytes(path("inplace.txt")), "old in place\n");
+    EXPECT_EQ(file_bytes(path("deleted.txt")), "old deleted\n");
+    EXPECT_EQ(file_bytes(path("copied.txt")), "old copied\n");
+    EXPECT_EQ(file_bytes(path("log.txt")), "new log\n");
+    for (const std::string& name : names_in(dir)) {
+      const bool earlier = std::find(before.begin(), before.end(), name) != before.end();
+      EXPECT_TRUE(earlier || name == "sub" || name.find(".trov-new-") != std::string::npos) << name;
+    }
+    EXPECT_TRUE(names_in(path("sub")).size() == 1 && names_in(path("sub"))[0].starts_with(".inner.txt.trov-new-"));
+    EXPECT_EQ(file_bytes(fio::path_now(path("inplace.txt"))), "old in place\nadded\n");
+    EXPECT_TRUE(fio::exists(path("made.txt")));
     if (undo) {
       const std::vector<fio::undone_file> undone = fio::undo_run();
       ASSERT_EQ(fio::close(59), 0);
@@ -1471,7 +1499,7 @@ TEST_F(FioTest, TheJournalUndoesOrCommitsEveryChangeOfTheRun) {
                                                   "twice.txt="}));
     } else {
       fio::close_all();
-      fio::commit_run();
+      EXPECT_TRUE(fio::commit_run().empty());
       EXPECT_EQ(names_in(dir), (std::vector<std::string>{"copied.txt", "copy_made.txt", "inplace.txt", "log.txt",
                                                           "made.txt", "open_new.txt", "replaced.txt", "sub",
                                                           "twice.txt"}));

@@ -289,8 +289,18 @@ def file_calls(root):
             if leaf not in defined or leaf in local[rel] or not _is_call(clean, m.start()):
                 continue
             qualifier = re.sub(r"\s+", "", m.group(1))
+            # "::name(" with nothing before the "::" calls a function of the
+            # global namespace (a system call such as ::open), not one of a
+            # namespace of the project's.
+            j = m.start(2) - 1
+            while j >= 0 and clean[j] in " \t\n":
+                j -= 1
+            global_scope = not qualifier and j >= 1 and clean[j - 1:j + 1] == "::" and not (
+                j >= 2 and (clean[j - 2].isalnum() or clean[j - 2] in "_>"))
             for qual, where in defined[leaf]:
                 if where == rel or (qualifier and not ("::" + qual).endswith("::" + qualifier + leaf)):
+                    continue
+                if global_scope and "::" in qual:
                     continue
                 if (declared[qual] | declared[leaf]) & vis:
                     out.add(where)

@@ -114,6 +114,22 @@ class LayersTest(unittest.TestCase):
             self.assertEqual(layers.circles(calls), [["mid/a.cpp", "mid/b.cpp"]])
             self.assertEqual(layers.circle_problems(d), [])
 
+    # A system call named as a function of the project's namespace: "::open("
+    # calls the global one, not n::open.
+    GLOBAL_CALL = {
+        "mid/n.h": "namespace n {\nint open(int x);\n}\n",
+        "mid/n.cpp": '#include "mid/n.h"\n#include "mid/m.h"\nnamespace n {\nint open(int x) { return m(x); }\n}\n',
+        "mid/m.h": "int m(int x);\n",
+        "mid/m.cpp": '#include "mid/m.h"\n#include "mid/n.h"\nint m(int x) { return ::open(x) + n::open(0) * 0; }\n',
+        "mid/k.cpp": '#include "mid/m.h"\n#include "mid/n.h"\nint k(int x) {\n  ::open(x);\n  return m(x);\n}\n',
+    }
+
+    def test_a_call_of_the_global_namespace_is_not_a_call_of_a_namespace_function_of_that_name(self):
+        with tree(self.GLOBAL_CALL) as d:
+            calls = layers.file_calls(d)
+            self.assertEqual(calls["mid/k.cpp"], {"mid/m.cpp"})
+            self.assertEqual(calls["mid/m.cpp"], {"mid/n.cpp"})
+
     # The stop's printing in a higher group, reached through an entry of the
     # hook table: the stop calls the table, not the printing, and what the
     # printing calls may stop the run again.

@@ -1,0 +1,817 @@
+// The run's files as the file layer keeps them (see begin_run): the files it
+// holds so that their identity stays sure, the new contents that wait beside
+// their names until the run completes, the journal that gives them their
+// names (commit_run) or takes them back (undo_run), the checks that a file
+// of the run is still its own, and what a killed run left.
+
+#include "fileio/fio.h"
+#include "fileio/fio_internal.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+namespace fio {
+using namespace detail;
+namespace {
+
+// Gives the temporary at path the name target, in one step: whoever opens
+// target finds either the old file or the new one, whole. An existing regular
+// file is swapped with the temporary, so that the old file then stands under
+// the temporary's name: a plain rename over it would make the file system
+// start writing the new file's data to the disk at once (its guard for files
+// replaced by rename), which the writer would then wait for. With keep_old
+// the old file stays there (swapped is then set), else it is removed.
+// Returns 0 or errno.
+int take_name(const std::string& path, const std::string& target, bool keep_old, bool& swapped, dev_t was_dev,
+              ino_t was_ino) {
+  swapped = false;
+  struct stat st {};
+  // The file (was_dev, was_ino) stood there when the unit was opened: what
+  // stands there now instead (a symbolic link, another file) was put there
+  // by another hand, and nothing is put over it or through it. Where
+  // nothing stands now, the new file takes the free name.
+  if (::lstat(target.c_str(), &st) != 0) {
+    if (errno != ENOENT) return errno;
+    return ::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0 ? 0 : errno;
+  }
+  if (!S_ISREG(st.st_mode) || st.st_dev != was_dev || st.st_ino != was_ino) return err_changed_under_run;
+  if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
+    if (keep_old) {
+      swapped = true;
+    } else {
+      ::unlink(path.c_str());  // the old file, now under the temporary's name
+    }
+    return 0;
+  }
+  return ::rename(path.c_str(), target.c_str()) == 0 ? 0 : errno;
+}
+
+// st (what lstat gives under a name) is the regular file (dev, ino), not a
+// symbolic link or another file.
+bool is_file(const struct stat& st, dev_t dev, ino_t ino) {
+  return S_ISREG(st.st_mode) && st.st_dev == dev && st.st_ino == ino;
+}
+
+}  // namespace
+
+namespace detail {
+
+// The journal's absolute name abs as it can be reached now: where the folder
+// the run works in was renamed under it, a name in that folder is reached
+// through it (relative to it), wherever it now is.
+std::string as_now(const std::string& abs) {
+  const std::string& from = g.start_dir;
+  if (from.empty() || abs.size() <= from.size() + 1 || abs.compare(0, from.size(), from) != 0 ||
+      abs[from.size()] != '/')
+    return abs;
+  struct stat here {};
+  struct stat was {};
+  if (::stat(".", &here) != 0 || here.st_nlink == 0) return abs;
+  if (::stat(from.c_str(), &was) == 0 && was.st_dev == here.st_dev && was.st_ino == here.st_ino) return abs;
+  return abs.substr(from.size() + 1);
+}
+
+// A name as_now gave, shown whole.
+std::string shown_now(const std::string& name) {
+  if (name.empty() || name.front() == '/') return name;
+  std::error_code ec;
+  const std::filesystem::path here = std::filesystem::current_path(ec);
+  return ec ? name : (here / name).string();
+}
+
+// Removes what a unit of the run wrote that is not to stay (path: its
+// temporary, or a new file), noting it when it cannot go.
+void drop_written(const unit_file& f, const std::string& given) {
+  const std::string path = as_now(given);
+  if (::unlink(path.c_str()) == 0 || !g.journal_on || f.spec.report) return;
+  if (errno == ENOENT) {
+    // Not there because its folder is gone (renamed or removed): what the
+    // run wrote may still stand in the folder wherever it is now.
+    struct stat st {};
+    const std::string dir = std::filesystem::path(path).parent_path().string();
+    if (f.target.empty() || dir.empty() || ::stat(dir.c_str(), &st) == 0) return;
+    errno = ENOENT;
+  }
+  g.stranded.push_back(
+      undone_file{f.spec.name, !f.target.empty(), errno, std::string(), f.target.empty() ? std::string() : shown_now(path)});
+}
+
+// Makes the temporary file that receives the new contents of the regular file
+// name (whose status is old), in the same folder (so that renaming it is one
+// step). It takes the old file's owner, group and permission bits, never
+// wider than they were. Returns its descriptor, or -1 when none can be made
+// there; path receives its absolute name and target the absolute name of the
+// file.
+// A temporary file beside the file abs (an absolute name), made and open:
+// its descriptor, or -1 (errno set) when none can be made there; path
+// receives its name.
+// kind tells what it holds: "new" contents of the file, or the "old" ones
+// kept aside (".<name>.trov-new-" or ".<name>.trov-old-" and six
+// characters), so that a later run knows what a killed run left.
+int temporary_beside(const std::filesystem::path& abs, std::string& path, std::string_view kind) {
+  // Short enough for any file system's name limit, and showing whose it is.
+  const std::string base = abs.filename().string().substr(0, 200);
+  std::string templ = (abs.parent_path() / ("." + base + ".trov-" + std::string(kind) + "-XXXXXX")).string();
+  int fd;
+  do {
+    fd = ::mkostemp(templ.data(), O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd >= 0) path = templ;
+  return fd;
+}
+
+// Gives the file on fd the owner and group of the file whose status is old,
+// where the system lets us give them (the superuser any; an owner a group
+// of its own), then its permission bits. Where the group could not be kept,
+// the group gets no more than the others had.
+void take_rights(int fd, const struct stat& old) {
+  if (::fchown(fd, old.st_uid, old.st_gid) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+  mode_t mode = old.st_mode & 0777;
+  struct stat now {};
+  if (::fstat(fd, &now) == 0 && now.st_gid != old.st_gid) mode = (mode & 0707) | ((mode & (mode << 3)) & 0070);
+  ::fchmod(fd, mode);
+}
+
+int open_temporary(const std::string& name, const struct stat& old, std::string& path, std::string& target) {
+  std::error_code ec;
+  const std::filesystem::path abs = std::filesystem::absolute(std::filesystem::path(name), ec);
+  if (ec || abs.filename().empty()) return -1;
+  const int fd = temporary_beside(abs, path, "new");
+  if (fd < 0) return -1;
+  take_rights(fd, old);
+  target = abs.string();
+  return fd;
+}
+
+// ---- The journal of the run's files -------------------------------------
+// While a run is under way (begin_run), every file a unit makes, replaces,
+// changes in place or deletes is entered under its absolute name, once: its
+// earlier contents stay on disk under a temporary name beside it (the old
+// file itself, swapped out by the replacement or moved aside by the
+// deletion; a copy for a file changed in place), and the file the run put
+// there is known by device and inode. A run that completes drops the
+// earlier contents (commit_run); one that does not puts them back and
+// removes what the run made (undo_run). Reports of the run (spec.report)
+// are not entered.
+
+// The absolute name of a file for the journal: its folder's canonical path
+// and its own name (a symbolic link there is the link, not its target).
+std::string journal_name(const std::string& name) {
+  std::error_code ec;
+  const std::filesystem::path abs = std::filesystem::absolute(std::filesystem::path(name), ec).lexically_normal();
+  if (ec || abs.filename().empty()) return abs.string();
+  const std::filesystem::path dir = std::filesystem::weakly_canonical(abs.parent_path(), ec);
+  return ec ? abs.string() : (dir / abs.filename()).string();
+}
+
+journal_entry* entry_of(const std::string& target) {
+  for (journal_entry& e : g.journal) {
+    if (e.target == target) return &e;
+  }
+  // The folder the run works in renamed under it: a name in it as it is
+  // now reached is the name the journal holds under the folder's old name.
+  if (g.journal.empty() || g.start_dir.empty()) return nullptr;
+  std::error_code ec;
+  const std::string here = std::filesystem::current_path(ec).string();
+  if (ec || here == g.start_dir || target.size() <= here.size() + 1 || target.compare(0, here.size(), here) != 0 ||
+      target[here.size()] != '/')
+    return nullptr;
+  const std::string was = g.start_dir + target.substr(here.size());
+  for (journal_entry& e : g.journal) {
+    if (e.target == was) return &e;
+  }
+  return nullptr;
+}
+
+// The absolute name's folder is one whose files other processes of the run
+// read by name while it goes (a servant's work folder): its files take
+// their names at once.
+bool in_shared_dir(const std::string& target) {
+  if (g.shared_dirs.empty()) return false;
+  const std::string dir = std::filesystem::path(target).parent_path().string();
+  return std::find(g.shared_dirs.begin(), g.shared_dirs.end(), dir) != g.shared_dirs.end();
+}
+
+// The file under the absolute name target (a file of the run, not a report)
+// gets its new contents beside it, to take the name at the run's end.
+bool stages(const std::string& target) { return g.journal_on && g.staging && !in_shared_dir(target); }
+
+// The entry of a name whose new contents wait beside it, made when the run
+// first writes it: what stands under the name then is noted and held.
+journal_entry& staging_entry(const std::string& target, const std::string& shown) {
+  if (journal_entry* e = entry_of(target)) {
+    e->staging = true;
+    return *e;
+  }
+  journal_entry& e = g.journal.emplace_back();
+  e.target = target;
+  e.shown = shown;
+  e.staging = true;
+  struct stat st {};
+  if (e.earlier_held.hold(target, st) || ::lstat(target.c_str(), &st) == 0) {
+    e.earlier = true;
+    e.earlier_dev = st.st_dev;
+    e.earlier_ino = st.st_ino;
+  }
+  return e;
+}
+
+// The staged entry of target, or nullptr.
+journal_entry* staging_of(const std::string& target) {
+  journal_entry* e = entry_of(target);
+  return e != nullptr && e->staging ? e : nullptr;
+}
+
+// Something other than what stood there when the run first wrote the name
+// (or, where nothing stood, anything) now stands under a staged name: put
+// there by another hand.
+bool staged_name_changed(const journal_entry& e) {
+  struct stat st {};
+  if (::lstat(as_now(e.target).c_str(), &st) != 0) return false;
+  return !e.earlier || !is_file(st, e.earlier_dev, e.earlier_ino);
+}
+
+// The unit's file is no longer what the run holds under its name.
+void unstage(const unit_file& f) {
+  if (journal_entry* e = staging_of(f.target); e != nullptr && e->staged == f.path) e->staged.clear();
+}
+
+// The run's own file now stands under target (made there, or a temporary
+// took the name), backup holding the earlier file when that was kept.
+void note_ours(const std::string& target, std::string backup, const std::string& shown) {
+  journal_entry* e = entry_of(target);
+  if (e == nullptr) {
+    g.journal.push_back(journal_entry{target, std::move(backup), 0, 0, shown});
+    e = &g.journal.back();
+  }
+  // Not held only when no descriptor is to be had (their limit reached).
+  struct stat st {};
+  if (e->held.hold(target, st) || ::lstat(target.c_str(), &st) == 0) {
+    e->dev = st.st_dev;
+    e->ino = st.st_ino;
+  }
+}
+
+int give_name(unit_file& f) {
+  if (f.staged) {
+    // The new contents become what the run holds under the name; they take
+    // the name itself when the run completes.
+    if (!g.journal_on) return 0;
+    journal_entry& e = staging_entry(f.target, f.spec.name);
+    // Another hand has put something under the name meanwhile: the run's
+    // file is not to take its place.
+    if (staged_name_changed(e)) return err_changed_under_run;
+    if (f.named) return 0;
+    if (!e.staged.empty() && e.staged != f.path) ::unlink(as_now(e.staged).c_str());
+    e.staged = f.path;
+    e.removed = false;
+    e.wrote = true;
+    f.named = true;
+    return 0;
+  }
+  const bool journal = g.journal_on && !f.spec.report;
+  const std::string target = journal ? journal_name(f.target) : std::string();
+  bool swapped = false;
+  if (int e = take_name(f.path, f.target, journal && entry_of(target) == nullptr, swapped, f.target_dev, f.target_ino))
+    return e;
+  std::string backup = swapped ? f.path : std::string();
+  if (swapped) {
+    // The earlier file now stands under the temporary's name: it goes under
+    // a name that says it holds the earlier contents.
+    std::string kept;
+    const int fd = temporary_beside(std::filesystem::path(target), kept, "old");
+    if (fd >= 0) {
+      ::close(fd);
+      if (::rename(f.path.c_str(), kept.c_str()) == 0) {
+        backup = kept;
+      } else {
+        ::unlink(kept.c_str());
+      }
+    }
+  }
+  if (journal) note_ours(target, std::move(backup), f.spec.name);
+  return 0;
+}
+
+// Copies the file at from into the open file out; returns 0 or errno.
+int copy_contents(const std::string& from, int out) {
+  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return errno;
+  int err = 0;
+  std::vector<char> block(buffer_bytes);
+  for (;;) {
+    const ssize_t n = ::read(in, block.data(), block.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) err = errno;
+    if (n <= 0) break;
+    for (ssize_t done = 0; done < n;) {
+      const ssize_t w = ::write(out, block.data() + done, static_cast<std::size_t>(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w < 0) {
+        err = errno;
+        break;
+      }
+      done += w;
+    }
+    if (err != 0) break;
+  }
+  ::close(in);
+  return err;
+}
+
+int keep_before_change(unit_file& f) {
+  f.keep_old_first = false;
+  if (!g.journal_on || f.spec.report || f.canon.empty()) return 0;
+  const std::string target = journal_name(f.canon);
+  if (stages(target) && (entry_of(target) == nullptr || staging_of(target) != nullptr)) {
+    // The earlier file stays under its name: the unit goes on in a copy of
+    // it, the run's new contents of the file.
+    struct stat old {};
+    if (::fstat(f.fd, &old) != 0) return errno;
+    std::string copy;
+    const int out = temporary_beside(std::filesystem::path(target), copy, "new");
+    if (out < 0) return errno;
+    take_rights(out, old);
+    if (const int err = copy_contents(f.path, out); err != 0) {
+      ::close(out);
+      ::unlink(copy.c_str());
+      return err;
+    }
+    struct stat now {};
+    ::fstat(out, &now);
+    ::close(f.fd);
+    f.fd = out;
+    f.path = copy;
+    f.target = target;
+    f.staged = true;
+    f.named = true;
+    f.dev = now.st_dev;
+    f.ino = now.st_ino;
+    journal_entry& e = staging_entry(target, f.spec.name);
+    e.staged = copy;
+    e.removed = false;
+    e.wrote = true;
+    return 0;
+  }
+  if (entry_of(target) != nullptr) return 0;
+  struct stat old {};
+  if (::fstat(f.fd, &old) != 0) return errno;
+  std::string backup;
+  const int out = temporary_beside(std::filesystem::path(target), backup, "old");
+  if (out < 0) return errno;
+  take_rights(out, old);
+  int err = copy_contents(f.path, out);
+  if (::close(out) != 0 && err == 0) err = errno;
+  if (err != 0) {
+    ::unlink(backup.c_str());
+    return err;
+  }
+  g.journal.push_back(journal_entry{target, backup, old.st_dev, old.st_ino, f.spec.name});
+  // Held only while the name still shows the file the unit has open.
+  held_file& held = g.journal.back().held;
+  struct stat now {};
+  if (!held.hold(target, now) || !is_file(now, old.st_dev, old.st_ino)) held.release();
+  return 0;
+}
+
+// Deletes the file name (a regular file or a link): while a run is under way
+// a file that was there before it is moved aside into the journal instead.
+int remove_name(const std::string& name, bool report, bool under_name) {
+  if (g.journal_on && !report) {
+    const std::string target = journal_name(name);
+    if (!under_name && stages(target) && (entry_of(target) == nullptr || staging_of(target) != nullptr)) {
+      // The earlier file stays under its name until the run completes.
+      const journal_entry* e = entry_of(target);
+      const bool had = e != nullptr && !e->staged.empty();
+      struct stat st {};
+      const bool on_disk = ::lstat(target.c_str(), &st) == 0;
+      if (!had && (!on_disk || (e != nullptr && e->removed))) return ENOENT;
+      journal_entry& s = staging_entry(target, name);
+      if (had) ::unlink(as_now(s.staged).c_str());
+      s.staged.clear();
+      s.removed = s.earlier;
+      s.wrote = s.earlier;  // a file the run made and deleted leaves nothing to list
+      return 0;
+    }
+    if (journal_entry* e = entry_of(target)) {
+      e->dev = 0;
+      e->ino = 0;
+      e->held.release();
+    } else {
+      struct stat st {};
+      std::string backup;
+      int fd = -1;
+      if (::lstat(target.c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) &&
+          (fd = temporary_beside(std::filesystem::path(target), backup, "old")) >= 0) {
+        ::close(fd);
+        if (::rename(target.c_str(), backup.c_str()) == 0) {
+          g.journal.push_back(journal_entry{target, backup, 0, 0, name});
+          return 0;
+        }
+        ::unlink(backup.c_str());
+      }
+    }
+  }
+  return ::unlink(name.c_str()) == 0 ? 0 : errno;
+}
+
+
+const unit_journal journal_for_units{keep_before_change, give_name};
+
+}  // namespace detail
+
+void begin_run() {
+  g.journal_on = true;
+  g.staging = !g.names_at_once;
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  g.new_mode = 0666 & ~mask;
+  std::error_code ec;
+  g.start_dir = std::filesystem::current_path(ec).string();
+}
+
+int changed_under_run(std::string_view name, bool must_exist) {
+  if (!g.journal_on || name.empty()) return 0;
+  const std::string target = journal_name(std::string(name));
+  struct stat now {};
+  // A unit writing it under a temporary: the file under the name is still
+  // the one it found there.
+  if (const journal_entry* e = staging_of(target)) return staged_name_changed(*e) ? err_changed_under_run : 0;
+  for (const auto& [u, f] : g.units) {
+    if (f->staged || f->target.empty() || journal_name(f->target) != target) continue;
+    if (::lstat(target.c_str(), &now) != 0) return must_exist && errno == ENOENT ? err_changed_under_run : 0;
+    return is_file(now, f->target_dev, f->target_ino) ? 0 : err_changed_under_run;
+  }
+  const journal_entry* e = entry_of(target);
+  if (e == nullptr || e->dev == 0) return 0;
+  struct stat st {};
+  if (::lstat(e->target.c_str(), &st) != 0) return must_exist && errno == ENOENT ? err_changed_under_run : 0;
+  return is_file(st, e->dev, e->ino) ? 0 : err_changed_under_run;
+}
+
+bool run_begun() { return g.journal_on; }
+
+void write_under_names() {
+  g.names_at_once = true;
+  g.staging = false;
+}
+
+void note_shared_folder(std::string_view path) {
+  if (path.empty()) return;
+  std::error_code ec;
+  std::filesystem::path dir = std::filesystem::absolute(std::filesystem::path(std::string(path)), ec);
+  if (ec) return;
+  dir = std::filesystem::weakly_canonical(dir, ec);
+  if (ec) return;
+  std::string d = dir.string();
+  while (d.size() > 1 && d.back() == '/') d.pop_back();
+  if (std::find(g.shared_dirs.begin(), g.shared_dirs.end(), d) == g.shared_dirs.end()) g.shared_dirs.push_back(d);
+}
+
+void note_made_directory(std::string_view path) {
+  if (g.journal_on && !path.empty()) g.made_dirs.push_back(journal_name(std::string(path)));
+}
+
+int note_external(std::string_view name) {
+  if (!g.journal_on || name.empty()) return 0;
+  if (const int changed = changed_under_run(name, false)) return changed;
+  const std::string shown(name);
+  const std::string target = journal_name(shown);
+  if (entry_of(target) != nullptr) {
+    note_ours(target, std::string(), shown);
+    return 0;
+  }
+  // The first time: a file standing there is moved aside, as a deletion moves it.
+  if (remove_name(shown, false, true) == 0 && entry_of(target) != nullptr) return 0;
+  g.journal.push_back(journal_entry{target, std::string(), 0, 0, shown});
+  return 0;
+}
+
+int stage_external(std::string_view name, std::string& write_to) {
+  write_to.assign(name);
+  if (!g.journal_on || name.empty()) return 0;
+  const std::string shown(name);
+  const std::string target = journal_name(shown);
+  if (!stages(target) || (entry_of(target) != nullptr && staging_of(target) == nullptr)) return note_external(name);
+  if (staged_name_changed(staging_entry(target, shown))) return err_changed_under_run;
+  std::string path;
+  const int fd = temporary_beside(std::filesystem::path(target), path, "new");
+  if (fd < 0) return errno;
+  ::close(fd);
+  write_to = path;
+  return 0;
+}
+
+void external_written(std::string_view name, const std::string& written, bool complete) {
+  if (!g.journal_on || name.empty()) return;
+  const std::string shown(name);
+  const std::string target = journal_name(shown);
+  journal_entry* e = staging_of(target);
+  if (e == nullptr || written == shown) {
+    note_external(name);
+    return;
+  }
+  if (!complete) {
+    ::unlink(written.c_str());
+    return;
+  }
+  if (!e->staged.empty() && e->staged != written) ::unlink(as_now(e->staged).c_str());
+  e->staged = written;
+  e->wrote = true;
+  e->removed = false;
+}
+
+int remove(std::string_view name) {
+  if (name.empty()) return ENOENT;
+  return remove_name(std::string(name));
+}
+
+void keep_after_failure(int unit) {
+  unit_file* f = lookup(unit);
+  if (f == nullptr || f->spec.report) return;
+  f->spec.report = true;
+  f->keep_old_first = false;
+  if (f->staged) {
+    // A report takes its name at once: the unit writes it there from now on.
+    const std::string target = as_now(f->target);
+    if (f->flush_writes() == 0) {
+      const std::string path = as_now(f->path);
+      struct stat st {};
+      const bool there = ::lstat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+      if (there && ::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
+        ::unlink(path.c_str());
+      } else if (::rename(path.c_str(), target.c_str()) != 0) {
+        return;  // it stays one of the run's files
+      }
+      f->path = target;
+      f->target.clear();
+      f->staged = false;
+      f->named = false;
+    }
+  }
+  // What the journal holds of the file already stays as the run left it.
+  if (f->canon.empty()) return;
+  const std::string target = journal_name(f->target.empty() ? f->canon : f->target);
+  for (auto it = g.journal.begin(); it != g.journal.end(); ++it) {
+    if (it->target != target) continue;
+    if (!it->backup.empty()) ::unlink(it->backup.c_str());
+    g.journal.erase(it);
+    break;
+  }
+}
+
+std::vector<undone_file> commit_run() {
+  std::vector<undone_file> not_named;
+  // Units still open keep what they wrote.
+  for (auto& [u, f] : g.units) {
+    if (f->staged && !f->named && f->flush_writes() == 0) give_name(*f);
+  }
+  // The new contents take their names, in the order the run first wrote
+  // them; what the run deleted goes. Nothing is put over what another
+  // hand put under a name meanwhile: those new contents stay beside it.
+  for (const journal_entry& e : g.journal) {
+    if (!e.backup.empty()) ::unlink(e.backup.c_str());
+    if (!e.staging) continue;
+    const std::string target = as_now(e.target);
+    struct stat st {};
+    const bool there = ::lstat(target.c_str(), &st) == 0;
+    const bool earlier_there = there && e.earlier && is_file(st, e.earlier_dev, e.earlier_ino);
+    if (e.staged.empty()) {
+      if (e.removed && earlier_there) ::unlink(target.c_str());
+      continue;
+    }
+    const std::string staged = as_now(e.staged);
+    int err = 0;
+    if (there && !earlier_there) {
+      err = EEXIST;
+    } else if (earlier_there) {
+      // Swapped, the earlier file then removed: a rename over it would
+      // make the file system write the new file's data out at once.
+      if (::renameat2(AT_FDCWD, staged.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
+        ::unlink(staged.c_str());
+      } else if (::rename(staged.c_str(), target.c_str()) != 0) {
+        err = errno;
+      }
+    } else if (::renameat2(AT_FDCWD, staged.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {
+      err = errno;
+    }
+    if (err != 0) not_named.push_back(undone_file{e.shown, false, err, std::string(), shown_now(staged)});
+  }
+  // Units still open now write the files under their names.
+  for (auto& [u, f] : g.units) {
+    if (!f->staged) continue;
+    f->path = as_now(f->target);
+    f->target.clear();
+    f->staged = false;
+    f->named = false;
+  }
+  g.journal.clear();
+  g.made_dirs.clear();
+  g.stranded.clear();
+  g.journal_on = false;
+  g.staging = false;
+  return not_named;
+}
+
+std::vector<undone_file> undo_run() {
+  std::vector<undone_file> undone;
+  if (!g.journal_on) return undone;
+  // Units still writing: what they wrote goes, unwritten.
+  std::vector<int> writing;
+  for (const auto& [u, f] : g.units) {
+    if (!f->canon.empty() && !f->is_read_only() && !f->spec.report && !f->passes_through) writing.push_back(u);
+  }
+  std::vector<std::string> abandoned;  // journal names of files made by those units
+  for (int u : writing) {
+    auto it = g.units.find(u);
+    std::unique_ptr<unit_file> f = std::move(it->second);
+    g.units.erase(it);
+    forget_lookup();
+    ::close(f->fd);
+    f->fd = -1;
+    const std::size_t stranded = g.stranded.size();
+    if (f->staged) {
+      // What the run holds under the name goes with the journal below.
+      if (!f->named) drop_written(*f, f->path);
+      abandoned.push_back(f->target);
+    } else if (!f->target.empty()) {
+      drop_written(*f, f->path);
+      if (entry_of(journal_name(f->target)) == nullptr && g.stranded.size() == stranded)
+        undone.push_back(undone_file{f->spec.name, true});
+    } else if (f->made_here) {
+      drop_written(*f, f->path);
+      if (g.stranded.size() == stranded) abandoned.push_back(journal_name(f->spec.name));
+    }
+  }
+  // The journal, last change first: earlier files back, the run's own gone.
+  // Listed: the names whose files this changed.
+  std::vector<bool> acted(g.journal.size(), false);
+  std::vector<int> failed(g.journal.size(), 0);  // errno of a file not put back or not removed
+  std::vector<std::string> left(g.journal.size());  // new contents that could not be removed
+  for (std::size_t k = g.journal.size(); k-- > 0;) {
+    const journal_entry& e = g.journal[k];
+    if (e.staging) {
+      // The earlier file never left its name: the new contents go.
+      acted[k] = e.wrote || std::find(abandoned.begin(), abandoned.end(), e.target) != abandoned.end();
+      const std::string staged = e.staged.empty() ? std::string() : as_now(e.staged);
+      if (!staged.empty() && ::unlink(staged.c_str()) != 0) {
+        // Not there because its folder is gone (renamed or removed): the new
+        // contents may still stand in the folder wherever it is now.
+        const int err = errno;
+        struct stat st {};
+        const std::string dir = std::filesystem::path(staged).parent_path().string();
+        if (err != ENOENT || (!dir.empty() && ::stat(dir.c_str(), &st) != 0)) {
+          failed[k] = err;
+          left[k] = shown_now(staged);
+        }
+      }
+      continue;
+    }
+    const std::string target = as_now(e.target);
+    const std::string backup = as_now(e.backup);
+    // A file the run made in a folder it made that cannot be removed (its
+    // own folder made read-only): it stays, so that the folder keeps what
+    // shows it to be the run's (a servant's work folder's marker), for the
+    // next run to tidy.
+    if (e.backup.empty() && std::find(g.made_dirs.begin(), g.made_dirs.end(),
+                                      std::filesystem::path(e.target).parent_path().string()) != g.made_dirs.end()) {
+      const std::string above = std::filesystem::path(target).parent_path().parent_path().string();
+      if (!above.empty() && ::access(above.c_str(), W_OK) != 0) continue;
+    }
+    struct stat st {};
+    const bool there = ::lstat(target.c_str(), &st) == 0;
+    const int lost = there ? 0 : errno;
+    const bool ours = e.dev != 0 && there && is_file(st, e.dev, e.ino);
+    // An earlier file that cannot take its name back stays where it is,
+    // the only copy of what the user had there: the list names it.
+    // Nor is anything put over a file that another hand put under the name
+    // during the run (a symbolic link, say): only over the run's own file,
+    // or where the name is free.
+    if (!e.backup.empty()) {
+      if (there && !ours) {
+        failed[k] = EEXIST;
+      } else if ((there ? ::rename(backup.c_str(), target.c_str())
+                        : ::renameat2(AT_FDCWD, backup.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE)) == 0) {
+        acted[k] = true;
+      } else {
+        failed[k] = errno;
+      }
+    } else if (ours) {
+      acted[k] = ::unlink(target.c_str()) == 0;
+      if (!acted[k] && errno != ENOENT) failed[k] = errno;
+    } else if (std::find(abandoned.begin(), abandoned.end(), e.target) != abandoned.end()) {
+      acted[k] = true;
+    } else if (e.dev != 0 && (lost == ENOENT || lost == ENOTDIR)) {
+      failed[k] = lost;  // the run's file is no longer under its name (its folder moved or removed)
+    }
+  }
+  for (std::size_t k = 0; k < g.journal.size(); ++k) {
+    const journal_entry& e = g.journal[k];
+    if (e.staging) {
+      if (!acted[k]) continue;
+      undone.push_back(failed[k] == 0 ? undone_file{e.shown, e.earlier}
+                                      : undone_file{e.shown, e.earlier, failed[k], std::string(), left[k]});
+      continue;
+    }
+    if (acted[k]) undone.push_back(undone_file{e.shown, !e.backup.empty()});
+    if (failed[k] != 0) undone.push_back(undone_file{e.shown, false, failed[k], shown_now(as_now(e.backup))});
+  }
+  undone.insert(undone.end(), g.stranded.begin(), g.stranded.end());
+  g.stranded.clear();
+  for (auto it = g.made_dirs.rbegin(); it != g.made_dirs.rend(); ++it) ::rmdir(as_now(*it).c_str());
+  g.journal.clear();
+  g.made_dirs.clear();
+  g.journal_on = false;
+  g.staging = false;
+  return undone;
+}
+
+namespace {
+
+// The temporary (by its own name, made unique by its random characters) is
+// one of this run's.
+bool own_temporary(const std::string& leaf) {
+  auto is = [&](const std::string& path) {
+    return !path.empty() && std::filesystem::path(path).filename().string() == leaf;
+  };
+  for (const journal_entry& e : g.journal) {
+    if (is(e.staged) || is(e.backup)) return true;
+  }
+  for (const auto& [u, f] : g.units) {
+    if (is(f->path)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::vector<leftover_temporary> leftover_temporaries(std::string_view name, std::string_view stem) {
+  std::vector<leftover_temporary> found;
+  const std::filesystem::path given{std::string(name)};
+  const std::string leaf = given.filename().string();
+  if (leaf.empty()) return found;
+  const std::string stem_leaf = stem.empty() ? std::string() : std::filesystem::path(std::string(stem)).filename().string();
+  constexpr std::size_t random = 6;
+  const std::filesystem::path dir = given.parent_path();
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(dir.empty() ? std::filesystem::path(".") : dir, ec), end;
+       !ec && it != end; it.increment(ec)) {
+    const std::string entry = it->path().filename().string();
+    if (entry.size() < 2 + random || entry.front() != '.') continue;
+    const std::string_view body = std::string_view(entry).substr(0, entry.size() - random);
+    leftover_kind kind;
+    std::size_t mark;
+    if (body.ends_with(".trov-new-")) {
+      kind = leftover_kind::new_contents;
+      mark = 10;
+    } else if (body.ends_with(".trov-old-")) {
+      kind = leftover_kind::kept_earlier;
+      mark = 10;
+    } else if (body.ends_with(".trov-")) {
+      kind = leftover_kind::either;
+      mark = 6;
+    } else {
+      continue;
+    }
+    if (body.size() < 2 + mark) continue;
+    const std::string owner(body.substr(1, body.size() - mark - 1));
+    // The journal cuts a long name to 200 characters.
+    const bool named = owner == leaf.substr(0, 200);
+    const bool companion = !stem_leaf.empty() && owner.size() > stem_leaf.size() + 1 && owner.starts_with(stem_leaf) &&
+                           (owner[stem_leaf.size()] == '.' || owner[stem_leaf.size()] == '-') &&
+                           owner.find('/') == std::string::npos;
+    if (!named && !companion) continue;
+    if (own_temporary(entry)) continue;  // this run's own
+    std::error_code ignored;
+    if (it->symlink_status(ignored).type() != std::filesystem::file_type::regular) continue;
+    found.push_back({(dir / entry).string(), named ? given.string() : (dir / owner).string(), kind});
+  }
+  std::sort(found.begin(), found.end(),
+            [](const leftover_temporary& a, const leftover_temporary& b) { return a.temporary < b.temporary; });
+  return found;
+}
+
+int tidy_leftover(const leftover_temporary& left) {
+  switch (left.kind) {
+    case leftover_kind::new_contents: return ::unlink(left.temporary.c_str()) == 0 || errno == ENOENT ? 0 : errno;
+    case leftover_kind::kept_earlier: {
+      // Over what the killed run put under the name, never over anything else.
+      struct stat st {};
+      if (::lstat(left.file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return EEXIST;
+      return ::rename(left.temporary.c_str(), left.file.c_str()) == 0 ? 0 : errno;
+    }
+    case leftover_kind::either: return 0;
+  }
+  return 0;
+}
+
+}  // namespace fio

@@ -1,0 +1,193 @@
+#!/bin/bash
+# No stop loses a file. trov's Gragg run of the example (gragg.cmf) and the
+# same with two servants (gragg-servants.cmf), on a small synthetic base, in
+# a folder holding the complete results of an earlier run of the same
+# Command file (the reference), stopped in every way a run can be stopped:
+# - SIGKILL to the program at ten moments spread over its run (fractions
+#   of the reference run's time), one after the other in that folder;
+# - two SIGINTs 50 ms apart, SIGTERM to the process group (the servants
+#   too), `timeout` (which signals the program and then its process group),
+#   all half-way;
+# - the folder made read-only half-way (the run as an ordinary user, which
+#   needs setpriv where the check runs as the superuser; said and skipped
+#   where it cannot be had).
+# After each stop every earlier file stands under its name with its earlier
+# contents, byte for byte (oracle: their checksums after the reference run;
+# the LOG, which a modeller follows while the run goes, takes its name from
+# the start and is left out), and no other name holds anything but the
+# killed run's hidden temporaries, its lock files, its servants' work
+# folders and the temporary LOG it wrote before it knew its LOG's name (a
+# report, as the LOG): no new file stands cut short under its name. A run stopped by a
+# signal or `timeout` ends with exit status 1 and the signal's status line
+# and leaves nothing behind (no temporary, lock file, work file or servant's
+# work folder). The run after the last kill, and after the read-only
+# folder, says file by file what it tidied, leaves nothing of the earlier
+# runs, and completes with the reference results (lib/same_results.py: the
+# numbers of every Header Array file bit for bit, the text files line by
+# line less the times they were made).
+source "$(dirname "$0")/lib/common.bash"
+same="$(cd "$(dirname "$0")" && pwd)/lib/same_results.py"
+examples="$tests/../examples/trov"
+vocab="$tests/../models/trov/data-vocabulary.json"
+mkdir "$work/base" && "$tools/mkdb" --seed 2 --size 10,6,8 "$vocab" "$work/base" >/dev/null || fail "mkdb failed"
+# The program and its Auxiliary files where an ordinary user may run them.
+chmod 755 "$work"
+mkdir -m 755 "$work/bin" && cp "$trov" "$trov.axs" "$trov.axt" "$work/bin/" || fail "cannot copy the program"
+chmod 755 "$work/bin/trov" && chmod 644 "$work/bin/trov.axs" "$work/bin/trov.axt"
+trov="$work/bin/trov"
+inputs="sets.har data.har parm.har povd.har"
+
+now() { date +%s.%N; }
+# at FRACTION: that fraction of the reference run's time, in seconds.
+at() { python3 -c "print(round($1 * $took, 3))"; }
+# gone PGID: waits until no process of the group is left (the servants of a
+# killed master stop by themselves).
+gone() {
+  local n=0
+  while kill -0 -- "-$1" 2>/dev/null && [ $n -lt 200 ]; do sleep 0.05; n=$((n + 1)); done
+}
+# start: the run in a process group of its own, its output in $work/out.txt;
+# pid receives its process number (and group).
+# (A command started in the background of a script ignores SIGINT, and the
+# program keeps a signal ignored: it is given back its default first.)
+start() {
+  setsid python3 -c 'import os, signal, sys
+signal.signal(signal.SIGINT, signal.SIG_DFL)
+os.execvp(sys.argv[1], sys.argv[1:])' "$@" "$trov" -cmf "$cmf.cmf" </dev/null >"$work/out.txt" 2>&1 &
+  pid=$!
+}
+# earlier_kept WHAT: every earlier file under its name, byte for byte, and
+# nothing else but the hidden temporaries, lock files and servants' folders
+# of a run that was stopped.
+earlier_kept() {
+  local f name
+  for f in "${!sums[@]}"; do
+    [ -f "$f" ] && [ "$(md5sum < "$f")" = "${sums[$f]}" ] || fail "$1: $f is not the earlier file"
+  done
+  for name in $(ls -A); do
+    [ -n "${sums[$name]+x}" ] || [ "$name" = "$cmf.log" ] || [ "$name" = "$cmf.cmf" ] && continue
+    case " $inputs " in *" $name "*) continue ;; esac
+    case "$name" in
+      .*.trov-new-??????|*.lock) ;;
+      krxx[0-9]*.log) [ "$rc" -eq 137 ] || fail "$1: its temporary LOG '$name' left" ;;
+      "$cmf"-ms[123]) [ -d "$name" ] || fail "$1: $name is not a servant's work folder" ;;
+      *) fail "$1: '$name' left under its name: $(ls -A | tr '\n' ' ')" ;;
+    esac
+  done
+}
+# nothing_left WHAT: no temporary, lock file, work file or servant's folder.
+nothing_left() {
+  local extra
+  extra="$(ls -A | grep -vxF -e "$cmf.cmf" -e "$cmf.log" $(for f in $inputs "${!sums[@]}"; do echo "-e $f"; done))"
+  [ -z "$extra" ] || fail "$1: left: $(tr '\n' ' ' <<<"$extra")"
+}
+# completes WHAT [PREFIX...]: the run (in the folder, through PREFIX)
+# completes, with the reference results, and tidies all that the stopped
+# runs left.
+completes() {
+  local what="$cmf: the run after $1"
+  shift
+  out="$("$@" "$trov" -cmf "$cmf.cmf" </dev/null 2>&1)" || fail "$what failed"$'\n'"$(tail -30 <<<"$out")"
+  has "$out" " (The program has completed without error.)" "$what"
+  nothing_left "$what"
+  python3 "$same" "$tools/har_values" "$ref" . "${!sums[@]}" || fail "$what: not the reference results"
+  for f in "${!sums[@]}"; do sums[$f]="$(md5sum < "$f")"; done
+}
+
+# ---- for each Command file ---------------------------------------------------------
+for cmf in gragg gragg-servants; do
+  ref="$work/$cmf-ref"
+  mkdir "$ref" && cd "$ref" || exit 1
+  for f in $inputs; do cp "$work/base/$f" .; done
+  cp "$examples/$cmf.cmf" . || fail "no $cmf.cmf"
+  t0="$(now)"
+  out="$("$trov" -cmf "$cmf.cmf" </dev/null 2>&1)" || fail "$cmf: the reference run failed"$'\n'"$(tail -30 <<<"$out")"
+  took="$(python3 -c "print($(now) - $t0)")"
+  declare -A sums=()
+  for f in $(ls -A); do
+    case " $inputs $cmf.cmf $cmf.log " in *" $f "*) continue ;; esac
+    sums[$f]="$(md5sum < "$f")"
+  done
+  [ "${#sums[@]}" -ge 6 ] || fail "$cmf: the reference run made $(ls -A | tr '\n' ' ')"
+  dir="$work/$cmf"
+  cp -a "$ref" "$dir" && cd "$dir" || exit 1
+
+  # SIGKILL at ten moments, each run over what the one before left.
+  tidied=0
+  for k in 0 1 2 3 4 5 6 7 8 9; do
+    start
+    sleep "$(at "0.0$k + 0.$k")"
+    kill -KILL "$pid" 2>/dev/null
+    wait "$pid"; rc=$?
+    gone "$pid"
+    what="$cmf: SIGKILL at $(at "0.0$k + 0.$k") s"
+    if [ "$rc" -eq 0 ]; then
+      # Done before the signal came: the reference results anew.
+      python3 "$same" "$tools/har_values" "$ref" . "${!sums[@]}" || fail "$what: completed, not the reference results"
+      for f in "${!sums[@]}"; do sums[$f]="$(md5sum < "$f")"; done
+      continue
+    fi
+    [ "$rc" -eq 137 ] || fail "$what: exit status $rc"$'\n'"$(tail -30 "$work/out.txt")"
+    earlier_kept "$what"
+    grep -qF "which never took its name): removed." "$work/out.txt" && tidied=$((tidied + 1))
+  done
+  # The run after the last kill says what it removes, file by file.
+  left=(.*.trov-new-??????)
+  # The temporary LOGs of killed runs are reports, as LOGs are: they stay.
+  rm -f krxx[0-9]*.log
+  completes "the last SIGKILL"
+  for f in "${left[@]}"; do
+    [ -e "$f" ] && fail "$cmf: '$f' still there"
+    [ "$f" = ".*.trov-new-??????" ] && continue
+    has_unfolded "$out" " %% Left by an earlier run that was killed: '$f'" "$cmf: the run after the last SIGKILL"
+  done
+  # The runs killed later than their start tidied what the run before left.
+  [ "$tidied" -ge 3 ] || fail "$cmf: only $tidied of the killed runs said what they tidied"
+
+  # Signals and `timeout` half-way: exit status 1, nothing left.
+  half="$(at 0.5)"
+  for how in "SIGINT twice" "SIGTERM to the group" "timeout"; do
+    case "$how" in
+      "SIGINT twice") start; sleep "$half"; kill -INT "$pid"; sleep 0.05; kill -INT "$pid" 2>/dev/null
+        wait "$pid"; rc=$?; sig=SIGINT ;;
+      "SIGTERM to the group") start; sleep "$half"; kill -TERM -- "-$pid"; wait "$pid"; rc=$?; sig=SIGTERM ;;
+      timeout) start timeout --preserve-status "$half"; wait "$pid"; rc=$?; sig=SIGTERM ;;
+    esac
+    gone "$pid"
+    out="$(cat "$work/out.txt")"
+    [ "$rc" -eq 1 ] || fail "$cmf: $how: exit status $rc"$'\n'"$(tail -30 <<<"$out")"
+    has "$out" " (E-Stopped by signal $sig)" "$cmf: $how"
+    has "$out" " (The program terminated with an error.)" "$cmf: $how"
+    earlier_kept "$cmf: $how"
+    nothing_left "$cmf: $how"
+  done
+
+  # The folder made read-only half-way, the run an ordinary user's.
+  as_user=()
+  if [ "$(id -u)" -eq 0 ]; then
+    command -v setpriv >/dev/null && as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+    [ "${#as_user[@]}" -gt 0 ] && "${as_user[@]}" test -x "$trov" || as_user=(none)
+  fi
+  if [ "${as_user[*]}" = none ]; then
+    echo "$cmf: no ordinary user to run as: the read-only folder is not tried"
+    continue
+  fi
+  chmod 777 "$dir" && chmod 666 $(ls -A)
+  start "${as_user[@]}"
+  sleep "$half"
+  chmod 555 "$dir"
+  wait "$pid"; rc=$?
+  gone "$pid"
+  chmod 777 "$dir"
+  out="$(cat "$work/out.txt")"
+  [ "$rc" -eq 1 ] || fail "$cmf: read-only folder: exit status $rc"$'\n'"$(tail -30 <<<"$out")"
+  lacks "$out" "internal program error" "$cmf: read-only folder"
+  earlier_kept "$cmf: read-only folder"
+  # What it could not remove is named (but for the new LOG, which could not
+  # take its name: a report of the run, it is not undone).
+  for f in .*.trov-new-??????; do
+    [ -e "$f" ] && [ "${f#.$cmf.log.}" = "$f" ] && has_unfolded "$out" "$dir/$f" "$cmf: read-only folder: $f left and not named"
+  done
+  completes "the read-only folder" "${as_user[@]}"
+done
+exit 0
