@@ -14,7 +14,10 @@
 # After each stop every earlier file stands under its name with its earlier
 # contents, byte for byte (oracle: their checksums after the reference run;
 # the LOG, which a modeller follows while the run goes, takes its name from
-# the start and is left out), and no other name holds anything but the
+# the start and is left out; a kill in the run's last act, once it has
+# completed, while its files take their names, leaves each name holding the
+# earlier file or the new one, the reference results either way), and no
+# other name holds anything but the
 # killed run's hidden temporaries, its lock files, its servants' work
 # folders and the temporary LOG it wrote before it knew its LOG's name (a
 # report, as the LOG): no new file stands cut short under its name. A run stopped by a
@@ -35,6 +38,7 @@ chmod 755 "$work"
 mkdir -m 755 "$work/bin" && cp "$trov" "$trov.axs" "$trov.axt" "$work/bin/" || fail "cannot copy the program"
 chmod 755 "$work/bin/trov" && chmod 644 "$work/bin/trov.axs" "$work/bin/trov.axt"
 trov="$work/bin/trov"
+program="$(realpath "$trov")"
 inputs="sets.har data.har parm.har povd.har"
 
 now() { date +%s.%N; }
@@ -55,6 +59,14 @@ start() {
 signal.signal(signal.SIGINT, signal.SIG_DFL)
 os.execvp(sys.argv[1], sys.argv[1:])' "$@" "$trov" -cmf "$cmf.cmf" </dev/null >"$work/out.txt" 2>&1 &
   pid=$!
+  # The moments count from the program's start (on a loaded machine the
+  # wrappers before it may take a while); under `timeout` it is its child.
+  [ "${1:-}" = timeout ] && return
+  local n=0
+  while [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" != "$program" ] && kill -0 "$pid" 2>/dev/null && [ $n -lt 500 ]; do
+    sleep 0.01
+    n=$((n + 1))
+  done
 }
 # earlier_kept WHAT: every earlier file under its name, byte for byte, and
 # nothing else but the hidden temporaries, lock files and servants' folders
@@ -121,8 +133,10 @@ for cmf in gragg gragg-servants; do
     wait "$pid"; rc=$?
     gone "$pid"
     what="$cmf: SIGKILL at $(at "0.0$k + 0.$k") s"
-    if [ "$rc" -eq 0 ]; then
-      # Done before the signal came: the reference results anew.
+    if [ "$rc" -eq 0 ] || grep -qF " (The program has completed without error.)" "$work/out.txt"; then
+      # Done before the signal came, or killed in its last act, while its
+      # files took their names: each name holds the earlier file or the
+      # new one, the reference results either way.
       python3 "$same" "$tools/har_values" "$ref" . "${!sums[@]}" || fail "$what: completed, not the reference results"
       for f in "${!sums[@]}"; do sums[$f]="$(md5sum < "$f")"; done
       continue
