@@ -780,6 +780,11 @@ int give_name(unit_file& f);
 int keep_before_change(unit_file& f);
 int remove_name(const std::string& name, bool report = false, bool under_name = false);
 void drop_written(const unit_file& f, const std::string& given);
+// The part of a temporary's name that names the file it stands beside: the
+// file's name, or for one longer than 200 characters its first 183 (not
+// cut inside a character), "~" and 16 hexadecimal digits of a digest of the
+// whole name.
+std::string temporary_owner(std::string_view leaf);
 int temporary_beside(const std::filesystem::path& abs, std::string& path, std::string_view kind);
 void take_rights(int fd, const struct stat& old);
 int open_temporary(const std::string& name, const struct stat& old, std::string& path, std::string& target);

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -117,9 +118,29 @@ void drop_written(const unit_file& f, const std::string& given) {
 // kind tells what it holds: "new" contents of the file, or the "old" ones
 // kept aside (".<name>.trov-new-" or ".<name>.trov-old-" and six
 // characters), so that a later run knows what a killed run left.
+std::string temporary_owner(std::string_view leaf) {
+  constexpr std::size_t most = 200, kept = most - 17;
+  if (leaf.size() <= most) return std::string(leaf);
+  // FNV-1a over the whole name: two long names alike in their first
+  // characters stand for different files and must not share their
+  // temporaries' names, or a run would take another's for a killed run's.
+  std::uint64_t h = 14695981039346656037ULL;
+  for (const char c : leaf) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 1099511628211ULL;
+  }
+  std::size_t cut = kept;
+  while (cut > 0 && (static_cast<unsigned char>(leaf[cut]) & 0xC0) == 0x80) --cut;  // not inside a character
+  static constexpr char hex[] = "0123456789abcdef";
+  std::string out(leaf.substr(0, cut));
+  out += '~';
+  for (int shift = 60; shift >= 0; shift -= 4) out += hex[(h >> shift) & 0xF];
+  return out;
+}
+
 int temporary_beside(const std::filesystem::path& abs, std::string& path, std::string_view kind) {
   // Short enough for any file system's name limit, and showing whose it is.
-  const std::string base = abs.filename().string().substr(0, 200);
+  const std::string base = temporary_owner(abs.filename().string());
   std::string templ = (abs.parent_path() / ("." + base + ".trov-" + std::string(kind) + "-XXXXXX")).string();
   int fd;
   do {
@@ -784,8 +805,8 @@ std::vector<leftover_temporary> leftover_temporaries(std::string_view name, std:
     }
     if (body.size() < 2 + mark) continue;
     const std::string owner(body.substr(1, body.size() - mark - 1));
-    // The journal cuts a long name to 200 characters.
-    const bool named = owner == leaf.substr(0, 200);
+    // A long name stands in its temporaries cut, with a digest of the whole.
+    const bool named = owner == detail::temporary_owner(leaf);
     const bool companion = !stem_leaf.empty() && owner.size() > stem_leaf.size() + 1 && owner.starts_with(stem_leaf) &&
                            (owner[stem_leaf.size()] == '.' || owner[stem_leaf.size()] == '-') &&
                            owner.find('/') == std::string::npos;
