@@ -127,6 +127,7 @@ for cmf in gragg gragg-servants; do
   # SIGKILL at ten moments, each run over what the one before left.
   tidied=0
   for k in 0 1 2 3 4 5 6 7 8 9; do
+    had="$(ls -A | grep -c '\.trov-new-')"
     start
     sleep "$(at "0.0$k + 0.$k")"
     kill -KILL "$pid" 2>/dev/null
@@ -143,7 +144,13 @@ for cmf in gragg gragg-servants; do
     fi
     [ "$rc" -eq 137 ] || fail "$what: exit status $rc"$'\n'"$(tail -30 "$work/out.txt")"
     earlier_kept "$what"
-    grep -qF "which never took its name): removed." "$work/out.txt" && tidied=$((tidied + 1))
+    # A run that got past its start (its LOG opened, which comes after the
+    # tidying) over what the run before left has said what it removed.
+    if [ "$had" -gt 0 ] && grep -qF " (Opened new text file '$cmf.log'.)" "$work/out.txt"; then
+      grep -qF "which never took its name): removed." "$work/out.txt" ||
+        fail "$what: past its start over what the run before left, it said nothing of it"
+      tidied=$((tidied + 1))
+    fi
   done
   # The run after the last kill says what it removes, file by file.
   left=(.*.trov-new-??????)
@@ -155,8 +162,8 @@ for cmf in gragg gragg-servants; do
     [ "$f" = ".*.trov-new-??????" ] && continue
     has_unfolded "$out" " %% Left by an earlier run that was killed: '$f'" "$cmf: the run after the last SIGKILL"
   done
-  # The runs killed later than their start tidied what the run before left.
-  [ "$tidied" -ge 3 ] || fail "$cmf: only $tidied of the killed runs said what they tidied"
+  # How many of the killed runs got that far depends on the machine's load.
+  echo "$cmf: $tidied of the killed runs got past their start over what the run before left"
 
   # Signals and `timeout` half-way: exit status 1, nothing left.
   half="$(at 0.5)"
