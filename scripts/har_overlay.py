@@ -65,21 +65,27 @@ def read_headers(path):
         raise ValueError(f"{path}: not a Header Array file ({e})") from None
 
 
+def write_whole(out, bodies, prefix):
+    """Writes the headers' bodies to out under a temporary name beside it, then
+    gives it out's name: out is the earlier file or the whole new one, never cut."""
+    fd, tmp = tempfile.mkstemp(prefix=prefix, dir=os.path.dirname(os.path.abspath(out)))
+    try:
+        with os.fdopen(fd, "wb") as f:
+            for body in bodies:
+                f.write(body)
+        os.replace(tmp, out)
+    except BaseException:
+        os.unlink(tmp)
+        raise
+
+
 def overlay(start, updated, out):
     """Writes OUT; returns (headers taken from UPDATED, headers of START, headers added)."""
     b = read_headers(start)
     u = dict(read_headers(updated))
     names = {h for h, _ in b}
     merged = [(h, u.get(h, body)) for h, body in b] + [(h, body) for h, body in u.items() if h not in names]
-    fd, tmp = tempfile.mkstemp(prefix=".overlay-", dir=os.path.dirname(os.path.abspath(out)))
-    try:
-        with os.fdopen(fd, "wb") as f:
-            for _, body in merged:
-                f.write(body)
-        os.replace(tmp, out)
-    except BaseException:
-        os.unlink(tmp)
-        raise
+    write_whole(out, [body for _, body in merged], ".overlay-")
     taken = sum(h in u for h in names)
     return taken, len(b), len(u) - taken
 

@@ -24,7 +24,6 @@ nothing is written. Python 3 alone; the program trov does not need it."""
 import os
 import struct
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import har_overlay  # noqa: E402  (the records and headers of a Header Array file)
@@ -84,15 +83,7 @@ def set_value(path, header, positions, value, out):
     old = struct.unpack_from("<f", body, at)[0]
     struct.pack_into("<f", body, at, value)
     new = struct.unpack_from("<f", body, at)[0]
-    fd, tmp = tempfile.mkstemp(prefix=".set-value-", dir=os.path.dirname(os.path.abspath(out)))
-    try:
-        with os.fdopen(fd, "wb") as f:
-            for _, b in heads:
-                f.write(b)
-        os.replace(tmp, out)
-    except BaseException:
-        os.unlink(tmp)
-        raise
+    har_overlay.write_whole(out, [b for _, b in heads], ".set-value-")
     return old, new
 
 
