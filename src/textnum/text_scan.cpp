@@ -70,7 +70,7 @@ std::size_t widest(const text_list& array, std::int64_t lo, std::int64_t hi) {
 
 }  // namespace
 
-std::string text_scan_detail::digits(std::int32_t value, termination::status_ref errmes) {
+std::string text_scan_detail::integer_text(std::int32_t value, termination::status_ref errmes) {
   std::string work(20, ' ');
   std::int32_t length = 0;
   krpitc(value, work, length, errmes);
@@ -185,7 +185,7 @@ void krgnw3(std::string_view line, std::int32_t startp, bool isspch, std::string
       const std::string marker = std::string(static_cast<std::size_t>(i), ' ') + "?";
       kr_output::kr_to_out("t", 0, "\\\\n", fixed_text::trim_right(line), "\\\\n", marker);
       kr_output::kr_to_out("t", 0, "\\\\n %% No matching quote for quote in position ",
-                           text_scan_detail::digits(i, errmes), ".");
+                           text_scan_detail::integer_text(i, errmes), ".");
       found = false;
       return;
     }

@@ -142,6 +142,6 @@ inline bool is_control(char c) {
   return code <= 31 || code == 127;
 }
 // The decimal digits of a number of at least 0, as krpitc writes them.
-std::string digits(std::int32_t value, termination::status_ref errmes);
+std::string integer_text(std::int32_t value, termination::status_ref errmes);
 
 }  // namespace text_scan_detail

@@ -168,7 +168,7 @@ void krcda(std::string_view action, std::int32_t numstrings, const text_list& ch
     }
 
     if (qgdebg::is_on(qgdebg::duplicate_scan_probes)) {
-      kr_output::kr_to_out("t", 0, " [KRCDA. SKIPS=", text_scan_detail::digits(skips, errmes), "]");
+      kr_output::kr_to_out("t", 0, " [KRCDA. SKIPS=", text_scan_detail::integer_text(skips, errmes), "]");
     }
     if (is_first) krdup1::dallhst(errmes);
   }
@@ -219,7 +219,7 @@ void krchname2(std::string_view typestring, std::string_view nametocheck,
     return;
   }
   if (limit > 0 && len > limit) {
-    message.set(t + " names are restricted to " + text_scan_detail::digits(limit, errmes) +
+    message.set(t + " names are restricted to " + text_scan_detail::integer_text(limit, errmes) +
                 " characters.");
     return;
   }
