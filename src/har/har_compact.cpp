@@ -180,14 +180,14 @@ void make_record_objects(std::int32_t unit, unit_records& u, record& r) {
 
   har_refs::scoped<header_info> hnam;
   header_info_types::header_info_init(hnam);
-  create_header_methods::set_type_and_role(hnam, 'c', "HeaderName");
+  header_info_types::set_type_and_role(hnam, 'c', "HeaderName");
   fill_strings(hnam, std::span<const std::string_view>(&name, 1), {1}, r.hnam);
   dict::dict_str_header_info_set(hindex->hinfo_dict, header_index_types::hnam_key, hnam,
                                  header_index_types::hnam_key_hash);
 
   har_refs::scoped<header_info> data;
   header_info_types::header_info_init(data);
-  create_header_methods::set_type_and_role(data, r.data.data_type, "DATA");
+  header_info_types::set_type_and_role(data, r.data.data_type, "DATA");
   header_info_types::set_header_data(data, false, given_args(r));
   data->in_data.nnon_zero = r.data.in_data.nnon_zero;
   data->in_data.sparsity = r.data.in_data.sparsity;
@@ -210,11 +210,11 @@ void make_record_objects(std::int32_t unit, unit_records& u, record& r) {
     header_info* h = made[k];
     texts.clear();
     if (s.kind == 'L' || s.kind == 'S') {
-      create_header_methods::set_type_and_role(h, 'c', s.kind == 'L' ? "LongName" : "SymName");
+      header_info_types::set_type_and_role(h, 'c', s.kind == 'L' ? "LongName" : "SymName");
       texts.push_back(u.text(s.text));
       fill_strings(h, texts, {1}, s);
     } else if (s.kind == 'T') {
-      create_header_methods::set_type_and_role(h, 'c', "SetElStruc");
+      header_info_types::set_type_and_role(h, 'c', "SetElStruc");
       // The keys of the element sets, which follow the structure's.
       for (std::size_t a = 0; a < r.nlabels; ++a) {
         texts.push_back(u.text(r.labels[a].set));
@@ -223,7 +223,7 @@ void make_record_objects(std::int32_t unit, unit_records& u, record& r) {
       fill_strings(h, texts, {2, static_cast<std::int32_t>(r.nlabels)}, s);
       kr_list_str::list_str_append(hindex->sestructs, key);
     } else {
-      create_header_methods::set_type_and_role(h, 'c', "ElementSet");
+      header_info_types::set_type_and_role(h, 'c', "ElementSet");
       const label_arg& a = r.labels[static_cast<std::size_t>(s.arg)];
       element_names(u, r, a, texts);
       fill_strings(h, texts, {a.count}, s);
@@ -406,7 +406,7 @@ bool register_data(std::int32_t unit, std::string_view header, char data_type, s
   if (file_type == 's') file_type = 'c';
   if (file_type == 'd') r.version = 3;
   r.data_type = data_type;
-  create_header_methods::set_type_and_role(&r.data, file_type, "DATA");
+  header_info_types::set_type_and_role(&r.data, file_type, "DATA");
   r.given = given_of(data);
   data_args args = data;
   args.should_release = false;

@@ -29,6 +29,7 @@ namespace {
 namespace dict = m_dict_str_header_info;
 namespace rweh = read_write_error_handler;
 using data_container_types::data_args;
+using har_files::header_table;
 using header_index_types::data_key;
 using header_index_types::data_key_hash;
 using header_index_types::subheader_of;
@@ -159,17 +160,46 @@ void prefetch_start(const data_args& data) {
   }
 }
 
-}  // namespace
 
-void set_type_and_role(header_info* hinfo, char file_type, std::string_view role) {
-  hinfo->data_type = file_type;
-  hinfo->role.set(fixed_text::trim_right(role));
+// For a unit indexed into a table (a file opened only for reading): the
+// registration of the caller's array for "DATA" of a header whose objects
+// are not made yet, checked as register_header_data_obj checks it on the
+// objects, to be read by read_header_data or made on the objects when they
+// are made first; false when the header's objects are to take it.
+bool register_in_table(std::int32_t unit, std::string_view header, const data_args& data) {
+  header_table* t = har_files::table_of(unit);
+  if (t == nullptr) return false;
+  const std::int32_t k = t->find(header);
+  if (k < 0) return false;
+  header_table::entry& e = t->entries[static_cast<std::size_t>(k)];
+  if (e.made != nullptr || !e.has_data) return false;
+  // The read that follows wants the values from their place on.
+  if (e.end > e.data_pos) fio::prefetch_read(unit, e.data_pos, e.end - e.data_pos);
+  const har_files::unit_arena in(unit);
+  const bool fresh = e.pending < 0;
+  header_table::registration& r = t->pending_of(static_cast<std::size_t>(k));
+  header_info* h = r.checked;
+  if (fresh) {
+    h->data_type = e.data_type;
+    h->issparse = e.sparse;
+    h->onfile_clen = e.clen;
+    h->onfile_dim.emplace(t->dims_of(e));
+    h->onfile_dtype = std::string_view(e.dtype, 2);
+    h->onfile_storage = std::string_view(e.storage, 4);
+    h->data_pos = e.data_pos;
+  }
+  r.args = data;
+  r.args.should_release = false;  // the reader fills the caller's array, which the caller keeps
+  r.args.owner.reset();
+  header_info_types::set_header_data(h, false, r.args);
+  return true;
 }
+}  // namespace
 
 void add_string_subheader(header_index* hindex, std::string_view role, std::string_view text, m_str::str& subhead) {
   har_refs::scoped<header_info> hinfo;
   header_index_types::add_generic_subheader(hindex, hinfo, subhead);
-  set_type_and_role(hinfo, 'c', role);
+  header_info_types::set_type_and_role(hinfo, 'c', role);
   header_info_types::set_header_data(hinfo, true, one_string(text));
   header_info_types::header_info_release(hinfo);
 }
@@ -190,7 +220,7 @@ void set_header_data_obj(std::int32_t unitnr, std::string_view header, char data
     if (static_cast<std::int32_t>(name.size()) > v1_header_name_width) hindex->headerversion = 3;
     har_refs::scoped<header_info> hinfo;
     header_info_types::header_info_init(hinfo);
-    set_type_and_role(hinfo, 'c', "HeaderName");
+    header_info_types::set_type_and_role(hinfo, 'c', "HeaderName");
     header_info_types::set_header_data(hinfo, true, one_string(name));
     dict::dict_str_header_info_set(hindex->hinfo_dict, hnam_key, hinfo, hnam_key_hash);
     header_info_types::header_info_release(hinfo);
@@ -215,7 +245,7 @@ void set_header_data_obj(std::int32_t unitnr, std::string_view header, char data
   har_refs::scoped<header_info> hinfo;
   header_info_types::header_info_init(hinfo);
   const std::string role_text = role ? fixed_text::pad(*role, 10) : std::string("DATA");
-  set_type_and_role(hinfo, file_type, role_text);
+  header_info_types::set_type_and_role(hinfo, file_type, role_text);
   data_args args = data;
   args.should_release = false;  // the array stays the caller's
   args.owner.reset();
@@ -234,7 +264,7 @@ void set_header_data_obj(std::int32_t unitnr, std::string_view header, char data
 
 void register_header_data_obj(std::int32_t unitnr, std::string_view header, std::optional<std::string_view> subheader,
                               const data_args& data) {
-  if (!subheader && read_header_methods::register_data_in_table(unitnr, header, data)) return;
+  if (!subheader && register_in_table(unitnr, header, data)) return;
   const har_files::unit_arena in(unitnr);  // the unit's objects in its arena
   har_refs::scoped<header_index> hindex;
   har_files::get_header_index(unitnr, header, hindex, 0);

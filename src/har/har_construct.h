@@ -114,10 +114,6 @@ void store_subheader_data_from_file(std::int32_t unitnr, header_index* hindex, h
 bool subheader_count_fits(std::int32_t unitnr, std::span<const std::int32_t> dims, char data_type, bool issparse,
                           std::int64_t data_pos, std::int64_t& n);
 
-// Stores the file type and role of a sub-header as set_header_info stores
-// them (the role without trailing blanks).
-void set_type_and_role(header_info* hinfo, char file_type, std::string_view role);
-
 // A sub-header holding one string (owned), file type "c", dimensions (1):
 // entered under a generated key of hindex, which subhead receives.
 void add_string_subheader(header_index* hindex, std::string_view role, std::string_view text,

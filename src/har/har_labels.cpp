@@ -192,7 +192,7 @@ bool element_match(header_index* hindex, const m_str::str& setname, const m_str:
   m_str::str address_key;
   har_refs::scoped<header_info> address;
   header_index_types::add_generic_subheader(hindex, address, address_key);
-  set_type_and_role(address, 'i', "ElAddress");
+  header_info_types::set_type_and_role(address, 'i', "ElAddress");
   auto pos = data_container_types::make_owned<std::int32_t>(1);
   pos.view(1) = position;
   data_args pos_args;
@@ -205,7 +205,7 @@ bool element_match(header_index* hindex, const m_str::str& setname, const m_str:
 
   har_refs::scoped<header_info> ind;
   header_index_types::add_generic_subheader(hindex, ind, key);
-  set_type_and_role(ind, 'c', "ElementInd");
+  header_info_types::set_type_and_role(ind, 'c', "ElementInd");
   auto name = data_container_types::make_owned<m_str::str>(1);
   name.view(1) = element;
   header_info_types::set_header_data(ind, true, owned_strings(std::move(name), {1}));
@@ -261,11 +261,11 @@ bool generate_set_match(header_index* hindex, const m_str::str& setname,
   if (want_elements) {
     // The array and its owner are handed over whole: no string is copied.
     const auto n_elements = static_cast<std::int32_t>(elements->view.size);
-    set_type_and_role(made, 'c', role);
+    header_info_types::set_type_and_role(made, 'c', role);
     header_info_types::set_header_data(made, true, owned_strings(std::move(*elements), {n_elements}));
     *elements = {};
   } else {
-    set_type_and_role(made, 'v', role);
+    header_info_types::set_type_and_role(made, 'v', role);
     data_args none;
     none.data_dim = har_arrays::dim_list{0};
     header_info_types::set_header_data(made, true, none);
@@ -300,7 +300,7 @@ void set_header_setel_info_via_hindex(header_index* hindex, std::span<const std:
   }
   har_refs::scoped<header_info> se;
   header_index_types::add_generic_subheader(hindex, se, subhead);
-  set_type_and_role(se, 'c', "SetElStruc");
+  header_info_types::set_type_and_role(se, 'c', "SetElStruc");
   header_info_types::set_header_data(se, true, owned_strings(std::move(table), {2, static_cast<std::int32_t>(n)}));
   kr_list_str::list_str_append(hindex->sestructs, subhead);
   const auto& entries = se->in_data.str_dat;

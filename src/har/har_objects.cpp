@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "base/fixed_text.h"
 #include "base/kr_output.h"
 #include "base/termination.h"
 #include "har/har_arena.h"
@@ -173,6 +174,11 @@ void set_header_data_from(header_info* hinfo, bool has_data, Args& args) {
 
 void set_header_data(header_info* hinfo, bool has_data, const data_container_types::data_args& args) {
   set_header_data_from(hinfo, has_data, args);
+}
+
+void set_type_and_role(header_info* hinfo, char file_type, std::string_view role) {
+  hinfo->data_type = file_type;
+  hinfo->role.set(fixed_text::trim_right(role));
 }
 
 void set_header_data(header_info* hinfo, bool has_data, data_container_types::data_args&& args) {

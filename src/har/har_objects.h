@@ -77,6 +77,10 @@ void set_header_data(header_info* hinfo, bool has_data, data_container_types::da
 // of 1 ignored, products equal).
 bool dims_agree(std::span<const std::int32_t> f, std::span<const std::int32_t> m);
 
+// Stores the file type and role of a sub-header as set_header_info stores
+// them (the role without trailing blanks).
+void set_type_and_role(header_info* hinfo, char file_type, std::string_view role);
+
 }  // namespace header_info_types
 
 namespace header_index_types {

@@ -1054,38 +1054,6 @@ bool index_into_table(std::int32_t unit, std::int64_t p, std::int64_t s) {
   return whole;
 }
 
-// The registration of the caller's array for "DATA" of a header of the
-// unit's table that has no objects yet, checked as register_header_data_obj
-// checks it on the objects; false when the header's objects are to take it.
-bool register_in_table(std::int32_t unit, std::string_view header, const data_args& data) {
-  header_table* t = har_files::table_of(unit);
-  if (t == nullptr) return false;
-  const std::int32_t k = t->find(header);
-  if (k < 0) return false;
-  header_table::entry& e = t->entries[static_cast<std::size_t>(k)];
-  if (e.made != nullptr || !e.has_data) return false;
-  // The read that follows wants the values from their place on.
-  if (e.end > e.data_pos) fio::prefetch_read(unit, e.data_pos, e.end - e.data_pos);
-  const har_files::unit_arena in(unit);
-  const bool fresh = e.pending < 0;
-  header_table::registration& r = t->pending_of(static_cast<std::size_t>(k));
-  header_info* h = r.checked;
-  if (fresh) {
-    h->data_type = e.data_type;
-    h->issparse = e.sparse;
-    h->onfile_clen = e.clen;
-    h->onfile_dim.emplace(t->dims_of(e));
-    h->onfile_dtype = std::string_view(e.dtype, 2);
-    h->onfile_storage = std::string_view(e.storage, 4);
-    h->data_pos = e.data_pos;
-  }
-  r.args = data;
-  r.args.should_release = false;  // the reader fills the caller's array, which the caller keeps
-  r.args.owner.reset();
-  header_info_types::set_header_data(h, false, r.args);
-  return true;
-}
-
 // The unit's table entry of the header while the header has no objects (an
 // entry whose objects were made answers through them); null otherwise.
 const header_table::entry* entry_without_objects(std::int32_t unit, std::string_view header) {
@@ -1174,10 +1142,6 @@ void create_har_file_index(std::int32_t unit) {
 void parse_next_header(std::int32_t unit, header_index* hindex, bool& eof) {
   header_records records;
   if (!parse_header(unit, hindex, eof, records)) eof = true;
-}
-
-bool register_data_in_table(std::int32_t unit, std::string_view header, const data_container_types::data_args& data) {
-  return register_in_table(unit, header, data);
 }
 
 void read_header_data(std::int32_t unit, std::string_view header, std::optional<std::string_view> subheader) {

@@ -29,13 +29,6 @@ void create_har_file_index(std::int32_t unit);
 // record follows the header.
 void parse_next_header(std::int32_t unit, header_index_types::header_index* hindex, bool& eof);
 
-// For a unit indexed into a table (a file opened only for reading): registers
-// the caller's array for "DATA" of a header whose objects are not made yet,
-// checked as on the objects, to be read by read_header_data or made on the
-// objects when they are made first; false when the header's objects are to
-// take the registration (create_header_methods::register_header_data_obj).
-bool register_data_in_table(std::int32_t unit, std::string_view header, const data_container_types::data_args& data);
-
 // Reads the data of one sub-header ("DATA" when no key is given) into the
 // memory target registered in its container (create_header_methods::
 // register_header_data_obj).

@@ -86,6 +86,10 @@ void copyhasetandeltinfo(const tphasetandeltinfo& oldrec, bool copystel, tphaset
 
 // The coefficient-and-arguments text, cut to the length of out:
 // "CNAME(SET1,SET2,\"EL1\":SET3)". Blank unless both known flags are set.
+// An argument status other than 's' or 'e' stops the run with
+// "E-Unexpected ArgStatus: " and the status (internal error); a context that
+// takes the class gives it back, and out is left blank (tag
+// "WorkOutCoeffPlusArgsAsString").
 void workoutcoeffplusargsasstring(const tphasetandeltinfo& rec, krrun::field_ref out,
                                   termination::status_ref errmes);
 

@@ -258,7 +258,7 @@ TEST_F(HarLabelsTest, StructureWithoutTableStopsWithFailure) {
   header_info* broken = nullptr;
   m_str::str key;
   header_index_types::add_generic_subheader(h, broken, key);
-  create_header_methods::set_type_and_role(broken, 'c', "SetElStruc");
+  header_info_types::set_type_and_role(broken, 'c', "SetElStruc");
   header_info_types::header_info_release(broken);
   kr_list_str::list_str_append(h->sestructs, key);
   const auto res = run_captured([&] { label({{"REG", 'u'}}, {}); });

@@ -494,7 +494,7 @@ TEST_F(HarReaderRoundTripTest, Version3LongElementBlockIsLoadedAndPassed) {
     har_files::get_header_index(unit, "LONG", h, 0);
     header_info_types::header_info* hi = nullptr;
     header_index_types::add_generic_subheader(h, hi, extra_key);
-    create_header_methods::set_type_and_role(hi, 'i', "Extra");
+    header_info_types::set_type_and_role(hi, 'i', "Extra");
     data_args e;
     e.idat = view1d<std::int32_t>(extra.data(), many);
     e.data_dim = std::vector<std::int32_t>{many};

@@ -364,13 +364,7 @@ def circle_problems(root):
 # its own source makes no circle. A circle inside a group that the list
 # lacks is a problem, and so is a listed one that no longer stands, so that
 # the list only shrinks: break a circle, and take it off.
-ALLOWED_CIRCLES = {
-    ("har/har_compact.cpp", "har/har_construct.cpp", "har/har_files.cpp", "har/har_labels.cpp",
-     "har/har_reader.cpp"):
-        "the Header Array file's index and its headers: har_files -> har_compact (drop_records, make_objects) "
-        "and back (enter_header, table_of); har_construct <-> har_compact (add_name, set_type_and_role); "
-        "har_reader -> har_construct, har_files, har_labels; har_construct -> har_reader (register_data_in_table)",
-}
+ALLOWED_CIRCLES = {}
 
 
 def one_file_each(calls):
