@@ -96,8 +96,10 @@ struct krrun_state {
 krrun_state& vars();
 
 // Position pos (1..128) of krrcon, and element i (1..50) of krrcni. A position
-// outside the string stops the run with "E-Unexpected KRRCON position" (class
-// prog_err_id) and reads as "?" / -1; never an access outside the storage.
+// outside the string stops the run with "E-Unexpected KRRCON position" (tag
+// "KRRCON"), an element outside the block with "E-Unexpected KRRCNI element"
+// (tag "KRRCNI") (class prog_err_id); given back by a context that takes the
+// class, it reads as "?" / -1 (a spare); never an access outside the storage.
 char& krrcon(int pos);
 std::int32_t& krrcni(int i);
 
