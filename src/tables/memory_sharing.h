@@ -59,8 +59,8 @@ void qgardatnfga(termination::status_ref errmes);
 void qgwdsimwk(std::int32_t n, bool write, termination::status_ref errmes);
 // A group read back with a count other than the one written stops with
 // "E-NHERE,TLVAL problem" (the levels), "E-NHERE,QBCOL problem" (endsol,
-// pndsol) or "E-NHERE,TOTCOL problem" (the arrays of n) (internal errors, tag
-// "QGARSIMWK"); a context that takes the class gives the stop back, and
+// pndsol) or "E-NHERE,TOTCOL problem" (the arrays of n); internal errors, tag
+// "QGARSIMWK". A context that takes the class gives the stop back, and
 // qgarsimwk returns with the status set, the later arrays not read.
 void qgarsimwk(std::int32_t n, termination::status_ref errmes);
 

@@ -355,8 +355,9 @@ void incsizemvstrwork(std::int32_t newsize, termination::status_ref errmes);
 // Frees and/or allocates the value holder of coefficient thiscsno ("p" or
 // "d"), filling it with fill_value when doinit and the fill switch is on
 // (fill_value holds a value only then); sets csdim and csmult from the
-// argument sets in the flat list csstn. Tag "ALL1MVVec". A holder that should
-// be there and is not stops with "E-Expect ThisCSNO to be allocated", an
+// argument sets in the flat list csstn. Tag "ALL1MVVec". "p" without doalloc
+// on a coefficient not allocated, and "d" without doalloc always (after the
+// release), stop with "E-Expect ThisCSNO to be allocated", an
 // action other than "p" or "d" with "E-Unexpected ACTION: " followed by the
 // action (internal errors); a failed release stops as a failed deallocation.
 // A context that takes the class gives the stop back: after the first

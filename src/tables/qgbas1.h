@@ -206,11 +206,11 @@ void qgrasetexpopstack(std::int32_t n, termination::status_ref errmes);
 void qgrdsetexpinfo(std::int32_t numst, std::int32_t unit, termination::status_ref errmes);
 void qgwrsetexpinfo(std::int32_t numst, std::int32_t unit, termination::status_ref errmes);
 // The codes of the set operators, -1 to -7 for "(", ")", "u", "i", "+", "-"
-// and the backslash. Another character stops qgsetopasint with "E-Unexpected ThisOp:"
-// followed by the character (tag "QGSetOpAsInt"), another code qgsetopaschar
-// with "E-Unexpected ThisOpInt" (tag "QGSetOpAsChar"), internal errors; a
-// context that takes the class gives the stop back, and the routine answers 0
-// or a blank. qgintissetop takes -1 to -19 as operators and asks
+// and the backslash. Another character stops qgsetopasint with
+// "E-Unexpected ThisOp:" followed by the character (tag "QGSetOpAsInt"),
+// another code qgsetopaschar with "E-Unexpected ThisOpInt" (tag
+// "QGSetOpAsChar"), internal errors; a context that takes the class gives
+// the stop back, and the routine answers 0 or a blank. qgintissetop takes -1 to -19 as operators and asks
 // qgsetopaschar for the character, which stops so for -8 to -19.
 std::int32_t qgsetopasint(char ch, termination::status_ref errmes);
 char qgsetopaschar(std::int32_t code, termination::status_ref errmes);
@@ -227,10 +227,9 @@ void qginitspv3(tpcsvcrpointers& cvrp, termination::status_ref errmes);
 void qginitdpv3(tpcsvcdpointers& cvdp, termination::status_ref errmes);
 // The name of the work file of multi-step calculation kmstsl (1 to 3, ".uc5"
 // to ".uc7", or 4, ".uc8") and subinterval ksint, made from the Command
-// file's name without its suffix. Tag
-// "GetUCXFileName". A kmstsl out of range stops with "E-Unexpected KMSTSL"
-// (internal error); a name longer than filename stops with
-// "E-File name too long" (user error). A context that takes the class gives
+// file's name without its suffix. Tag "GetUCXFileName". A kmstsl out of
+// range stops with "E-Unexpected KMSTSL" (internal error); a name longer than
+// filename stops with "E-File name too long" (user error). A context that takes the class gives
 // the stop back, and getucxfilename returns with filename unchanged.
 void getucxfilename(std::int32_t kmstsl, std::int32_t ksint, krrun::field_ref filename,
                     termination::status_ref errmes);
