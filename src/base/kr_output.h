@@ -12,6 +12,11 @@ namespace kr_output {
 
 // Writes one message. mode: "t" terminal and/or LOG by the LOG mode, "f" the
 // given unit only, "b" both, "u" like "f" for a non-zero unit else like "t".
+// A line that cannot be written to a file unit (the LOG among them) stops the
+// run with "E-WRITE ERROR" (write failed, tag "KRTOUT"; the LOG taken out of
+// the routing first); a context that takes the class gives it back, and the
+// message's other lines are written on. A failed write while another file's
+// failure is reported, or to a unit that is not open, ends the run at once.
 void kr_to_out_1(std::string_view mode, std::int32_t unit, const m_str::str& message);
 
 // The message to the terminal and the LOG as the LOG mode has them (mode

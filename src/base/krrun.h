@@ -96,8 +96,10 @@ struct krrun_state {
 krrun_state& vars();
 
 // Position pos (1..128) of krrcon, and element i (1..50) of krrcni. A position
-// outside the string stops the run with "E-Unexpected KRRCON position" (class
-// prog_err_id) and reads as "?" / -1; never an access outside the storage.
+// outside the string stops the run with "E-Unexpected KRRCON position" (tag
+// "KRRCON"), an element outside the block with "E-Unexpected KRRCNI element"
+// (tag "KRRCNI") (class prog_err_id); given back by a context that takes the
+// class, it reads as "?" / -1 (a spare); never an access outside the storage.
 char& krrcon(int pos);
 std::int32_t& krrcni(int i);
 
@@ -134,14 +136,21 @@ void krsrec(bool on, krrun::field_ref errmes);                      // 1: r / n
 void krsfpr(bool on, krrun::field_ref errmes);                      // 5: f / b
 void krscmf(bool on, krrun::field_ref errmes);                      // 7: y / n
 void krssil(bool on, krrun::field_ref errmes);                      // 8: s / n
+// A letter other than "a", "u" or "n" stops the run with "E-Unexpected ISSTI" (internal error, tag "KRSSTI"); a
+// context that takes the class gives it back, and krssti returns with that letter in position 9.
 void krssti(std::string_view letter, std::int32_t unit, krrun::field_ref errmes);  // 9 and krrcni(1)
 void krstlf(bool on, krrun::field_ref errmes);                      // 10: y / n
 void krssif(bool on, std::int32_t unit, krrun::field_ref errmes);   // 11 and krrcni(2)
 void krsclf(bool on, bool report, krrun::field_ref errmes);         // 12: n / y / Y
+// A word longer than 5 characters stops the run with "E-LEN(EHA) problem", another word with "E-Unexpected EHA"
+// (internal errors, tag "KRSEHA"); a context that takes the class gives it back, and krseha returns with the
+// setting unchanged.
 void krseha(std::string_view eha, krrun::field_ref errmes);         // 13: "on", "off", "local"
 void krsefo(bool on, krrun::field_ref errmes);                      // 15: y / n
 void krseci(bool on, krrun::field_ref errmes);                      // 17: y / n
-// 19 and krrcni(3); mode "l" (LOG only) or "b" (terminal and LOG).
+// 19 and krrcni(3); mode "l" (LOG only) or "b" (terminal and LOG). With on, another mode stops the run with
+// "E-Unexpected OUTCH" (internal error, tag "KRSLOG"); a context that takes the class gives it back, and krslog
+// returns with the unit stored and position 19 unchanged.
 void krslog(bool on, std::int32_t unit, std::string_view mode, krrun::field_ref errmes);
 void krsstp(bool on, krrun::field_ref errmes);                      // 21: y / n
 void krsrpt(bool on, std::int32_t unit, krrun::field_ref errmes);   // 23 and krrcni(5)
@@ -149,25 +158,47 @@ void krswer(bool on, krrun::field_ref errmes);                      // 25: y / n
 
 // Delete-at-end files. Actions "so"/"se" set (switch, unit and name are read),
 // "?o"/"?e" get (switch, unit and name are written; the name blank-padded or
-// cut to the caller's length).
+// cut to the caller's length). Another action, when errmes holds no error yet, stops the run with
+// "E-Unexpected ACTION " followed by the action (internal error, tag "KRDFRO"); a context that takes the class
+// gives it back, and krdfro returns having read and written nothing (as it does at once when errmes already holds
+// an error).
 void krdfro(std::string_view action, bool& on, std::int32_t& unit, krrun::field_ref fname,
             krrun::field_ref errmes);
 
 // ---- Getters ----
+// A getter that meets a letter that is not one of its setting's stops the run under its own tag (its name in
+// capitals) with the text given with it below. Those said to reset the letter first put it back to "n" and stop
+// only when the caller's status text holds no error yet. Through status_stop the text is put into errmes; a
+// context that takes the class gives the stop back, and the getter then answers as for "n" (false, letter "n").
+// krrec stops for nothing: a bad letter is put back to "n", errmes (when it holds no error yet) is set to
+// "E-UNEXPECTED VALUE OF KRRCON(1:1)" with the error-return lines, and it answers false.
 bool krrec(krrun::field_ref errmes);                                   // recovery mode
+// "E-UNEXPECTED VALUE OF KRRCON(5:5)" (user error).
 bool krfprt(krrun::field_ref errmes);                                  // full prompts
+// "E-UNEXPECTED VALUE OF KRRCON(7:7)" (internal error).
 bool krcmdf(krrun::field_ref errmes);                                  // Command-file input
+// Resets; "E-Unexpected Report info in KRRCON(8:8)" (internal error).
 bool krsil(krrun::field_ref errmes);                                   // silent end
+// Resets; "E-Unexpected STI info in KRRCON(9:9)" (internal error).
 void krsti(char& letter, std::int32_t& unit, krrun::field_ref errmes);  // unit for "u", "a"
+// Resets; "E-Unexpected Report info in KRRCON(10:10)" (internal error).
 bool krtlf(krrun::field_ref errmes);                                   // convert on open
+// Resets; "E-Unexpected SIF info in KRRCON(11:11)" (internal error).
 bool krsif(std::int32_t& unit, krrun::field_ref errmes);               // store inputs
+// Resets; "E-Unexpected Report info in KRRCON(12:12)" (internal error); given back, on and report are false.
 void krclf(bool& on, bool& report, krrun::field_ref errmes);           // conversion, report
+// A field eha not 5 long stops the run with "E-LLEHA problem" (internal error, errmes not set); a bad letter with
+// "E-UNEXPECTED VALUE OF KRRCON(13:13)" (internal error); given back, kreha returns with eha unchanged.
 void kreha(krrun::field_ref eha, krrun::field_ref errmes);             // "on   "/"off  "/"local"
+// "E-UNEXPECTED VALUE OF KRRCON(15:15)" (internal error).
 bool krefo(krrun::field_ref errmes);                                   // echo file opens
+// "E-UNEXPECTED VALUE OF KRRCON(17:17)" (internal error).
 bool kreci(krrun::field_ref errmes);                                   // echo Command-file input
-// LOG mode letter ("n", "l", "b") and, for "l" and "b", the LOG unit (else unit is left).
+// LOG mode letter ("n", "l", "b") and, for "l" and "b", the LOG unit (else unit is left). Resets;
+// "E-Unexpected LOG info in KRRCON(19:19)" (internal error).
 void krlog(char& outch, std::int32_t& unit, krrun::field_ref errmes);
 bool kristp(krrun::field_ref errmes);                                  // the program is stopping
+// Resets; "E-Unexpected Report info in KRRCON(23:23)" (internal error).
 bool krrpt(std::int32_t& unit, krrun::field_ref errmes);               // report file
 
 // The echo of Header Array reads and writes turned off for a scope (the

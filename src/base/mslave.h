@@ -85,7 +85,10 @@ inline constexpr std::string_view work_directory_marker = ".trov-servant-work";
 // calculation k (1 to 3), with its marker, or takes the one it made in an
 // earlier run (the marker in it). A symbolic link under that name, or a
 // directory or file of the user's, is left as it is: the status is then
-// "E-" and why names the folder and what stands there.
+// "E-" and why names the folder and what stands there. It does not stop the
+// run: it sets errmes to "E-Cannot make servant work directory" (the folder
+// or its marker cannot be made) or "E-Servant work directory name taken"
+// (something else stands under the name) and returns; the caller stops.
 void make_servant_work_directory(std::int32_t k, std::string& why, termination::status_ref errmes);
 
 // On the master: removes the files of servant k's work directory but its
@@ -109,7 +112,11 @@ void remark_servant_work_directory(std::int32_t k);
 // On the master: deletes every file in the work directory of the servant
 // that does calculation k (1 to 3), then the directory, when the directory
 // is the master's own (its marker in it). A directory that is already gone
-// is no failure; any other failure gives an "E-" status.
+// is no failure; any other failure gives an "E-" status, set without
+// stopping the run, and the routine returns:
+// "E-Servant calculation number out of range" (k not 1 to 3),
+// "E-Cannot delete servant work file", "E-Cannot read servant work directory"
+// or "E-Cannot delete servant work directory".
 void masterdeleteslaveworkfiles(std::int32_t k, termination::status_ref errmes);
 
 }  // namespace mslave

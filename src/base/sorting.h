@@ -5,6 +5,11 @@
 // is the position (from 1) that the value now at position i had before.
 // Multi-dimensional arrays have up to seven dimensions and are stored with the
 // first index varying fastest; a section is a start and a count per dimension.
+// A span shorter than the count or the extents say stops the run with
+// "E-Array smaller than the count passed" (internal error, under the
+// routine's own tag, its status text not set); a context that takes the class
+// gives it back, and the routine returns having written nothing (intprod
+// answers 1, inttot 0).
 #pragma once
 
 #include <array>

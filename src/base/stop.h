@@ -15,7 +15,10 @@ struct run_stop {
 // (in a run of the program) the end of run of a run that did not complete (its files undone and
 // listed, the status line "E-" and the message, the LOG finished, the locks
 // released). Such stops always report failure (exit status 1 when 0 is
-// given), never success.
+// given), never success. No error-handling context gives it back. The final
+// status is "E-" and the message; an immediate stop outside a run of the
+// program (or during its end of run) ends the servants with the status
+// "E-Immediate stop" instead.
 [[noreturn]] void immediate_stop(std::string_view message, int status = 1);
 
 // Ends the run with the given exit status (no output of its own). Standard

@@ -64,7 +64,9 @@ class status_ref : public krrun::field_ref {
 // Not [[noreturn]]: under an active error-handling context or in recovery
 // mode it may return, so call sites are written `error_stop(...); return;`
 // (the contexts and what each gives back: base/termination_types.h,
-// error_context; recovery mode: base/krrun.h, krsrec).
+// error_context; recovery mode: base/krrun.h, krsrec). The status is errmes,
+// with "E-" put before it when it does not begin "E"; the class report may
+// give it a text of its own (a write error's "E-WRITE ERROR").
 void error_stop(std::string_view caller, std::string_view errmes, int error_type,
                 std::optional<std::int32_t> iostatus = std::nullopt,
                 std::optional<std::int32_t> unit_nr = std::nullopt);

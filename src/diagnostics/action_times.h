@@ -19,13 +19,19 @@
 #include "base/termination.h"
 
 // Starts the clock of an action of kind acttp ("fm", "sm", "bs" or "ud").
-// Tag "QGICPU1Act".
+// Tag "QGICPU1Act". Another kind stops with "E-Unexpected ACTTP: " followed by
+// the kind (internal error); a context that takes the class gives it back,
+// and qgicpu1act returns with startcpuvalue unchanged.
 void qgicpu1act(std::string_view acttp, double& startcpuvalue, termination::status_ref errmes);
 
 // igno > 0: the end of an action (statement igno; vcno the variable for "sm"
 // and "bs"): prints its time and keeps it. igno < 0: the report of the
 // longest times of kind acttp. igno 0: nothing but the kind check.
-// Tag "QGCPU1Act".
+// Tag "QGCPU1Act". Another kind stops as in qgicpu1act; a table of the longest
+// submatrix times that has no entry yet while its smallest time is not zero
+// stops with "E-Expect MinSMTopCPUTime zero" (internal errors). A context that
+// takes the class gives the stop back, and qgcpu1act returns with the status
+// set, the action's time neither printed nor kept.
 void qgcpu1act(std::string_view acttp, double startcpuvalue, std::int32_t igno, std::int32_t vcno,
                termination::status_ref errmes);
 

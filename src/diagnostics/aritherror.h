@@ -83,12 +83,16 @@ std::string element_name(std::int32_t setno, std::int32_t pos);
 
 // The name of the compiled statement's header in the Auxiliary Table file
 // for action kind actp ("fm", "sm", "bs" or "ud"): FM43, SME3V5, BSE3V5, UD7.
-// Any other kind stops (class prog_err_id). Tag "QGIERHeader".
+// Any other kind stops with "E-Unexpected ACTP: " followed by the kind and " [Expect fm,sm,bs or ud]" (internal
+// error, tag "QGIERHeader"); a context that takes the class gives it back, and qgierheader returns with the
+// status set and thisheader unchanged.
 void qgierheader(std::string_view actp, std::int32_t actno1, std::int32_t actno2, std::string& thisheader,
                  std::int32_t& lenthisheader, termination::status_ref errmes);
 
 // The coefficients (positive) and variables (negated) that the updates of
 // coefficient csno involve, each once, in the order of the update tables.
+// Tables that do not agree stop with "E-UDCVISkip problem" or "E-NumCoefVar problem" (internal errors, tag
+// "QGIER"); a context that takes the class gives it back, and the list found so far is returned, the status set.
 std::vector<std::int32_t> update_operands(std::int32_t csno, termination::status_ref errmes);
 
 // The expression step of the report of an ordinary action (every code but
@@ -100,7 +104,11 @@ std::vector<std::int32_t> update_operands(std::int32_t csno, termination::status
 // (positive) and variables (negated) on its right-hand side, coefficients
 // first, each in increasing number; a submatrix lists coefficients only. A
 // failure of the walk is a warning, and the report goes on without the
-// operands. Tag "QGIER".
+// operands. Tag "QGIER". An unknown action kind stops with "E-Unexpected currentIGTP:" followed by the kind
+// (internal error; a context that takes the class gives it back, and an empty list is returned, the status set).
+// The walk runs inside the expression-walk context, which gives back its internal and user errors, among them
+// "E-Unexpected NUMDIM or LenStrings", "E-Unexpected ier" and "E-Did not find assignment operator": the report
+// then says the expression cannot be read, puts back the status it came in with and returns an empty list.
 std::vector<std::int32_t> expression_operands(std::int32_t ier, std::int32_t axtun, termination::status_ref errmes);
 
 }  // namespace aritherror
@@ -113,7 +121,16 @@ std::vector<std::int32_t> expression_operands(std::int32_t ier, std::int32_t axt
 // completing an update (axtun the number of the coefficient). Ends by
 // stopping the run with the code's status text (class user_err_id); returns only
 // when an error-handling context intercepts the stop, errmes then holding
-// that text. ier 1, or a code not listed, stops as an internal error.
+// that text. The texts: "E-Division by zero", "E-Unexpected division of zero by zero",
+// "E-Unexpected division of nonzero by zero", "E-Zero raised to power zero", "E-Zero raised to negative power",
+// "E-Negative number raised to power zero", "E-Negative raised to non-integer power",
+// "E-integer raised to negative power in int expression", "E-square root of a negative number",
+// "E-loge of zero or of a negative number", "E-log10 of zero or of a negative number",
+// "E-LOGNORMAL of zero or of a negative number", "E-CUMLOGNORMAL of zero or of a negative number", and
+// "E-Arithmetic error" for both continuation codes. ier 1 stops with "E-Do not expect IER=1 here", a code not
+// listed with "E-Unexpected IER=" followed by the code (internal errors); given back, qgier returns with that
+// status set and nothing more reported. A caller's status that already holds an error, or one set by the
+// listing of the operands, makes it return before the final stop.
 // Tag "QGIER".
 void qgier(std::int32_t ier, std::int32_t axtun, termination::status_ref errmes);
 

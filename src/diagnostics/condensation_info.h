@@ -35,7 +35,12 @@ bool mkfmt(std::string_view instr, std::string& outstr, std::int32_t w, terminat
 void trunceq(std::string& eqnam);
 
 // Writes the whole file cdifil from the model tables and closes it. Tag
-// "QGCNSI" (the routine does not enter the call stack).
+// "QGCNSI" (the routine does not enter the call stack). A file that cannot be
+// opened stops with "E-Unable to open Condensation Info file" (user error),
+// a status letter it does not know with "E-Invalid equation status value: "
+// or "E-Invalid variable status value: " followed by the letter (internal
+// errors); a context that takes the class gives the stop back, and qgcnsi
+// returns with the status set, the file not written further (nor closed).
 void qgcnsi(std::string_view cdifil, termination::status_ref errmes);
 
 }  // namespace condensation_info

@@ -68,9 +68,11 @@ void qgmem2(const memory_estimate::qgmem2_args& a, termination::status_ref errme
 // charstring receives the text, left-justified and blank-padded;
 // lencharstring its length without trailing blanks (at least 1). Stops (tag
 // "QGR2DNC", internal error) with "E-char string too small for field width",
-// "E-ndecimal+nexponents too big", "E-illegal formattype" and "E-charstring
-// too long"; a descriptor that cannot be written stops as a failed internal
-// write.
+// "E-ndecimal+nexponents too big", "E-illegal formattype" and
+// "E-charstring too long"; a descriptor that cannot be written stops as a
+// failed internal write. A context that takes the class gives the stop back,
+// and qgr2dnc returns with the status set (for "E-charstring too long" with
+// the text already in charstring, cut to its length).
 void qgr2dnc(float inreal, std::string_view formattype, std::int32_t nfieldwidth, std::int32_t ndecimal,
              std::int32_t nexponent, krrun::field_ref charstring, std::int32_t& lencharstring,
              termination::status_ref errmes);

@@ -46,8 +46,15 @@ void qgapr1(bool prelim, bool& didpre, termination::status_ref errmes);
 
 // Fills the dimensions and multipliers of every variable, returns the sizes
 // of the linear system (all zero when doeq is false), stops when a total
-// passes the 4-byte limit ("E-Too many rows", "E-Too many columns" and the
-// three component checks when pgdsim) and prints the MODEL REPORT.
+// passes the 4-byte limit and prints the MODEL REPORT. The limit stops are
+// user errors: "E-Too many rows", "E-Too many columns" and, when pgdsim,
+// "E-Too many condensed+backsolved components",
+// "E-Too many components of simulation variables" and
+// "E-Too many endog+backsolved components"; a limit that is not read as an
+// integer stops with "E-Expect integer from max int call" (internal error).
+// A context that takes the class gives the stop back, and qgapr2 returns with
+// the status set and no report, the outputs as far as they were found (left
+// as they came in after the max int stop).
 // caller is accepted and not used. Tag "QGAPR2".
 void qgapr2(std::string_view caller, bool doeq, bool pgdsim, std::int32_t& xmnrow, std::int32_t& xmncol,
             std::int32_t& xmcomp, double& xmnrowdouble, double& xmncoldouble, double& xmcompdouble,
@@ -59,5 +66,8 @@ void qgapr2(std::string_view caller, bool doeq, bool pgdsim, model_report::syste
 
 // A non-negative count as digits, or digits and "thousand" from 10000, or
 // digits and "million" from 10000000, blank-padded into outputstring.
-// Tag "KRRPSIZE".
+// Tag "KRRPSIZE". A negative count stops with
+// "E-Expect InputReal to be positive", an outputstring too short for the text
+// with "E-OutputString too short" (internal errors); a context that takes the
+// class gives the stop back, and krrpsize returns with outputstring unchanged.
 void krrpsize(float inputreal, krrun::field_ref outputstring, termination::status_ref errmes);

@@ -8,7 +8,12 @@
 // READ, WRITE or DISPLAY statement the set each argument ranges over and the
 // element it names (counted within the array's own argument set).
 // Every failure stops the run as an internal program error (class prog_err_id) with
-// its text in the caller's status text.
+// its text in the caller's status text, under the routine's own tag; a context
+// that takes the class gives the stop back, and the routine returns with the
+// status set and its outputs as far as they were filled. The lookup of one
+// argument list, which each routine makes, stops with
+// "E-CSVCNO out of range (cs)", "E-CSVCNO out of range (vc)" or
+// "E-Unexpected CSVCTP: " followed by the kind given.
 #pragma once
 
 #include <array>
@@ -35,6 +40,12 @@ void getsizesarray(std::string_view csvctp, std::int32_t number, std::array<std:
 // number: per argument the set it runs over and the element it names (0 for a
 // whole set), the element counted within the array's own argument set;
 // positions beyond the arguments are 0 in both. Tag "GetRWDSetEltArgNo".
+// Besides the lookup's texts it stops with "E-Unexpected ACTP: " or
+// "E-Unexpected CSVCTP: " followed by the kind given,
+// "E-Statement number out of range", "E-Expect ArgEltNo positive here "
+// followed by actp, "E-Loop number out of range",
+// "E-Expect wrSetEltIsIn to be non-negative", and "E-Element " followed by
+// the element's name, " not found in " and the argument set's name.
 void getrwdseteltargno(std::string_view actp, std::string_view csvctp, std::int32_t stmt,
                        std::array<std::int32_t, 7>& setno, std::array<std::int32_t, 7>& eltno,
                        termination::status_ref errmes);

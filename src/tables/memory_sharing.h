@@ -32,6 +32,10 @@ namespace mvinc5 {
 void qgwdmstsol(std::int32_t n, bool dump, termination::status_ref errmes);
 void qgarmstsol(bool read, std::int32_t n, bool dump, termination::status_ref errmes);
 // Copies column (s, m) of the multi-step solutions, qbcol values, into work.
+// A work array shorter than qbcol stops with "E-DimWorkArray is too small", a
+// column out of range with "E-ThisSubto or ThisMSTSL out of expected range"
+// (internal errors, tag "ReadPartMSTSOL"); a context that takes the class
+// gives the stop back, and readpartmstsol returns with work unchanged.
 void readpartmstsol(std::int32_t s, std::int32_t m, std::int32_t dimwork, std::span<float> work,
                     termination::status_ref errmes);
 
@@ -53,6 +57,11 @@ void qgardatnfga(termination::status_ref errmes);
 
 // Simulation arrays; n: the columns of the linear system (totcol).
 void qgwdsimwk(std::int32_t n, bool write, termination::status_ref errmes);
+// A group read back with a count other than the one written stops with
+// "E-NHERE,TLVAL problem" (the levels), "E-NHERE,QBCOL problem" (endsol,
+// pndsol) or "E-NHERE,TOTCOL problem" (the arrays of n); internal errors, tag
+// "QGARSIMWK". A context that takes the class gives the stop back, and
+// qgarsimwk returns with the status set, the later arrays not read.
 void qgarsimwk(std::int32_t n, termination::status_ref errmes);
 
 }  // namespace mvinc5

@@ -334,6 +334,11 @@ void allst(std::string_view action, std::int32_t maximum, termination::status_re
 void qbalss(std::string_view action, std::int32_t desval, std::int32_t minval,
             termination::status_ref errmes);
 void allss(std::string_view action, std::int32_t maximum, termination::status_ref errmes);
+// Whether set setno belongs to the post-simulation part. A letter other than
+// "y" or "n" stops with "E-Unexpected STPOSTSIM for small set: " followed by
+// the letter (internal error, tag "STIsPostsim", the text put into errmes
+// first); a context that takes the class gives it back, and stispostsim
+// answers false.
 bool stispostsim(std::int32_t setno, termination::status_ref errmes);
 void setupeladi8(termination::status_ref errmes);
 void dealleladi8(termination::status_ref errmes);
@@ -350,7 +355,14 @@ void incsizemvstrwork(std::int32_t newsize, termination::status_ref errmes);
 // Frees and/or allocates the value holder of coefficient thiscsno ("p" or
 // "d"), filling it with fill_value when doinit and the fill switch is on
 // (fill_value holds a value only then); sets csdim and csmult from the
-// argument sets in the flat list csstn.
+// argument sets in the flat list csstn. Tag "ALL1MVVec". "p" without doalloc
+// on a coefficient not allocated, and "d" without doalloc always (after the
+// release), stop with "E-Expect ThisCSNO to be allocated", an
+// action other than "p" or "d" with "E-Unexpected ACTION: " followed by the
+// action (internal errors); a failed release stops as a failed deallocation.
+// A context that takes the class gives the stop back: after the first
+// all1mvvec returns with the status set and nothing allocated, after the
+// second it goes on as for "p".
 void all1mvvec(std::string_view action, bool doalloc, bool doinit, std::int32_t thiscsno,
                std::span<const std::int32_t> csstn, std::optional<double> fill_value,
                termination::status_ref errmes);
@@ -377,6 +389,10 @@ void indexisloopindex(std::string_view thisindexname, std::int32_t mmnin,
                       std::int32_t& indexnumber, std::int32_t& setnumber,
                       termination::status_ref errmes);
 std::int32_t enclosing_loop_start_igno(std::int32_t igno);
+// The submatrix of equation eqno and variable vcno; none stops with
+// "E-Did not find SMNO" (internal error, tag "FindSMNo", the text put into
+// errmes first); a context that takes the class gives it back, and findsmno
+// returns with smno unchanged.
 void findsmno(std::int32_t eqno, std::int32_t vcno, std::int32_t& smno,
               termination::status_ref errmes);
 void vcarrpos(std::int32_t thisvcno, const std::array<std::int32_t, max_args>& argarray,
@@ -384,7 +400,11 @@ void vcarrpos(std::int32_t thisvcno, const std::array<std::int32_t, max_args>& a
 void csarrpos(std::int32_t thiscsno, const std::array<std::int32_t, max_args>& argarray,
               std::int64_t& arrposition, termination::status_ref errmes);
 // Enters a loop statement into loopigarray / pushes onto loopigstack;
-// false (after the stop) when the fixed capacity is reached.
+// false (after the stop) when the fixed capacity is reached: the stop is a
+// user error with "E-More than 600 loop statements" (tag "AddLoopIG") or
+// "E-More than 500 nested loops" (tag "PushLoopIG"), the text put into errmes
+// first; a context that takes the class gives it back, and the routine
+// answers false, nothing entered.
 bool add_loopig(const tploopig& rec, termination::status_ref errmes);
 bool push_loopig(const tploopig& rec, termination::status_ref errmes);
 
@@ -431,7 +451,10 @@ void alltr(std::int32_t n1, termination::status_ref errmes);
 void qgalds(std::int32_t n1, termination::status_ref errmes);
 void qbalds(std::string_view action, std::int32_t desval, termination::status_ref errmes);
 // totcvwritetable over the WRITE(TABLE) statements, checked against the
-// capacity of cvwritetable; false (after the stop) when it does not fit.
+// capacity of cvwritetable; false (after the stop) when it does not fit: a
+// user error with "E-WRITE(TABLE) statements have more than 10000 entries"
+// (tag "QGRXT1", the text put into errmes first); a context that takes the
+// class gives it back, and the routine answers false, the total not stored.
 bool compute_totcvwritetable(termination::status_ref errmes);
 
 // ---- Mappings.

@@ -182,6 +182,17 @@ void qgantermnsing(std::int32_t n, termination::status_ref errmes);
 void qgasetexparray(std::int32_t n, termination::status_ref errmes);
 void qgasetsingletonarray(std::int32_t n, termination::status_ref errmes);
 void qgasetexpstack(bool uselowvalues, termination::status_ref errmes);
+// The enlargements to n entries, the old entries kept. Each stops (internal
+// error, under its own tag) when its array is not allocated yet:
+// "E-Expect NTermsSetExp to be allocated" (qgrantermssetexp),
+// "E-Expect NumSetSingleton to be allocated" (qgranumsetsingleton),
+// "E-Expect SetExpArray to be allocated" (qgrasetexparray),
+// "E-Expect SetSingletonArray to be allocated" (qgrasetsingletonarray),
+// "E-Expect already allocated" (the three stacks); and all but
+// qgranumsetsingleton and qgrasetsingletonarray stop with
+// "E-Expect to be increasing size" when n is not above the current size. A
+// context that takes the class gives the stop back, and the routine returns
+// with the status set and the array as it was.
 void qgrantermssetexp(std::int32_t n, termination::status_ref errmes);
 void qgranumsetsingleton(std::int32_t n, termination::status_ref errmes);
 void qgrantermnsing(std::int32_t n, termination::status_ref errmes);
@@ -194,6 +205,13 @@ void qgrasetexpopstack(std::int32_t n, termination::status_ref errmes);
 // file on unit ("NTSE", "SXPA", "NSSG", "SSGA").
 void qgrdsetexpinfo(std::int32_t numst, std::int32_t unit, termination::status_ref errmes);
 void qgwrsetexpinfo(std::int32_t numst, std::int32_t unit, termination::status_ref errmes);
+// The codes of the set operators, -1 to -7 for "(", ")", "u", "i", "+", "-"
+// and the backslash. Another character stops qgsetopasint with
+// "E-Unexpected ThisOp:" followed by the character (tag "QGSetOpAsInt"),
+// another code qgsetopaschar with "E-Unexpected ThisOpInt" (tag
+// "QGSetOpAsChar"), internal errors; a context that takes the class gives
+// the stop back, and the routine answers 0 or a blank. qgintissetop takes -1 to -19 as operators and asks
+// qgsetopaschar for the character, which stops so for -8 to -19.
 std::int32_t qgsetopasint(char ch, termination::status_ref errmes);
 char qgsetopaschar(std::int32_t code, termination::status_ref errmes);
 bool qgintissetop(std::int32_t code, char& ch, termination::status_ref errmes);
@@ -207,6 +225,12 @@ void qginitcp(tpcscpointers& cscp, termination::status_ref errmes);
 void qginitipv3(tpcsvcipointers& cvip, termination::status_ref errmes);
 void qginitspv3(tpcsvcrpointers& cvrp, termination::status_ref errmes);
 void qginitdpv3(tpcsvcdpointers& cvdp, termination::status_ref errmes);
+// The name of the work file of multi-step calculation kmstsl (1 to 3, ".uc5"
+// to ".uc7", or 4, ".uc8") and subinterval ksint, made from the Command
+// file's name without its suffix. Tag "GetUCXFileName". A kmstsl out of
+// range stops with "E-Unexpected KMSTSL" (internal error); a name longer than
+// filename stops with "E-File name too long" (user error). A context that takes the class gives
+// the stop back, and getucxfilename returns with filename unchanged.
 void getucxfilename(std::int32_t kmstsl, std::int32_t ksint, krrun::field_ref filename,
                     termination::status_ref errmes);
 

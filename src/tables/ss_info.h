@@ -115,8 +115,11 @@ void a_subset_b(std::int32_t asetnum, std::int32_t bsetnum, char postsimch, std:
 // itself, else the composition along the chain (subset maps for ordinary
 // sets, offsets for intertemporal ones). Two intertemporal sets that no
 // declaration links are accepted, without a map, when their stems agree.
-// A pair that is no subset stops the run when notfoundfatal, else is_ss is
-// false.
+// A pair that is no subset stops the run with "E-Not a subset [2]" when
+// notfoundfatal, else is_ss is false; two intertemporal sets of different
+// stems stop it with "E-Not a subset [1]" whatever notfoundfatal (internal
+// errors, tag "compute_subset_map"). A context that takes the class gives the
+// stop back, and compute_subset_map returns with is_ss false and no map.
 void compute_subset_map(std::int32_t domain, std::int32_t codomain, char postsimch, std::int32_t nssbefig,
                         ss_info_types::ss_info_type*& rec, bool notfoundfatal, termination::status_ref errmes);
 
@@ -125,7 +128,11 @@ void compute_subset_map(std::int32_t domain, std::int32_t codomain, char postsim
 // (coefficient numbers of set mappings, outermost first, each adding its
 // offset_map entry to the mapped value), passing into each mapping's domain
 // and finally into codomain through subset maps. A position outside its set
-// stops the run ("E-Argument out of range"). Two intertemporal sets of one
+// stops the run ("E-Argument out of range", user error), a mapping whose
+// values are not allocated with "E-Coeff not allocated" (internal error), tag
+// "get_map_from_to"; a context that takes the class gives the stop back, and
+// the routine returns with the status set and index_struct zeros (a pair that
+// compute_subset_map stops for returns so too). Two intertemporal sets of one
 // stem that no declaration links are matched by their first index numbers.
 void get_map_from_to(std::int32_t domain, std::int32_t codomain, std::int32_t domain_offset,
                      std::span<const std::int32_t> stmap, std::span<const std::int32_t> offset_map, char postsimch,

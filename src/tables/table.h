@@ -57,11 +57,25 @@ struct table_state {
 table_state& vars();
 
 // ---- Entries added by the program.
+// newsetname: the first of "SYS1", "SYS2", ... that none of the numst names
+// stnam is. Running out of numbers stops with "E-Did not find new set name"
+// (internal error, tag "QBFindSYSSetName"); a context that takes the class
+// gives it back, and the routine returns with newsetname unchanged.
 void qbfindsyssetname(std::int32_t mmnst, std::int32_t numst, const std::vector<text<12>>& stnam,
                       krrun::field_ref newsetname, termination::status_ref errmes);
 void qbfindsetint(std::int32_t setno1, std::int32_t setno2, bool& found, std::int32_t& setnofound,
                   termination::status_ref errmes);
+// Adds the intersection of sets setno1 and setno2 as a new set, with its two
+// subset entries. A set-expression store too small for the new set stops with
+// "E-DimNTermsSetExp is too small" (internal error, tag "QBADDSetINT"); a
+// context that takes the class gives it back, and qbaddsetint returns with
+// the set counted and named but without its expression or subset entries.
 void qbaddsetint(std::int32_t setno1, std::int32_t setno2, termination::status_ref errmes);
+// Adds a mapping from domsetno to codomsetno needed for neededfor (one letter,
+// kind_generated or kind_solver) unless there is one. Another neededfor stops
+// with "E-Unexpected NeededFor: " followed by it (internal error, tag
+// "QBADDMF"); a context that takes the class gives it back, and qbaddmf
+// returns having added nothing.
 void qbaddmf(std::string_view neededfor, std::int32_t domsetno, std::int32_t codomsetno,
              termination::status_ref errmes);
 
@@ -76,6 +90,13 @@ void qbnewrd(std::int32_t rdno, termination::status_ref errmes);
 void qbnewig(std::int32_t igno, termination::status_ref errmes);
 
 // ---- Code names: "C", "U" or "V", five digits, "DBL" with doubleprechere.
+// Tag "QBCDCUVN". A kind other than "cs", "uc" or "vc" stops with
+// "E-Unexpected CSVCTP: " followed by the kind, a number out of range with
+// "E-Unexpected CSVCNO for coef", a double-precision name of a coefficient
+// that is not real with
+// "E-Cannot make double precision Coef name for int coeff" (internal errors);
+// a context that takes the class gives the stop back, and qbcdcuvn returns
+// with outputstring and its length unchanged.
 void qbcdcuvn(std::string_view csvctp, std::int32_t csvcno, krrun::field_ref outputstring,
               std::int32_t& lenoutputstring, termination::status_ref errmes);
 
