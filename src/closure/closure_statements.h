@@ -98,7 +98,10 @@ void enincf(const closure_model& m, bool hvclos, const closure_arrays& c, std::i
 // Checks the swap of the components of vname1 (ncmp1 numbers in comm1, -1
 // for all) with those of vname2 and applies it; statement cmdnum at absolute
 // position cmdpos for the reports. Every failed check stops the run with
-// "E-Swap failed" before anything changes.
+// "E-Swap failed" (user error, tag "ENCKSW") before anything changes; called
+// without a Command file it stops with "E-Expect Command file" (internal
+// error). A context that takes the class gives either back, and encksw
+// returns with the closure unchanged.
 void encksw(std::int32_t mmcomp, std::string_view vname1, std::span<const std::int32_t> comm1, std::int32_t ncmp1,
             std::string_view vname2, std::span<const std::int32_t> comm2, std::int32_t ncmp2, const closure_model& m,
             std::span<std::int32_t> endog, std::span<std::int32_t> exog, std::span<char> subset, std::int32_t cmdnum,

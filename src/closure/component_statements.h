@@ -72,7 +72,8 @@ std::vector<std::int32_t> column_offsets(std::span<const std::int32_t> vectle);
 // statement the name comes from (null for a typed line): a wrong name or
 // argument is reported on the statement, marked, and an unknown variable
 // as in a statement without arguments ("E-Unknown variable", user error).
-// Stops, tag "CLCMPA": "E-XMMARG too small" (and "[2]"), "E-NARG too large",
+// Stops, tag "CLCMPA": narg or mmarg above max_index_arguments,
+// "E-XMMARG too small" or "E-XMMARG too small [2]"; "E-NARG too large",
 // "E-Unexpected ARG value" (internal errors); "E-Unknown variable" (user
 // error); a wrong list in non-recovery mode with the caller's status text.
 // A context that takes the class gives each back, and clcmpa returns with
@@ -291,12 +292,15 @@ void chsome(std::string_view olddes, std::string_view newdes, std::int32_t nvar,
 //   cvclvn  in   pointer, nvar names  levels names of the variables, or null
 //   cm      in   store                the stored Command file the statements are read from
 //   errmes  out  status text          blank, or "E-..." on failure
-// Stops, tag "CMCHSS": "E-Unexpected DEFLT", "E-CHAI1V error", "E-CLCMPA
-// error" (internal errors); "E-set not specified", "E-Unknown % command",
-// "E-No macros chosen", "E-None chosen from set specification", and
-// components named twice, "E-NOTNEW > 0 after CHAI1V called." or "E-NOTNEW
-// > 0 after CLCMPA called." (user errors), each with the statement shown and
-// marked where it has one; and those of the routines it calls. A context
+// Stops, tag "CMCHSS": "E-Unexpected DEFLT", "E-CHAI1V error",
+// "E-CLCMPA error" (internal errors); "E-set not specified",
+// "E-Unknown % command", "E-No macros chosen",
+// "E-None chosen from set specification",
+// "E-Set or variable info not available" (an argument list without the
+// tables), "E-Subtotal too long", and components named twice,
+// "E-NOTNEW > 0 after CHAI1V called." or "E-NOTNEW > 0 after CLCMPA called."
+// (user errors), each with the statement shown and marked where it has one;
+// and those of the routines it calls. A context
 // that takes the class gives each back, and cmchss returns with the text in
 // errmes and the choice as far as it was made.
 void cmchss(std::string_view olddes, std::string_view newdes, char deflt, std::int32_t nvar,

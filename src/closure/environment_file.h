@@ -83,6 +83,13 @@ void rden4(std::int32_t unit, krrun::field_ref model, std::int32_t& versn, krrun
 //   endlst          out  array of mmlist        endogenous list: component numbers
 //   echmod          in   flag                   report the file's model identity
 //   errmes          out  status text            blank, or "E-..." on failure
+// Stops, tag "RDENSL", as internal errors: a file of another layout,
+// "E-Can only read HA Solution file"; a backsolved variable with exogenous
+// components, "E-Expect EXCMPFile=0"; a variable above mmcomp components,
+// "E-MMCOMP too small"; counts that do not agree with the file's,
+// "E-KCOND,NUMCVCFILE problem" and "E-KCONDPLUSBS,NUMBVCFILE problem". A
+// context that takes the class gives each back, and rdensl returns with the
+// lists not made.
 void rdensl(std::int32_t rdunit, bool justnumcvcfile, std::int32_t& numcvcfile, std::int32_t rqnumcvcfile,
             std::int32_t mmcomp, krrun::field_ref model, std::int32_t& versn, krrun::field_ref modid,
             std::span<text15> cvcnamfile, std::span<std::int32_t> cvcncpfile, std::span<std::int32_t> excmp,
@@ -105,7 +112,12 @@ std::string_view environment_file_kind();
 // environment file" and "save LU file" statements or the terminal say.
 // useolu: an old LU file is in use; dosim: a simulation is to be done;
 // spfile, modenv: the Environment file the closure was read from is being
-// modified (a new one may not have its name).
+// modified (a new one may not have its name). Refusals of the Command file's
+// statements stop the run as user errors, tag "LNESV":
+// "E-Modify/Save Environment file must not have same name",
+// "E-Cannot save LU file if using one", "E-Cannot save LU file when no sim",
+// "E-Cannot save LU file when LU decompose transpose". A context that takes
+// the class gives each back, and lnesvkr returns with nothing saved.
 void lnesvkr(bool useolu, bool dosim, std::int32_t savun, bool ludecomposetranspose, std::string_view prognv,
              const closure_record& c, bool& savelu, std::string_view spfile, bool modenv, const krcm::cmf_store& cm,
              termination::status_ref errmes);

@@ -23,7 +23,10 @@ namespace closure_lists {
 inline constexpr std::int32_t prcmp_max_width = 200;
 
 // Prints comp(nignor+1 .. nignor+total) on lines of at most maxwid (cut to
-// 200) characters, each after one blank, mode "u" on unit.
+// 200) characters, each after one blank, mode "u" on unit. A line that
+// takes no number stops with "E-No room to write next part" (user error, tag
+// "PRCMP"); given back by a context that takes the class, prcmp returns with
+// the lines before it printed.
 void prcmp(std::int32_t unit, std::int32_t ndim, std::span<const std::int32_t> comp, std::int32_t total,
            std::int32_t nignor, std::int32_t maxwid, termination::status_ref errmes);
 
@@ -39,7 +42,9 @@ void prseqc(std::span<const std::int32_t> comp, std::int32_t stseq, std::int32_t
             std::int32_t& chleft, std::string& line, std::int32_t& newdn, bool& isroom,
             termination::status_ref errmes);
 
-// Places the range num1 - num2 whole or not at all.
+// Places the range num1 - num2 whole or not at all. Room found for it that
+// then does not take it is an internal error, "E-Expected room" (tag
+// "PRDSHC").
 void prdshc(std::int32_t num1, std::int32_t num2, std::int32_t width, std::int32_t& chleft, std::string& line,
             bool& isroom, termination::status_ref errmes);
 
@@ -61,6 +66,11 @@ void avlc(std::string_view desc, std::int32_t nvar, std::int32_t wanted, const k
 // xarg(k)); smapsk(k): start of argument k's chain in ssmaps (nsmap subset
 // numbers leading up to the variable's set). sttp: set type letters; ssmpst,
 // ssios: per subset the start of its element map in ssmp and its offset.
+// Stops, tag "CLCMA1", as internal errors: a chain that ends before it
+// starts, "E-Bad LEVEL"; a subset number out of range, "E-Bad POS1" (or
+// "E-Bad SSIOS POS" for an intertemporal set); a map position outside ssmp,
+// "E-Bad SSMP POS". A context that takes the class gives each back, and
+// clcma1 returns with xelt unchanged.
 void clcma1(std::int32_t indval, std::int32_t indno, std::span<const std::int64_t> ssmpst,
             std::span<const char> sttp, std::int32_t numss, std::span<const std::int64_t> ssios, std::int32_t narg,
             std::span<const std::int32_t> arg, std::span<const std::int32_t> xarg, std::int64_t nssmp,

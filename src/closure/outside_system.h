@@ -28,9 +28,9 @@ enum class statement_kind { exogenous, endogenous, swap, shock, subtotal };
 // the coefficient that holds the levels value of a variable with results):
 // the statement shown with the name marked, what the variable is, what a
 // statement of that kind cannot do with it and what to do, and the run
-// stopped as a user error under the caller's tag ("E-Variable is backsolved
-// for", "E-Variable is substituted out", "E-Variable is omitted from the
-// model"). True then (also when the stop
+// stopped as a user error under the caller's tag
+// ("E-Variable is backsolved for", "E-Variable is substituted out",
+// "E-Variable is omitted from the model"). True then (also when the stop
 // returns); false for any other name, which the caller looks up as before.
 bool refused(std::string_view name, bool levok, statement_kind kind, std::int32_t cmdnum, std::int32_t start,
              const krcm::cmf_store& cm, std::string_view tag, termination::status_ref errmes);

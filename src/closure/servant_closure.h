@@ -14,7 +14,9 @@
 namespace servant_closure {
 
 // swkun: the unit of the master's file, open for sequential reading.
-// step: the shocks go into its shock table. uma28 receives U.
+// step: the shocks go into its shock table. uma28 receives U. A count of
+// shocks on the file other than the step's stops with "E-N1/TSHOCK problem"
+// (internal error, tag "QGRESL").
 void qgresl(std::int32_t swkun, step_data::step_columns& step, float& uma28, termination::status_ref errmes);
 
 }  // namespace servant_closure

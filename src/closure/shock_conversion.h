@@ -78,7 +78,11 @@ bool convert_statement(const shock_array& a, const statement& st, std::span<cons
 // Additional and target statements combine with or replace the shocks their
 // components already have, and keep only their newly shocked components;
 // then every new value is inserted in component order and tshock grows.
-// False when the run stopped.
+// Stops, tag "CMCHSH": an ashock of a variable neither change nor
+// percentage-change, "E-Invalid ashock statement" (user error); the internal
+// errors "E-Expect SSET equal to N", "E-Expect NCSH=NUMBER version 2",
+// "E-Unexpected NextPos" and "E-TPSHK error". False when the run stopped
+// (also when a context that takes the class gave the stop back).
 bool merge_statement(const shock_array& a, statement& st, termination::status_ref errmes);
 
 }  // namespace shock_conversion

@@ -30,7 +30,13 @@ void qgcpsi(std::int32_t swkun, std::int32_t numcvc, std::span<const std::int32_
             std::span<const char> cvctp, std::int32_t mmshk, std::int32_t& tshock, std::span<float> shock,
             double sidone, double silen, termination::status_ref errmes);
 
-// The split of qgcpsi on the totals already in shock(1..tshock).
+// The split of qgcpsi on the totals already in shock(1..tshock). Stops as
+// user errors, tag "QGCPSI": a shocked variable of a type other than
+// percentage-change or change, "E-Cannot shock this type of variable"; a
+// percentage-change level zero before the subinterval,
+// "E-Partition shock error" (the reason printed first). A context that takes
+// the class gives each back, and subinterval_shares returns with the shares
+// as far as made.
 void subinterval_shares(std::int32_t numcvc, std::span<const std::int32_t> shcomp, std::span<const char> cvctp,
                         std::int32_t tshock, std::span<float> shock, double sidone, double silen,
                         termination::status_ref errmes);
@@ -78,7 +84,16 @@ shock_tables step_shock_tables(step_data::step_columns& step);
 // Replaces the totals by their shares in the pass. On the first pass of the
 // simulation it first refuses a percentage-change shock that would bring a
 // level to zero on some pass, or (Gragg's method) so close to zero before the
-// last pass that its share would be absurd.
+// last pass that its share would be absurd. Stops, tag "QGPSHK", as user
+// errors: those refusals, "E-Will not be able to partition shock" and
+// "E-Gragg not suitable this shock" (with debug option 223 the second is the
+// warning "W-Gragg not suitable this shock" and the run goes on); a shocked
+// variable of another type than percentage-change or change,
+// "E-Cannot shock this type of variable"; a level zero before the substep,
+// "E-Partition shock error". Variable step lengths in the accurate run stop
+// with "E-CPVRSL and CPCASE not consistent" (internal error). A context that
+// takes the class gives each back, and qgpshk returns with the shares as far
+// as made.
 void qgpshk(const pass_place& pass, const shock_tables& shocks, const pass_setting& setting,
             termination::status_ref errmes);
 // The same on the totals in the step's record (step_shock_tables), which

@@ -25,7 +25,8 @@ namespace shock_passes {
 // then holds shares. Every routine that prepares a pass's shocks (qgprs,
 // the right-hand sides, the step after its first solve, a servant's first
 // pass) reads them through this one routine; another letter stops the run in
-// the name of the caller.
+// the name of the caller with "E-Unexpected NEWTAN" (internal error), nothing
+// read.
 void pass_shares(std::string_view caller, std::int32_t swkun, std::string_view header,
                  const closure_shocks::pass_place& pass, const closure_shocks::pass_setting& setting, char newtan,
                  step_data::step_columns& step, termination::status_ref errmes);

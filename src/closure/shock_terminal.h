@@ -15,6 +15,10 @@ namespace shock_terminal {
 
 // Fills shock(1..tshock) in variable order, shkcmp(v) values for variable v;
 // shkun is the unit a shock file is opened on, shfile receives its name.
+// Stops as user errors, tag "LNSHK": a shock file that does not open,
+// "E-Shock file not opened"; one whose values cannot be read,
+// "E-Error reading shocks". A context that takes the class gives either back,
+// and lnshk returns with the shocks as far as they were filled.
 void lnshk(std::int32_t nvar, std::span<const fixed_text::text<15>> vnam, std::span<const std::int32_t> shkcmp,
            std::int32_t mmshk, std::int32_t tshock, std::span<float> shock, std::int32_t shkun, std::string& shfile,
            termination::status_ref errmes);

@@ -62,7 +62,13 @@ struct lnuist_args {
   bool reexamineall = false;
 };
 
-// The "subtotal" statements are those of the stored Command file cm.
+// The "subtotal" statements are those of the stored Command file cm. Stops,
+// tag "LNUIST": a caller other than "qg" or "ln", "E-Unexpected CALLER", and
+// counts that do not agree, "E-KPOS,NCOL problem" (internal errors); the
+// subtotals file not opened, "E--could not open .sbt file." (the text has two
+// dashes), and a subtotal of no exogenous component, "E-Nothing summed over"
+// (user errors). A context that takes the class gives each back, and lnuist
+// returns with the subtotals as far as they were made.
 void lnuist(const lnuist_args& a, const krcm::cmf_store& cm, termination::status_ref errmes);
 
 // The name of the subtotal work file for basfil of codeword basftp.

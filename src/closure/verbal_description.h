@@ -44,12 +44,18 @@ struct run_facts {
 
 // Takes the description from the one statement beginning "verbal" (marked
 // taken), adds the program's lines and echoes it. No statement stops the run
-// with "E-no verbal description", a second one with "E-Repeated verbal
-// description".
+// with "E-no verbal description", a second one with
+// "E-Repeated verbal description" (user errors, tag "LNVDCF"); a statement
+// without its "=" or final ";", "E-expected =" or "E-expected ;", and more
+// lines than the description holds, "E-CURNUM,MMDES error" (internal errors).
+// A context that takes the class gives each back, and lnvdcf returns with the
+// description as far as it was taken.
 void lnvdcf(const krcm::cmf_store& cmf, const run_facts& facts, termination::status_ref errmes);
 
 // Reads the description at the terminal (or from the Stored-input file),
 // one answer a line, up to "**end" in any case, and adds the program's lines.
+// A count of lines other than the description's room less one stops with
+// "E-NUMDES error" (internal error, tag "VBDSC ").
 void vbdsc(const run_facts& facts, termination::status_ref errmes);
 
 // Appends the program's lines to desc after line ndesc, never beyond line

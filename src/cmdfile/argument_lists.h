@@ -74,6 +74,10 @@ void mark_statement(std::int32_t cmdnum, std::int32_t rel, const krcm::cmf_store
 //   argok   false after an argument error (the parse goes on).
 //   fndend, endpos  the closing ")" was found, at position endpos of line.
 //   cfchk   colon form: each element is followed by ":" and its set's name.
+// Another action stops with "E-Unexpected ACTION", a parse state it does not
+// know with "E-Unexpected state" (internal errors, tag "CLAS"); a context that
+// takes the class gives either back, and clas returns with the list as far as
+// it was parsed.
 void clas(std::string_view action, std::string_view line, std::int32_t mmnst, std::int32_t numst,
           const krdup1::name_list& stnam, bool argeok, std::int32_t mmarg, std::int32_t& narg,
           std::span<std::int32_t> arg, std::span<std::string> arge, bool& syntok, bool& argok, bool& fndend,
@@ -82,7 +86,9 @@ void clas(std::string_view action, std::string_view line, std::int32_t mmnst, st
 // Reads the argument list that starts in the word at relative position beginp
 // of statement cmdnum of the stored Command file cm (from its "(" on) and
 // returns in nextp the position after the last word read. Any error stops
-// the run (class user_err_id, "E-Error reading set arguments").
+// the run (class user_err_id, "E-Error reading set arguments", tag "CMGAS");
+// a word there without "(" is an internal error, "E-no (". A context that
+// takes the class gives either back, and cmgas returns.
 void cmgas(std::int32_t cmdnum, std::int32_t beginp, std::int32_t& nextp, std::int32_t mmnst, std::int32_t numst,
            const krdup1::name_list& stnam, bool argeok, std::int32_t mmarg, std::int32_t& narg,
            std::span<std::int32_t> arg, std::span<std::string> arge, const krcm::cmf_store& cm,
@@ -94,7 +100,11 @@ void cmgas(std::int32_t cmdnum, std::int32_t beginp, std::int32_t& nextp, std::i
 // follows. which: 'a' when no list follows (all components), 's' when one
 // does (ncmp numbers in comps from position 1, isinc true when strictly
 // increasing); vnum the variable's number. nextp: the relative position of
-// the first word not used.
+// the first word not used. Stops, tag "CMGVCL": no word at beginp,
+// "E-Word not found" (internal error); a name that is no variable,
+// "E-Unknown variable", and a component list that does not read or end,
+// "E- can not find components." (user errors). A context that takes the
+// class gives each back, and cmgvcl returns.
 void cmgvcl(std::int32_t cmdnum, std::int32_t beginp, std::int32_t& nextp, krrun::field_ref vnam, char& which,
             std::int32_t& vnum, std::int32_t nvar, const krdup1::name_list& var,
             std::span<const std::int32_t> vectle, bool levok, const krdup1::name_list& cvclvn,

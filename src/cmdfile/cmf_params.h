@@ -32,7 +32,17 @@ inline constexpr std::int32_t max_replacements_per_line = 1000;
 // qgbas1 newcmfsetcommandline is true, writes the lines to the new file named
 // by newcmfnamecommandline (".cmf" added unless it ends so), puts that name
 // into newcmfname and sets qgbas1 newcmffilewritten; otherwise newcmfname is
-// blank. The Command file is closed on return. Failures stop the run as user
-// errors (user_err_id) after their message.
+// blank. The Command file is closed on return. Failures stop the run after
+// their message, tag "QGRWCMF", as user errors:
+//   "E-Could not open original Command file", "E-Could not open new Command file",
+//   "E-Line too long" (a line too long to read, or whose statement part is too
+//   long), "E-New Line too long after command-line parameter substitution",
+//   "E-Command-line parameter values replace without end", "E-Command file too large",
+//   "E-newcmf=filename too long";
+// a failed read or write of a line stops under the caller's status text as a
+// read or write error, then again as a user error; a full line store is an
+// internal error, "E-DimCMFLines too small". A context that takes the class
+// gives each back, and qgrwcmf returns at once (the Command file then left
+// open, the lines read so far kept).
 void qgrwcmf(std::string_view thiscmfname, krrun::field_ref newcmfname,
              termination::status_ref errmes);

@@ -60,10 +60,10 @@ inline constexpr std::size_t max_description = 80;
 // element labels in reports; pos (or null) marks the statement. A failure
 // changes nothing; it returns doneok false in recovery mode and otherwise
 // stops the run (class inp_non_recov_err_id). Its other stops, tag "CAI1V2",
-// are internal errors: "E-LINE not long enough", "E-SSDSC2 not long
-// enough", "E-Unexpected WHICH", "E-Unexpected SUBSET case 0" (and "case
-// 1"), "E-BGCOMP,BIGSET,BIGVAL problem". A context that takes the class gives
-// each back, and cai1v2 returns with doneok false.
+// are internal errors: "E-LINE not long enough", "E-SSDSC2 not long enough",
+// "E-Unexpected WHICH", "E-Unexpected SUBSET case 0",
+// "E-Unexpected SUBSET case 1", "E-BGCOMP,BIGSET,BIGVAL problem". A context
+// that takes the class gives each back, and cai1v2 returns with doneok false.
 // Arguments (in, out or in-out; size; meaning):
 //   nvar    in      scalar               number of variables
 //   ncomp   in      array of nvar        components of each variable

@@ -70,7 +70,11 @@ void show_marked_word(std::string_view line, std::int32_t pos, std::string_view 
 //   endsco  a ";" ends the list.
 //   dupok   a number may occur more than once.
 // Exactly one of ntot > 0, endni and endsco must be given; anything else, or
-// another action, stops the run as an internal program error.
+// another action, stops the run as an internal program error (tag "CLCMP2":
+// "E-NTOT,ENDNI,ENDSCO problem", "E-Unexpected ACTION"). More components than
+// a variable of known size has stop with "E-Too many components specified"
+// (user error). A context that takes the class gives each back, and clcmp2
+// returns with the list as it stood.
 void clcmp2(std::string_view action, std::string_view line, bool knvcsz, std::string_view vcname,
             std::int32_t vcsize, std::int32_t dcomp, std::string_view dname,
             std::span<std::int32_t> comp, std::int32_t skip, std::int32_t ntot,

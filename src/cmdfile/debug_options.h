@@ -30,9 +30,14 @@ void qgipfl();
 // debg entry n (debg[n - 1]) to 1 for every number n listed before the ";";
 // entries are only ever set, never cleared. Prints "(<count> debug options
 // set.)" when at least one number was listed. A listed word that is not a
-// positive whole number, a number above mmdebg, a statement without numbers
-// and a second "debug options" statement stop the run (class user_err_id). Without
-// the statement nothing is printed and debg is untouched.
+// positive whole number ("E-integer debug options expected"), a number above
+// mmdebg ("E-debug option too large"), a statement without numbers
+// ("E-No debug options listed") and a second "debug options" statement
+// ("E-Two 'DEBUG OPTIONS =' statements") stop the run (class user_err_id, tag
+// "CMDBOP"; the statement shown with the word marked); a context that takes
+// the class gives each back, and cmdbop returns with the entries set before
+// the refused word. Without the statement nothing is printed and debg is
+// untouched.
 void cmdbop(const krcm::cmf_store& cm, std::int32_t mmdebg, std::span<std::int32_t> debg,
             termination::status_ref errmes);
 
@@ -67,9 +72,11 @@ struct run_actions {
 //   otherwise the simulation needs tnsm false, the final updates (doud) need
 //   pgdoud and tnud false; in a simulation all activity is echoed only when
 //   ceaa begins with "y", and a model with complementarities (pgdocp) that
-//   skips the final updates stops the run (class user_err_id); without a
-//   simulation all activity is echoed unless ceaa begins with "n" and svef
-//   becomes true.
+//   skips the final updates stops the run (class user_err_id, tag "QGPOP",
+//   "E-Must do final updates when are complementarities"; given back by a
+//   context that takes the class, qgpop returns the actions settled so far);
+//   without a simulation all activity is echoed unless ceaa begins with "n"
+//   and svef becomes true.
 run_actions qgpop(model_actions& model, bool pgdocp, qgcop_switches& chosen, termination::status_ref errmes);
 
 // Prints on unit (0: terminal and LOG by the LOG mode), output mode "u", one
@@ -78,8 +85,10 @@ run_actions qgpop(model_actions& model, bool pgdocp, qgcop_switches& chosen, ter
 // differs from numeq), ndspg displays, nwrpg writes, naspg assertion checks,
 // ntrpg transfers, and multi-step simulations when pgdsim. Without any action
 // it prints "     o can carry out no actions (as yet)" and, when nacfat, stops
-// the run (class user_err_id). Equations to be done while skpsmd is false is an
-// internal error (class prog_err_id).
+// the run with "E-No actions to carry out" (class user_err_id, tag "QBCDPD").
+// Equations to be done while skpsmd is false is an internal error,
+// "E-SKPSMD problem" (class prog_err_id), before any line. A context that
+// takes the class gives either back, and qbcdpd returns.
 void qbcdpd(std::int32_t unit, std::int32_t neqpg, std::int32_t tnumce, std::int32_t numeq,
             std::int32_t ndspg, std::int32_t nwrpg, std::int32_t naspg, std::int32_t ntrpg, bool skpsmd,
             bool pgdsim, bool nacfat, termination::status_ref errmes);

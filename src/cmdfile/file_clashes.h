@@ -39,7 +39,12 @@ std::vector<named_file> named_files(const krcm::cmf_store& cm, bool cmrtok, std:
 // Refuses the clashes, notes the inputs, then takes the lock of the files
 // named after the Solution file (lock_run_files) and of each other file
 // the Command file names for writing (lock_written_file). The main program calls it
-// before the general statements, the first of which opens the LOG.
+// before the general statements, the first of which opens the LOG. Stops as
+// user errors, tag "QGFCLS", with nothing written: a clash,
+// "E-Two statements name the same file"; a file whose full path cannot be
+// had, "E-Folder name too long" or "E-Folder name not known". A context that
+// takes the class gives each back, and check_file_clashes returns with no
+// input noted and no file locked.
 void check_file_clashes(const krcm::cmf_store& cm, termination::status_ref errmes);
 
 // Takes the lock of the files named after the Solution file (run_lock), or

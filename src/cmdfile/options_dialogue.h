@@ -58,5 +58,11 @@ struct qgcop_switches {
 // prognv is the banner that heads a LOG file opened by the LOG option.
 // On return either iscmdf is true, the Command file (krbas1's cmdfil) was
 // opened and closed again, to be read by name, and the run is in batch,
-// non-recovery mode; or the run goes on interactively.
+// non-recovery mode; or the run goes on interactively. Stops, tag "QGCOP": a
+// caller other than "qg" or "mv", "E-Unexpected CALLER" (internal error); a
+// Command file named on the command line that does not open,
+// "E-Unable to open Command file", and the retired options,
+// "E-Option NAX no longer supported" and "E-Options NSC/NSE no longer available"
+// (user errors). A context that takes the class gives each back, and qgcop
+// returns, the dialogue left there.
 void qgcop(std::string_view caller, std::string_view prognv, qgcop_switches& sw, termination::status_ref errmes);

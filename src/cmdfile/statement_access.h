@@ -51,9 +51,12 @@ void cmgnwc(krrun::field_ref word, std::int32_t cmdnum, std::int32_t positn, std
 // Word n (from 1) of statement cmdnum, the name of a file, into word, nextp
 // just after it. A statement that ends before a name is given (the word is ";" or missing)
 // is the modeller's mistake: the statement is shown with a marker where the
-// name should stand, and the run stops with "E-Expected word in Command file
-// statement" (class user_err_id), as a "keyword = value ;" statement without
-// its value does. Returns false when the run stops.
+// name should stand, and the run stops with
+// "E-Expected word in Command file statement" (class user_err_id, tag
+// "CMGNFN"), as a "keyword = value ;" statement without its value does; a
+// statement number the store does not hold is an internal error,
+// "E-Statement not in the Command-file store". Returns false when the run
+// stops (a context that takes the class gave the stop back).
 bool file_name_word(krrun::field_ref word, std::int32_t cmdnum, std::int32_t n, std::int32_t& nextp,
                     const krcm::cmf_store& cm, termination::status_ref errmes);
 
@@ -76,7 +79,12 @@ void cmexwd(std::string_view exword, std::int32_t startp, std::int32_t& nextp, s
 // Shows statement cmdnum (at most 76 characters of it) with a "?" under the
 // absolute store position cmchps and names the error: type "sy" (syntax) or
 // "sm" (semantic). Returns normally; the caller prints its own message and
-// stops the run.
+// stops the run. Its own stops are internal errors, tag "CMSEP": a statement
+// the store does not hold, "E-Statement not in the Command-file store";
+// cmchps outside the statement, "E-CMCHPS is out of range"; a window that
+// misses it, "E-Unexpected LNPOS"; another type, "E-Unexpected TYPE". A
+// context that takes the class gives each back, and cmsep returns with
+// nothing (more) shown.
 void cmsep(std::string_view type, std::int32_t cmdnum, std::int32_t cmchps, const krcm::cmf_store& cm,
            termination::status_ref errmes);
 
@@ -85,7 +93,15 @@ void cmsep(std::string_view type, std::int32_t cmdnum, std::int32_t cmchps, cons
 // into ival; "r": a real into rval. found tells whether the statement exists;
 // when it does not, cval is blank, ival -1 and rval -1.0. A second statement
 // with the same keyword, a missing or wrong value, or anything but ";" after
-// the value stops the run (class user_err_id).
+// the value stops the run (class user_err_id, tag "CMPSC", the statement
+// shown): "E-Repeated command not allowed here",
+// "E-Expected word in Command file statement",
+// "E-Expected integer in Command file statement", "E-Integer is too large",
+// "E-Expected real number in Command file statement", and cmexwd's
+// "E-Error in Command file statement" for the ";". Another exval,
+// "E-Unexpected EXVAL", and a statement the store does not hold,
+// "E-Statement not in the Command-file store", are internal errors. A context
+// that takes the class gives each back, and cmpsc returns at once.
 void cmpsc(std::string_view keywd, std::string_view exval, std::int32_t wrdno, bool& found,
            krrun::field_ref cval, std::int32_t& ival, float& rval, const krcm::cmf_store& cm,
            termination::status_ref errmes);
@@ -93,20 +109,28 @@ void cmpsc(std::string_view keywd, std::string_view exval, std::int32_t wrdno, b
 // cmpsc with "c", then maps the word to one of the option letters of opts by
 // its first character (either case): value receives that letter as written
 // in opts; unchanged when no statement is found. A word whose first character
-// fits no letter stops the run (class user_err_id).
+// fits no letter stops the run (class user_err_id, tag "CMPSOC") with
+// "E-Unexpected option " then the word (cut to fit, ending in "..") and
+// " in Command file statement"; given back by a context that takes the class,
+// value is unchanged.
 void cmpsoc(std::string_view keywd, std::int32_t wrdno, std::string_view opts, bool& found,
             char& value, const krcm::cmf_store& cm, termination::status_ref errmes);
 
 // Processes 'keywd = yes|no ;': sets log and prints "(ymes.)" or "(nmes.)"
 // (a blank nmes gives "(Not <ymes with its first letter's case changed>.)").
 // log is left unchanged and nothing is printed when no statement is found.
+// A letter other than "y" or "n" back from cmpsoc stops with "E-Unexpected CH"
+// (internal error, tag "CMPYN"), log unchanged.
 void cmpyn(std::string_view keywd, bool& log, std::string_view ymes, std::string_view nmes,
            const krcm::cmf_store& cm, termination::status_ref errmes);
 
 // Removes enclosing double quotes from `string` and replaces every
 // "<repkey>" in it (case ignored) by repstr without trailing blanks (at least
 // one character). With repok false any such placeholder stops the run
-// ("E-<cmf> replacement not allowed here" for repkey "cmf"). Callers pass
+// ("E-<cmf> replacement not allowed here", user error, for repkey "cmf";
+// "E-REPOK is false", internal error, for another key; tag "KRREPS"; given
+// back by a context that takes the class, string is left without its quotes
+// and unreplaced). Callers pass
 // repkey "cmf", repstr the Command file's name without ".cmf", and repok true
 // exactly when the name ends with ".cmf".
 void krreps(std::string_view repkey, bool repok, std::string_view repstr, krrun::field_ref string,

@@ -14,6 +14,9 @@
 
 namespace trov::run_control::backsolve_part {
 
+// The part's walk; each column's full solution must have as many columns as
+// the pass's backsolve sizes, else "E-QBCOL,XBNCOL mismatch" (internal error,
+// tag "QGPROG").
 void backsolve(run_context& c, termination::status_ref st);
 
 // "(Beginning the backsolve after pass k of this n-pass calculation.)" and,

@@ -17,7 +17,9 @@ void closing_calculation(run_context& c, termination::status_ref st);
 // When the approximate run of a complementarity simulation whose subtotals
 // it computes has ended: each subtotal column's result of the subinterval
 // (taken over, not extrapolated) combined with the earlier subintervals'
-// and written to the ENS work file, from its start.
+// and written to the ENS work file, from its start. Called in an
+// extrapolated run it stops with "E-Do not expect ISEXPT to be true"
+// (internal error, tag "QGPROG").
 void approximate_subtotal_results(run_context& c, termination::status_ref st);
 // go_on, or end_run when a servant's run ends with its calculation.
 part_result end_of_calculation(run_context& c, termination::status_ref st);

@@ -37,7 +37,11 @@ part_result after_blocks(run_context& c, termination::status_ref st, const point
 
 // The checks that closure and shocks were settled, and the pre-simulation
 // levels values (before the data files are closed). check 1 or 2: the
-// first or the second form of the closure check.
+// first or the second form of the closure check. consistency_checks stops
+// (internal errors, tag "QGPROG"): the sizes of the condensed system not
+// known, "E-Expect SZENDN  true" (two blanks, check 1) or
+// "E-Expect SZENDN true" (check 2); shocks not done in a simulation that goes
+// on, "E-Expect SHDONE true".
 void consistency_checks(run_context& c, int check, termination::status_ref st);
 void presimulation_levels(run_context& c, termination::status_ref st);
 

@@ -79,8 +79,19 @@ struct switches {
 // Interprets the words after program start-up: the check that options come
 // with "-cmf" (or begin with the servant word), the two passes over the dash
 // words, the servant start-up, the refusal of plain words, and the note on the
-// reuse-of-pivots strategy. Every refusal stops the run with the tag "QGPROG";
-// returns false when the stop returned.
+// reuse-of-pivots strategy. Every refusal stops the run with the tag "QGPROG",
+// as a user error:
+//   options without "-cmf": "E-Options on command line allowed only if also have \"-cmf\"";
+//   plain words left over: "E-Found unknown options on command line";
+//   the dash words: "E-Unexpected option on command line: " or "E-Unexpected AAFLSI word:" and the word,
+//   "E-" and the option then " string not a positive integer", "E-ap string not a positive integer",
+//   "E-Expect two integers after \"-csiflud=\"", "E-\"-deb=\" value out of range",
+//   "E-Expecting \"=\" when using command-line parameters", "E-Unexpected -servantx on command line",
+//   "E-Expect \"=\" after -servantx on command line";
+// a parameter digit out of 0 to 9 is an internal error, "E-Expect TMPI3
+// between 0 and 9". A context that takes the class gives the stop back (none
+// does once the servant word has opened the servant's context), and interpret
+// returns false, the words after the refused one not taken.
 bool interpret(switches& sw, termination::status_ref errmes);
 
 }  // namespace command_words

@@ -96,7 +96,9 @@ void run_block(block rows, const trov::equation_block_context& c);
 // Before the first block of a pass: the entry buffer and the merge arrays are
 // made large enough for the variable of every compiled routine of the blocks
 // (the largest ncp of those variables), allocated again when they are not.
-// A block that does not begin with an equation row is an internal error.
+// A block that does not begin with an equation row stops the run with
+// "E-Equation block does not begin with an equation" (internal error, tag
+// "EQUATION_BLOCKS"), nothing allocated.
 void prepare_row_buffers(std::span<const block> blocks, termination::status_ref errmes);
 
 // Calls one compiled routine in its frame, as run_block does.

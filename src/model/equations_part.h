@@ -9,6 +9,8 @@
 
 namespace trov::run_control::equations_part {
 
+// Reached with no equations, or with the equations switched off, it stops
+// with "E-Should not get here" (internal error, tag "QGPROG").
 void equations(run_context& c, termination::status_ref st);
 
 }  // namespace trov::run_control::equations_part

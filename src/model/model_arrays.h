@@ -72,8 +72,13 @@ source<T> source_of(kind k, std::int32_t n) {
   }
 }
 
-// The checks of a binding (see the top of this file): false after the
-// report, when the stop has returned.
+// The checks of a binding (see the top of this file), tag "MODEL_ARRAYS": a
+// rank that does not match the extents, "E-Rank " then the rank asked, the
+// array and its number of dimensions (internal error); a set larger than its
+// dimension's room, or a loop's set whose size is not the extent, "E-Set "
+// then the set, its size, the array and the room in that argument (a user
+// error for a dimension of fixed extent, else internal). False after the
+// report, when a context that takes the class has given the stop back.
 bool check_shape(kind k, std::int32_t n, const model_storage::array_slot& slot, const std::vector<std::int64_t>& ext,
                  std::size_t rank, std::span<const std::int32_t> sets, termination::status_ref status);
 

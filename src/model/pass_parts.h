@@ -36,6 +36,11 @@ class program_parts : public pass_parts {
  public:
   explicit program_parts(run_context& c) : c_(c) {}
   void preliminary(loop_state& s, termination::status_ref st) override;
+  // Stops, tag "QGPROG": subtotals in a run from an existing Equations file,
+  // "E-Subtotals and reusing old Eq file not compatible" (user error); the
+  // internal errors "E-Subtotals and Newton's method not compatible" and
+  // "E-Expect NSUBTO=NSUBTOAC here". A context that takes the class gives the
+  // stop back, and pass_start returns with the rest of the pass's start not done.
   void pass_start(loop_state& s, termination::status_ref st) override;
   part_result reads_formulas(loop_state& s, termination::status_ref st) override;
   void storage_setup(loop_state& s, termination::status_ref st) override;
@@ -61,9 +66,15 @@ class program_parts : public pass_parts {
   bool after_first_solve(loop_state& s, termination::status_ref st) override;
 
  private:
+  // An extra statement of a kind the EXS file should not hold stops with
+  // "E-Unexpected ThisACTP on extra (EXS) file: " and the kind (internal
+  // error, tag "QGPROG").
   part_result reads_and_formulas(loop_state& s, termination::status_ref st);
   part_result end_of_part(termination::status_ref st);
   void close_part(termination::status_ref st);
+  // A coefficient out of its required range in the pass stops the run, after
+  // the values are written, with "E-Coeff out of range" (user error, tag
+  // "QGPROG"); given back by a context that takes the class, go_on.
   part_result value_files(termination::status_ref st);
   run_context& c_;
 };

@@ -36,7 +36,9 @@ bool handed_out(std::int32_t k);
 // The elapsed time since a base taken by stamp::take.
 void elapsed_since(const stamp& base, std::string_view text, termination::status_ref st);
 // After a servant stopped the master's course and the master waited for
-// the others: the only way on is a redo of the subinterval.
+// the others: the only way on is a redo of the subinterval. Any other jump
+// stops with "E-Unexpected MasterJumpsTo:" and the code (internal error, tag
+// "QGPROG"), the stop flag left set.
 void take_jump(servant_state& m, termination::status_ref st);
 // The master looks for a servant's stop; when one stopped it waits for the
 // others, for the calculations in use of the step's record. True when the

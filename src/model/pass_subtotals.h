@@ -30,6 +30,9 @@ bool subtotals_from_approximate_run(const run_context& c);
 // run the subtotal count and the PNS and ENS work files come back (the
 // subtotal results of the approximate run are on the ENS file, which must be
 // open). True in such a run: only the cumulative column is extrapolated.
+// With subtotals and the ENS file not open it stops with
+// "E-Expect ENSOP true here" (internal error, tag "QGPROG") and still returns
+// true.
 bool approximate_subtotals_back(run_context& c, termination::status_ref st);
 
 // The subtotal work files of a run that computes no subtotals: their open

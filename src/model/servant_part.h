@@ -26,14 +26,18 @@ void servant_postsim_pass(model_run& r);
 // subinterval 1).
 bool servant_attempt(run_context& c, termination::status_ref st);
 // A servant or a master at the start of every pass but the preliminary one:
-// where the loops go on.
+// where the loops go on. A servant past its own calculation stops with
+// "E-Should not get here with servant program" (internal error, tag
+// "QGPROG"; a servant's context gives nothing back).
 servant_route pass_point(run_context& c, termination::status_ref st);
 // A servant's preliminary pass: the sets, subsets and element maps from its
 // master, in place of the statement blocks.
 void servant_sets(termination::status_ref st);
 // A servant's first pass of its calculation: the closure, the shocks and
 // the first step's solution from its master, in place of the reads and
-// formulas, the equations and the solve.
+// formulas, the equations and the solve. Called for another calculation
+// than the servant's own it stops with "E-Expect KMSTSL=ThisSlaveKMSTSL"
+// (internal error, tag "QGPROG").
 void servant_first_pass(run_context& c, termination::status_ref st);
 // After the solve of the first pass of calculation 1: a master starts its
 // servants; true when calculation 1 itself is left to a servant.

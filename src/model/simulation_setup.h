@@ -12,8 +12,19 @@
 
 namespace trov::simulation_setup {
 
+// Its own stops (tag "QGPROG"), besides those of the routines it calls: the
+// internal error "E-Expect RUNTCS to be true"; the user's combinations of
+// options "E-SSL/SUP incompatible with more than one subinterval", "E-Must do
+// updated data for postsim statements", "E-Using Eq,SLC not allowed with
+// postsim sets", "E-Using Eq,SLC not allowed with postsim writes to files",
+// "E-BCV and extra statements not compatible", "E-Newton variable not found",
+// and for a master "E-Cannot be a master since are using existing EQ/BCV
+// files", "E-Not a master. Complementarities but not doing accurate run",
+// "E-Not be master. Are complementarities but not doing approx run" and
+// "E-When a master, complement subtots must be done on approx run".
 // Returns with r.status an "E-" text when the run stopped under an
-// error-handling context; a plain stop ends the run.
+// error-handling context that takes the class, the rest of the set-up not
+// done; a plain stop ends the run.
 void prepare(model_run& r, step_data::step_columns& step);
 
 }  // namespace trov::simulation_setup

@@ -21,6 +21,14 @@ namespace trov::run_control::solve_part {
 // abandoned simulation and the path method (once the top of the Solution
 // file is written).
 //
+// The step runs under the singular-step context, which gives back the stops
+// whose text names the left-hand side (such as "E-LHS structurally singular"
+// and "E-LHS numerically singular"). Unless the subinterval is redone, such a
+// text is stopped for again once the context is closed, as a user error under
+// tag "QGPROG"; "E-NWALNZ should never be set now" is an internal error of
+// the same tag. A context that takes the class gives either back, and solve
+// returns go_on with the text in st.
+//
 // step: the step the part runs with the pass's arguments (a test gives a
 // stand-in that records them and sets the step's outcome).
 using step_routine = void (*)(equations_organiser::qgeqb_args& a, termination::status_ref st);

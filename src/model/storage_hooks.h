@@ -33,6 +33,11 @@ void install_model_storage(const storage_model& m);
 }  // namespace model_storage
 
 // ---- Lookups.
+// A number that is no array of the kind stops the lookup with "E-Unexpected
+// CSNO" (ssctp, ssutp and their halves) or "E-Unexpected VCNO" (ssvtp and its
+// halves), a user error under the routine's own tag ("SSCTP", "SSCTP1", ...);
+// a context that takes the class gives it back, and the lookup returns with
+// the caller's pointers not set.
 namespace trov_c3 {
 void ssctp(std::int32_t csno, model_storage::tpcsvcrpointers& cvrp, model_storage::tpcsvcdpointers& cvdp,
            model_storage::tpcsvcipointers& cvip, model_storage::tpcscpointers& cscp, termination::status_ref status);
@@ -71,6 +76,11 @@ void ssvtp2(std::int32_t vcno, model_storage::tpcsvcrpointers& cvrp, model_stora
 }
 
 // ---- Allocation.
+// ssal1c: a number outside both halves stops with "E-Unexpected CSNO" (user
+// error, tag "SSAL1C"; given back by a context that takes the class, nothing
+// is allocated). A failed allocation in a half stops as an allocation failure
+// under the half's tag with the caller's status as its text, as do those of
+// ssaluc and ssalvc.
 namespace trov_c5 {
 void ssal1c(bool doalloc, bool doinit, std::int32_t csno, std::int32_t mmnst, model_storage::size_table ssz,
             termination::status_ref errmes);
@@ -103,6 +113,9 @@ void ssalvc2(std::int32_t mmnst, model_storage::size_table ssz, termination::sta
 }
 
 // ---- Release.
+// ssda1c: a number outside both halves stops with "E-Unexpected CSNO" (user
+// error, tag "SSDA1C"); given back by a context that takes the class, the
+// coefficient's allocated flag is still cleared when the tables hold it.
 namespace trov_c6 {
 void ssda1c(std::int32_t csno, termination::status_ref status);
 }
@@ -133,12 +146,18 @@ void ssdavc2(termination::status_ref status);
 
 // ---- The library's hooks.
 namespace model_hooks {
+// qgctp: a coefficient of the tables not allocated stops, after a line that
+// names it, with "E-Coeff not allocated" (internal error, tag "QGCTP"; the text
+// also left in status); other numbers go to ssctp and its stops.
 void qgctp(std::int32_t csno, model_storage::tpcsvcrpointers& cvrp, model_storage::tpcsvcdpointers& cvdp,
            model_storage::tpcsvcipointers& cvip, model_storage::tpcscpointers& cscp, termination::status_ref status);
 void qgutp(std::int32_t csno, model_storage::tpcsvcrpointers& cvrp, model_storage::tpcsvcdpointers& cvdp,
            termination::status_ref status);
 void qgvtp(std::int32_t vcno, model_storage::tpcsvcrpointers& cvrp, model_storage::tpcsvcdpointers& cvdp,
            model_storage::tpcsvcipointers& cvip, model_storage::tpcscpointers& cscp, termination::status_ref status);
+// qgal1cv2: asked to initialise (allocate false) a coefficient not allocated,
+// it stops with "E-Expect CSNO to be allocated" (internal error, tag
+// "QGAL1CV2"; the text also left in status), besides the stops of ssal1c.
 void qgal1cv2(bool allocate, bool fill, std::int32_t csno, termination::status_ref status);
 void qgal1c(std::int32_t csno, termination::status_ref status);
 void qgda1c(std::int32_t csno, termination::status_ref status);

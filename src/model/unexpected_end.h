@@ -10,6 +10,9 @@ namespace trov {
 // banner, the status naming what failed, the run's files closed and the LOG
 // finished as on any fatal stop) and gives the exit status, 4. When even
 // that end fails, the open files are closed as they stand and 4 is given.
+// The status is "E-Unexpected program failure: " followed by what (tag
+// "MAIN"); a context that gives the stop back leads to the same fallback
+// end, "STOP" and the status written.
 int end_after_exception(std::string_view what);
 
 // The end of a run whose storage could not be had where no routine looked

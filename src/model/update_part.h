@@ -23,7 +23,9 @@ namespace trov::run_control::update_part {
 // when a servant is told to stop.
 part_result update(run_context& c, termination::status_ref st);
 // go_on (the pass is done), newton_step, end_of_attempt (contsi cleared:
-// the subinterval is redone) or end_run (a servant's end).
+// the subinterval is redone) or end_run (a servant's end). A Newton
+// correction due with none left to do stops with "E-Expect NEWTCA > 0"
+// (internal error, tag "QGPROG").
 part_result close_update(run_context& c, termination::status_ref st);
 
 // The copy of the updated values written by the update of pass kstepa of a

@@ -165,14 +165,23 @@ class frame : public statement_blocks::statement_frame {
   array_ref<std::int32_t, R> cs_int(std::int32_t n, const std::array<std::int32_t, R>& sets) {
     return bind<std::int32_t, R>(model_arrays::kind::coefficient_int, n, sets);
   }
-  // The map of subset s from its small set into its big set.
+  // The subset map stops below are internal errors under the frame's tag
+  // "TROV_FORMULAS"; given back by a context that takes the class, the frame
+  // is marked failed and the routine's loops do not run.
+  // The map of subset s from its small set into its big set. Stops: a map
+  // that does not fit, "E-Subset " then "has no map of the" n "elements of
+  // set" small; an entry outside the big set, "E-Subset " then "places
+  // element" i "of set" small "at position" p "of set" big.
   subset_map map(std::int32_t s, std::int32_t small, std::int32_t big);
-  // The first entry of the map of subset s, a position in set big.
+  // The first entry of the map of subset s, a position in set big; none in
+  // it stops with "E-Subset " then "gives no position in set" big "for its
+  // first element", and 0 is returned.
   std::int64_t first(std::int32_t s, std::int32_t big);
   // A set formula's region of the subset map: the entries of subset s for
   // the positions of set n, opened at the end of the map when sets are being
   // built (statement_frame::open_set_formula_region); nullptr (after the
-  // stop) when the region does not lie inside the map.
+  // stop) when the region does not lie inside the map:
+  // "E-The subset map has no room for the set formula's region of subset " and s.
   std::int64_t* set_formula_region(std::int32_t s, std::int32_t n);
 
   // Loops over the sets of a statement's quantifiers, the first innermost;
@@ -222,6 +231,8 @@ class frame : public statement_blocks::statement_frame {
     for (std::size_t d = 0; d < R; ++d) ext[d] = slot->extents[d];
     return array_ref<T, R>(v.data(), ext);
   }
+  // "E-Coefficient " then the name and " is not allocated when the formula
+  // runs" (internal error, tag "TROV_FORMULAS"); the frame is marked failed.
   void not_allocated(std::int32_t n);
   void stop(const std::string& text, int error_type);
 
@@ -248,7 +259,9 @@ class frame : public statement_blocks::statement_frame {
 
 // Opens the frame of the statement the routine was called for and runs its
 // body (frame& f) through it. A routine called without its statement's facts
-// stops the run as an internal error.
+// stops the run with "E-A statement routine was called without its statement"
+// (internal error, tag "TROV_FORMULAS"); given back by a context that takes
+// the class, run returns with the body not run.
 void no_statement(const routine_args& a);
 template <typename Body>
 void run(const routine_args& a, Body&& body) {
