@@ -106,8 +106,8 @@ void krtdc(krrun::field_ref tmdate, termination::status_ref errmes);
 // and krmnth returns with the text in errmes.
 void krmnth(std::string_view mm, krrun::field_ref month, termination::status_ref errmes);
 // The moment of now: year, day number of the year, seconds since midnight;
-// -1 each when they cannot be found. A date whose month is none of month_names stops with "E-Unexpected
-// Month: " followed by the three letters (internal error, tag "KRIELAPS"); a context that takes internal errors
+// -1 each when they cannot be found. A date whose month is none of month_names stops with
+// "E-Unexpected Month: " followed by the three letters (internal error, tag "KRIELAPS"); a context that takes internal errors
 // gives it back, and krielaps returns with -1 in each and the text in errmes.
 void krielaps(std::int32_t& year, std::int32_t& dayno, std::int32_t& secondsno,
               termination::status_ref errmes);
