@@ -61,11 +61,25 @@ bool is_permanent_open_error(int ios);
 
 // Opens the file fname on unit with status and form. dsrecl is the record
 // length wanted for a formatted file (0 or less: none); acrecl receives the
-// length used (0 when none).
+// length used (0 when none). A status or form it does not know stops with
+// "E-Unexpected STATUS or FORM" (internal error, tag "OPSEQ "); a context that
+// takes internal errors gives it back, and opseq returns with openok false and
+// nothing opened. An open that failed for want of file handles stops through
+// opnofh.
 void opseq(std::int32_t unit, std::string_view fname, std::string_view status, std::string_view form,
            std::int32_t dsrecl, std::int32_t& acrecl, bool& openok, termination::status_ref errmes);
 
-// The general opener: status as for opseq, ftype the kind of file.
+// The general opener: status as for opseq, ftype the kind of file. Stops, tag
+// "OPSFPN" (internal errors): "E-UNEXPECTED STATUS: " followed by status,
+// " OR TYPE: " and ftype; "E-PRINT FILES CANNOT BE OLD FILES";
+// "E-CONVNM not long enough" (fname longer than 512 characters);
+// "E-Expect UNDESC=y but found UNDESC=" followed by the pool's answer (a
+// converted copy not marked temporary); "E-Expect OMESS=0. old/wro cases" and
+// "E-Expect OMESS=0. new/nwk cases" (a reason code of opseq that the failure
+// report does not know). A context that takes internal errors gives the stop
+// back, and opsfpn returns: before any open for the first three, with the file
+// open after the UNDESC check, with openok false after the failure report. It
+// stops as opseq does too.
 void opsfpn(std::int32_t unit, std::string_view fname, std::string_view status, std::string_view ftype,
             std::int32_t dsrecl, std::int32_t& acrecl, bool& openok, termination::status_ref errmes);
 
