@@ -28,8 +28,12 @@
 void kruni2(std::string_view action, std::int32_t& unit, krrun::field_ref description,
             termination::status_ref errmes);
 
-// kruni2 for the actions without a description ("begin", "new", "end",
-// "width", "w<number>"); units it hands out have a blank description.
+// kruni2 for the actions without a description ("begin", "new", "end", "width",
+// "w<number>"); units it hands out have a blank description. "desc",
+// "tempcopy", "nottempc" and "tempc?" stop with "E-Unexpected ACTION:" followed
+// by the action (internal error, tag "KRUNIT"), which a context that takes
+// internal errors gives back, krunit then returning with no slot changed; other
+// failures as kruni2's.
 void krunit(std::string_view action, std::int32_t& unit, termination::status_ref errmes);
 
 // Prints the unit's description and the name of the file connected to it.
