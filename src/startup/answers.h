@@ -78,16 +78,23 @@ void krpaus(krrun::field_ref answer, termination::status_ref errmes);
 void krini3(std::int32_t unit, std::string_view style, std::int64_t dim, std::span<std::int32_t> array,
             std::int64_t start, std::int64_t number, std::int64_t step, bool& done,
             termination::status_ref errmes);
-// krini3 with 4-byte sizes; a status beginning "E" afterwards stops the run.
+// krini3 with 4-byte sizes; a status beginning "E" afterwards stops the run
+// with that text (user error, tag "KRINI2"), which a context that takes user
+// errors gives back.
 void krini2(std::int32_t unit, std::string_view style, std::int32_t dim, std::span<std::int32_t> array,
             std::int32_t start, std::int32_t number, std::int32_t step, bool& done,
             termination::status_ref errmes);
-// krini2 from the terminal or Stored-input file, style "kr".
+// krini2 from the terminal or Stored-input file, style "kr". No line read stops
+// with "E-DONEOK problem" (internal error, tag "KRINIA"), which a context that
+// takes internal errors gives back.
 void krinia(std::int32_t dim, std::span<std::int32_t> array, std::int32_t start, std::int32_t number,
             std::int32_t step, termination::status_ref errmes);
 // One integer.
 void krinnt(std::int32_t& value, termination::status_ref errmes);
-// Integers until one is at least minimum.
+// Integers until one is at least minimum. In non-recovery mode a smaller one
+// stops as unacceptable input ("E-Unexpected input in non-recovery mode", tag
+// "KRINIM"); a context that takes the class gives it back, and krinim returns
+// with value the rejected one.
 void krinim(std::int32_t& value, std::int32_t minimum, termination::status_ref errmes);
 // Integers until one lies in low..high. low above high stops the run through
 // tstlei (internal error), then with that status as a user error (tag
@@ -107,7 +114,10 @@ void krbet(std::int32_t low, std::int32_t high, std::int32_t& value, termination
 // the rejected answer.
 void ansck(krrun::field_ref choice, std::string_view allowed, termination::status_ref errmes);
 
-// Asks whether to enter a different file name after a failed open.
+// Asks whether to enter a different file name after a failed open. In
+// non-recovery mode it asks nothing and stops as unacceptable input
+// ("E-Unexpected input in non-recovery mode", tag "KRDFNM"); a context that
+// takes the class gives it back, and krdfnm returns with tryagain false.
 void krdfnm(bool& tryagain, termination::status_ref errmes);
 
 // Line bookkeeping of the two sources. action "b" resets both slots, "i" counts
