@@ -21,8 +21,11 @@
 
 // The integer of the first free-format item of char1 (its low 4 bytes). A
 // negative value also sets errmes to "E-Character is not a digit" and prints
-// the error-return lines for "KRCHTI". A text without an integer item stops
-// the run.
+// the error-return lines for "KRCHTI" (not a stop). A text without an integer
+// item stops the run with "E-Bad integer for item 1 in list input" (user error,
+// tag "KRCHTI", or "KRCHTI8" for krchti8); a context that takes user errors
+// gives it back, and the routine returns with the value unchanged and errmes
+// not set.
 void krchti(std::string_view char1, std::int32_t& int1, termination::status_ref errmes);
 void krchti8(std::string_view char1, std::int64_t& int8, termination::status_ref errmes);
 
@@ -85,7 +88,7 @@ void krpitc(std::int32_t posint, krrun::field_ref char_, std::int32_t& length,
             termination::status_ref errmes);
 // As krpitc for 8 bytes, with usecomma a comma between groups of three digits.
 // Its stops (tag "KRPI8TC") are "E-Character string not long enough in KRPI8TC"
-// and "E-Negative integer not allowed in KRPI8TC".
+// and "E-Negative integer not allowed in KRPI8TC", given back as krpitc's are.
 void krpi8tc(std::int64_t posint, bool usecomma, krrun::field_ref char_, std::int32_t& length,
              termination::status_ref errmes);
 // Digits with a leading "-" for a negative value.

@@ -67,7 +67,10 @@ void chcs(std::string_view orig, krrun::field_ref final_, termination::status_re
 void chcs1(char orig, char& final_, termination::status_ref errmes);
 
 // Upper-cases ("UPPER" or "upper") or lower-cases ("LOWER" or "lower") the
-// ASCII letters of chr.
+// ASCII letters of chr. An empty type stops with "E - Empty TYPE", any other
+// with "E - Invalid TYPE of case translation" (user errors, tag "QBTRCS"); a
+// context that takes user errors gives the stop back, and qbtrcs returns with
+// chr unchanged.
 void qbtrcs(krrun::field_ref chr, std::string_view type, termination::status_ref errmes);
 
 // Case-insensitive equality of two texts of the same length.
