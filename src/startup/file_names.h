@@ -49,10 +49,11 @@ void krflpn_for(std::string_view opsys, char separator, std::string_view directo
                 std::string_view relativename, krrun::field_ref fullname,
                 termination::status_ref errmes);
 
-// A file name longer than name_width, which no field of the run can hold:
-// says so (what the name is, its length, its start and end, and the limit)
-// and stops the run with "E-File name too long" (user error, tag), so that
-// no name is ever cut to the name of another file.
+// A file name longer than name_width, which no field of the run can hold: says
+// so (what the name is, its length, its start and end, and the limit) and stops
+// the run with "E-File name too long" (user error, tag), so that no name is
+// ever cut to the name of another file. A context that takes user errors gives
+// the stop back, with the text in errmes.
 void refuse_long_name(std::string_view tag, std::string_view what, std::string_view name, std::size_t length,
                       termination::status_ref errmes);
 // A long text as a message shows it: its first 40 characters, "..." and its

@@ -88,11 +88,12 @@ void opflpn(std::int32_t unit, std::string_view fname, std::string_view status, 
             bool& openok, termination::status_ref errmes);
 
 // Called after an open finally failed, to report exhausted file handles of
-// another compiler's run time; reports nothing else on this system, but an
-// open that failed because the run holds as many files open as the system
-// lets it (EMFILE), or the system's table of open files is full (ENFILE),
-// says so, naming the file and the limit, and stops the run with
-// "E-Run out of open files" (class user_err_id): every caller's own status
-// for a file it could not open would send the modeller looking for a file
-// that is there.
+// another compiler's run time; reports nothing else on this system, but an open
+// that failed because the run holds as many files open as the system lets it
+// (EMFILE), or the system's table of open files is full (ENFILE), says so,
+// naming the file and the limit, and stops the run with
+// "E-Run out of open files" (class user_err_id): every caller's own status for
+// a file it could not open would send the modeller looking for a file that is
+// there. A context that takes user errors gives the stop back (tag "OPNOFH"),
+// and opnofh returns with the text in errmes.
 void opnofh(std::string_view fname, std::int32_t flen, std::int32_t iostat, termination::status_ref errmes);

@@ -27,10 +27,11 @@ inline constexpr int max_temporary_names = 200;
 // other than "l" and "b".
 void finish_log_file(char logmode, std::int32_t logunit, bool silent, termination::status_ref errmes);
 
-// Before the end of run reports how the run went: the lines written to the
-// LOG file (logmode "l" or "b") must have reached it. When they cannot be
-// written and no error is pending (status), the run stops with the
-// write-error class.
+// Before the end of run reports how the run went: the lines written to the LOG
+// file (logmode "l" or "b") must have reached it. When they cannot be written
+// and no error is pending (status), the run stops with the write-error class
+// (tag "CheckLogWritten"; the stop's text then "E-WRITE ERROR"), which a
+// context that takes write errors gives back.
 void check_log_written(char logmode, std::int32_t logunit, std::string_view status);
 
 // The end of run's report-file lines, when a report file is in use: whether
