@@ -37,8 +37,11 @@ void kraprb(bool reset, bool& isprob, termination::status_ref prbdsc,
 // The core check. report asks for the detailed arithmetic-error report (qgier)
 // with axtun, or with updatecsno when whilecompletingupdate; prbln1 and prbln2
 // say where the problem occurred. A fatal problem sets foundonehereandfatal
-// and, when stopiffindandfatal, stops the run; a warning sets errmes to
-// "W-Arithmetic problem - " and the description.
+// and, when stopiffindandfatal, stops the run with "E-Arithmetic problem - "
+// followed by the description (user error, tag "KRAPW3"; after qgier's report
+// when report); a warning sets errmes to "W-Arithmetic problem - " and the
+// description. A context that takes user errors gives the stop back, and krapw3
+// returns with that text in errmes and foundonehereandfatal true.
 void krapw3(bool report, std::int32_t axtun, bool whilecompletingupdate, std::int32_t updatecsno,
             std::string_view prbln1, std::string_view prbln2, bool stopiffindandfatal,
             bool& foundonehereandfatal, termination::status_ref errmes);

@@ -96,13 +96,22 @@ void krdate(krrun::field_ref text, termination::status_ref errmes);
 // The time text "hh:mm:ss", blank-padded or cut.
 void krtime(krrun::field_ref text, termination::status_ref errmes);
 // The time stamp "at hh:mm:ss on dd-MMM-yyyy" into a text of at least 40
-// characters, blank-padded.
+// characters, blank-padded. A shorter text stops with "E-TMDATE too short" (26
+// characters or fewer) or "E-LEN(TMDATE) problem" (internal errors, tag
+// "KRTDC"); a context that takes internal errors gives the stop back, and krtdc
+// returns with tmdate unchanged and the text in errmes.
 void krtdc(krrun::field_ref tmdate, termination::status_ref errmes);
-// The month abbreviation (3 characters) of the month digits "01" to "12";
-// other digits give "???" and stop the run.
+// The month abbreviation (3 characters) of the month digits "01" to "12"; other
+// digits give "???" and stop the run with "E-Unexpected MM" (internal error,
+// tag "KRMNTH"; not when errmes already holds an error or the program is
+// stopping); a context that takes internal errors gives it back, and krmnth
+// returns with the text in errmes.
 void krmnth(std::string_view mm, krrun::field_ref month, termination::status_ref errmes);
-// The moment of now: year, day number of the year, seconds since midnight;
-// -1 each when they cannot be found.
+// The moment of now: year, day number of the year, seconds since midnight; -1
+// each when they cannot be found. A date whose month is none of month_names
+// stops with "E-Unexpected Month: " followed by the three letters (internal
+// error, tag "KRIELAPS"); a context that takes internal errors gives it back,
+// and krielaps returns with -1 in each and the text in errmes.
 void krielaps(std::int32_t& year, std::int32_t& dayno, std::int32_t& secondsno,
               termination::status_ref errmes);
 // Prints texts 1 to 4 and the time elapsed since the start moment.
@@ -116,5 +125,10 @@ void krrelaps2(std::string_view text1, std::string_view text2, std::string_view 
                termination::status_ref errmes);
 // Seeds the run time's random generator from the program's own generator when
 // the switch is on, and in every case keeps its present seed in
-// qbqgcom1::vars().origseedvalues.
+// qbqgcom1::vars().origseedvalues. No memory for the new seed stops with
+// "E-Failed to allocate PutSeed" (allocation failure, tag "KRSRND"), and none
+// for the kept copy as an allocation failure with errmes as it stands (the
+// stop's class report names the memory); a context that takes the class gives
+// the stop back, and krsrnd returns with the generator's seed unchanged (or the
+// kept copy not updated).
 void krsrnd(bool setseed, termination::status_ref errmes);

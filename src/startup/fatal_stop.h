@@ -21,13 +21,17 @@ namespace termination {
 // that give the stop back), the line naming a run file being read, the class
 // report (which may give status a text of its own), the closing of the
 // registered files by their actions, the common error format, the call stack
-// and the end of run. Returns only when a context gives the stop back.
+// and the end of run. Returns only when a context gives the stop back, or for a
+// stop of unacceptable input in non-recovery mode when the run is in recovery
+// mode after all; otherwise that class's report makes the status
+// "E-Unexpected input in non-recovery mode".
 void error_stop_steps(std::string_view caller, std::string& status, int error_type,
                       std::optional<std::int32_t> iostatus, std::optional<std::int32_t> unit_nr);
 
-// out_of_memory before its end of run: the line saying what could not be
-// had, the fatal stop as an allocation failure with the status and, when an
-// error-handling context gives that back, the common error format.
+// out_of_memory before its end of run: the line saying what could not be had,
+// the fatal stop as an allocation failure with the status (out_of_memory's
+// "E-Insufficient memory") and, when an error-handling context gives that back,
+// the common error format.
 void out_of_memory_steps(std::string_view caller, std::string_view what, std::string_view status);
 
 // The common error format: " ", "(ERROR RETURN FROM ROUTINE:<caller>)", "(<status>)".

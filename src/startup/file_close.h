@@ -36,16 +36,30 @@ void clseq(std::int32_t unit, std::string_view status, termination::status_ref e
 // to four attempts, and takes the unit off the open-file registry. A
 // temporary copy made by the opener is deleted whatever the status. A kept
 // file whose last written lines cannot be written stops the run with the
-// write-error class (unless the run is already stopping after an error).
+// write-error class (unless the run is already stopping after an error). A
+// status other than those two stops with "E-Unexpected status" (internal
+// error, tag "CLFILE"; while the program is stopping the file is left open
+// instead). A context that takes the class gives the stop back, and clfile
+// returns with the file still open and registered. When every attempt fails
+// errmes receives "E-Error closing unit" (an error return, not a stop) and the
+// unit stays registered, so that the end of run tries again.
 void clfile(std::int32_t unit, std::string_view status, termination::status_ref errmes);
 
 // Rewinds the unit; a failure is reported and gives "E-ERROR REWINDING FILE"
 // unless an error is already pending (then it is silent).
 void krrew(std::int32_t unit, termination::status_ref errmes);
 
-// Moves the unit back ntimes records; a failure stops the run (user error).
+// Moves the unit back ntimes records; a failure stops the run with
+// "E-ERROR backspacing file" (user error, tag "KRBSP "), which a context that
+// takes user errors gives back, krbsp then returning with the text in errmes
+// and the file where the failed move left it.
 void krbsp(std::int32_t unit, std::int32_t ntimes, termination::status_ref errmes);
 
 // Positions a sequential file ("formatted", "unformatted") or a Header Array
 // stream file ("header") after its last record, so that writing appends.
+// Stops, tag "ENDSEQ": "E-UNEXPECTED FILE TYPE" (user error) for any other
+// ftype; "E--END OF FILE DURING READ" (end of file during a read, with the
+// unit) when the second pass meets the end early; "E-Read error" (read error,
+// with the status and the unit). A context that takes the class gives the
+// stop back, and endseq returns with the text in errmes and endok false.
 void endseq(std::int32_t unit, std::string_view ftype, bool& endok, termination::status_ref errmes);

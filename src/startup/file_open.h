@@ -61,11 +61,25 @@ bool is_permanent_open_error(int ios);
 
 // Opens the file fname on unit with status and form. dsrecl is the record
 // length wanted for a formatted file (0 or less: none); acrecl receives the
-// length used (0 when none).
+// length used (0 when none). A status or form it does not know stops with
+// "E-Unexpected STATUS or FORM" (internal error, tag "OPSEQ "); a context that
+// takes internal errors gives it back, and opseq returns with openok false and
+// nothing opened. An open that failed for want of file handles stops through
+// opnofh.
 void opseq(std::int32_t unit, std::string_view fname, std::string_view status, std::string_view form,
            std::int32_t dsrecl, std::int32_t& acrecl, bool& openok, termination::status_ref errmes);
 
-// The general opener: status as for opseq, ftype the kind of file.
+// The general opener: status as for opseq, ftype the kind of file. Stops, tag
+// "OPSFPN" (internal errors): "E-UNEXPECTED STATUS: " followed by status,
+// " OR TYPE: " and ftype; "E-PRINT FILES CANNOT BE OLD FILES";
+// "E-CONVNM not long enough" (fname longer than 512 characters);
+// "E-Expect UNDESC=y but found UNDESC=" followed by the pool's answer (a
+// converted copy not marked temporary); "E-Expect OMESS=0. old/wro cases" and
+// "E-Expect OMESS=0. new/nwk cases" (a reason code of opseq that the failure
+// report does not know). A context that takes internal errors gives the stop
+// back, and opsfpn returns: before any open for the first three, with the file
+// open after the UNDESC check, with openok false after the failure report. It
+// stops as opseq does too.
 void opsfpn(std::int32_t unit, std::string_view fname, std::string_view status, std::string_view ftype,
             std::int32_t dsrecl, std::int32_t& acrecl, bool& openok, termination::status_ref errmes);
 
@@ -74,11 +88,12 @@ void opflpn(std::int32_t unit, std::string_view fname, std::string_view status, 
             bool& openok, termination::status_ref errmes);
 
 // Called after an open finally failed, to report exhausted file handles of
-// another compiler's run time; reports nothing else on this system, but an
-// open that failed because the run holds as many files open as the system
-// lets it (EMFILE), or the system's table of open files is full (ENFILE),
-// says so, naming the file and the limit, and stops the run with
-// "E-Run out of open files" (class user_err_id): every caller's own status
-// for a file it could not open would send the modeller looking for a file
-// that is there.
+// another compiler's run time; reports nothing else on this system, but an open
+// that failed because the run holds as many files open as the system lets it
+// (EMFILE), or the system's table of open files is full (ENFILE), says so,
+// naming the file and the limit, and stops the run with
+// "E-Run out of open files" (class user_err_id): every caller's own status for
+// a file it could not open would send the modeller looking for a file that is
+// there. A context that takes user errors gives the stop back (tag "OPNOFH"),
+// and opnofh returns with the text in errmes.
 void opnofh(std::string_view fname, std::int32_t flen, std::int32_t iostat, termination::status_ref errmes);

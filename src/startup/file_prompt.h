@@ -20,7 +20,14 @@
 //   openok   the file is open
 // A failed open stops the run for an essential file or in non-recovery mode,
 // returns for a name the caller gave, and otherwise asks whether to type
-// another name.
+// another name. Stops, tag "OPSFL ": "E-NAMEXS too short",
+// "DEFNM plus SUFFIX too long" (no "E-" in front; the stop adds it),
+// "E-NAME plus SUFFIX too long", "E-NAME too long", "E-Invalid LUSNAM",
+// "E-Unexpected NLFNAM value" (internal errors);
+// "E-Unable to open an essential file" (user error, ftfail); in non-recovery
+// mode a failed open as unacceptable input
+// ("E-Unexpected input in non-recovery mode"). A context that takes the class
+// gives the stop back, and opsfl returns with openok false.
 void opsfl(std::int32_t unit, bool knownm, std::string_view name, std::string_view status,
            std::string_view ftype, bool appsuf, std::string_view suffix, bool offdef,
            std::string_view defnm, std::int32_t dsrecl, std::int32_t& acrecl, krrun::field_ref usnam,

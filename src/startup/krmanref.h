@@ -101,8 +101,12 @@ const table_source& builtin_table();
 // local HTML manual when there is one. A bad table stops the run.
 void krimanrefs(termination::status_ref errmes, const table_source& source = builtin_table());
 
-// The date yyyymmdd as "dd Monthname yyyy" in pstring (17 characters), and
-// its length without trailing blanks.
+// The date yyyymmdd as "dd Monthname yyyy" in pstring (17 characters), and its
+// length without trailing blanks. A date of other than 8 digits stops with
+// "E-DateInt must be exactly 8 digits", a month outside 01 to 12 with
+// "E-Month identifier must be one of 01,...,12" (internal errors, tag
+// "KRMRCDPS"); a context that takes internal errors gives the stop back, and
+// krmrcdps returns with pstring and lenpstring unchanged.
 void krmrcdps(std::int32_t dateint, krrun::field_ref pstring, std::int32_t& lenpstring,
               termination::status_ref errmes);
 
@@ -110,8 +114,10 @@ void krmrcdps(std::int32_t dateint, krrun::field_ref pstring, std::int32_t& lenp
 // members; readok tells whether the file was found and read completely.
 void krreadhtmmanrefs(bool& readok, termination::status_ref errmes);
 
-// Row of the identifier in the built-in table (blank-padded comparison,
-// letter case counts). An identifier that is not there stops the run;
+// Row of the identifier in the built-in table (blank-padded comparison, letter
+// case counts). An identifier that is not there stops the run with
+// "E-ManRef identifier not found:" followed by the identifier (internal error,
+// tag "KRFindManRefID"), which a context that takes internal errors gives back;
 // idaddress is 0 when the stop returns.
 void krfindmanrefid(std::string_view id, std::int32_t& idaddress, termination::status_ref errmes);
 

@@ -27,10 +27,11 @@ inline constexpr int max_temporary_names = 200;
 // other than "l" and "b".
 void finish_log_file(char logmode, std::int32_t logunit, bool silent, termination::status_ref errmes);
 
-// Before the end of run reports how the run went: the lines written to the
-// LOG file (logmode "l" or "b") must have reached it. When they cannot be
-// written and no error is pending (status), the run stops with the
-// write-error class.
+// Before the end of run reports how the run went: the lines written to the LOG
+// file (logmode "l" or "b") must have reached it. When they cannot be written
+// and no error is pending (status), the run stops with the write-error class
+// (tag "CheckLogWritten"; the stop's text then "E-WRITE ERROR"), which a
+// context that takes write errors gives back.
 void check_log_written(char logmode, std::int32_t logunit, std::string_view status);
 
 // The end of run's report-file lines, when a report file is in use: whether
@@ -41,17 +42,31 @@ void write_report_file_lines(std::string_view final_status, termination::status_
 
 }  // namespace log_files
 
-// Opens the temporary LOG file and makes it the LOG (mode "b"); its first
-// lines name the time, the program (banner) and the release.
+// Opens the temporary LOG file and makes it the LOG (mode "b"); its first lines
+// name the time, the program (banner) and the release. No temporary name that
+// can be opened (or a folder that cannot be written) stops with
+// "E-Unable to open temporary log file" (user error, tag "KRTLOG"); a context
+// that takes user errors gives it back, and krtlog returns with the text in
+// errmes and no LOG.
 void krtlog(std::string_view banner, termination::status_ref errmes);
 
 // Copies the temporary LOG file into the user's LOG file, already open on
-// newunit, and deletes the temporary file. The caller then makes newunit the LOG.
+// newunit, and deletes the temporary file. The caller then makes newunit the
+// LOG. Stops, tag "KRPLOG": "E-Unexpected TLOGCH" (internal error; the LOG is
+// not the temporary one); "E--END OF FILE DURING READ" (end of file during a
+// read) and "E--READ ERROR" (read error) reading the temporary file back; a
+// failed write of either file as a write error (when the temporary file cannot
+// be flushed, newunit's file is left as it was before the run). A context that
+// takes the class gives the stop back, and krplog returns with the copy
+// incomplete and the temporary file kept.
 void krplog(std::int32_t newunit, termination::status_ref errmes);
 
 // Ends the temporary LOG file after the input phase when no LOG file was
 // chosen: with inuse true it is deleted and the LOG switched off, or kept as
-// the LOG when keep is true; inuse becomes false. Then krlfrp.
+// the LOG when keep is true; inuse becomes false. Then krlfrp. With inuse true
+// and the LOG not the temporary one the run stops with "E-Unexpected TLOGCH"
+// (internal error, tag "KRTLG"); a context that takes internal errors gives it
+// back, and krtlg returns with inuse still true.
 void krtlg(bool& inuse, bool keep, termination::status_ref errmes);
 
 // Writes "Log file = " and the LOG file's name into the report file when a
@@ -59,5 +74,9 @@ void krtlg(bool& inuse, bool keep, termination::status_ref errmes);
 void krlfrp(termination::status_ref errmes);
 
 // Appends the lines of the existing text file fname (each cut to 256
-// characters, trailing blanks removed) to the file open on unit.
+// characters, trailing blanks removed) to the file open on unit. A file that
+// cannot be opened stops with "E-Unable to open old text file" (user error, tag
+// "KRAPTF"); a failed read or write stops as a read or write error. A context
+// that takes the class gives the stop back, and kraptf returns with the lines
+// copied so far and the text file's unit not given back.
 void kraptf(std::int32_t unit, std::string_view fname, termination::status_ref errmes);

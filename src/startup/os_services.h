@@ -27,20 +27,30 @@ inline constexpr std::int32_t sleepbeforenexttry = 28;
 
 }  // namespace os_services
 
-// The value of the environment variable named by the trimmed envtoget:
-// leading blanks kept, trailing blanks dropped, blank-padded into env; lenv
-// its length, or -1 when the variable is unset or blank. A value that does
-// not fit env (with two characters to spare) is cut. Pushes no tag.
+// The value of the environment variable named by the trimmed envtoget: leading
+// blanks kept, trailing blanks dropped, blank-padded into env; lenv its length,
+// or -1 when the variable is unset or blank. A value that does not fit env
+// (with two characters to spare) is cut. A value of the full 5120 characters
+// read into a longer env stops with "E-ENV2 too short" (internal error, tag
+// "KRGETENV"), which a context that takes internal errors gives back, krgetenv
+// then returning with env and lenv unchanged. Pushes no tag.
 void krgetenv(std::string_view envtoget, krrun::field_ref env, std::int32_t& lenv,
               termination::status_ref errmes);
 
-// The installation directory: KRDIR, read once per run. When KRDIR is unset
-// or blank a Windows build answers "C:\KR" (lenv 5); this build answers a
-// blank directory and lenv -1. env must hold at least 512 characters.
+// The installation directory: KRDIR, read once per run. When KRDIR is unset or
+// blank a Windows build answers "C:\KR" (lenv 5); this build answers a blank
+// directory and lenv -1. env must hold at least 512 characters, else the run
+// stops with "E-ENV too short" (internal error, tag "GETKRDIR"), which a
+// context that takes internal errors gives back, getkrdir then returning with
+// env and lenv unchanged.
 void getkrdir(krrun::field_ref env, std::int32_t& lenv, termination::status_ref errmes);
 
-// Copies infile to outfile (replacing it). Either name may stand between
-// double quotes. A failed copy is not reported: callers test for the file.
+// Copies infile to outfile (replacing it). Either name may stand between double
+// quotes. A failed copy is not reported: callers test for the file. An outfile
+// that the run wrote and another hand has replaced since stops with
+// "E-A file of the run was replaced during the run" (user error, tag "KRCPFL");
+// a context that takes user errors gives it back, and krcpfl returns with
+// nothing copied.
 void krcpfl(std::string_view infile, std::string_view outfile, termination::status_ref errmes);
 
 // Makes a directory (and any missing parents). Not reported when it fails.

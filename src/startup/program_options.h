@@ -45,18 +45,28 @@ program_options_state& vars();
 // SH2, SH3, RH2, RH3.
 void krbop(std::string_view code, bool& isoption, termination::status_ref errmes);
 
-// Applies one option: sign "+" selects, "-" deselects (any other sign stops
-// the run). The option state (batch, brief prompts, Stored-input state "n",
-// "u" or "a", store inputs, LOG file, temporary LOG file in use, report file,
-// keep temporary LOG file) is read and changed. message receives the result
-// (left as it was where a refusal prints its own text). banner heads a new
-// LOG file.
+// Applies one option: sign "+" selects, "-" deselects (any other sign stops the
+// run). The option state (batch, brief prompts, Stored-input state "n", "u" or
+// "a", store inputs, LOG file, temporary LOG file in use, report file, keep
+// temporary LOG file) is read and changed. message receives the result (left as
+// it was where a refusal prints its own text). banner heads a new LOG file.
+// Stops, tag "KRPBOP": "E-Unexpcted ONOFF" (so spelt) for any other sign
+// (internal error; krpbop returns with nothing changed when a context gives it
+// back); a LOG file named on the command line that cannot be locked, with
+// run_lock::explain's text (user error; no LOG, the unit given back); in batch
+// or from a Stored-input file, an option that cannot be applied (a Stored-input
+// file already in use or not to be turned off, a LOG file already in use, a
+// file not opened, an invalid code) as unacceptable input in non-recovery mode
+// ("E-Unexpected input in non-recovery mode"), which returns in recovery mode,
+// krpbop then going on as outside batch.
 void krpbop(std::string_view sign, std::string_view code, bool& batch, bool& brief, char& stistate,
             bool& storeinputs, bool& logfile, krrun::field_ref message, std::string_view banner,
             bool& templogused, bool& reportfile, bool& keeptemplog, termination::status_ref errmes);
 
-// Prints the "top" (title and the six menu options with "-->" against those
-// in effect) or the "bot" half of the options menu.
+// Prints the "top" (title and the six menu options with "-->" against those in
+// effect) or the "bot" half of the options menu. Any other part stops with
+// "E-Unexpected PART" (internal error, tag "KRDBOP"), which a context that
+// takes internal errors gives back, krdbop then returning with nothing printed.
 void krdbop(std::string_view title, std::string_view part, bool batch, bool brief, char stistate,
             bool storeinputs, bool logfile, termination::status_ref errmes);
 
@@ -74,5 +84,9 @@ void krsbop2(bool batch, bool brief, bool clear, termination::status_ref errmes)
 void krsbop(bool batch, bool brief, termination::status_ref errmes);
 
 // Asks for DEBUG option numbers and switches them on in switches(1..size)
-// (switches[0] is switch 1); all others become 0.
+// (switches[0] is switch 1); all others become 0. A size above
+// max_debug_options stops with "E-Must increase DDNO" (internal error, tag
+// "KRDBSL"), which a context that takes internal errors gives back, krdbsl then
+// returning with every switch 0; a number out of range stops as unacceptable
+// input in non-recovery mode (in recovery mode it is ignored).
 void krdbsl(std::int32_t size, std::span<std::int32_t> switches, termination::status_ref errmes);

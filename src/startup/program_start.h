@@ -90,10 +90,15 @@ void kr_large_zero_pages(void* block, std::size_t bytes);
 void kr_give_back_pages(void* block, std::size_t bytes);
 
 // Keeps OpenBLAS to the calling thread for the whole run and lets go of the
-// pool of threads it started when it was loaded. The LU kernels run every
-// BLAS call on the calling thread (lu::blas_one_thread), so the pool would
-// only spin, idle, and its spinning would count in the processor times the
-// LOG reports. Results do not depend on it. Called by krstrt.
+// pool of threads it started when it was loaded. The LU kernels run every BLAS
+// call on the calling thread (lu::blas_one_thread), so the pool would only
+// spin, idle, and its spinning would count in the processor times the LOG
+// reports. Results do not depend on it. Called by krstrt. Under a cap on the
+// address space that leaves no room for the library's work buffer the run stops
+// with "E-Insufficient memory" (allocation failure, tag "KRQBTH"); a context
+// that takes allocation failures gives it back, and kr_quiet_blas_threads
+// returns with the buffer not taken and the thread count of the parallel loops
+// not bounded.
 void kr_quiet_blas_threads();
 
 // Prints the source revision line.

@@ -86,13 +86,14 @@ struct problem_report {
 };
 const problem_report& problem();
 
-// Says on the terminal and in the LOG why the lock of file (what: "the
-// file", "the LOG file", ...) was not taken (o as the last take gave it)
-// and returns the status text of the stop that follows: "E-Another run is
-// writing these files", "E-Unable to lock a file of the run",
-// "E-Run out of open files" (the lock file could not be made because the
-// run holds as many files open as it may) or "E-Something else stands
-// under the name of a lock file".
+// Says on the terminal and in the LOG why the lock of file (what: "the file",
+// "the LOG file", ...) was not taken (o as the last take gave it) and returns
+// the status text of the stop that follows:
+// "E-Another run is writing these files", "E-Unable to lock a file of the run",
+// "E-Run out of open files" (the lock file could not be made because the run
+// holds as many files open as it may) or
+// "E-Something else stands under the name of a lock file". It does not stop the
+// run itself: the caller stops with that text.
 std::string explain(std::string_view what, std::string_view file, outcome o);
 
 // The file's name with every symbolic link resolved (the last one too) and

@@ -6,5 +6,10 @@
 
 // Servant side: writes this servant's Master Stop file, so that the master
 // learns that the servant stops. Reason "fatal" writes the status text,
-// "outrange" the reason itself.
+// "outrange" the reason itself. Any other reason stops with
+// "E-Unexpected StopReason: " followed by the reason (internal error, tag
+// "QGCMSF"); a file that cannot be written stops as a write error with errmes
+// (the stop of a servant comes back here and leaves the file alone). A context
+// that takes the class gives the stop back, and qgcmsf returns with the file
+// not written.
 void qgcmsf(std::string_view stop_reason, std::string_view errmes);

@@ -31,16 +31,26 @@ using memory_trial = std::function<bool(std::int64_t bytes_each)>;
 bool allocation_trial(std::int64_t bytes_each);
 
 // The search of krhmem (upward doubling, then bisection) with the given trial;
-// returns the megabytes found allocatable.
+// returns the megabytes found allocatable. Bounds out of order after the first
+// search stop the run with "E-MAXSUCC,MINFAIL problem" (internal error, tag
+// "KRHMEM"); a context that takes internal errors gives it back, and
+// memory_search goes on with the bounds as they stand.
 float memory_search(const memory_trial& trial, termination::status_ref errmes);
 
 }  // namespace install_constants
 
-// The integer constant of key (trailing blanks of key ignored, case significant).
+// The integer constant of key (trailing blanks of key ignored, case
+// significant). Stops, tag "KRBNF1" (internal errors): "E-Unexpected key" for a
+// key not in the table; "E-Unexpected OpSystem:" followed by the 7-character
+// name for an operating-system key on a system that is neither. A context that
+// takes internal errors gives the stop back, and krbnf1 returns with value
+// unchanged.
 void krbnf1(std::string_view key, std::int32_t& value, termination::status_ref errmes);
 
 // The text constant of key, blank-padded or cut to chst's length; length is the
-// constant's own length.
+// constant's own length. A key not in the table stops with "E-Unexpected key"
+// (user error, tag "KRBNFC"); a context that takes user errors gives it back,
+// and krbnfc returns with chst and length unchanged and the text in errmes.
 void krbnfc(std::string_view key, krrun::field_ref chst, std::int32_t& length,
             termination::status_ref errmes);
 
@@ -49,5 +59,5 @@ void krbnfc(std::string_view key, krrun::field_ref chst, std::int32_t& length,
 void krwopsys(krrun::field_ref text, termination::status_ref errmes);
 
 // Estimates the allocatable memory in megabytes (rmbyte) and prints it with
-// the caller's text saying when the estimate is made.
+// the caller's text saying when the estimate is made. Stops as memory_search does.
 void krhmem(std::string_view text, float& rmbyte, termination::status_ref errmes);

@@ -19,6 +19,14 @@
 //        "m": the end-of-run report: written when duplicates were found and
 //             the policy is "w" (under "i" the run is silent about them).
 // The action is one character, compared exactly. Bad letters stop the run
-// (internal error) unless errmes already begins with "E".
+// (internal error) unless errmes already begins with "E". Stops, tag "KRDPHS":
+// "E-Unexpected ACTION=" followed by the action,
+// "E-Unexpected DUPFAT value to set", "E-Unexpected DUPOCC value to set" (the
+// setting then "d" or "n"), "E-Unexpected value in KRRCON(16:16)",
+// "E-Unexpected value in KRRCON(18:18)" (the position reset to "d" or "n")
+// (internal errors); "E-Duplicate headers" (user error, "o" under "d" and "k",
+// with the flag and the file recorded); none of them when errmes already holds
+// an error. A context that takes the class gives the stop back, and krdphs
+// returns with errmes not set.
 void krdphs(std::string_view action, krrun::field_ref dupfat, krrun::field_ref dupocc,
             std::int32_t dupun, krrun::field_ref errmes);

@@ -21,8 +21,11 @@
 
 // The integer of the first free-format item of char1 (its low 4 bytes). A
 // negative value also sets errmes to "E-Character is not a digit" and prints
-// the error-return lines for "KRCHTI". A text without an integer item stops
-// the run.
+// the error-return lines for "KRCHTI" (not a stop). A text without an integer
+// item stops the run with "E-Bad integer for item 1 in list input" (user error,
+// tag "KRCHTI", or "KRCHTI8" for krchti8); a context that takes user errors
+// gives it back, and the routine returns with the value unchanged and errmes
+// not set.
 void krchti(std::string_view char1, std::int32_t& int1, termination::status_ref errmes);
 void krchti8(std::string_view char1, std::int64_t& int8, termination::status_ref errmes);
 
@@ -32,9 +35,13 @@ void krchtr(std::string_view ch, bool& isok, float& value, termination::status_r
 void krchtdbl(std::string_view ch, bool& isok, double& value, termination::status_ref errmes);
 
 // A non-negative integer written with digits only (leading zeros allowed).
-// alldigits false with mess "found <c> which is not a digit" at the first
-// other character; okbuttoolarge true with mess "largest integer allowed is
-// 2147483647" when the value is too large. int_ is -1 unless a value is read.
+// alldigits false with mess "found <c> which is not a digit" at the first other
+// character; okbuttoolarge true with mess
+// "largest integer allowed is 2147483647" when the value is too large. int_ is
+// -1 unless a value is read. An installation's largest integer that reads as no
+// real stops with "E-Error converting MaxInt to real" (internal error, tag
+// "KRCTIP2"); a context that takes internal errors gives it back, and krctip2
+// returns with int_ -1 and the text in errmes.
 void krctip2(std::string_view chstr, bool& alldigits, bool& okbuttoolarge, krrun::field_ref mess,
              std::int32_t& int_, termination::status_ref errmes);
 // krctip2 reduced to success (isint) or failure (int_ = -1).
@@ -54,7 +61,12 @@ void krctmr(std::string_view charst, bool& isok, std::int64_t& number, float& va
             krrun::field_ref mes, std::int32_t& errpos, termination::status_ref errmes);
 
 // A comma-separated list of non-negative integers into values(1..maxnumvalues)
-// (values[0] is values(1)). doneok only when every item was read.
+// (values[0] is values(1)). doneok only when every item was read. Stops, tag
+// "KRPLI" (internal errors): "E-TempString is not long enough" (a list longer
+// than 128 characters); "E-MaxNumValues is not large enough" (more items than
+// maxnumvalues or than values holds). A context that takes internal errors
+// gives the stop back, and krpli returns with doneok false and the items read
+// so far.
 void krpli(std::string_view inputstring, std::int32_t maxnumvalues, std::int32_t& numvalues,
            std::span<std::int32_t> values, bool& doneok, termination::status_ref errmes);
 
@@ -66,11 +78,17 @@ void kralldg(std::string_view text, bool& answer, termination::status_ref errmes
 
 // ---- Writers -----------------------------------------------------------------
 
-// Digits of posint (at least 0), left-justified; length = number of digits.
-// A text too short for the digits, or a negative posint, stops the run.
+// Digits of posint (at least 0), left-justified; length = number of digits. A
+// text too short for the digits, or a negative posint, stops the run (internal
+// errors, tag "KRPITC"): "E-Character string not long enough in KRPITC" (char_
+// then holds the digits cut to its length),
+// "E-Negative integer not allowed in KRPITC" (char_ and length unchanged). A
+// context that takes internal errors gives the stop back, and krpitc returns.
 void krpitc(std::int32_t posint, krrun::field_ref char_, std::int32_t& length,
             termination::status_ref errmes);
 // As krpitc for 8 bytes, with usecomma a comma between groups of three digits.
+// Its stops (tag "KRPI8TC") are "E-Character string not long enough in KRPI8TC"
+// and "E-Negative integer not allowed in KRPI8TC", given back as krpitc's are.
 void krpi8tc(std::int64_t posint, bool usecomma, krrun::field_ref char_, std::int32_t& length,
              termination::status_ref errmes);
 // Digits with a leading "-" for a negative value.
@@ -81,13 +99,20 @@ void kristc(std::int32_t int_, krrun::field_ref char_, std::int32_t& lchar,
             termination::status_ref errmes);
 
 // The value with ndec decimals right-aligned in char_(1:W-1) (W = its length),
-// in exponent form when it does not fit; a zero is "0." and ndec zeros
-// followed by "*" in position W.
+// in exponent form when it does not fit; a zero is "0." and ndec zeros followed
+// by "*" in position W. An ndec with ndec + 2 not below W stops with
+// "E-NDEC too large", a negative one with "E-NDEC too small" (user errors, tag
+// "RTOCH "); a context that takes user errors gives the stop back, and rtoch
+// goes on and writes the value in a form that fails (a sign and asterisks), or
+// "0." for a zero.
 void rtoch(float real, std::int32_t ndec, krrun::field_ref char_, termination::status_ref errmes);
 
 // Places incs in the field outcs: posch "l", "c" or "r" when it fits; when it
 // does not, an ellipsis ".." by posellipsis: "l" keeps the end, "c" both ends,
-// "d" the decimals, "r" the start.
+// "d" the decimals, "r" the start. Stops, tag "KRPTCS2" (internal errors):
+// "E-WIDTH too small" (outcs of 2 characters or fewer); "E-Unexpected POSCH" (a
+// fitting text with posch none of the three). A context that takes internal
+// errors gives the stop back, and krptcs2 returns with outcs unchanged.
 void krptcs2(std::string_view posch, std::string_view incs, krrun::field_ref outcs,
              std::string_view posellipsis, termination::status_ref errmes);
 // krptcs2 with posellipsis "r".

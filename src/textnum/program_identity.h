@@ -47,10 +47,18 @@ void krpvi(std::int32_t& version, termination::status_ref errmes);
 // "<KORAMEL Release 12.1.003   January 2020>", blank-padded or cut.
 void relinf(krrun::field_ref reltext, termination::status_ref errmes);
 
-// Stores the compiler code of this build in positions 27-28. Pushes nothing.
+// Stores the compiler code of this build in positions 27-28. Pushes nothing. A
+// build compiler with no code stops with "E-Unknown compiler:" followed by its
+// name (internal error, tag "KRSCMP"); a context that takes internal errors
+// gives it back, and krscmp returns with the positions unchanged and the text
+// in errmes.
 void krscmp(termination::status_ref errmes);
 // The 6-character compiler name of the code in positions 27-28; the caller's
-// text must hold at least 6 characters.
+// text must hold at least 6 characters. Stops, tag "KRCCMP" (internal errors):
+// "E-CMPILE not long enough" (a shorter text, unless errmes already holds an
+// error); "E-Unknown compiler:" followed by the two characters (a code of no
+// compiler). A context that takes internal errors gives the stop back, and
+// krccmp returns with name unchanged and the text in errmes.
 void krccmp(krrun::field_ref name, termination::status_ref errmes);
 // The compiler version text, blank-padded or cut.
 void krccver(krrun::field_ref text, termination::status_ref errmes);
