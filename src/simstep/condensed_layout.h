@@ -27,11 +27,12 @@ void qgobsz(std::int32_t numob, std::span<const std::int32_t> obnind, std::span<
             std::span<const char> obinch, std::span<const std::int32_t> stsz, std::span<std::int32_t> obsz,
             termination::status_ref errmes);
 
-// The offsets and totals of the condensed blocks. No condensed variable or
-// no condensed equation block stops the run with "E-No vectors in condensed
-// system" or "E-No equations in condensed system" (internal errors, tag
-// "QGRCBF"); a context that takes internal errors gives it back, and qgrcbf
-// returns (the columns laid out before the rows, totals as far as laid out).
+// The offsets and totals of the condensed blocks. No condensed variable or no
+// condensed equation block stops the run with
+// "E-No vectors in condensed system" or "E-No equations in condensed system"
+// (internal errors, tag "QGRCBF"); a context that takes internal errors gives
+// it back, and qgrcbf returns (the columns laid out before the rows, totals as
+// far as laid out).
 void qgrcbf(std::int32_t numvc, std::span<const std::int32_t> ncp, std::span<const char> vcstat,
             std::int32_t numeq, std::span<const std::int32_t> neq, std::span<const char> eqstat,
             std::span<std::int32_t> colbf, std::span<std::int32_t> rowbf, std::int32_t& totcol,
@@ -46,10 +47,11 @@ void qgpreq(const step_data::step_columns& step, termination::status_ref errmes)
 // The same on explicit tables. Stops with qgobsz's and qgrcbf's texts; totals
 // beyond mmnrow or mmncol stop the run first in the parameter check, with
 // "E-Parameter value problem" (internal error, tag "INCPAR", after the
-// parameter's current and needed values) for each that is too small, and,
-// when a context gives those back, with "E-At least one of MMNROW,MMNCOL is
-// too small" (user error, tag "QGPREQ"), which a context that takes user
-// errors gives back in turn, qgpreq then returning with the tables laid out.
+// parameter's current and needed values) for each that is too small, and, when
+// a context gives those back, with
+// "E-At least one of MMNROW,MMNCOL is too small" (user error, tag "QGPREQ"),
+// which a context that takes user errors gives back in turn, qgpreq then
+// returning with the tables laid out.
 struct layout_tables {
   std::int32_t numvc = 0;
   std::span<const std::int32_t> vcnind, vcstn;

@@ -21,18 +21,18 @@
 // the pattern saved); they travel in one pivot_marks record. The run-wide
 // switch telling that a "PIV2" block may be reused is qgpiv2lh2.
 //
-// Every failure ends the run: a missing head through the header search, a
-// wrong head or count with the texts below, end of file with class 23500,
-// other read errors 23700, write errors 23600. No reader stores beyond the
-// array it is given, whatever the file holds. Every stop here is under the
-// tag "QGPWK ". Those of the records' own helpers: "E-Write error on PWK
-// file" (write error, with the status and the unit), "E-PWK array beyond its
-// dimension" (internal error: a writer asked for more values than its array
-// holds; the in-memory copy is then dropped), "E-Counted integer record too
-// short" (internal error). A context that gives one of these back leaves the
-// routine going on with the records that follow (a writer) or with a count of
-// 0 (a reader). Some texts of the readers below have no "E-" in front: given
-// back, they leave a status that does not test as an error.
+// Every failure ends the run: a missing head through the header search, a wrong
+// head or count with the texts below, end of file with class 23500, other read
+// errors 23700, write errors 23600. No reader stores beyond the array it is
+// given, whatever the file holds. Every stop here is under the tag "QGPWK ".
+// Those of the records' own helpers: "E-Write error on PWK file" (write error,
+// with the status and the unit), "E-PWK array beyond its dimension" (internal
+// error: a writer asked for more values than its array holds; the in-memory
+// copy is then dropped), "E-Counted integer record too short" (internal error).
+// A context that gives one of these back leaves the routine going on with the
+// records that follow (a writer) or with a count of 0 (a reader). Some texts of
+// the readers below have no "E-" in front: given back, they leave a status that
+// does not test as an error.
 #pragma once
 
 #include <cstdint>
@@ -155,20 +155,20 @@ void write_ma28_block(std::int32_t unit, const step_place& at, const ma28_block&
 void write_skeleton(std::int32_t unit, termination::status_ref errmes);
 
 // Operation 5: reads the MA48 block under marks.pivath for MA48B. Unless
-// justikeep1, the rows go to eqrow (sizeeqrowread their count) and the
-// columns to eqcol (their count must be lhsnz); the keep array to ikeep1.
-// keepinplace: the caller's ikeep1 still holds the keep array an earlier
-// read of this step put there (it is then not copied again when that read
-// took it from the same record of the in-memory image, unchanged since).
-// afteranalysis: the block was written after the analysis (its row count
-// must then be ikeep1(6n+2) - 1). Stops, internal errors: "E-THEAD should be
-// MA48" (the block's head), "E-THEAD should be " followed by "IKP1" or "IKP2"
-// (the keep array's head), "E-N1 problem" (keep array too short for n),
-// "E-NumDiagBlocks problem" (its block count beyond n); user errors, with no
-// "E-" in front: "lhsnz /= n1" (column count not lhsnz), "nkeep1 /= n1" (keep
-// array not of its length), "ikeep1(6*totrow+2)-1 /= n2" (row count not the
-// analysis's). A context that takes the class gives each back, and
-// read_ma48_block returns with what it had read and counted so far.
+// justikeep1, the rows go to eqrow (sizeeqrowread their count) and the columns
+// to eqcol (their count must be lhsnz); the keep array to ikeep1. keepinplace:
+// the caller's ikeep1 still holds the keep array an earlier read of this step
+// put there (it is then not copied again when that read took it from the same
+// record of the in-memory image, unchanged since). afteranalysis: the block was
+// written after the analysis (its row count must then be ikeep1(6n+2) - 1).
+// Stops, internal errors: "E-THEAD should be MA48" (the block's head),
+// "E-THEAD should be " followed by "IKP1" or "IKP2" (the keep array's head),
+// "E-N1 problem" (keep array too short for n), "E-NumDiagBlocks problem" (its
+// block count beyond n); user errors, with no "E-" in front: "lhsnz /= n1"
+// (column count not lhsnz), "nkeep1 /= n1" (keep array not of its length),
+// "ikeep1(6*totrow+2)-1 /= n2" (row count not the analysis's). A context that
+// takes the class gives each back, and read_ma48_block returns with what it had
+// read and counted so far.
 struct ma48_read {
   std::int32_t numdiagblocks = 0, nkeep1 = 0, sizeeqrowread = -1;
 };
@@ -182,11 +182,12 @@ struct ma48_read_into {
 ma48_read read_ma48_block(std::int32_t unit, std::int32_t n, std::int32_t lhsnz, const pivot_marks& marks,
                           const ma48_read_into& into, termination::status_ref errmes, bool keepinplace = false);
 
-// Operation 6: reads the MA28 block under marks.pivath: idisp, the columns
-// into eqcol and the keep array (5n values) into ikeep1. Stops with "E-THEAD
-// should be MA28" (the block's head) or "5*totrow is not equal N1" (keep
-// array not 5n long; no "E-" in front), internal errors; a context that takes
-// them gives each back, and read_ma28_block returns with what it had read.
+// Operation 6: reads the MA28 block under marks.pivath: idisp, the columns into
+// eqcol and the keep array (5n values) into ikeep1. Stops with
+// "E-THEAD should be MA28" (the block's head) or "5*totrow is not equal N1"
+// (keep array not 5n long; no "E-" in front), internal errors; a context that
+// takes them gives each back, and read_ma28_block returns with what it had
+// read.
 void read_ma28_block(std::int32_t unit, std::int32_t n, const pivot_marks& marks, std::int32_t idisp[2],
                      std::span<std::int32_t> eqcol, std::span<std::int32_t> ikeep1, termination::status_ref errmes);
 
@@ -203,10 +204,10 @@ bool read_ma28_head(std::int32_t unit, const step_place& at, bool canupv, std::i
 
 // Operation 8: reads the pattern group under marks.lhsath: rows into eqrow
 // (marks.lhsnzpivot of them), colptr(1..n), and colptr(n+1) = lhsnzpivot + 1.
-// Counts other than those stop with "lhsnzPivot /= n1" (rows) or "totrow /=
-// n1" (column starts), user errors with no "E-" in front; a context that
-// takes user errors gives each back, and read_lhs_pattern returns with
-// colptr(n+1) not set.
+// Counts other than those stop with "lhsnzPivot /= n1" (rows) or "totrow /= n1"
+// (column starts), user errors with no "E-" in front; a context that takes user
+// errors gives each back, and read_lhs_pattern returns with colptr(n+1) not
+// set.
 void read_lhs_pattern(std::int32_t unit, std::int32_t n, const pivot_marks& marks, std::span<std::int32_t> eqrow,
                       std::span<std::int32_t> colptr, termination::status_ref errmes);
 

@@ -74,12 +74,12 @@ void sort_by_column(step_data::step_columns& step, std::int32_t ncol, std::int32
 // pass of a run that starts from an old Equations file or reuses pass 1's
 // system, that system read into the first room entries of the nonzero store
 // (with its sizes checked against the run's). False after an error. Stops,
-// internal errors under tag "QGSIM": "E-DCVCSN error" (more argument sets
-// than the table holds), and, with no "E-" in front, "TOTROW is not equal
-// TROW1", "TOTCOL is not equal TCOL1", "NUMCVC is not equal NCVC1" (the file's
-// system is not the run's); a context that takes internal errors gives each
-// back, and it returns false (given back, the last three leave a status that
-// does not test as an error).
+// internal errors under tag "QGSIM": "E-DCVCSN error" (more argument sets than
+// the table holds), and, with no "E-" in front, "TOTROW is not equal TROW1",
+// "TOTCOL is not equal TCOL1", "NUMCVC is not equal NCVC1" (the file's system
+// is not the run's); a context that takes internal errors gives each back, and
+// it returns false (given back, the last three leave a status that does not
+// test as an error).
 bool condensed_tables_and_equations_file(const qgsim_args& a, std::int64_t room, termination::status_ref errmes);
 
 // The first lhsnz entries of the store transposed when asked for (and sorted
@@ -102,9 +102,10 @@ next lu_file_stage(step& s);              // the decomposition from an old LU fi
 next singular_stage(step& s);             // a structurally singular LHS: report, and perhaps modify
 // Stops: "E-Need to redo testing since MMNZ not large enough" (user error,
 // testing LU alternatives), "E-Must increase MMNZ or MMNZ1" (user error, MA28
-// without the left-hand side carried, after saying how), "E-Expect E2KOP to
-// be true" and "E-Expect NZHERE=LHNZOR" (internal errors), a failed read of
-// the carried entries (read error or end of file), and the allocation's.
+// without the left-hand side carried, after saying how),
+// "E-Expect E2KOP to be true" and "E-Expect NZHERE=LHNZOR" (internal errors), a
+// failed read of the carried entries (read error or end of file), and the
+// allocation's.
 next grow_and_redo(step& s, growth_trigger t);  // the LU storage grown, the LHS carried
 // A failed write stops with "E-Write error on the equations work file" (write
 // error, with the status and unit); given back, carry_lhs returns with
