@@ -58,10 +58,11 @@ enum class next_step {
   failed,         // the failure report left an error status
 };
 
-// New MMNZ and MMNZ1 after MA28A's IFLAG -7 .. -3 (minirn and minicn
-// already counting the kept copy). Sizes that would not grow stop the run
+// New MMNZ and MMNZ1 after MA28A's IFLAG -7 .. -3 (minirn and minicn already
+// counting the kept copy). Sizes that would not grow stop the run
 // ("E-NWMNZ,NWMNZ1 problem MA28", internal error, tag "QGSIM"); a context that
-// takes internal errors gives it back, and new_sizes returns with the sizes set.
+// takes internal errors gives it back, and new_sizes returns with the sizes
+// set.
 void new_sizes(std::int32_t iflag, std::int32_t n, std::int32_t mmnz, std::int32_t mmnz1, std::int32_t minirn,
                std::int32_t minicn, std::int32_t& nwmnz, std::int32_t& nwmnz1, termination::status_ref errmes);
 

@@ -119,11 +119,14 @@ struct ma48_block {
   std::span<const float> rscal;
   std::span<const float> cscal;
 };
-// After the analysis, a keep array shorter than 6n + 2 stops with "E-N1 problem" and more kept rows than entries
-// with "E-ROWKP problem" (internal errors), before anything is written: given back by a context that takes the
-// class, write_ma48_block returns having written nothing. A block count of the keep array beyond n (or the array
-// too short for it) stops with "E-NunDiagBlocks problem" after the analysis, "E-NumDiagBlocks problem" otherwise,
-// or "E-N1 problem" (internal errors); given back, the block is written on as if it had no diagonal blocks.
+// After the analysis, a keep array shorter than 6n + 2 stops with
+// "E-N1 problem" and more kept rows than entries with "E-ROWKP problem"
+// (internal errors), before anything is written: given back by a context that
+// takes the class, write_ma48_block returns having written nothing. A block
+// count of the keep array beyond n (or the array too short for it) stops with
+// "E-NunDiagBlocks problem" after the analysis, "E-NumDiagBlocks problem"
+// otherwise, or "E-N1 problem" (internal errors); given back, the block is
+// written on as if it had no diagonal blocks.
 void write_ma48_block(std::int32_t unit, const step_place& at, const ma48_block& b, pivot_marks& marks,
                       termination::status_ref errmes);
 
@@ -226,13 +229,16 @@ struct lu_arrays {
   std::span<float> rscal, cscal;
   std::int32_t mmnz = 0, mmnz1 = 0, mmnz2 = 0, mmnz48 = 0;
 };
-// Stops, all internal errors: "E-THEAD should be MA48" or "E-THEAD should be MA28" (the "PIV1" block is not the
-// package's), "E-Expect IKP1 here", "E-N1 problem" and "E-NumDiagBlocks problem" (the keep array does not fit n),
-// "E-Problem reading in LHS" (MA28's kept left-hand side does not fit the store), and, with no "E-" in front,
-// "nkeep1 is not equal n1", "n2 is not equal n3", "idisp(2) is not equal n3", "totrow is not equal n3" (a scaling
-// vector not n long) and "lhsnz is not equal n3" (the counts of the file's arrays disagree). A context that takes
-// internal errors gives each back (the step's context takes the one that names the LHS), and read_stored_lu returns
-// with the counts read so far.
+// Stops, all internal errors: "E-THEAD should be MA48" or
+// "E-THEAD should be MA28" (the "PIV1" block is not the package's),
+// "E-Expect IKP1 here", "E-N1 problem" and "E-NumDiagBlocks problem" (the keep
+// array does not fit n), "E-Problem reading in LHS" (MA28's kept left-hand side
+// does not fit the store), and, with no "E-" in front,
+// "nkeep1 is not equal n1", "n2 is not equal n3", "idisp(2) is not equal n3",
+// "totrow is not equal n3" (a scaling vector not n long) and
+// "lhsnz is not equal n3" (the counts of the file's arrays disagree). A context
+// that takes internal errors gives each back (the step's context takes the one
+// that names the LHS), and read_stored_lu returns with the counts read so far.
 stored_lu read_stored_lu(std::int32_t unit, std::int32_t n, bool use48, bool scaleq, bool itref, bool wrnens,
                          const lu_arrays& lu, termination::status_ref errmes);
 

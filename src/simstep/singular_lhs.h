@@ -74,12 +74,15 @@ struct outcome {
   bool modified = false;
 };
 
-// The report and, when allowed and asked for, the modification. The step's status text comes in holding the LU layer's
-// error; it is blanked before a modification. A second singularity after a modification stops the run
-// ("E-Structurally singular again", internal error). Its other stops: "E-Structural rank not below the rows" (internal
-// error), those of unusable_rows and paired_column, all under tag "QGSIM", and qgsing's. A context that takes internal
-// errors gives each back, and qgsimsing returns with modified false (given back in paired_column the row's paired
-// column is 0 and the report goes on).
+// The report and, when allowed and asked for, the modification. The step's
+// status text comes in holding the LU layer's error; it is blanked before a
+// modification. A second singularity after a modification stops the run
+// ("E-Structurally singular again", internal error). Its other stops:
+// "E-Structural rank not below the rows" (internal error), those of
+// unusable_rows and paired_column, all under tag "QGSIM", and qgsing's. A
+// context that takes internal errors gives each back, and qgsimsing returns
+// with modified false (given back in paired_column the row's paired column is 0
+// and the report goes on).
 outcome qgsimsing(const singular_step& s, lhs_store& lhs, std::span<const std::int32_t> ikeep1,
                   std::span<const std::int32_t> iww, termination::status_ref errmes);
 
