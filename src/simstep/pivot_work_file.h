@@ -69,7 +69,8 @@ struct step_place {
 
 // Writes a four-character head record.
 void write_head(std::int32_t unit, std::string_view head, termination::status_ref errmes);
-// Reads one record and returns its first four characters.
+// Reads one record and returns its first four characters (a failed read
+// stops as a read error or end of file; given back, four blanks).
 std::string read_head(std::int32_t unit, termination::status_ref errmes);
 // Rewinds and leaves the unit right after the first record beginning with head.
 void position_at(std::int32_t unit, std::string_view head, termination::status_ref errmes);
