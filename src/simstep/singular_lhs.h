@@ -81,8 +81,9 @@ struct outcome {
 // "E-Structural rank not below the rows" (internal error), those of
 // unusable_rows and paired_column, all under tag "QGSIM", and qgsing's. A
 // context that takes internal errors gives each back, and qgsimsing returns
-// with modified false (given back in paired_column the row's paired column is 0
-// and the report goes on).
+// with modified false; but one given back in paired_column leaves that row's
+// paired column 0 and qgsimsing goes on, the status blanked before a
+// modification.
 outcome qgsimsing(const singular_step& s, lhs_store& lhs, std::span<const std::int32_t> ikeep1,
                   std::span<const std::int32_t> iww, termination::status_ref errmes);
 
