@@ -12,7 +12,13 @@
 namespace accuracy_options {
 
 // sup, ssl: the one-letter choices ("n" for none). usoebc and extuf are
-// accepted and not used.
+// accepted and not used. The first option refused stops the run, after its
+// explanation, as a user error (tag "QGCAA"):
+// "E-Aut acc and Newton incompatible",
+// "E-Aut acc and low memory options incompatible",
+// "E-Aut acc and NUD incompatible" (no final updates) or
+// "E-Aut acc and SUP,SSL incompatible". A context that takes user errors gives
+// it back, and qgcaa returns without checking the options after it.
 void qgcaa(bool usenwt, bool lowmem, bool scshm, bool ndewk, bool ucshm, bool usoebc, bool extuf, bool doud,
            std::string_view sup, std::string_view ssl, termination::status_ref errmes);
 

@@ -62,7 +62,14 @@ struct extdat_args {
   step_data::step_columns& step;
 };
 
-// dsum (18) and dnpfig (0..20) are cleared and filled. Tag "QGEXTDAT".
+// dsum (18) and dnpfig (0..20) are cleared and filled. Tag "QGEXTDAT". Stops:
+// "E-LMMRES,LMMFIG problem" (internal error: mmres or mmfig not those of the
+// reports), "E 1 861" (internal error, a development code: more machine figures
+// than mmfig), "E-Error opening UC5/6/7 file: " or "E-Error opening UC8 file: "
+// followed by the file's name (user errors: a calculation's updated data, or
+// the file of the extrapolated ones), and those of reading, extrapolating and
+// writing the values. A context that takes the class gives each back, and
+// qgextdat returns with the status set (the files opened so far left open).
 void qgextdat(const extdat_args& a, std::int32_t mmres, std::span<std::int32_t> dsum, std::int32_t mmfig,
               std::span<std::int32_t> dnpfig, bool& rtsiok, bool& contsi, termination::status_ref errmes);
 

@@ -61,11 +61,22 @@ struct wfsl_args {
 };
 
 // Tag "QGWFSL". The sets and closure lists come from the run's tables
-// (qbqgcom1, mvinc3, mvinc6, mvinc1, mvinc5), the shocks' count and the
-// first step's results from a.step; "P2L2" from qgpiv2lh2.
+// (qbqgcom1, mvinc3, mvinc6, mvinc1, mvinc5), the shocks' count and the first
+// step's results from a.step; "P2L2" from qgpiv2lh2. Stops:
+// "E-Unexpected CALLER:" followed by the caller, "E-Expect SLCOP to be true"
+// (the SLC file not open), "E-N1/TSHOCK problem" (the shocks read back not
+// tshock of them) (internal errors); "E-Could not copy file for servant",
+// "E-Unable to open Slave Set file",
+// "E-Unable to open Slave Top-Solution file",
+// "E-Unable to open Slave Job Info file" (user errors); a failed write of a
+// head record of the Top-Solution file stops as a write error with the status
+// as it then stands; and those of the writes. A context that takes the class
+// gives each back, and qgwfsl returns, the files of the servants after it not
+// written.
 void qgwfsl(const wfsl_args& a, termination::status_ref errmes);
 
-// Tag "QGRSSL".
+// Tag "QGRSSL". Stops with "E-Unable to open Slave Set file" (user error) and
+// those of the reads; run by a servant, under whose context no stop comes back.
 void qgrssl(termination::status_ref errmes);
 
 // What qgrjsl reads.
@@ -78,23 +89,40 @@ struct job_info {
   bool mastercpdoac = false, masterdopostsimpass1 = false;
 };
 
-// action "cmffile" (mslave::mastercmffile), "psp1", "ksint" or "rest"
-// ("MSTS" into the step's cumulative columns, its totrow rows, "P2L2" into
-// qgpiv2lh2). Only "rest" reads the step's record: the other actions take
-// none (nullptr), and "rest" without one is a program error. Tag "QGRJSL".
+// action "cmffile" (mslave::mastercmffile), "psp1", "ksint" or "rest" ("MSTS"
+// into the step's cumulative columns, its totrow rows, "P2L2" into qgpiv2lh2).
+// Only "rest" reads the step's record: the other actions take none (nullptr),
+// and "rest" without one is a program error. Tag "QGRJSL". Stops:
+// "E-Unexpected ACTION: " followed by the action,
+// "E-No step record for ACTION rest", and for a flag other than 0 or 1
+// "E-Unexpected integer value for MasterDoPostsimPass1",
+// "E-Unexpected integer value for MasterCPDOAC",
+// "E-Unexpected value for USE48", "E-Unexpected value for PIV2LH2Valid"
+// (internal errors); "E-Unable to open Slave Job file" (user error); and those
+// of the reads. Run by a servant, under whose context no stop comes back (under
+// another that takes the class, qgrjsl returns with j as far as read).
 void qgrjsl(std::string_view action, step_data::step_columns* step, job_info& j, termination::status_ref errmes);
 
 // The servant's results: slice thisslavekmstsl of the step's mstsol, tbcol
-// rows. Tag "QGWSLO".
+// rows. Tag "QGWSLO". Stops with "E-Unable to open Slave Output file" (user
+// error) and those of the writes; run by a servant, under whose context no stop
+// comes back.
 void qgwslo(step_data::step_columns& step, std::int32_t tbcol, termination::status_ref errmes);
 
 // Servant thiskmstsl's results into its slice of the step's mstsol. Tag
-// "QGRSLO".
+// "QGRSLO". Stops: "E-Unable to open Slave Output file" and
+// "E-Could not copy servant UC file" (user errors, the latter after saying
+// which file), those of the reads and getservantucxfilename's. A context that
+// takes the class gives each back, and qgrslo returns (the results read before
+// the stop kept).
 void qgrslo(step_data::step_columns& step, std::int32_t thiskmstsl, std::int32_t ksint, std::int32_t tbcol,
             termination::status_ref errmes);
 
-// kmstsl 1 to 3: the servant's UC5, UC6 or UC7 file of subinterval ksint;
-// 4: its UC8 file. In servant kmstsl's work directory.
+// kmstsl 1 to 3: the servant's UC5, UC6 or UC7 file of subinterval ksint, in
+// servant kmstsl's work directory. Any other kmstsl (4, the UC8 file, too)
+// stops with "E-Unexpected KMSTSL" (internal error, tag
+// "GetServantUCXFileName"); a context that takes internal errors gives it
+// back, and filename is left as it was.
 void getservantucxfilename(std::int32_t kmstsl, std::int32_t ksint, krrun::field_ref filename,
                            termination::status_ref errmes);
 

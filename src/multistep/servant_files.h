@@ -52,7 +52,12 @@ void masterslavefilenames(std::string_view caller, std::string_view solutionfile
 void thisslavefilenames(termination::status_ref errmes);
 
 // Writes the single line "Running" to the Servant Running file
-// (mslave::thisslaverunningfile). Returns false when the run was stopped.
+// (mslave::thisslaverunningfile). Returns false when the run was stopped: with
+// "E-Could not open Servant Running file" (user error, tag
+// "WriteSlaveRunningFile") when the file cannot be made, or as a write error
+// with the status as it then stands when the line cannot be written. Run by a
+// servant, under whose context no stop comes back (under another that takes
+// the class, it returns false).
 bool writeslaverunningfile(termination::status_ref errmes);
 
 // Master: whether servant k's Running file exists.

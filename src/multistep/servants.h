@@ -33,11 +33,20 @@ inline constexpr std::int32_t not_running_polls = 11;  // polls without the Runn
 inline constexpr std::int32_t redo_code = 8260;        // masterjumpsto: redo the subinterval
 
 // The arguments that start servant k: the program's path, the servant word
-// "-servant<k>=<work directory>", then "-aa" and "-tr" as asked.
+// "-servant<k>=<work directory>", then "-aa" and "-tr" as asked. When the
+// program's full path is not known it stops with
+// "E-Expect to know full path name under Windows" (internal error, tag
+// "QGSTSL"); a context that takes internal errors gives it back, and it returns
+// no arguments.
 std::vector<std::string> servant_arguments(std::int32_t k, bool automaticaccuracysetcommandline,
                                            bool ludectransposesetcommandline, termination::status_ref errmes);
 
-// Tag "QGSTSL". visibility is handed to the launch and not used.
+// Tag "QGSTSL". visibility is handed to the launch and not used. Stops, user
+// errors after saying what happened: "E-Unable to launch servant job" and
+// "E-Servant did not start running" (no Running file after the tries, or the
+// servant ended without one); and servant_arguments's. A context that takes
+// the class gives each back, and qgstsl returns (a launched servant left as
+// it is).
 void qgstsl(std::int32_t thiskmstsl, std::int32_t visibility, bool automaticaccuracysetcommandline,
             bool ludectransposesetcommandline, termination::status_ref errmes);
 
@@ -48,21 +57,43 @@ struct master_stop {
   std::string masterjumpsto = std::string(10, ' ');
 };
 
-// Tag "QGMSSE". autac0: the user asked for automatic accuracy.
+// Tag "QGMSSE". autac0: the user asked for automatic accuracy. Stops:
+// "E-Stopping because a servant has stopped with fatal error" (user error,
+// after each servant's error is shown and the others told to stop); internal
+// errors "E-Non-master should not call this routine",
+// "E-Unable to open Master Stop file", "E-Unexpected word in stop file: "
+// followed by the file's line, "E-Unexpected StopReason:" followed by the
+// reason, "E-Expect AUTAC0 true here" (a redo asked for without automatic
+// accuracy); a failed read of a stop file (read error or end of file); and
+// qgaslf's and qgcssf's. A context that takes the class gives each back, and
+// qgmsse returns with m as far as set (contsi, rtsiok and masterjumpsto
+// unchanged).
 void qgmsse(std::int32_t nmstsl, bool autac0, master_stop& m, bool& contsi, bool& rtsiok,
             termination::status_ref errmes);
 
-// Tag "QGMWSF".
+// Tag "QGMWSF". Stops: "E-Servant job has terminated abnormally" (user error:
+// the servant's process ended without its Finished file or a stop file, after
+// its LOG is appended), "E-Servant job did not actually run" (internal error:
+// no Running file over the polls), and qgmsse's and qgaslf's. A context that
+// takes the class gives each back, and qgmwsf returns without waiting for the
+// servants after it.
 void qgmwsf(std::int32_t nmstsl, bool autac0, bool repmastservelapsed, master_stop& m, bool& contsi, bool& rtsiok,
             termination::status_ref errmes);
 
-// Tag "QGCSSF".
+// Tag "QGCSSF". A stop file that cannot be made is left unwritten; a line that
+// cannot be written stops as a write error with the status as it then stands.
 void qgcssf(std::int32_t thiskmstsl, termination::status_ref errmes);
 
-// Tag "QGSLST".
+// Tag "QGSLST". Called by other than a servant, it stops with
+// "E-Non-servant should not call this routine" (internal error); a context that
+// takes internal errors gives it back, and qgslst returns with slavemuststop
+// unchanged.
 void qgslst(bool& slavemuststop, termination::status_ref errmes);
 
-// Tag "QGASLF".
+// Tag "QGASLF". Called by other than the master, it stops with
+// "E-Non-master should not call this routine" (internal error); a context that
+// takes internal errors gives it back, and qgaslf returns having appended
+// nothing. Then, the stops of appending the file.
 void qgaslf(std::int32_t thiskmstsl, termination::status_ref errmes);
 
 }  // namespace servants

@@ -33,7 +33,16 @@ struct qgpbu_args {
   bool cstsop = false;
 };
 
-// Tag "QGPBU".
+// Tag "QGPBU". Stops, internal errors: "E-FULSOL not allocated",
+// "E-CPFSOL not allocated" (copies to keep for a complementarity redo),
+// "E-Step arrays smaller than the solution",
+// "E-Expect Current step subtotals work file (CSTSUN) to be open", and, with
+// the debug switch that compares the first subtotal with the stored copies,
+// "E-FULSOL (subtotal 1) and CPFSOL are different" and
+// "E-MSTSOL (subtotal 1) and CPMSOL are different"; and those of reading and
+// writing the copies, of the subtotal's solution and of qgspdv. A context that
+// takes internal errors gives each back, and qgpbu returns with the status set,
+// the condensed variables' values not spread.
 void qgpbu(const qgpbu_args& a, step_data::step_columns& step, termination::status_ref errmes);
 
 }  // namespace step_solution

@@ -47,7 +47,15 @@ struct pext_args {
   bool* kpslx = nullptr;  // keep the Extrapolation Accuracy file
 };
 
-// Tag "QGPEXT".
+// Tag "QGPEXT". Stops, internal errors: "E-Unexepcted SubtNoRead (PNSUN)",
+// "E-Unexpected SubIntRead (PNSUN)" and "E-N1/TBCOL problem" (the PNS record is
+// not this slot's of the subinterval before), "E-Expect ENSOP true" (a
+// complementarity subtotal without the ENS work file),
+// "E-Expect ISCNDWKFIL to be true", "E-Expect SLXONCNDWK to be true" and
+// "E-FoudnTSXLSTValue problem" (the retained list for the accuracy report); and
+// those of qgrext, qgcbs2, qgexsl and of the work records. A context that takes
+// the class gives each back, and qgpext returns with the status set, the slot's
+// ENS record not written.
 void qgpext(const pext_args& a, termination::status_ref errmes);
 
 }  // namespace subinterval_end

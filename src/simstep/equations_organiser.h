@@ -25,6 +25,14 @@ struct qgeqb_args {
   std::string_view prognv = "";
 };
 
+// The pass's equations organised and the step solved. Its own stops, all
+// internal errors under tag "QGEQB": "E-NUMCVC/NUMBVC problem" (the condensed
+// and backsolved counts differ from the model's),
+// "E-NZSHM,SVEF,PGDSIM problem", "E-Unexpected VCLEV value" (writing the levels
+// information) and, with the debug option that checks the right-hand side's
+// entries, "EQCol out of range" (no "E-" in front). A context that takes
+// internal errors gives each back, and qgeqb returns with the status set,
+// before the solve.
 void qgeqb(qgeqb_args& a, termination::status_ref errmes);
 
 }  // namespace equations_organiser

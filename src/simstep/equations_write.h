@@ -35,7 +35,14 @@ struct file_info {
 // The eqnz records eqcoef/eqrow/eqcol of totrow rows and totcol columns are
 // sorted in place; rowptr needs totrow + 1 entries, colptr totcol + 1.
 // Entries outside the rows and columns stop the run (internal error) before
-// anything is sorted. svef: write the file (kpeqs is then set).
+// anything is sorted. svef: write the file (kpeqs is then set). Stops, tag
+// "QGOREQ": "E-Equations file written twice" (svef on a second call),
+// "E-Equations arrays too short", "E-LHS entry outside the matrix" (internal
+// errors); "E-One row is zero" (user error, after the file is written and
+// kept, when a row has no nonzero entry). A context that takes the class gives
+// each back (the step's context takes the one that names the LHS), and qgoreq
+// returns with the status set: nothing sorted for the first three, the file
+// written and kpeqs set for the last.
 void qgoreq(const file_info& f, std::int32_t totrow, std::int32_t totcol, std::int32_t eqnz,
             std::span<float> eqcoef, std::span<std::int32_t> eqrow, std::span<std::int32_t> eqcol, bool svef,
             std::span<std::int32_t> rowptr, std::span<std::int32_t> colptr, bool& kpeqs,

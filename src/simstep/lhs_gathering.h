@@ -32,9 +32,12 @@ struct submatrix_row {
 
 void qganz2w(const submatrix_row& r, termination::status_ref errmes);
 
-// The same into the store of thread `threadnum` (0: the main store, 1 to 4:
-// the per-thread stores, above 4: an internal error). A per-thread store
-// that cannot take the row is first grown to twice the count it then needs.
+// The same into the store of thread `threadnum` (0: the main store, 1 to 4: the
+// per-thread stores, above 4: an internal error). A per-thread store that
+// cannot take the row is first grown to twice the count it then needs. A thread
+// above 4 stops the run with "E-Expect ThreadNum at most four for the present"
+// (internal error, tag "QGANZ2W"); a context that takes internal errors gives
+// it back, and qganz2w_thread returns having stored nothing.
 void qganz2w_thread(std::int32_t threadnum, const submatrix_row& r, termination::status_ref errmes);
 
 // "    (Number of nonzeros is <smnz>.)"

@@ -20,7 +20,11 @@ struct step_at {
 // totrow rows and columns, lhsnz entries (eqcoef, eqrow, eqcol); rscal and
 // cscal of at least totrow entries; simrw of at least 5 * totrow. Entries
 // with a row or column outside 1..totrow stop the run (internal error)
-// before any value is changed.
+// before any value is changed. Stops, all internal errors under tag "QGSIM2":
+// "E-Scaling arrays too short", "E-LHS entry outside the system" and, when the
+// scaling routine fails, "E-Error scaling LHS". A context that takes internal
+// errors gives each back (the step's context takes the two that name the LHS),
+// and qgsim2 returns with no entry scaled.
 void qgsim2(std::int32_t totrow, std::int32_t lhsnz, const step_at& at, std::span<float> rscal,
             std::span<float> cscal, std::span<float> eqcoef, std::span<const std::int32_t> eqrow,
             std::span<const std::int32_t> eqcol, std::span<float> simrw, termination::status_ref errmes);

@@ -23,8 +23,13 @@ struct lu_flags {
   bool& reuslu;  // this step takes it from the pivot work file
 };
 
-// Which package made the old LU file and whether it was scaled; stops when
-// the package is not the step's. scaleq becomes what the file says.
+// Which package made the old LU file and whether it was scaled; stops when the
+// package is not the step's. scaleq becomes what the file says. Stops, tag
+// "QGSIM": "E-LU from MA48 but asked to use MA28",
+// "E-LU from MA28 but asked to use MA48" (user errors, with what to change in
+// the Command file); "E-LU file problem" (internal error: the file holds
+// neither). A context that takes the class gives each back, and check_old_lu
+// returns with scaleq unchanged.
 void check_old_lu(std::int32_t envun, bool use48, bool& scaleq, termination::status_ref errmes);
 
 // The step's LU store as the old file is read into it.
@@ -53,9 +58,16 @@ lu_store nonzero_store();
 
 enum class read_outcome { read, grow_and_redo };
 
-// Reads the old LU file on envun into the store, or sets nwnz and asks for
-// the redo when the store is too small. pwkun: the pivot work file, started
-// with its empty skeleton after an MA48 read with reuse of pivots.
+// Reads the old LU file on envun into the store, or sets nwnz and asks for the
+// redo when the store is too small. pwkun: the pivot work file, started with
+// its empty skeleton after an MA48 read with reuse of pivots. Stops, all
+// internal errors under tag "QGSIM": "E-USELU should not be true" (not the
+// first step of the first subinterval), "E-Expect USOEBC true for LNRNLU",
+// "E-LHSRST,LHSCST,MMNZ/1 problem" (before the file is read),
+// "E-Expect LUSE48=USE48", "E-Expect LSCLEQ=SCALEQ" (after). A context that
+// takes internal errors gives each back (the step's context takes the one that
+// names the LHS), and read_old_lu returns read with the status set and uselu
+// not set.
 read_outcome read_old_lu(std::int32_t envun, std::int32_t pwkun, std::int32_t n, const step_at& at, lu_store& s,
                          lu_flags& f, termination::status_ref errmes);
 

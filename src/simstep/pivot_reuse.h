@@ -48,6 +48,27 @@ struct qgsim3_args {
   bool ikeep1read = false;          // the stored keep array is in ikeep1
 };
 
+// Stops, all internal errors but one:
+//   tag "QGSIM3PR" (the preparation):
+//     "E-IKEEP1Read should never be true here", "E-ColsBefore problem";
+//   tag "QGSIM3" (the walk and its outcome): "E-COL/CurrentCol problem",
+//     "E-Row of LHS entry out of range", "E-Unknown CVC variable",
+//     "E-Unknown equation block", "E-MaxNewSubmat is too small",
+//     "E-Unexpected PosString (1): " followed by the position word,
+//     "E-Unexpected QGSIM3PR gotoString: " and
+//     "E-Unexpected QGSIM3CL gotoString: " followed by the outcome code;
+//     "E-Unexpected PosString: " followed by the position word (placing a
+//     new entry), which, when a context gives it back, is stopped for again
+//     with the same text as a user error;
+//   tag "QGSIM3CL" (the conclusion): "E-Expect IsLastLHSEntry to be true",
+//     "E-Should not get here";
+//   and those of qgsim3m and qgsim3sm (pivot_reuse_state.h) and of the pivot
+//   work file's reads.
+// With debug switch 54, a debug file of the left-hand side that cannot be
+// opened sets the status "E-OLH not open" without a stop. A context that takes
+// the class gives each stop back (the step's context takes the one that names
+// the LHS), and qgsim3 returns with the status set, before the closing: nd48a
+// true, no pattern written, the store not grown.
 void qgsim3(qgsim3_args& a, termination::status_ref errmes);
 
 }  // namespace pivot_reuse

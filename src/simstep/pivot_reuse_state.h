@@ -153,7 +153,29 @@ position qgsim3pm2(reuse_call& c, std::int32_t permutedrow, std::int32_t permute
 // entries (all in or above the diagonal blocks); qgsim3mi inserts them one
 // by one (debug switches 108, 90). qgsim3sm adds whole submatrices of the
 // new entries' pairs to the entries sent to a fresh analysis.
+//
+// qgsim3m's stops, all internal errors but the first:
+// "E-EQCOL size above the 4-byte range" (allocation failure, the column store
+// it would need); "E-NumDiagBlocks2 problem" (the stored analysis read back has
+// other blocks), "E-Unexpected PosString (2): " and
+// "E-Unexpected PosString (3): " followed by the position word,
+// "E-WhereNewInCol problem", "E-WhereNewInDiagCol problem",
+// "E-WhereNewInOffDiagCol problem", with debug switches
+// "E-new entry on diagonal in permuted matrix [2]",
+// "E-EQCOL permutation problem 1" and "E-EQCOL is not a permutation" (tag
+// "QGSIM3M"); "E-Expect entry above diag blocks" and
+// "E-new entry on diagonal in permuted matrix [1]" (tag "QGSIM3MI", inserting
+// entry by entry under debug switches); and the pivot work file's reads. A
+// context that takes the class gives each back, and qgsim3m returns with the
+// status set and the store part rewritten. A triangular diagonal block that a
+// new entry makes untriangular, without debug switch 169, sets the status
+// "E-Should not get here unless DEBG 169 is set" without a stop: qgsim3m goes
+// on, and its caller returns with that status.
 void qgsim3m(reuse_call& c, termination::status_ref errmes);
+// Stops with "E-NewEntryVCNO problem" (a new pair's variable not found among
+// the model's) or "E-Did not find submatrix" (internal errors, tag "QGSIM3SM");
+// a context that takes internal errors gives each back, and qgsim3sm returns
+// with lhsnz unchanged and nothing sorted.
 void qgsim3sm(reuse_call& c, std::int32_t& lhsnz, termination::status_ref errmes);
 
 }  // namespace pivot_reuse

@@ -21,10 +21,18 @@
 // the pattern saved); they travel in one pivot_marks record. The run-wide
 // switch telling that a "PIV2" block may be reused is qgpiv2lh2.
 //
-// Every failure ends the run: a missing head through the header search, a
-// wrong head or count with the texts below, end of file with class 23500,
-// other read errors 23700, write errors 23600. No reader stores beyond the
-// array it is given, whatever the file holds.
+// Every failure ends the run: a missing head through the header search, a wrong
+// head or count with the texts below, end of file with class 23500, other read
+// errors 23700, write errors 23600. No reader stores beyond the array it is
+// given, whatever the file holds. Every stop here is under the tag "QGPWK ".
+// Those of the records' own helpers: "E-Write error on PWK file" (write error,
+// with the status and the unit), "E-PWK array beyond its dimension" (internal
+// error: a writer asked for more values than its array holds; the in-memory
+// copy is then dropped), "E-Counted integer record too short" (internal error).
+// A context that gives one of these back leaves the routine going on with the
+// records that follow (a writer) or with a count of 0 (a reader). Some texts of
+// the readers below have no "E-" in front: given back, they leave a status that
+// does not test as an error.
 #pragma once
 
 #include <cstdint>
@@ -61,7 +69,8 @@ struct step_place {
 
 // Writes a four-character head record.
 void write_head(std::int32_t unit, std::string_view head, termination::status_ref errmes);
-// Reads one record and returns its first four characters.
+// Reads one record and returns its first four characters (a failed read
+// stops as a read error or end of file; given back, four blanks).
 std::string read_head(std::int32_t unit, termination::status_ref errmes);
 // Rewinds and leaves the unit right after the first record beginning with head.
 void position_at(std::int32_t unit, std::string_view head, termination::status_ref errmes);
@@ -111,6 +120,14 @@ struct ma48_block {
   std::span<const float> rscal;
   std::span<const float> cscal;
 };
+// After the analysis, a keep array shorter than 6n + 2 stops with
+// "E-N1 problem" and more kept rows than entries with "E-ROWKP problem"
+// (internal errors), before anything is written: given back by a context that
+// takes the class, write_ma48_block returns having written nothing. A block
+// count of the keep array beyond n (or the array too short for it) stops with
+// "E-NunDiagBlocks problem" after the analysis, "E-NumDiagBlocks problem"
+// otherwise, or "E-N1 problem" (internal errors); given back, the block is
+// written on as if it had no diagonal blocks.
 void write_ma48_block(std::int32_t unit, const step_place& at, const ma48_block& b, pivot_marks& marks,
                       termination::status_ref errmes);
 
@@ -142,13 +159,20 @@ void write_ma28_block(std::int32_t unit, const step_place& at, const ma28_block&
 void write_skeleton(std::int32_t unit, termination::status_ref errmes);
 
 // Operation 5: reads the MA48 block under marks.pivath for MA48B. Unless
-// justikeep1, the rows go to eqrow (sizeeqrowread their count) and the
-// columns to eqcol (their count must be lhsnz); the keep array to ikeep1.
-// keepinplace: the caller's ikeep1 still holds the keep array an earlier
-// read of this step put there (it is then not copied again when that read
-// took it from the same record of the in-memory image, unchanged since).
-// afteranalysis: the block was written after the analysis (its row count
-// must then be ikeep1(6n+2) - 1).
+// justikeep1, the rows go to eqrow (sizeeqrowread their count) and the columns
+// to eqcol (their count must be lhsnz); the keep array to ikeep1. keepinplace:
+// the caller's ikeep1 still holds the keep array an earlier read of this step
+// put there (it is then not copied again when that read took it from the same
+// record of the in-memory image, unchanged since). afteranalysis: the block was
+// written after the analysis (its row count must then be ikeep1(6n+2) - 1).
+// Stops, internal errors: "E-THEAD should be MA48" (the block's head),
+// "E-THEAD should be " followed by "IKP1" or "IKP2" (the keep array's head),
+// "E-N1 problem" (keep array too short for n), "E-NumDiagBlocks problem" (its
+// block count beyond n); user errors, with no "E-" in front: "lhsnz /= n1"
+// (column count not lhsnz), "nkeep1 /= n1" (keep array not of its length),
+// "ikeep1(6*totrow+2)-1 /= n2" (row count not the analysis's). A context that
+// takes the class gives each back, and read_ma48_block returns with what it had
+// read and counted so far.
 struct ma48_read {
   std::int32_t numdiagblocks = 0, nkeep1 = 0, sizeeqrowread = -1;
 };
@@ -162,8 +186,12 @@ struct ma48_read_into {
 ma48_read read_ma48_block(std::int32_t unit, std::int32_t n, std::int32_t lhsnz, const pivot_marks& marks,
                           const ma48_read_into& into, termination::status_ref errmes, bool keepinplace = false);
 
-// Operation 6: reads the MA28 block under marks.pivath: idisp, the columns
-// into eqcol and the keep array (5n values) into ikeep1.
+// Operation 6: reads the MA28 block under marks.pivath: idisp, the columns into
+// eqcol and the keep array (5n values) into ikeep1. Stops with
+// "E-THEAD should be MA28" (the block's head) or "5*totrow is not equal N1"
+// (keep array not 5n long; no "E-" in front), internal errors; a context that
+// takes them gives each back, and read_ma28_block returns with what it had
+// read.
 void read_ma28_block(std::int32_t unit, std::int32_t n, const pivot_marks& marks, std::int32_t idisp[2],
                      std::span<std::int32_t> eqcol, std::span<std::int32_t> ikeep1, termination::status_ref errmes);
 
@@ -171,12 +199,19 @@ void read_ma28_block(std::int32_t unit, std::int32_t n, const pivot_marks& marks
 // without reuse, or when the reuse stage refused (canupv false); otherwise
 // the head under marks.pivath gives idisp(1) and the factor count idisp(2),
 // and MA28A must run when the stored factors would reach the kept
-// left-hand side at lhscst.
+// left-hand side at lhscst. A head other than "MA28" stops in the comparison
+// of the two texts (internal error, tag "TSTEQC") and, when a context gives
+// that back, again as a user error with the status it left; given back again,
+// read_ma28_head returns true with idisp unchanged.
 bool read_ma28_head(std::int32_t unit, const step_place& at, bool canupv, std::int32_t lhscst,
                     const pivot_marks& marks, std::int32_t idisp[2], termination::status_ref errmes);
 
 // Operation 8: reads the pattern group under marks.lhsath: rows into eqrow
 // (marks.lhsnzpivot of them), colptr(1..n), and colptr(n+1) = lhsnzpivot + 1.
+// Counts other than those stop with "lhsnzPivot /= n1" (rows) or "totrow /= n1"
+// (column starts), user errors with no "E-" in front; a context that takes user
+// errors gives each back, and read_lhs_pattern returns with colptr(n+1) not
+// set.
 void read_lhs_pattern(std::int32_t unit, std::int32_t n, const pivot_marks& marks, std::span<std::int32_t> eqrow,
                       std::span<std::int32_t> colptr, termination::status_ref errmes);
 
@@ -195,6 +230,16 @@ struct lu_arrays {
   std::span<float> rscal, cscal;
   std::int32_t mmnz = 0, mmnz1 = 0, mmnz2 = 0, mmnz48 = 0;
 };
+// Stops, all internal errors: "E-THEAD should be MA48" or
+// "E-THEAD should be MA28" (the "PIV1" block is not the package's),
+// "E-Expect IKP1 here", "E-N1 problem" and "E-NumDiagBlocks problem" (the keep
+// array does not fit n), "E-Problem reading in LHS" (MA28's kept left-hand side
+// does not fit the store), and, with no "E-" in front,
+// "nkeep1 is not equal n1", "n2 is not equal n3", "idisp(2) is not equal n3",
+// "totrow is not equal n3" (a scaling vector not n long) and
+// "lhsnz is not equal n3" (the counts of the file's arrays disagree). A context
+// that takes internal errors gives each back (the step's context takes the one
+// that names the LHS), and read_stored_lu returns with the counts read so far.
 stored_lu read_stored_lu(std::int32_t unit, std::int32_t n, bool use48, bool scaleq, bool itref, bool wrnens,
                          const lu_arrays& lu, termination::status_ref errmes);
 

@@ -73,7 +73,13 @@ void sort_by_column(step_data::step_columns& step, std::int32_t ncol, std::int32
 // The argument counts and sets of the condensed variables; then, on the first
 // pass of a run that starts from an old Equations file or reuses pass 1's
 // system, that system read into the first room entries of the nonzero store
-// (with its sizes checked against the run's). False after an error.
+// (with its sizes checked against the run's). False after an error. Stops,
+// internal errors under tag "QGSIM": "E-DCVCSN error" (more argument sets than
+// the table holds), and, with no "E-" in front, "TOTROW is not equal TROW1",
+// "TOTCOL is not equal TCOL1", "NUMCVC is not equal NCVC1" (the file's system
+// is not the run's); a context that takes internal errors gives each back, and
+// it returns false (given back, the last three leave a status that does not
+// test as an error).
 bool condensed_tables_and_equations_file(const qgsim_args& a, std::int64_t room, termination::status_ref errmes);
 
 // The first lhsnz entries of the store transposed when asked for (and sorted
@@ -83,16 +89,36 @@ bool condensed_tables_and_equations_file(const qgsim_args& a, std::int64_t room,
 bool transpose_and_scale(step_data::step_columns& step, std::int32_t totrow, std::int32_t lhsnz, bool transpose, bool scaleq, std::int32_t kstepa,
                          std::int32_t ksinta, termination::status_ref errmes);
 
-// The stages.
+// The stages. Their stops are under the tag "QGSIM"; a context that gives one
+// back (the step's context takes those that name the LHS) leaves the stage
+// returning leave with the status set, unless said otherwise.
 void announce(step& s);                   // "(Calculating the LU decomposition.)" and its notes
+// Stops with "E-CMRTOK is false" (internal error: no Command file root for the
+// omit file) or "E-OmitUnit not opened" (user error).
 next omit_entries(step& s);               // debug switch 39
 next ma48_stage(step& s);                 // the LU decomposition with MA48 (reuse of pivots included)
 next ma28_stage(step& s);                 // the same with MA28
 next lu_file_stage(step& s);              // the decomposition from an old LU file or the pivot work file
 next singular_stage(step& s);             // a structurally singular LHS: report, and perhaps modify
+// Stops: "E-Need to redo testing since MMNZ not large enough" (user error,
+// testing LU alternatives), "E-Must increase MMNZ or MMNZ1" (user error, MA28
+// without the left-hand side carried, after saying how),
+// "E-Expect E2KOP to be true" and "E-Expect NZHERE=LHNZOR" (internal errors), a
+// failed read of the carried entries (read error or end of file), and the
+// allocation's.
 next grow_and_redo(step& s, growth_trigger t);  // the LU storage grown, the LHS carried
+// A failed write stops with "E-Write error on the equations work file" (write
+// error, with the status and unit); given back, carry_lhs returns with
+// carried false.
 void carry_lhs(step& s);                  // the gathered LHS kept on the equations work file
+// With debug switch 102, block ends that do not add up to the rows stop with
+// "E-CUREND,TOTROW problem" (internal error); given back, block_checks
+// returns before the other checks.
 void block_checks(step& s);               // the diagonal-block checks after an analysis
+// Stops: "E-LHSTrUnit not opened" (the scratch file of the first alternative)
+// and "E-Write error on LHSTrUnit" (write errors, the second with the status
+// and unit; a failed write goes on with the next record, then leaves), and a
+// failed read of that file (read error or end of file).
 next alternatives_start(step& s);         // prepares the next of the six LU alternatives
 next alternatives_record(step& s);        // records one alternative; after the last ends the run
 void reports_after_decomposition(step& s);

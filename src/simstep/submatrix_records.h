@@ -51,14 +51,31 @@ struct pass_switches {
 
 // Evaluates the term described by the next record(s) on axsun; needsm is the
 // variable's need-submatrix flag ("n" skips the evaluation), rbf and cbf the
-// rows before the equation block and the columns before the variable block.
-// The entries are placed by the step's columns (status letters, column map,
-// shocks, right-hand-side columns, Newton errors).
+// rows before the equation block and the columns before the variable block. The
+// entries are placed by the step's columns (status letters, column map, shocks,
+// right-hand-side columns, Newton errors). Stops, internal errors under tag
+// "QGCSM2": "E-STRHS/NDEWK problem" (both switches set), "E-NALL problem" (loop
+// counts that do not add up), "E-MMALL too small" (more than 8 loop indices),
+// "E-Unexpected VNUM", "E-Unexpected CSNO2", "E-Unexpected TYPE: " followed by
+// the term's kind (the description), "E-Conversion to real failed",
+// "E-Unexpected SIGN" (the constant of an "rc" term), "E-Expect NDEWK false"
+// (an entry to place with ndewk set); a record that cannot be read or is short
+// stops as a read error (or end of file) and, when given back, again as a user
+// error with the same status. A context that takes the class gives each back,
+// and qgcsm2 returns with the status set (entries placed before an entry's stop
+// stay placed, the counts not updated).
 void qgcsm2(const pass_switches& s, step_data::step_columns& step, char needsm, std::int32_t rbf, std::int32_t cbf,
             const coefficient_values& cv, std::int32_t& strhnz, termination::status_ref errmes);
 
-// Reads the statement's marker (in a generated program) and first record,
-// finds the coefficient (or the constant's scratch arrays) and calls qgcsm2.
+// Reads the statement's marker (in a generated program) and first record, finds
+// the coefficient (or the constant's scratch arrays) and calls qgcsm2. Stops,
+// internal errors under tag "QGCSM2W": "E-Expected SF" (the marker of a
+// generated program's statement), "E-Unexpected STTYPE: " followed by the kind
+// read, "E-Unexpected EQNO or VNUM", "E-Unexpected CSNO",
+// "E-Not yet implemented for PointerDim > 11" (a coefficient of higher rank); a
+// record that cannot be read or is short, as in qgcsm2; and qgcsm2's. A context
+// that takes the class gives each back, and qgcsm2w returns without evaluating
+// the term.
 void qgcsm2w(const pass_switches& s, step_data::step_columns& step, std::int32_t& strhnz,
              termination::status_ref errmes);
 
