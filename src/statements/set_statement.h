@@ -51,7 +51,9 @@ struct set_facts {
 };
 
 // One SET statement; tpstel (in out) counts the element addresses in use.
-// Entry numst + 1 of the set table must exist. Tag "QBSST".
+// Entry numst + 1 of the set table must exist. Tag "QBSST". A statement found wrong (krok false) that still added
+// sets, subsets or statements stops with "E-Must not increase NUMST/SS/IG if KROK is false" (internal error); a
+// context that takes internal errors gives it back, and qbsst returns with the tables as the parser left them.
 void qbsst(std::int32_t& tpstel, set_facts& f, const statement_reader::statement_text& s,
            termination::status_ref errmes);
 
