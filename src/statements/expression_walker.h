@@ -105,7 +105,21 @@ struct walk_results {
 };
 
 // Walks the statement. The tokens are read from a copy taken at the start, so
-// the rebuilt runs may grow past the position being read. Tag "QBRWOV2".
+// the rebuilt runs may grow past the position being read. Tag "QBRWOV2". Besides the stops of the stages above and
+// of the argument checks, the walk's own, under this tag: of the call, before any token is read,
+// "E-unexpected caller: ", "E-Unexpected CheckFixACTION:", "E-Unexpected type:" (each followed by the word),
+// "E-Expect IsQORVA true when CheckForNewMFActions is true", "E-Unexpected ArithErrorType: " and the kind; of its
+// steps, the user errors (a statement the walk cannot follow) "E-BEQ operator expected",
+// "E-Invalid operator for state 1: " and the operator, "E-Invalid token type", "E- No operators in stack",
+// "E-Invalid use of an operation", and the internal errors "E-Unexpected state", "E-Begin operator expected. TKOP="
+// and the operator, "E-ALL condition not allowed in eq/bs", "E-Expected LHS of update/formula",
+// "E-Expected LHS of backsolve", "E-VSUM Index TKINDN is already on index stack", "E-unexpected keep character:"
+// and the letter, "E-IE not allowed here", "E-Expect index here", "E-Expected OP in state 2", "E-Expect ECOND",
+// "E-Expected :=", "E-Expect tpfskQBRWOF=0 at end of QBRWOV2", "E-problem at EEQ", "E-Expect s/e/p/x/n on MOSK",
+// "E-TPMOSK too small at ECOND", "E-Expect 'c' and 's/a/e' on MOSK", "E-Expected BCOND", "E-Expected IN",
+// "E-Unexpected TPMOSK", "E-Expect e on MOSK", "E-Expected set", "E-Expect TPFSK>=1". The expression walk's
+// context takes both classes and gives each back; the walk then ends at that token, and qbrwov2 returns with the
+// stacks and r as they then stand.
 void qbrwov2(const walk_args& a, const tokens::model_view& m, walk_results& r, termination::status_ref errmes);
 
 }  // namespace expression_walker

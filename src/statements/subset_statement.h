@@ -27,8 +27,9 @@ struct subset_facts {
 };
 
 // One SUBSET statement. Entry numss + 1 of the subset table must exist. Tag
-// "QBSSS". A parser state it does not know stops with "E-Unexpected state" (internal error); a context that takes
-// internal errors gives it back, and qbsss returns with no subset entry added.
+// "QBSSS". A parser state it does not know stops with "E-Unexpected state", a big set of the declared pair that
+// holds an element twice with "E-Big set has duplicate elements" (internal errors); a context that takes internal
+// errors gives the stop back, and qbsss returns with no subset entry added.
 void qbsss(subset_facts& f, const statement_reader::statement_text& s, termination::status_ref errmes);
 
 // The relations implied by subset entry |thisssno| (statements too when it is
