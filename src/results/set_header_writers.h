@@ -23,6 +23,11 @@
 #include "base/fixed_text.h"
 #include "base/termination.h"
 
+// The three writers of sets choose the sets to write first; with both post-simulation flags true, stpostsim shorter
+// than numst stops with "E-DimSTPostsim error", a flag other than "y" or "n" with "E-Unexpected STPostsim value:" and
+// the letter, a count that does not agree with "E-NumOrdSets problem" (internal errors under the writer's tag,
+// nothing written); a context that takes internal errors gives the stop back, and the writer returns.
+//
 // Tag "WRSTS ".
 void wrsts(std::int32_t lunit, std::string_view writetype, std::int32_t mmnst, std::int32_t numst,
            std::span<const fixed_text::text<12>> stnam, std::span<const std::int32_t> stsz,

@@ -24,7 +24,8 @@
 #include "base/termination.h"
 
 // VARS and VNCP of nvar variables (the span sizes are the arrays' capacities).
-// Tag "WRVARS".
+// Tag "WRVARS". An nvar below 0 or beyond either array stops with "E-NVAR exceeds the arrays" (internal error); a
+// context that takes internal errors gives it back, and wrvars returns with nothing written.
 void wrvars(std::int32_t unit, std::string_view writetype, char whichvar, std::int32_t nvar,
             std::span<const fixed_text::text<15>> var, std::span<const std::int32_t> vectle,
             termination::status_ref errmes);
@@ -33,9 +34,9 @@ void wrvars(std::int32_t unit, std::string_view writetype, char whichvar, std::i
 // capacity in the block reader's messages); nvar receives the number of
 // variables, mmaxle the largest number of components. Without knowreadtype
 // the layout comes from the file's XXWT header. Tag "RDVARS". An "ha" file whose names are not of 15 characters
-// stops with "E-NCRead/LLVC problem", a layout other than "ha" or "4b" with "E-Unexpected ReadType:" and the layout
-// (internal errors); a context that takes internal errors gives the stop back, and rdvars returns with nvar and
-// mmaxle as they then stand.
+// stops with "E-NCRead/LLVC problem", a "4b" file whose VARS and VNCP counts differ with the check "E 2 110", a
+// layout other than "ha" or "4b" with "E-Unexpected ReadType:" and the layout (internal errors); a context that takes
+// internal errors gives the stop back, and rdvars returns with nvar and mmaxle as they then stand.
 void rdvars(std::int32_t unit, bool knowreadtype, std::string_view readtype, std::string_view name1,
             std::int32_t& mmaxle, std::int32_t& nvar, std::span<fixed_text::text<15>> var,
             std::span<std::int32_t> vectle, termination::status_ref errmes);
