@@ -42,7 +42,9 @@ void rdvars(std::int32_t unit, bool knowreadtype, std::string_view readtype, std
             std::span<std::int32_t> vectle, termination::status_ref errmes);
 
 // VCNA, VCAR and VCLB of numvc variables whose argument set numbers are the
-// first (total of vcnind) entries of vcstn (dvcstn allocated). Tag "WRVCAL".
+// first (total of vcnind) entries of vcstn (dvcstn allocated). Tag "WRVCAL". A vcstn shorter than that total stops
+// with "DVCSTN < NVCSTN" (user error, a text without the "E-" in front); a context that takes user errors gives it
+// back, and wrvcal returns with nothing written.
 void wrvcal(std::int32_t lunit, std::string_view writetype, char whichvar, std::int32_t numvc,
             std::span<const std::int32_t> vcnind, std::int32_t dvcstn, std::span<const std::int32_t> vcstn,
             std::span<const fixed_text::text<80>> vclb, termination::status_ref errmes);
