@@ -82,12 +82,13 @@ struct read_room {
 // equations." before reading the entries. Stops (user error) with
 // "E-MMTCOL too small", "E-MMTOTE too small", and "E--TYPE: 2" at the first
 // row number outside 1..rows or column pointer below 1 or above the next;
-// NONZ and RPOS of different counts stop with the check "E 2 120", and so do, as internal errors, entst or ptrst
-// below 1 ("E 1  80", "E 1  90", before anything is read), a "4b" NROW record whose fill is not blank ("E 2 115")
-// and a CPTR of another count than the columns ("E 4 130"). A "4b" file whose NROW record is missing or cut
-// stops with "E-End of file reading NROW" or "E-NROW record too short" (user errors); another failed read of it with
-// the caller's status text as a read error; a layout other than "ha" or "4b" with "E-Unexpected ThisReadType:" and
-// the layout (internal error). A context that takes the class gives the stop back, and rdeq4 returns what it had read.
+// and with the checks (internal errors) "E 1  80" and "E 1  90" (entst or ptrst below 1, before anything is read),
+// "E 2 115" (a "4b" NROW record whose fill is not blank), "E 2 120" (NONZ and RPOS of different counts) and
+// "E 4 130" (a CPTR of another count than the columns). A "4b" file whose NROW record is missing or cut stops with
+// "E-End of file reading NROW" or "E-NROW record too short" (user errors), another failed read of it with the
+// caller's status text as a read error; a layout other than "ha" or "4b" with "E-Unexpected ThisReadType:" and the
+// layout (internal error); a step it calls that returns with an error status is stopped again, as a user error, with
+// that status text. A context that takes the class gives the stop back, and rdeq4 returns what it had read.
 matrix_out rdeq4(std::int32_t eqsuni, const read_room& room, termination::status_ref errmes);
 
 // The counts an Equations file or a Solution file holds. A count of a header
