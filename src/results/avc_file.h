@@ -22,7 +22,11 @@ std::string avc_long_name(std::string_view csname);
 // Coefficients 1 to numucs whose csow is clear and whose cspostsim is not
 // "y" are averaged (an integer coefficient keeps its value before the
 // simulation, written as integers). slcfil, udcfil: the names of the SLC and UDC files; avcun:
-// the open AVC file, closed and kept here. Tag "QGWAVC".
+// the open AVC file, closed and kept here. Tag "QGWAVC". Its stops: "E-Unable to reopen SLC file",
+// "E-Unable to reopen UDC file" (user errors, nothing written), "E-Unexpected CSTP: " and the type letter (internal
+// error, the averages of the coefficients before it written, the files left open), and, after the files are closed,
+// "E-Arithmetic problem encountered during routine QGWAVC" (user error, an arithmetic failure met while averaging).
+// A context that takes the class gives it back, and qgwavc returns at once.
 void qgwavc(std::string_view udcfil, std::int32_t avcun, std::string_view slcfil, std::int32_t numucs,
             termination::status_ref errmes);
 

@@ -59,17 +59,13 @@ solution_file_state& vars();
 // statements (the verbal description, the base file of a policy-closure
 // analysis) those of the stored Command file cm. Tag "QGSSIM".
 // Stops with its own status texts (besides those of the routines it calls):
-//   internal errors   "E-Unexpected ACTION:<action>", "E-Expect CPRDOS false
-//                     here", "E-Top of Solution file written twice", "E-Expect
-//                     SCSHM false", "E-KBVC/NUMBVC problem", "E-KCVC/NUMCVC
-//                     problem", "E-NVCSTN exceeds DVCSTN", "E-TSHOCK exceeds
-//                     MMSHK"
-//   user errors       a closure analysis's end, "E-Solution contains closure
-//                     and zero endogenous values"; a policy-closure analysis's
-//                     base file: "E-Base analyse-closure file not specified",
-//                     "E-Cannot open Base analyse-closure file", "E-MMSHK too
-//                     small", "E-MMLIST too small", and the status of a failed
-//                     read of its SHOC header
+//   internal errors   "E-Unexpected ACTION:<action>", "E-Expect CPRDOS false here",
+//                     "E-Top of Solution file written twice", "E-Expect SCSHM false", "E-KBVC/NUMBVC problem",
+//                     "E-KCVC/NUMCVC problem", "E-NVCSTN exceeds DVCSTN", "E-TSHOCK exceeds MMSHK"
+//   user errors       a closure analysis's end, "E-Solution contains closure and zero endogenous values"; a
+//                     policy-closure analysis's base file: "E-Base analyse-closure file not specified",
+//                     "E-Cannot open Base analyse-closure file", "E-MMSHK too small", "E-MMLIST too small", and
+//                     the status of a failed read of its SHOC header
 //   input error in non-recovery mode   "E-No cumulatively-retained component"
 //   write error       a record of the older layout not written (the unit and
 //                     the I/O status reported)

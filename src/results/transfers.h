@@ -24,7 +24,12 @@ namespace transfers {
 
 // Carries out TRANSFER statement igno (its kind must be "tr"); doud: the
 // transfers to updated files are carried out on this pass. caller is not
-// used. Every failure stops the run. Tag "QGTRHD".
+// used. Every failure stops the run. Tag "QGTRHD". Before anything is copied it stops, as internal errors, with
+// "E-Expect transfer here", "E-FLN1 problem", "E-FLN2 problem", "E-FLFM(FLN1) problem", "E-FLFM(FLN2) problem",
+// "E-FLTYP(FLN2) problem", "E-FLTYP(FLN1) problem" (a source not "old", a destination not a new Header Array file),
+// "E-TRHEAD is blank"; an updated file that cannot be opened for writing at its end with
+// "E-WRO header file not opened" (user error), and "E-ENDSEQ failed" (internal error) when it cannot be placed at its
+// end. A context that takes the class gives the stop back, and qgtrhd returns with no header copied.
 void qgtrhd(std::string_view caller, std::int32_t igno, bool doud, termination::status_ref errmes);
 
 }  // namespace transfers

@@ -23,7 +23,14 @@ namespace updated_data_files {
 // prognv: the program's name-and-version text; extuf: write the terminal's
 // updated data; suvfi and suvfiaskedbyuser (both needed): write the SUI file
 // named suifil; step: the step's record, whose calculations and their steps
-// every file's history records. Tag "QGWFUDF".
+// every file's history records. Tag "QGWFUDF". Its stops (besides those of the writers it calls): opening a pass's
+// file, "E-SUIFIL not opened", "E-SaveFileName same as orig name" (the debug copy of an updated file would overwrite
+// it), "E-ENDSEQ failed", "E-New text file not opened" (internal errors), "E-WRO header file not opened" (user
+// error), and a failed line of the terminal's updated file as a write error with the caller's status text; a text
+// file read in an order it does not know, "E-Unexpected RDTXOR: " and the letter (internal error); an original file
+// that the element headers cannot be copied from, "E-Did not open original file" (user error). A context that takes
+// the class gives the stop back, and qgwfudf returns at once, the files of the earlier passes written, the current
+// one as far as it was.
 void qgwfudf(std::string_view prognv, bool extuf, bool suvfi, bool suvfiaskedbyuser, std::string_view suifil,
              const step_data::step_columns& step, termination::status_ref errmes);
 

@@ -37,10 +37,24 @@ using args15 = std::array<std::int32_t, max_args>;
 // The arguments of qgwcvva (the record of the value routines' hook table).
 using qgwcvva_args = values_hooks::qgwcvva_args;
 
-// Tag "QGWCVVA".
+// Tag "QGWCVVA". Its stops, its own and its steps', internal errors unless said: of the destination,
+// "E-Invalid WriteTo value:" and the word (user error), "E-Unexpected LocalWriteTo for copying to DBL: " and the word,
+// "E-Expect UseArgInfo true in arr-nogaps case"; of the coefficient, "E - csno out of range",
+// "E-Write for updated postsim /= n", "E-Write for updated without formula", "E-Write for updated not real",
+// "E-Cannot copy to out array in integer case here", "E-Expect CSTP real here"; of the variable,
+// "E - vcno out of range", "E-Impossible write for variable and update", "E-Cannot write subbed out variable"
+// (user error); "E - bad csvctp (cs/vc)" (neither "cs" nor "vc"), "E-This NIND (V3) not implemented yet" (more
+// than 15 arguments, or a pointer rank over 9 for a header or copy), "E-Invalid input ArgSet/EltNo information",
+// "E-Invalid input ArgSetNo information", the stops of parse_subsets, "E-Storage smaller than the array",
+// "E-Not implemented for NIND>10 [text write]" and "E-Not implemented for PointerDim>9" (a pointer rank over 9 for a
+// text write or a display), and those of the writers it calls. A context that takes the class gives the stop back,
+// and qgwcvva returns with nothing written (after a stop of parse_subsets it goes on with errmes set).
 void qgwcvva(const qgwcvva_args& a, termination::status_ref errmes);
 
-// Tag "QGWCUVV".
+// Tag "QGWCUVV". A writeto other than "dsp", "han", "har", "ter" or "txt" stops with
+// "E-Invalid WriteTo value for QGWCUVV: " and the word, a csvctp other than "cs", "vc" or "uc" with
+// "E-Unexpected CSVCTP: " and the word (internal errors, nothing written); a context that takes internal errors gives
+// the stop back, and qgwcuvv returns. Otherwise it stops as qgwcvva does.
 void qgwcuvv(std::string_view csvctp, std::int32_t csvcno, std::string_view writeto, std::int32_t wrun,
              std::string_view headin, std::string_view speclname, bool writetextarrayheading, bool writereal,
              termination::status_ref errmes);
@@ -50,7 +64,10 @@ void qgwcuvv(std::string_view csvctp, std::int32_t csvcno, std::string_view writ
 // fullargsetno(i), negated when the set ranged over is not of type "n"; the
 // declarations of the steps follow one another in ssdecn; ssmpsk holds per
 // step the start of that subset's element map less 1 (positive count) or the
-// declaration number (negative count). Tag "parse_subsets".
+// declaration number (negative count). Tag "parse_subsets". A set ranged over that is not a subset of the full
+// argument set stops with "E-Not a subset", more steps than ssmpsk or ssdecn hold with "E-Too many subset steps"
+// (internal errors); a context that takes internal errors gives the stop back, and parse_subsets returns with nssmap
+// and ssmpsk filled as far as they were.
 void parse_subsets(std::int32_t nind, args15& nssmap, std::span<std::int64_t> ssmpsk, std::span<std::int32_t> ssdecn,
                    bool ignorepostsimss, std::int32_t localnumsstouse, const args15& localargeltno,
                    const args15& localargsetno, const args15& fullargsetno, termination::status_ref errmes);

@@ -41,30 +41,27 @@ struct walk_context {
 // sets of one stem, or a declared subset pair; no chains of pairs).
 bool step_passes(const walk_context& c, std::int32_t a, std::int32_t e);
 
-// Checks the arguments of an operand token: "rv" (coefficient g.tkint),
-// "vv" (variable g.tkint) or "$p" (its one index against g.tksetn). Tag
-// "QBRWOV2". Its stops, all internal errors: "E-Argument not in expected
-// set", "E-$POS index not in expected set" (after the statement so far and
-// the sets are printed), "E-Unexpected ISINEL: <letter>", "E-Did not find
-// index on index stack [$p]" (and "on stack [3]"), "E-Did not find matching
-// mf action [1]" ([2]), "E-Did not find IINS_FirstSetNo [1]". A context that
-// takes internal errors gives each back, and check_operand returns with the
-// text in errmes.
+// Checks the arguments of an operand token: "rv" (coefficient g.tkint), "vv" (variable g.tkint) or "$p" (its one
+// index against g.tksetn). Tag "QBRWOV2". Its stops, all internal errors: "E-Argument not in expected set",
+// "E-$POS index not in expected set" (after the statement so far and the sets are printed), "E-Unexpected ISINEL: "
+// and the letter, "E-Did not find index on index stack [$p]", "E-Did not find index on stack [3]",
+// "E-Did not find matching mf action [1]", "E-Did not find matching mf action [2]",
+// "E-Did not find IINS_FirstSetNo [1]". A context that takes internal errors gives each back, and check_operand
+// returns with the text in errmes.
 void check_operand(const walk_context& c, std::string_view tktp, const tokens::token_group& g,
                    termination::status_ref errmes);
 
-// A completed test "index IN testset": the pair (index, its set) is pushed
-// on ncsk and the index ranges over testset from now on. Stops (tag
-// "QBRWOV2", internal errors) with "E-Did not find index on stack [2]",
-// "E-Did not find matching mf action [3]" ([4]) or "E-Did not find
-// IINS_FirstSetNo [2]"; a context that takes internal errors gives each back.
+// A completed test "index IN testset": the pair (index, its set) is pushed on ncsk and the index ranges over testset
+// from now on. Stops (tag "QBRWOV2", internal errors) with "E-Did not find index on stack [2]",
+// "E-Did not find matching mf action [3]", "E-Did not find matching mf action [4]" or
+// "E-Did not find IINS_FirstSetNo [2]"; a context that takes internal errors gives each back, and record_condition
+// returns with the text in errmes.
 void record_condition(const walk_context& c, std::int32_t index, std::int32_t testset,
                       termination::status_ref errmes);
 
-// The conditional expression of the latest test closes: the index gets its
-// earlier set back. An index not on the stack stops the run with "E-Did not
-// find index on stack [1]" (tag "QBRWOV2", internal error), which a context
-// that takes internal errors gives back.
+// The conditional expression of the latest test closes: the index gets its earlier set back. An index not on the
+// stack stops the run with "E-Did not find index on stack [1]" (tag "QBRWOV2", internal error), which a context that
+// takes internal errors gives back; release_condition then returns with the index's set as it was.
 void release_condition(const walk_context& c, termination::status_ref errmes);
 
 // Walks statement igno (its tokens rdst .. rdend of vesk when rdunit is 0,

@@ -85,14 +85,19 @@ struct argument_record {
 // Reads and checks the argument list after the name of coefficient ("c") or
 // variable ("v") cvno (0 when the name was not found: the list is read and
 // checked for its form only). fa: the found-arguments mode, with osttok the
-// position at which its errors are marked. Tag "QBSGA".
+// position at which its errors are marked. Tag "QBSGA". Stops, all internal errors: "E-Unexpected IGTYPE: " and the
+// statement type, "E-Unexpected WHICH" (both before r is touched), "E-NARG too large, HaveFoundArguments case",
+// "E-Unexpected state", "E-Expected (" (with r reset and partly filled); a context that takes internal errors gives
+// each back, and qbsga returns at once with r as it then stands.
 void qbsga(std::string_view igtype, std::int32_t cvno, char which, argument_record& r, const found_arguments* fa,
            std::int32_t osttok, const index_stack& ix, const statement_reader::statement_text& s,
            termination::status_ref errmes);
 
 // Element eltnam of set exsetn: its number eltno in elstno (the set itself,
 // or a one-element subset standing for it); both 0 when it was rejected.
-// Tag "QBSCEN".
+// Tag "QBSCEN". Stops with "E-Unexpected STELST" (internal error, for a set status it does not know) and with
+// "E - Element set names exhausted" (user error, spelled with blanks around the dash, when no name is left for a
+// one-element run-time set); a context that takes the class gives it back, and qbscen returns with eltno and elstno 0.
 void qbscen(std::string_view eltnam, std::int32_t exsetn, std::int32_t& eltno, std::int32_t& elstno, std::int32_t sttok,
             const statement_reader::statement_text& s, termination::status_ref errmes);
 
@@ -101,7 +106,9 @@ void qbscen(std::string_view eltnam, std::int32_t exsetn, std::int32_t& eltno, s
 // an intertemporal set where a non-intertemporal one is expected or the
 // reverse, intertemporal element stems that differ, or intertemporal elements
 // or a set that is not a subset where the expected set has fixed elements, is
-// a semantic error reported at sttok. Tag "QBSITCH".
+// a semantic error reported at sttok. Tag "QBSITCH". An indexexptype other than "i" stops with
+// "E-Unexpected IndexExpType: " and the letter (internal error); a context that takes internal errors gives it back,
+// and qbsitch returns having checked nothing.
 void qbsitch(std::int32_t setno, std::int32_t exsetn, char indexexptype, std::string_view thisindexname,
              std::int32_t sttok, const statement_reader::statement_text& s, termination::status_ref errmes);
 

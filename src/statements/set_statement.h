@@ -51,7 +51,14 @@ struct set_facts {
 };
 
 // One SET statement; tpstel (in out) counts the element addresses in use.
-// Entry numst + 1 of the set table must exist. Tag "QBSST".
+// Entry numst + 1 of the set table must exist. Tag "QBSST". Its stops, all internal errors: of the parser,
+// "E-DimNTermsSetExp is too small", "E-DimNumSetSingleton is too small" (before the statement is read),
+// "E-Unexpected state", "E-Unexpected message state", "E-Expect ELTUN nonzero", "E-Unexpected ProbSetNo",
+// "E-MaxTermsExpression is too small [" and "E-MaxSingletonExpression is too small [" (each followed by a number
+// and "]"), "E-Set expression store too large", "E-Expected FirstSetFound TRUE"; after it, for a statement found
+// wrong (krok false) that still added sets, subsets or statements,
+// "E-Must not increase NUMST/SS/IG if KROK is false". A context that takes internal errors gives each back, and
+// qbsst returns with the tables as the parser left them.
 void qbsst(std::int32_t& tpstel, set_facts& f, const statement_reader::statement_text& s,
            termination::status_ref errmes);
 

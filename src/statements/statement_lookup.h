@@ -27,13 +27,16 @@ struct file_clause {
   bool tkproc = true;   // the token was taken; false: the caller handles it again
 };
 
-// Takes one token of the clause. Tag "QBSLOC".
+// Takes one token of the clause. Tag "QBSLOC". A loctp other than "r", "w" or "S" stops with "E-Unexpected type",
+// a subst it does not know with "E-Unexpected substate" (internal errors); a context that takes internal errors gives
+// the stop back, and qbsloc returns with the clause unchanged.
 void qbsloc(file_clause& c, const statement_reader::token& t, const statement_reader::statement_text& s,
             termination::status_ref errmes);
 
 // The number of the set named by t (0 when none has that name, with the
 // semantic error " Unknown set."); currentpostsim "n" refuses a post-sim set.
-// Tag "QBSMST".
+// Tag "QBSMST". A currentpostsim other than "n" or "y" stops with "E-Unexpected value of CurrentPostsim:" and the
+// letter (internal error); a context that takes internal errors gives it back, and qbsmst returns the set's number.
 std::int32_t qbsmst(const statement_reader::token& t, const statement_reader::statement_text& s,
                     termination::status_ref errmes);
 

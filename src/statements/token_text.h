@@ -23,7 +23,12 @@ namespace token_text {
 // statements, "BOT" both, "FIL" the unit outun. m: the model's names.
 // actkind: the kind code of the action being reported ("as", "st", ...), which
 // names the left-hand side of a pseudo-coefficient (caller "qgmv"). Tag
-// "QBCNDM2".
+// "QBCNDM2". Its stops: before anything is printed, "E-unexpected caller: ", "E-Invalid MODE value: " and
+// "E-Invalid MODE value for qorva: ", each followed by the word; on a token it cannot show, "E-Expect TPMOSK > 0",
+// "E-MOSK problem", "E-Expecting tkint greater than 0", "E-unexpected currentIGTP with tkint<0", "E-Expect 1",
+// "E-No offset with element", "E-Unexpected eltpos", "E-NUMADD too long" (the text of one token longer than a line),
+// all internal errors, and "E-Invalid ISINEL value" (user error). A context that takes the class gives it back, and
+// qbcndm2 returns with what it had printed so far.
 void qbcndm2(std::string_view caller, const tokens::stream& s, std::int32_t stpos, std::int32_t endpos,
              std::string_view mode, std::int32_t outun, const tokens::model_view& m, std::string_view actkind,
              termination::status_ref errmes);

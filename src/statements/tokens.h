@@ -88,7 +88,10 @@ struct model_view {
 // Encodes one token of type tktp (integer value tkint or text tkchar) at
 // position stpos: into array when unit is 0 (dim = array.size(), dname names
 // it in messages), else as records of the direct-access file on unit. nrec:
-// the records it takes; with prelim only nrec is computed. Tag "QBTTK0".
+// the records it takes; with prelim only nrec is computed. Tag "QBTTK0". Its stops, all internal errors:
+// "E-Impossible starting position", "E-TKCHA2 too short" (a text over 253 characters), "E-Unexpected TKTP",
+// "E-TKINT too large" (an integer over six digits, after its first record is written). A context that takes internal
+// errors gives each back, and qbttk0 returns with the token not (wholly) written.
 void qbttk0(std::int32_t unit, std::string_view dname, std::span<token> array, std::int32_t stpos,
             std::string_view tktp, std::int32_t tkint, std::string_view tkchar, std::int32_t& nrec, bool prelim,
             termination::status_ref errmes);
@@ -96,7 +99,10 @@ void qbttk0(std::int32_t unit, std::string_view dname, std::span<token> array, s
 // The guarded writer: dname "MMOESK" or "MMVESK" writes into the operator-
 // element or element stack of qbstack, enlarging it first when the token does
 // not fit (the array argument is not used); "MMREC" writes into array and
-// refuses to overflow it. Tag "QBTTK".
+// refuses to overflow it. Tag "QBTTK". Its stops, all internal errors: "E-NREC problem" (the token took other than
+// the records counted for it), "E-Not enough room in REC [declared in QGPE3T?]" (nothing written),
+// "E-Unexpected DNAME: " and the name (another destination, nothing written). A context that takes internal errors
+// gives each back, and qbttk returns.
 void qbttk(std::int32_t unit, std::string_view dname, std::span<token> array, std::int32_t stpos,
            std::string_view tktp, std::int32_t tkint, std::string_view tkchar, std::int32_t& nrec,
            termination::status_ref errmes);
@@ -150,20 +156,31 @@ token token_at(const stream& s, std::int32_t p, termination::status_ref errmes);
 // Collects the text of the head token curcon (at stpos) and its continuation
 // tokens into chr (blank-filled first, its length the buffer's); lchar its
 // length without trailing code-0 characters, nread the tokens used. Tag
-// "QBNXTC".
+// "QBNXTC". Its stops, all internal errors: "E-MAXPOS too small" (stpos beyond maxpos, nothing collected),
+// "E-No room for continuation" (chr full with a continuation token still to come), "E-CHAR not long enough" (the
+// text longer than chr). A context that takes internal errors gives each back, and qbnxtc returns with the text as
+// collected so far, after the last with lchar cut to chr's length.
 void qbnxtc(const stream& s, std::int32_t stpos, std::int32_t maxpos, token& curcon, std::string& chr,
             std::int32_t& lchar, std::int32_t& nread, termination::status_ref errmes);
 // Decodes the integer of head token curcon (at stpos), one or two tokens.
-// Tag "QBNXTI".
+// Tag "QBNXTI". A stpos beyond maxpos stops with "E-MAXPOS too small" (internal error); a context that takes internal
+// errors gives it back, and qbnxti returns with tkint and nread unchanged.
 void qbnxti(const stream& s, std::int32_t stpos, std::int32_t maxpos, token& curcon, std::int32_t& tkint,
             std::int32_t& nread, termination::status_ref errmes);
-// The logical token at stpos. Tag "QBNXPT2".
+// The logical token at stpos. Tag "QBNXPT2". Its stops, all internal errors: "E-Expected offset",
+// "E-Unexpected next token: \"" and the token's code and "\"", "E-Unexpected operator:" and the operator. A context
+// that takes internal errors gives each back, and qbnxpt2 returns with t as far as it was read.
 void qbnxpt2(const stream& s, std::int32_t stpos, std::int32_t maxpos, token_read& t, termination::status_ref errmes);
 // qbnxpt2, with the operator words over integer values folded into their
 // ordinary forms ("ISUM" to "RSUM", ...).
 void qbnxpt(const stream& s, std::int32_t stpos, std::int32_t maxpos, token_read& t, termination::status_ref errmes);
 // The logical token at stpos with its group, checked against the model's
-// sets; caller "qorva" or "qgmv". Tag "QBNXT4".
+// sets; caller "qorva" or "qgmv". Tag "QBNXT4". Besides the stops of qbnxpt2, its own, all internal errors:
+// "E-unexpected caller: " and the word (nothing read), "E-Expect set following element", "E-ELSTN out of range",
+// "E-STELST not fixed" (caller "qorva") or "E-STELST not known" (caller "qgmv"), "E-IEINT(INDREC) out of range",
+// "E-Unexpected TKTP1: " and the type, "E-Expect set for $POS", "E-Index pointers not expected here" (caller "qgmv"
+// only), "E-Index expected", "E-Set expected". A context that takes internal errors gives each back, and qbnxt4
+// returns with g as far as it was read.
 void qbnxt4(std::string_view caller, const stream& s, std::int32_t stpos, std::int32_t maxpos, token_group& g,
             const model_view& m, termination::status_ref errmes);
 // qbnxt4 with the operator words folded.
@@ -174,7 +191,8 @@ void qbnxt3(std::string_view caller, const stream& s, std::int32_t stpos, std::i
 
 // Sets logarr(tkint) to logval for every token of type sptktp that starts in
 // start .. end (the first token is always read). A number outside 1 ..
-// logarr.size() stops the run. Tag "QBTOIX".
+// logarr.size() stops the run with "E-TKINT out of range" (internal error, tag "QBTOIX"); a context that takes internal
+// errors gives it back, and qbtoix returns with the marks set before that token.
 void qbtoix(const stream& s, std::int32_t start, std::int32_t end, std::string_view sptktp, char logval,
             std::span<char> logarr, termination::status_ref errmes);
 

@@ -50,13 +50,23 @@ struct rwd_facts {
 };
 
 // Parses one statement of kind "wr" or "ds" from the read position. Tag
-// "QBSRWD".
+// "QBSRWD". Its stops, all internal errors: another kind, "Unexpected statement type" (a text without the "E-" in
+// front, nothing read); of the parser, "E-Unexpected state", "E-Unexpected ISINEL value",
+// "E-Unexpected value of TPINSK". A context that takes internal errors gives each back, and qbsrwd returns with f as
+// far as it was read. A TABLE write that names no column is not stopped: the parser puts
+// "E-Expect NumCVTable > 0 [wrTableSpec]" into errmes and qbsrwd returns with it.
 void qbsrwd(std::string_view igtype, rwd_facts& f, const statement_reader::statement_text& s,
             termination::status_ref errmes);
 
 // Parses, checks and (while no extra statement had an error) records one
 // WRITE or DISPLAY; one "wr"/"ds" record on the EXS file, after the records of
-// the one-element sets its elements needed. Tag "QGPE3T".
+// the one-element sets its elements needed. Tag "QGPE3T". Its stops, besides those of qbsrwd (which parses it):
+// "E-unexpected caller" (a caller other than "qg" or "mv"), "E-Unexpected IGTYPE" (both before anything is read),
+// "E-EOF encountered" (the text ended inside the statement), "E - Unexpected IGTP" (spelled with blanks around the
+// dash, an entry before the statement that is no set or subset), "E-expect NUMSS=KSS here", all internal errors;
+// and "E-Cannot write subbed out variable" (user error, a variable substituted out of the model, after the
+// statement's record is on the EXS file). A context that takes the class gives it back, and qgpe3t returns at once
+// with the tables as far as it had filled them.
 void qgpe3t(std::string_view caller, std::string_view igtype, std::int32_t exsun, bool& exsuse,
             const statement_reader::statement_text& s, termination::status_ref errmes);
 
