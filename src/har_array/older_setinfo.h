@@ -55,11 +55,15 @@ void convhaseteltinfotooldbits(const krbas1_procedures::tphabasicinfo& thishabas
 // vector's declared size. Fills lname (the long name) and both records; with
 // readse also the older arrays (as convhaseteltinfotooldbits with mmargold 15
 // and the element names converted). The record's stel is replaced.
-// Stops (tag "GRDIVCE"): not exactly one flag (class prog_err_id); no storage for
-// stel (errmes, class alloc_err_id, status number 5014); a header with more values
-// than the vector holds from its start position (class user_err_id, naming the
-// header and both sizes) - nothing is read then. The read itself stops as
-// getv3hace does (a missing header, incompatible types).
+// Stops (tag "GRDIVCE"):
+// "E-Expect exactly one of ReadIntoSingle/Double/IntVec to be true" (class
+// prog_err_id); no storage for stel (errmes, class alloc_err_id, status number
+// 5014); a header with more values than the vector holds from its start
+// position (class user_err_id),
+// "E-Header \"<name>\" has <count> values but the array has room for <room>" -
+// nothing is read then. The read itself stops as getv3hace does (a missing
+// header, incompatible types). A context that takes the class gives a stop of
+// grdivce's own back, and grdivce returns with nothing read (errmes as it was).
 // Arguments (in, out or in-out; size; meaning):
 //   readunit               in      scalar            unit of the Header Array file, open for reading
 //   header                 in      text of 4         header to read
