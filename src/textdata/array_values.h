@@ -47,15 +47,24 @@ void rdricvtx(std::int32_t actun, std::string_view dftopt, const std::array<std:
               std::int32_t lenstringsinmemory, std::int32_t charstpos, std::int32_t lenstringstoread, bool& doneok,
               termination::status_ref errmes, std::span<char> chararray);
 
-// Reads number strings, one a line, into slots st, st+jump, ... of
-// stringarray (maxnumstrings slots). style must be "kr". Tag "KRINCA".
+// Reads number strings, one a line, into slots st, st+jump, ... of stringarray
+// (maxnumstrings slots). style must be "kr". Tag "KRINCA". Stops (internal
+// errors) with "E-Unexpected STYLE: " and the style,
+// "E-Bad string length integers" (the characters read not within a slot) and
+// "E-Not room to read strings" (a slot beyond the array); a context that takes
+// the class gives the stop back, and krinca returns with doneok false (after a
+// bad style: as it stood) and the strings read so far.
 void krinca(std::int32_t readun, std::string_view style, std::int64_t maxnumstrings, std::int64_t st,
             std::int64_t number, std::int64_t jump, std::int32_t lenstringsinmemory, std::int32_t charstpos,
             std::int32_t lenstringstoread, bool& doneok, termination::status_ref errmes,
             std::span<char> stringarray);
 
 // The single-precision form for up to 7 dimensions, into work from position
-// workst on (dwork its declared length). Tag "R7RVTX".
+// workst on (dwork its declared length). Tag "R7RVTX". Stops (internal errors)
+// with "E-Unexpected RDSZ(2..7)" (a one-dimensional read from a file with later
+// sizes not 1) and "E- Bad value of data format option DFTOPT on file" (a
+// layout other than "row", "col" or "sso"); a context that takes the class
+// gives the stop back, and r7rvtx returns with doneok false and nothing read.
 void r7rvtx(std::int32_t actun, std::string_view dftopt, const std::array<std::int32_t, 7>& rdsz, std::int32_t rddim,
             std::span<float> work, std::int32_t dwork, std::int32_t workst, bool& doneok,
             termination::status_ref errmes);

@@ -111,11 +111,11 @@ void txhmdf(std::int32_t actun, std::array<std::int32_t, 15>& dimsz, std::int32_
             std::int32_t mdstnm, std::int32_t ndstnm, const krdup1::name_list& dsstnm, krrun::field_ref csname,
             std::array<std::int32_t, 15>& arg, std::array<std::string, 15>& arge, termination::status_ref errmes);
 
-// Sizes and type only; a missing or bad line stops the run ("E-Error reading
-// how much data is on text file", class user_err_id, tag "TXHMD2"), after
-// txhmdf2's own stop for a bad line in non-recovery mode. A context that
-// takes user errors gives it back; txhmd2 then returns with the text in
-// errmes.
+// Sizes and type only; a missing or bad line stops the run
+// ("E-Error reading how much data is on text file", class user_err_id, tag
+// "TXHMD2"), after txhmdf2's own stop for a bad line in non-recovery mode. A
+// context that takes user errors gives it back; txhmd2 then returns with the
+// text in errmes.
 void txhmd2(std::int32_t flun, bool knowtp, char& dattp, std::int32_t& numdim, std::array<std::int32_t, 15>& dimsz,
             termination::status_ref errmes);
 
