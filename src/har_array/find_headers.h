@@ -53,8 +53,16 @@ void rhmd1(std::int32_t unit, bool isblnk, std::int32_t& ndata, termination::sta
 // filpb is the fill expected, tfilpb a buffer of the same length for the fill
 // read. On a stream unit an array may use the 8-byte counter form (first
 // record's counter -1); on a sequential unit that form is refused. Damaged
-// arrays stop the run (texts "Header Corrupted: ..." as user errors, "E-..."
-// as internal errors, broken counters as user errors with errmes).
+// arrays stop the run under the tag "SKARB": texts with no "E-" as user errors
+// ("File size is wrong" for a fill buffer of another length,
+// "Header Corrupted: Non blank at start" and
+// "Header Corrupted: Non blank at start:" followed by the fill read); internal
+// errors "E-V3-Header not allowed on 4B file",
+// "E-Expect NRECI8 to be at least 1", "E-Expect KRECI8 to decrease by 1 [1]",
+// "E-Expect KRECI8=1 at the end", "E-Unexpected negative NREC"; broken 4-byte
+// counters and an nskip below 1 as user errors with errmes; a record that
+// cannot be read with the read error. A context that takes the class gives the
+// stop back, and skarb returns with the unit where the walk left it.
 void skarb(std::int32_t unit, std::int32_t nskip, std::string_view filpb, krrun::field_ref tfilpb,
            termination::status_ref errmes);
 

@@ -16,7 +16,16 @@
 // from actun (0 the terminal) into exactly one target array. Strings are read
 // one a line into slots of lenstringsinmemory characters of chararray,
 // characters charstpos .. charstpos+lenstringstoread-1 of each. doneok true
-// when every value was read. Tag "RDRICVTX".
+// when every value was read. Tag "RDRICVTX". Its stops, internal errors: for
+// strings "E-MaxStringLength is too small" (more than 4096 characters),
+// "E-When reading strings, DFTOPT cannot be \"sso\"" and
+// "E-Bad string length integers"; "E-Unexpected RDSZ(2..)" (a one-dimensional
+// read from a file with later sizes not 1, RDSZ(2) written first),
+// "E-Bad value of data format option DFTOPT on file: " and the layout,
+// "E-Not implemented for RDDIM>10 [1]" ("col") or
+// "E-Not implemented for RDDIM>10 [2]"; besides those of the readers of each
+// type (krinca below). A context that takes the class gives the stop back, and
+// rdricvtx returns with doneok false and the values read so far.
 // Arguments (in, out or in-out; size; meaning):
 //   actun                in      scalar               unit of the text file, after the array's line (0: the terminal)
 //   dftopt               in      text                 layout "row", "col" or "sso"

@@ -139,11 +139,11 @@ struct transfer_plan {
 // solution-style comments; wras the "Showing this as an array" comment;
 // usesei a caller that labels values; lengthstringsonfile the string length
 // written ("w"). doneok false when the transfer cannot go on. Tag "TXPHMD2".
-// Its own stops, all internal errors: "E-Unexpected ACTTP", "E-Unexpected
-// RQDTP", "E-Unexpected KNOWSZ" (sizes unknown for writing or the terminal),
-// "E-Unexpected DFTOPT" (an order other than "row", "col", "sso" or "sse"
-// for writing); reading stops as txhmdf2 does. A context that takes internal
-// errors gives them back, and txphmd2 returns at once with the text in
+// Its own stops, all internal errors: "E-Unexpected ACTTP",
+// "E-Unexpected RQDTP", "E-Unexpected KNOWSZ" (sizes unknown for writing or the
+// terminal), "E-Unexpected DFTOPT" (an order other than "row", "col", "sso" or
+// "sse" for writing); reading stops as txhmdf2 does. A context that takes
+// internal errors gives them back, and txphmd2 returns at once with the text in
 // errmes.
 void txphmd2(std::string_view acttp, std::int32_t actun, char rqdtp, bool knowsz, bool fixdim,
              std::string& dftopt, std::string_view datsep, bool solnfl, bool wras,

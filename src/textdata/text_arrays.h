@@ -85,9 +85,10 @@ struct subset_maps {
 //                       four arrays), "E - bad call to RWRICTX" (an order not
 //                       allowed for writing, or a spreadsheet order to the
 //                       terminal), "E-Unexpected ACTTP", "E-Start pos error",
-//                       "E-Not implemented for CSDIM>10" ("[1]" writing),
-//                       "E-Not implemented for RQDIM>10 [2]", "E-Expect
-//                       ORSZ=1", "E-Expect ORST=1"
+//                       "E-Not implemented for CSDIM>10" (reading),
+//                       "E-Not implemented for CSDIM>10 [1]" (writing),
+//                       "E-Not implemented for RQDIM>10 [2]",
+//                       "E-Expect ORSZ=1", "E-Expect ORST=1"
 //   user error          the status of the size check of the array's
 //                       dimensions (krcmultarr)
 //   allocation failure  no memory for the block's positions or its work copy
