@@ -35,8 +35,8 @@ inline constexpr std::string_view lhs_row_or_column_empty = "E-One row or column
 // "E-Column pointers of the LHS out of range",
 // "E-Endogenous component list too short",
 // "E-Endogenous component out of range" and "E-ICN too short"; user errors
-// "E--TYPE: 3  POSITION: 250" (the check code spelled out, NENDOG above drowp -
-// 1), "E-One row or column of LHS matrix has no entries" (qgsin1().lhsing set
+// "E--TYPE: 3  POSITION: 250" (the check code spelled out, NENDOG above
+// drowp-1), "E-One row or column of LHS matrix has no entries" (qgsin1().lhsing set
 // first) and "E-NENDOG does not equal NEQUAT". A context that takes the class
 // (the singular-step context the two texts that name the LHS) gives the stop
 // back, and lnflhm returns at once, a, irn and colptr as far as compacted (nz

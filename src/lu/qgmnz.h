@@ -75,8 +75,8 @@ void set_size(std::int64_t size);
 // (discard, then trial allocations at 1.2, 1.1, 1.05 times the sizes; the first
 // that succeeds is freed and the arrays settle half-way, at 1.1, 1.05 or 1.025
 // times; exact sizes when all trials fail). eqcoef is filled with -246.123;
-// eqnz is unchanged. Tag "ALLMNZ2". Stops with "E-Unexpected ACTION" or, for n1
-// > n2, "E-MMNZ/MMNZ1 problem" (internal errors); with the status text errmes
+// eqnz is unchanged. Tag "ALLMNZ2". Stops with "E-Unexpected ACTION" or, for
+// n1 above n2, "E-MMNZ/MMNZ1 problem" (internal errors); with the status text errmes
 // holds for an allocation that fails or a "p" when the arrays exist (allocation
 // error), and for "d" or "e" when they do not (deallocation error). A context
 // that takes the class (the first LU store context the allocation errors) gives

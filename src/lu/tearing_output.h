@@ -63,8 +63,7 @@ std::string sbbd_record(std::span<const float> items);
 // among those with results differ from the tables'), and a failed line of the
 // SBBD file with the status text errmes holds (write error, no line written
 // after it). A context that takes the class gives the stop back, and
-// write_tear_files returns with the files as far as written (after a write
-// error it goes on with the LHS file).
+// write_tear_files returns with the files as far as written.
 void write_tear_files(tear_result& t, const output_inputs& in, termination::status_ref errmes);
 
 }  // namespace lu_tear
