@@ -49,9 +49,14 @@ void getcvn(std::int32_t unit, std::string_view header, std::span<char> array, s
 // `arr` as the new character header `header` with long name lname on the
 // Header Array file being written on unitnr. When nput > 0, chl must lie in
 // 1 .. lenarr, else the run stops (tag "PUTCV", user error) with the caller's
-// errmes as the error text; the strings must lie within the array (internal
-// error otherwise). nput 0 writes an empty header. Echoed, when the write log
-// report switch of krbas1 is on and the echo setting is not "off", as
+// errmes as the error text. Internal errors, same tag:
+// "E-Negative number of strings to write: " and nput,
+// "E-Array shorter than its declared size" (arr shorter than lenarr x dimarr),
+// and "E-Strings " followed by the range, the array's size and the header when
+// the strings do not lie within the array. nput 0 writes an empty header. A
+// context that takes the class gives the stop back, and putcv returns with
+// nothing written and errmes as it was. Echoed, when the write log report
+// switch of krbas1 is on and the echo setting is not "off", as
 //   3 character strings, each of length 12 written. Header "SETS".
 // Does not enter the call stack.
 void putcv(std::int32_t unitnr, std::string_view header, std::string_view arr, std::int32_t lenarr,
@@ -62,8 +67,10 @@ void putcv(std::int32_t unitnr, std::string_view header, std::string_view arr, s
 // characters (the last one blank-padded), as a character header of strings
 // of length maxlen (at most 10 pieces; a blank or one-character text is one
 // piece). Stops (tag "PUTCSHA", internal error) with
+// "E-MAXLEN must be at least 1: " and maxlen,
 // "E-LocalMaxNumStrings is too small" for more than 10 pieces and
-// "E-LocalMaxLen is too small" for a text and maxlen both beyond 1024; a
-// maxlen beyond 1024 is refused by putcv; maxlen must be at least 1.
+// "E-LocalMaxLen is too small" for a text and maxlen both beyond 1024; a maxlen
+// beyond 1024 is refused by putcv. A context that takes the class gives the
+// stop back, and putcsha returns with nothing written and errmes as it was.
 void putcsha(std::string_view thisstring, std::int32_t thisunit, std::string_view header, std::string_view longname,
              std::int32_t maxlen, termination::status_ref errmes);

@@ -53,8 +53,16 @@ void rhmd1(std::int32_t unit, bool isblnk, std::int32_t& ndata, termination::sta
 // filpb is the fill expected, tfilpb a buffer of the same length for the fill
 // read. On a stream unit an array may use the 8-byte counter form (first
 // record's counter -1); on a sequential unit that form is refused. Damaged
-// arrays stop the run (texts "Header Corrupted: ..." as user errors, "E-..."
-// as internal errors, broken counters as user errors with errmes).
+// arrays stop the run under the tag "SKARB": texts with no "E-" as user errors
+// ("File size is wrong" for a fill buffer of another length,
+// "Header Corrupted: Non blank at start" and
+// "Header Corrupted: Non blank at start:" followed by the fill read); internal
+// errors "E-V3-Header not allowed on 4B file",
+// "E-Expect NRECI8 to be at least 1", "E-Expect KRECI8 to decrease by 1 [1]",
+// "E-Expect KRECI8=1 at the end", "E-Unexpected negative NREC"; broken 4-byte
+// counters and an nskip below 1 as user errors with errmes; a record that
+// cannot be read with the read error. A context that takes the class gives the
+// stop back, and skarb returns with the unit where the walk left it.
 void skarb(std::int32_t unit, std::int32_t nskip, std::string_view filpb, krrun::field_ref tfilpb,
            termination::status_ref errmes);
 
@@ -63,8 +71,10 @@ void skarb(std::int32_t unit, std::int32_t nskip, std::string_view filpb, krrun:
 // "4b": by psfils (the name must have 4 characters), after which the unit
 // stands after the header's first array. Another style stops the run with
 // "E-Unexpected ReadStyle:<style>". With headermustexist a missing header
-// writes "Header \"<name>\" not found." and stops the run ("E-Header not
-// found", class prog_err_id).
+// writes "Header \"<name>\" not found." and stops the run
+// ("E-Header not found", class prog_err_id). Tag "RHMDV2"; a context that takes
+// the class gives the stop back, and rhmdv2 returns (found false; ndata -1
+// after a missing header, unchanged after a bad style).
 void rhmdv2(std::int32_t thisunit, std::string_view readstyle, std::string_view header, bool headermustexist,
             bool& found, std::int32_t& ndata, termination::status_ref errmes);
 // The file's write type from krflwt, then rhmdv2 with headermustexist true.
@@ -72,12 +82,15 @@ void rhmd1h(std::int32_t unit, std::string_view header, std::int32_t& ndata, ter
 
 // Counts the headers of the file on unit in nhead and, unless counto, stores
 // their names blank-padded in head(1 .. nhead). The elements of head are the
-// caller's strings; their length (the size of each std::string, normally 40)
-// is the element length and must be at least 40 unless counto ("E-Strings in
-// HEAD() array may be too short", class prog_err_id). mmhead is the number of
-// elements that may be filled (at most head.size() are), dname its name for
-// the size message of incpar. ishafile: names from the Header Array index;
-// otherwise the first four characters of every named record of the file.
-// The unit is rewound at the end.
+// caller's strings; their length (the size of each std::string, normally 40) is
+// the element length and must be at least 40 unless counto
+// ("E-Strings in HEAD() array may be too short", class prog_err_id, tag
+// "LSTHD2"). mmhead is the number of elements that may be filled (at most
+// head.size() are), dname its name for the size message of incpar. ishafile:
+// names from the Header Array index; otherwise the first four characters of
+// every named record of the file, a record that cannot be read stopping the run
+// with the read error (read_stop). The unit is rewound at the end. A context
+// that takes the class gives a stop back, and lsthd2 returns at once: nothing
+// counted after the short strings, nhead as far as counted after a read error.
 void lsthd2(std::int32_t unit, bool counto, bool ishafile, std::int32_t mmhead, std::string_view dname,
             std::span<std::string> head, std::int32_t& nhead, termination::status_ref errmes);

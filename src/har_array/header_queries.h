@@ -36,8 +36,12 @@ void hahmdv3(std::int32_t thisunit, std::string_view header, bool findheaderfirs
              termination::status_ref errmes);
 
 // hahmdv3 with 4-byte sizes and total; a double-precision header is reported
-// with the letter "r". Sizes or a total above 2147483647 are cut to
-// 2147483647.
+// with the letter "r". Sizes or a total above 2147483647 are cut to 2147483647.
+// Besides hahmdv3's stops, a total that is negative or larger than the file's
+// size in bytes is reported and stops the run with
+// "E-Header claims more entries than its file holds" (user error, tag
+// "HAHMD7"); a context that takes the class gives it back, and hahmd7 returns
+// with the outputs as found.
 void hahmd7(std::int32_t thisunit, std::string_view header, bool findheaderfirst, bool backspaceatend,
             bool knowtp, char exdatatp1, char& founddatatp1, std::int32_t& numdim,
             std::array<std::int32_t, 15>& dimsz, std::int32_t& totalhere, termination::status_ref errmes);
@@ -72,8 +76,11 @@ void krchmdi8(std::span<const std::int64_t, 15> rqsz, std::int32_t fldim, std::s
 // mismatch writes in output mode "t"
 //   " \\nExpected <word of extp> data but found <word of newtp> data on the file."
 // An extp other than r, i, c, d stops the run ("E-Unexpected EXTP: <letter>",
-// class prog_err_id), as does, when the letters differ, such a newtp ("E-Unexpected
-// NEWTP: <letter>"); the status text is put into errmes first.
+// class prog_err_id, tag "KRCDT2"), as does, when the letters differ, such a
+// newtp ("E-Unexpected NEWTP: <letter>"); the status text is put into errmes
+// first. A context that takes the class gives the stop back, and krcdt2 returns
+// without the mismatch line (dtok unchanged after a bad extp, false after a bad
+// newtp).
 void krcdt2(bool needexact, char extp, char newtp, bool& dtok, termination::status_ref errmes);
 // The exact comparison, for expected letters r, i and c only (another stops
 // the run with "E-Unexpected EXTP: <letter>", class prog_err_id).
@@ -95,8 +102,11 @@ void get1vria(bool usesinglearray, std::int32_t sizesinglearray, std::span<const
               std::span<const std::int32_t> argposarray, float& singlevalue, double& doublevalue,
               std::int32_t& intvalue, termination::status_ref errmes);
 // The same given the 1-based position arrposition in the vector, with 8-byte
-// declared sizes; sizearrays and dimarray have no effect. A position beyond
-// the span given is refused like one beyond the declared size.
+// declared sizes; sizearrays and dimarray have no effect. A position beyond the
+// span given is refused like one beyond the declared size. Tag "GET1VRIAP"; its
+// stops, as for get1vria: "E-Problem with logicals" and "E-ArrPosition error".
+// A context that takes the class gives the stop back, and get1vriap returns
+// with all three outputs 0.
 void get1vriap(bool usesinglearray, std::int64_t sizesinglearray, std::span<const float> singlearray,
                bool usedoublearray, std::int64_t sizedoublearray, std::span<const double> doublearray,
                bool useintarray, std::int64_t sizeintarray, std::span<const std::int32_t> intarray,

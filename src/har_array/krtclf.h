@@ -28,10 +28,15 @@
 // messages "Unable to open old file", "Unable to delete existing version of
 // file", "Unable to open new file", "This is an emtpy file", "This is not a
 // Lahey file" or "This is not a Fujitsu file" (output mode "t"), none of them
-// when silent. Unknown codes stop the run (class prog_err_id); a read that fails or
-// a file that ends inside a record, with errmes as it stands (class end_in_read_err_id), a
-// failed write (write_err_id), a failed rewind (read_err_id) and a record buffer that
-// cannot be allocated (alloc_err_id) stop it too. Tag "KRTCLF".
+// when silent. Unknown codes stop the run (class prog_err_id,
+// "E-Unexpected RDFLTP" or "E-Unexpected WRFLTP", the text put in errmes); a
+// read that fails or a file that ends inside a record, with errmes as it stands
+// (class end_in_read_err_id), a failed write (write_err_id), a failed rewind
+// ("E-Rewind error ", read_err_id, the text put in errmes) and a record buffer
+// that cannot be allocated (alloc_err_id) stop it too. Tag "KRTCLF". A context
+// that takes the class gives the stop back, and krtclf returns with doneok
+// false (nothing opened after an unknown code; after a stop during the copy the
+// partial output deleted).
 //
 // The records are written to a new file of a name of its own next to wrflnm
 // (wrflnm followed by ".part", or ".part2" to ".part9" when that is taken),

@@ -33,12 +33,14 @@
 //   when the texts have length 0); elno(i) argelno(i); rdelad(i) argelad(i);
 //   argeltnamearray(i) argeltnames(i);
 //   with convertstel, stel(o) the o-th element name of the record's stel.
-// Stops (class prog_err_id) when a size of the basic record or the record's
-// totalsizestel exceeds the largest 4-byte integer ("E-HA size larger than
-// MaxIntI4", "E-HA STEL size larger than MaxIntI4"), or when the record holds
-// more element names than mmel (or than stel has entries): tag "ConvToOld",
-// status "BadSize", after storing the names that fit. dname2 (the caller's
-// name for mmel) and errmes are handed on, never written.
+// Stops (class prog_err_id, tag "ConvHASetEltInfoToOldBits") when a size of the
+// basic record or the record's totalsizestel exceeds the largest 4-byte integer
+// ("E-HA size larger than MaxIntI4", "E-HA STEL size larger than MaxIntI4"), or
+// when the record holds more element names than mmel (or than stel has
+// entries): tag "ConvToOld", status "BadSize", after storing the names that
+// fit. A context that takes the class gives the stop back, and the routine
+// returns with the arrays as far as filled. dname2 (the caller's name for mmel)
+// and errmes are handed on, never written.
 void convhaseteltinfotooldbits(const krbas1_procedures::tphabasicinfo& thishabasicinfo,
                                const krbas1_procedures::tphasetandeltinfo& thishasetandeltinfo,
                                std::int32_t mmargold, bool& acdmkn, std::int32_t& acdim, krrun::field_ref csname,
@@ -55,11 +57,15 @@ void convhaseteltinfotooldbits(const krbas1_procedures::tphabasicinfo& thishabas
 // vector's declared size. Fills lname (the long name) and both records; with
 // readse also the older arrays (as convhaseteltinfotooldbits with mmargold 15
 // and the element names converted). The record's stel is replaced.
-// Stops (tag "GRDIVCE"): not exactly one flag (class prog_err_id); no storage for
-// stel (errmes, class alloc_err_id, status number 5014); a header with more values
-// than the vector holds from its start position (class user_err_id, naming the
-// header and both sizes) - nothing is read then. The read itself stops as
-// getv3hace does (a missing header, incompatible types).
+// Stops (tag "GRDIVCE"):
+// "E-Expect exactly one of ReadIntoSingle/Double/IntVec to be true" (class
+// prog_err_id); no storage for stel (errmes, class alloc_err_id, status number
+// 5014); a header with more values than the vector holds from its start
+// position (class user_err_id),
+// "E-Header \"<name>\" has <count> values but the array has room for <room>" -
+// nothing is read then. The read itself stops as getv3hace does (a missing
+// header, incompatible types). A context that takes the class gives a stop of
+// grdivce's own back, and grdivce returns with nothing read (errmes as it was).
 // Arguments (in, out or in-out; size; meaning):
 //   readunit               in      scalar            unit of the Header Array file, open for reading
 //   header                 in      text of 4         header to read

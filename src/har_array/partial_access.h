@@ -113,6 +113,18 @@ void getv3hacess(const read_request& req, const subset_chains& chains, const rea
 
 // The core of every read. dumpv3data must be false (true stops the run:
 // "E-Depracted call with dumpv3"); dumpunit has no effect. Tag "GetV3HACESSD".
+// Its stops, all before anything is read: internal errors
+// "E-Problem with ReadInto logicals" (not exactly one flag),
+// "E-Region sizes outside the 4-byte range",
+// "E-Strings to read longer than in memory",
+// "E-Subset chains longer than their list",
+// "E-Subset number outside the subset arrays",
+// "E-Subset map position outside the map array"; user errors
+// "E-HEADER NOT FOUND", "E-Header larger than the array region" or
+// "E-Header smaller than the array region" (the counts written first) and
+// "E-Array region outside the array" (the positions written first). A context
+// that takes the class gives the stop back, and the read returns with nothing
+// read and errmes as it was.
 void getv3hacessd(const read_request& req, bool dumpv3data, std::int32_t dumpunit, const subset_chains& chains,
                   const read_results& out, termination::status_ref errmes);
 
@@ -121,7 +133,11 @@ void getv3hace(const read_request& req, const read_results& out, termination::st
 
 // Reads into a character array. sizechararray counts strings: chararr must
 // hold at least sizechararray * lenstringsinmemory characters, of which that
-// many are handed on; chararrstpos counts characters. Tag "GETV3CVC".
+// many are handed on; chararrstpos counts characters. Tag "GETV3CVC". A chararr
+// shorter than that stops the run with
+// "E-Character array smaller than its declared size" (internal error); a
+// context that takes the class gives it back, and getv3cvc returns with nothing
+// read. The read stops as getv3hacessd does.
 void getv3cvc(std::int32_t readunit, std::string_view header, const sizes15& dimarray, std::int64_t sizechararray,
               std::int64_t chararrstpos, std::int32_t lenstringsinmemory, std::int32_t charstpos,
               std::int32_t lenstringstoread, const sizes15& stposarray, const sizes15& hmtoreadarray, bool report,

@@ -36,10 +36,13 @@ int further_bytes(std::int64_t v);
 // Writes on wrun the start marker ("s") or the end marker ("e") of value rlen,
 // one byte per write; nextra receives the number of further bytes written, and
 // is -1 when the marker was not written. Another action stops the run with
-// "E-Unexpected ACTION" and a value outside 0 to 2^30 - 1 with "E-Record
-// length out of range" (internal errors, class prog_err_id); a failed write stops
-// the run as a write error (class write_err_id) with the caller's status text, the
-// I/O status and the unit. All under the tag "WR_LSE".
+// "E-Unexpected ACTION" and a value outside 0 to 2^30 - 1 with
+// "E-Record length out of range" (internal errors, class prog_err_id, the text
+// put in errmes); a failed write stops the run as a write error (class
+// write_err_id) with the caller's status text, the I/O status and the unit. All
+// under the tag "WR_LSE". A context that takes the class gives the stop back,
+// and wr_lse returns with nextra -1 (after a failed write, part of the marker
+// may stand on the file).
 void wr_lse(std::int32_t wrun, std::string_view action, std::int32_t rlen, std::int32_t& nextra,
             termination::status_ref errmes);
 

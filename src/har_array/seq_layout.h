@@ -63,9 +63,19 @@ void rd1i1b(std::int32_t unit, std::int32_t dimarr, std::span<std::int32_t> arr,
 
 // The strings of lentor characters of a counted-block array with fill, read
 // from a unit opened for stream access (it reads the record lengths itself).
-// Each string goes into the first lentor characters of an element; the rest
-// of the element keeps its contents. Damaged records stop the run as user
-// errors ("Header Corrupted: ...").
+// Each string goes into the first lentor characters of an element; the rest of
+// the element keeps its contents. Tag "XMRCBD". Its stops, user errors: lentor
+// beyond lenarr, after the sizes, "E-ATTEMPT TO READ TOO MANY CHARACTERS"; an
+// array too small for the total (incpar's message first)
+// "E-Parameter value problem"; damaged records texts that begin
+// "Header Corrupted: " with no "E-" ("Array start too small",
+// "Wrong size for fill string", "record length do not match [1]",
+// "NHERE too small", "NHERE too large", "Non blanks at start",
+// "Records missing", "Different number of entries",
+// "Not enough data in Header"); and "E--END OF FILE DURING READ" (end of file)
+// or "E--READ ERROR" (read error) for a read that fails. A context that takes
+// the class gives the stop back, and xmrcbd returns with the strings read so
+// far.
 void xmrcbd(std::int32_t unit, std::int32_t dimarr, std::string_view dimnam, std::span<char> arr,
             std::int32_t lenarr, std::int32_t arrst, std::int32_t lentor, std::int32_t& total,
             std::string_view filpb, krrun::field_ref tfilpb, termination::status_ref errmes);

@@ -43,8 +43,15 @@ inline constexpr std::int32_t krdt4b_mmline = 512;
 // not, nothing is written and totlin is left as it was.
 // totlin: t sources (out) lines copied; d sources (in) records to copy;
 // "from" actions (out) lines copied.
-// errmes: the caller's status text, with which failures of reading and
-// writing stop the run (read read_err_id, end of file end_in_read_err_id, write write_err_id). Wrong
-// arguments and stored sizes stop the run as internal errors (class prog_err_id).
+// errmes: the caller's status text, with which failures of reading and writing
+// stop the run (read read_err_id, end of file end_in_read_err_id, write
+// write_err_id). Wrong arguments and stored sizes stop the run as internal
+// errors (class prog_err_id, tag "KRDT4B"): "E-Unexpected ACTION: " and the
+// action, "E-MMLINE is too small" (lldaf or a stored line longer than 512),
+// "E-HEADER problem" (header not 4 characters), "E-LLDAF,MAXL problem" and
+// "E-ChLRead is too large" (stored lines longer than the records of drtun),
+// "E-NSRead problem" (fewer lines read than the header holds). A context that
+// takes the class gives the stop back, and krdt4b returns with the lines copied
+// so far (errmes as it was).
 void krdt4b(std::string_view action, std::int32_t drtun, std::int32_t unfun, std::int32_t lldaf,
             std::string_view header, bool& headfd, std::int32_t& totlin, termination::status_ref errmes);

@@ -41,11 +41,14 @@ void rd1c1(std::int32_t unit, std::int32_t dimarr, std::span<char> arr, std::int
 // ---- Long vectors on a direct-access file ----
 // Writes the first totalsizevectortowrite values of singlevector (when
 // writesinglevector) or doublevector (when writedoublevector) as the block
-// at record dirst. Exactly one of the two must be chosen ("E-Error
-// specifying logicals") and the chosen size must equal the length and not
-// exceed the vector ("E-Size error, single case" / "E-Size error, double
-// case"). Failures stop the run as internal errors with the text in errmes;
-// a failed write as a write error.
+// at record dirst. Exactly one of the two must be chosen
+// ("E-Error specifying logicals") and the chosen size must equal the length and
+// not exceed the vector ("E-Size error, single case" /
+// "E-Size error, double case"); records that do not count down to 1 at the end
+// give "E-Expect KREC=1". Failures stop the run as internal errors with the
+// text in errmes (tag "WRVDA"); a failed write as a write error with the status
+// text errmes holds. A context that takes the class gives the stop back, and
+// wrvda returns with the records written so far.
 void wrvda(std::int32_t outunit, std::int64_t dirst, std::int64_t totalsizevectortowrite, bool writesinglevector,
            std::int64_t totalsizesinglevector, std::span<const float> singlevector, bool writedoublevector,
            std::int64_t totalsizedoublevector, std::span<const double> doublevector,
@@ -54,8 +57,18 @@ void wrvda(std::int32_t outunit, std::int64_t dirst, std::int64_t totalsizevecto
 // Reads the block at record dirst into the chosen vector. The stored length
 // must be the wanted one, the records must count down by one, each record's
 // values must start where the previous record's ended (nothing is stored
-// outside positions 1 to the wanted length) and the last must count 1. A
-// failed read stops the run as a read error.
+// outside positions 1 to the wanted length) and the last must count 1. Its
+// stops, internal errors under the tag "RDVDA" with the text in errmes: those
+// of wrvda's choice and sizes ("E-Error specifying logicals",
+// "E-Size error, single case", "E-Size error, double case"),
+// "E-Expect TotalNumHere=TotalSizeVectorToRead" (both counts written first),
+// "E-Expect KREC to decrease by 1",
+// "E-Expect StPos to follow the values before" (both positions written first),
+// "E-Too many numbers on the file", "E-Expect KREC=1 at the end",
+// "E-Expect NumLeft>=0". A failed read, or a record too short for what it
+// claims, stops the run as a read error with the status text errmes holds. A
+// context that takes the class gives the stop back, and rdvda returns with the
+// values read so far.
 void rdvda(std::int32_t readunit, std::int64_t dirst, std::int64_t totalsizevectortoread, bool readsinglevector,
            std::int64_t totalsizesinglevector, std::span<float> singlevector, bool readdoublevector,
            std::int64_t totalsizedoublevector, std::span<double> doublevector, termination::status_ref errmes);

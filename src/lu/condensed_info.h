@@ -25,10 +25,17 @@ namespace lu_ceq {
 // The equation blocks of status "c" (the condensed system) out of the numeq
 // blocks of the model's tables (status eqstat, names eqnam, sizes eqsz,
 // numbers of quantifier sets eqnind with their set numbers eqstn, block
-// after block, labels eqlb) go to the Equations file on lunit, in the
-// run's Equations-file layout. With ignorepostsimsets the set numbers are
-// those among the sets outside the post-sim part (0 for a post-sim set;
-// stpostsim holds the numst sets' flags). Tag "QGWCEI".
+// after block, labels eqlb) go to the Equations file on lunit, in the run's
+// Equations-file layout. With ignorepostsimsets the set numbers are those among
+// the sets outside the post-sim part (0 for a post-sim set; stpostsim holds the
+// numst sets' flags). Tag "QGWCEI". Its stops, all internal errors:
+// "E-Equation tables shorter than NUMEQ", "E-Negative EQNIND",
+// "E-EQSTN shorter than its sets", "E-Expected EQSZ > 0" (a condensed block of
+// negative size), "E-Expected EQSZ = 0" (a block neither condensed nor
+// backsolved of nonzero size), "E-Count problem",
+// "E-Set tables shorter than NUMST", "E-Set number out of range",
+// "E-Unexpected TempNUMEQ2" (no condensed block). A context that takes the
+// class gives each back, and qgwcei returns with nothing written.
 void qgwcei(std::int32_t lunit, std::int32_t numeq, std::span<const char> eqstat,
             std::span<const fixed_text::text<20>> eqnam, std::span<const std::int32_t> eqsz,
             std::span<const std::int32_t> eqnind, std::span<const std::int32_t> eqstn,
@@ -36,7 +43,11 @@ void qgwcei(std::int32_t lunit, std::int32_t numeq, std::span<const char> eqstat
             std::int32_t numst, std::span<const char> stpostsim, termination::status_ref errmes);
 
 // caller "qg" or "qorva"; reads the run's tables (qbqgcom1, mvinc1, qgrun1,
-// qbcddec). Tag "QGWCEQInfo".
+// qbcddec). Tag "QGWCEQInfo". Stops with "E-Unexpected CALLER: " and the
+// caller, "E-Condensed-system tables too short" (internal errors) or
+// "E-Unable to open CEQInfo file" (user error, its unit given back first); a
+// context that takes the class gives it back, and qgwceqinfo returns with no
+// file written.
 void qgwceqinfo(std::string_view caller, termination::status_ref errmes);
 
 }  // namespace lu_ceq

@@ -28,7 +28,17 @@ qgsin1_state& qgsin1();
 // iflag MA28A's status; info MA48's information array (info[0] = INFO(1));
 // calctp "1" one-step, "m" multi-step; licn/namec and lirn/namer the lengths
 // and the users' names of the factor arrays; minicn/minirn MA28A's minimum
-// lengths.
+// lengths. Its stops, tag "LNIFLG": "E-Unexpected WHICHR",
+// "E-Unexpected CALCTP", "E-Unexpected CALLER" (internal errors); after the
+// explanation, the user errors "E-LHS structurally singular" and
+// "E-LHS numerically singular" (qgsin1().lhsing set first), "E-Must increase "
+// with namec, or with namec " and/or " namer (cut to 70 characters),
+// "E--Problem detected in MA28A", "E--Problem detected in MA48C" and
+// "E--Problem detected in MA48A/MA48B". MA48C's refinement that did not
+// converge is no stop: errmes gets
+// "W-Iterative refinement in MA48C did not converge". A context that takes the
+// class (the singular-step context the two singular texts) gives the stop back,
+// and lniflg returns at once.
 void lniflg(std::string_view caller, std::string_view whichr, std::int32_t iflag, std::span<const std::int32_t> info,
             std::string_view calctp, std::int32_t licn, std::string_view namec, std::int32_t lirn,
             std::string_view namer, std::int32_t minicn, std::int32_t minirn, termination::status_ref errmes);

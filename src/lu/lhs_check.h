@@ -29,9 +29,18 @@ inline constexpr std::string_view lhs_row_or_column_empty = "E-One row or column
 // holds the entries colptr(m) .. colptr(m+1)-1 of a and irn (colptr is
 // 1-based, element k-1 holds colptr(k)). On return the kept columns are
 // 1..NENDOG with colptr(NENDOG+1) = nz + 1 and icn(e) the column of entry e.
-// nendco is work room for the largest number of components; drowp the room
-// for row pointers of the listing (NENDOG must not exceed drowp - 1).
-// Tag "LNFLHM".
+// nendco is work room for the largest number of components; drowp the room for
+// row pointers of the listing (NENDOG must not exceed drowp - 1). Tag "LNFLHM".
+// Its stops: internal errors "E-Unexpected CALLER",
+// "E-Column pointers of the LHS out of range",
+// "E-Endogenous component list too short",
+// "E-Endogenous component out of range" and "E-ICN too short"; user errors
+// "E--TYPE: 3  POSITION: 250" (the check code spelled out, NENDOG above
+// drowp-1), "E-One row or column of LHS matrix has no entries" (qgsin1().lhsing set
+// first) and "E-NENDOG does not equal NEQUAT". A context that takes the class
+// (the singular-step context the two texts that name the LHS) gives the stop
+// back, and lnflhm returns at once, a, irn and colptr as far as compacted (nz
+// set once the columns are all kept).
 void lnflhm(std::string_view caller, std::span<const fixed_text::text<15>> vnam, std::span<const std::int32_t> vectle,
             std::int32_t nequat, std::span<const std::int32_t> orendc, std::int32_t mmaxli, std::int32_t torndl,
             std::span<const std::int32_t> orendl, std::span<float> a, std::span<std::int32_t> icn,

@@ -77,6 +77,9 @@ void screen_dense_columns(const std::int32_t* col_to_screen, std::int32_t len_ct
                           std::int32_t mat_size, cols_t& col_row_map, rows_t& row_col_map, std::int32_t& ncol_dense,
                           std::int32_t& nrow_dense, std::int32_t* ip, std::int32_t* iq);
 
+// Eliminates pivot (ipiv, jpiv). A queue of candidate columns with no room
+// left ends the run at once with "E-Queue of candidate columns full", as
+// ma50_flo (and so ma48interface) does: no context gives that stop back.
 void apply_pivot(std::int32_t ipiv, std::int32_t jpiv, rows_t& row_col_map, cols_t& col_row_map,
                  ma50flo_types::ivec_p& fill_in, std::int32_t msize, lu_cost_queue::cost_node* piv_costs,
                  std::int32_t& ncol_dense, std::int32_t& nrow_dense, float eps_col, std::int32_t* ip,

@@ -56,6 +56,14 @@ void ma50a(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t la, flo
            std::int32_t* iw, std::int32_t* ifirst, std::int32_t* lenc, std::int32_t* lastc, std::int32_t* nextc,
            std::int32_t* info, float& rinfo);
 
+// The adapted analysis stops the run (tag "MA50AG", the text put in errmes)
+// with "E-MinMMNZ too large" (user error) when the least store it needs passes
+// the 4-byte range (the terms written first; the state is kept and info(1) is
+// 11), and with the internal errors "E-Unexpected value of HoldInt50A(1)",
+// "E-Reallocation does not solve col problem",
+// "E-Reallocation does not solve row problem" (a resumed call) and
+// "E-Expect IQ(J) positive here". A context that takes the class gives the stop
+// back, and ma50ag returns with info as it then stands.
 // Arguments (in, out or in-out; size; meaning):
 //   m                           in      scalar           rows of the block
 //   n                           in      scalar           columns of the block
@@ -129,6 +137,15 @@ void ma50b(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t job, co
            std::int32_t* irnf, std::int32_t* iptrl, std::int32_t* iptru, float* w, std::int32_t* iw,
            std::int32_t* info, float& rinfo);
 
+// The adapted factorisation stops the run (tag "MA50BG", the text put in
+// errmes) with the user errors "E-Integer overflow calculating MF*NF, pos " and
+// the place (a full part of more than 2^31 entries) and "E-MinMMNZ too large",
+// and with the internal errors "E-Unexpected value of HoldInt50B(1)",
+// "E-Unexpected HoldInt50B(3) value", "E-Expect LFACTExtra > 0",
+// "E-Reallocation does not solve problem" (a resumed call),
+// "E-LFACT too small. Full column case" and
+// "E-LFACT too small. Full column case [JOB=2]". A context that takes the class
+// gives the stop back, and ma50bg returns with info(1) -99.
 // Arguments (in, out or in-out; size; meaning):
 //   m            in      scalar           rows of the block
 //   n            in      scalar           columns of the block

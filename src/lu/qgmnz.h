@@ -72,17 +72,30 @@ void set_size(std::int64_t size);
 
 // (Re)allocates the three arrays: action "p" (must not be allocated yet),
 // "d" (discard, then exactly MMNZ = n1, MMNZ1 = n2, MMNZ2 = n3) or "e"
-// (discard, then trial allocations at 1.2, 1.1, 1.05 times the sizes; the
-// first that succeeds is freed and the arrays settle half-way, at 1.1, 1.05
-// or 1.025 times; exact sizes when all trials fail). eqcoef is filled with
-// -246.123; eqnz is unchanged. n1 > n2 is refused.
+// (discard, then trial allocations at 1.2, 1.1, 1.05 times the sizes; the first
+// that succeeds is freed and the arrays settle half-way, at 1.1, 1.05 or 1.025
+// times; exact sizes when all trials fail). eqcoef is filled with -246.123;
+// eqnz is unchanged. Tag "ALLMNZ2". Stops with "E-Unexpected ACTION" or, for
+// n1 above n2, "E-MMNZ/MMNZ1 problem" (internal errors); with the status text errmes
+// holds for an allocation that fails or a "p" when the arrays exist (allocation
+// error), and for "d" or "e" when they do not (deallocation error). A context
+// that takes the class (the first LU store context the allocation errors) gives
+// the stop back, and allmnz2 returns with the store not allocated (for "p" on
+// an allocated store: as it was).
 void allmnz2(std::string_view action, std::int32_t n1, std::int32_t n2, std::int32_t n3, termination::status_ref errmes);
 // allmnz2 with MMNZ2 = MMNZ1.
 void allmnz(std::string_view action, std::int32_t n1, std::int32_t n2, termination::status_ref errmes);
 
-// Per-thread buffers (threadnum 1..4; 0 does nothing; above 4 refused):
-// "p" allocates at newsize with count 0; "d" enlarges keeping the first eqnz
-// entries.
+// Per-thread buffers (threadnum 1..4; 0 does nothing; above 4 refused): "p"
+// allocates at newsize with count 0; "d" enlarges keeping the first eqnz
+// entries. all1eqnzth stops with "E-Unexpected ThreadNum" or
+// "E-Unexpected ACTION: " and the action (internal errors, tag "ALL1EQNZTH"),
+// and with the status text errmes holds when an allocation fails or "d" would
+// shrink below eqnz (allocation error) or finds the buffer not allocated
+// (deallocation error); dall1eqnzth stops with "E-Unexpected ThreadNum"
+// (internal error, tag "DALL1EQNZTH") or, for a buffer not allocated, with
+// errmes's text (deallocation error). A context that takes the class gives the
+// stop back, and the routine returns with the buffer's recorded size unchanged.
 void all1eqnzth(std::string_view action, std::int32_t threadnum, std::int32_t newsize, termination::status_ref errmes);
 // "p" for threads 1 .. numthreads - 1.
 void alleqnzth(std::int32_t numthreads, std::int32_t newsize, termination::status_ref errmes);
@@ -93,11 +106,30 @@ void dalleqnzth(std::int32_t numthreads, termination::status_ref errmes);
 // to at least NEWMINVALUE entries, keeping every entry (new value entries
 // hold -123.123). Trial lengths follow the run's growth rate ("slow",
 // "medium", "fast", "veryfast"). REALLOCNOTDONE comes back true when, for the
-// caller "ma48ag", compression was switched on instead and nothing changed.
+// caller "ma48ag", compression was switched on instead and nothing changed. Tag
+// "QGSVRAMNZ". Its stops, internal errors: "E-Unexpected DOWHICH: " and the
+// word, "E-Negative NewMinValue" (not in 1 .. the 4-byte limit),
+// "E-NewMinValue not bigger than TESTVAL",
+// "E-Expect integer from max int call",
+// "E-Unexpected value of IncreaseMMNZRateMA48: " and the rate,
+// "E-Bad TryValue", and "E-NHERE1,CoefDimOrig problem",
+// "E-NHERE2,RowDimOrig problem", "E-NHERE3,ColDimOrig problem" (fewer entries
+// read back than were saved); the user error "E-Unable to open work file" (the
+// scratch file); and, when no length can be had, the status text errmes holds
+// (allocation error). A context that takes the class gives the stop back, and
+// qgsvramnz returns at once: after the scratch file is written, the arrays
+// being grown may then be freed or only partly restored.
 void qgsvramnz(std::string_view caller, std::string_view dowhich, bool trymore, std::int64_t newminvalue,
                bool& reallocnotdone, termination::status_ref errmes);
 
-// Makes eqcol exactly newvalue long, keeping its first newvalue entries.
+// Makes eqcol exactly newvalue long, keeping its first newvalue entries. Tag
+// "QGSVRAEQCOL". Stops with "E-NewValue,DimOrig problem" (newvalue negative or
+// above the length) or "E-NHERE,NewValue problem" (fewer entries read back),
+// internal errors; with "E-Unable to open work file" (user error, tag
+// "QGSVRAMNZ") when the scratch file cannot be opened; and with errmes's text
+// when the new eqcol cannot be had (allocation error). A context that takes the
+// class gives the stop back, and qgsvraeqcol returns at once (eqcol then
+// possibly freed).
 void qgsvraeqcol(std::int32_t newvalue, termination::status_ref errmes);
 
 }  // namespace qgmnz

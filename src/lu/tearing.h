@@ -78,16 +78,19 @@ struct tear_result {
 };
 
 // The tear case's marks, the reordering, its checks and the report (tag
-// "QGTearCVE"). Returns true when the permuted system is in SBBD form; after
-// a stop that returns (an error-handling context) it returns false. An
-// equation indexed outside the tear set is no error: the status text gets
-// "W-Last set argument not subset of TearSet [ceq]" and the walk goes on.
-// Its stops, all internal errors: "E-TearSetNo not found", "E-CVCNCP too
-// short", "E-Last set argument not subset of TearSet [cvc]",
+// "QGTearCVE"). Returns true when the permuted system is in SBBD form; after a
+// stop that returns (an error-handling context) it returns false. An equation
+// indexed outside the tear set is no error: the status text gets
+// "W-Last set argument not subset of TearSet [ceq]" and the walk goes on. Its
+// stops: the user errors "E-Unexpected Tear-Case: " followed by the case, and
+// the status text of a failed look-up of the tear set's or qxs's name; the
+// internal errors "E-TearSetNo not found", "E-CVCNCP too short",
+// "E-Last set argument not subset of TearSet [cvc]",
 // "E-NumRowSkip/NewRowPos problem", "E-NumColSkip/newColPos problem [2]",
 // "E-CEQPerm is not a permutation", "E-CVCPerm is not a permutation",
-// "E-Stored row or column outside the LHS", "E-Not SBBD form"; a context
-// that takes internal errors gives each back.
+// "E-Stored row or column outside the LHS", "E-Not SBBD form". A context that
+// takes the class (the singular-step context the text that names the LHS) gives
+// each back.
 bool tear(std::string_view tearcase, const tear_inputs& in, tear_result& out, termination::status_ref errmes);
 
 }  // namespace lu_tear
@@ -102,8 +105,13 @@ namespace lu_tear {
 // pass): the case from "tear-case = <case> ;" of the stored Command file cm, the
 // model tables, the nonzero store and the step's record (the left-hand-side
 // column of every endogenous column, the first right-hand side), then the
-// output files. Rows and columns
-// of a misplaced entry are named by number. Tag "QGTearCVE".
+// output files. Rows and columns of a misplaced entry are named by number. Tag
+// "QGTearCVE". Stops with
+// "E-Expect \"tear-case = <TearCase> ;\" in Command file" (user error) when the
+// statement is missing and "E-Right-hand side shorter than TOTROW" (internal
+// error), besides the stops of tear() and of the output files; a context that
+// takes the class gives the stop back, and qgtearcve returns with no output
+// files written.
 void qgtearcve(const step_data::step_columns& step, const krcm::cmf_store& cm, termination::status_ref errmes);
 
 }  // namespace lu_tear

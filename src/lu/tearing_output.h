@@ -54,9 +54,16 @@ std::string tear_file_stem(std::string_view slnfil, termination::status_ref errm
 std::string sbbd_record(std::span<const std::int32_t> items);
 std::string sbbd_record(std::span<const float> items);
 
-// Writes both files; t's copies are sorted by permuted row on the way
-// (rowptr, eqcolcopy, eqcoefcopy; eqrowcopy rebuilt) and permutedrhs set.
-// Tag "QGTearCVE".
+// Writes both files; t's copies are sorted by permuted row on the way (rowptr,
+// eqcolcopy, eqcoefcopy; eqrowcopy rebuilt) and permutedrhs set. Tag
+// "QGTearCVE". Its stops: "E-Unable to open LHS file" and
+// "E-Unable to open SBBD file" (internal errors, the unit given back first),
+// "E-Unable to open CND Work file" (user error, likewise),
+// "E-KCVC/KBVC problem" (internal error: the counts of condensed variables
+// among those with results differ from the tables'), and a failed line of the
+// SBBD file with the status text errmes holds (write error, no line written
+// after it). A context that takes the class gives the stop back, and
+// write_tear_files returns with the files as far as written.
 void write_tear_files(tear_result& t, const output_inputs& in, termination::status_ref errmes);
 
 }  // namespace lu_tear

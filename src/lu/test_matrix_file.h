@@ -17,11 +17,15 @@
 
 namespace ma50flo_methods {
 
-// Reads the file (by default "mat.dat") and fills both structures, which
-// must be in their initial state. A record that cannot be read stops the run
-// with the read error; a file whose sizes, row numbers or column starts do
-// not fit together stops it with "E-Test matrix file damaged" (a user error).
-// Tag "PARSE_MATRIX".
+// Reads the file (by default "mat.dat") and fills both structures, which must
+// be in their initial state. A file that cannot be opened stops the run with
+// "E-Unable to open test matrix file " and its path (a user error); a record
+// that cannot be read stops it with the read error (the status text errmes
+// holds); a file whose sizes, row numbers or column starts do not fit together
+// stops it with "E-Test matrix file damaged" (a user error). Tag
+// "PARSE_MATRIX". A context that takes the class gives the stop back, and
+// parse_matrix returns with the file closed and the structures untouched (m, n
+// and ne read so far).
 void parse_matrix(std::vector<ma50flo_types::rowvec_p>& row_col_map,
                   std::vector<ma50flo_types::ivec_p>& col_row_map, std::int32_t& m, std::int32_t& n,
                   std::int32_t& ne, termination::status_ref errmes, std::string_view path = "mat.dat");

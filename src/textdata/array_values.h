@@ -16,7 +16,16 @@
 // from actun (0 the terminal) into exactly one target array. Strings are read
 // one a line into slots of lenstringsinmemory characters of chararray,
 // characters charstpos .. charstpos+lenstringstoread-1 of each. doneok true
-// when every value was read. Tag "RDRICVTX".
+// when every value was read. Tag "RDRICVTX". Its stops, internal errors: for
+// strings "E-MaxStringLength is too small" (more than 4096 characters),
+// "E-When reading strings, DFTOPT cannot be \"sso\"" and
+// "E-Bad string length integers"; "E-Unexpected RDSZ(2..)" (a one-dimensional
+// read from a file with later sizes not 1, RDSZ(2) written first),
+// "E-Bad value of data format option DFTOPT on file: " and the layout,
+// "E-Not implemented for RDDIM>10 [1]" ("col") or
+// "E-Not implemented for RDDIM>10 [2]"; besides those of the readers of each
+// type (krinca below). A context that takes the class gives the stop back, and
+// rdricvtx returns with doneok false and the values read so far.
 // Arguments (in, out or in-out; size; meaning):
 //   actun                in      scalar               unit of the text file, after the array's line (0: the terminal)
 //   dftopt               in      text                 layout "row", "col" or "sso"
@@ -47,15 +56,24 @@ void rdricvtx(std::int32_t actun, std::string_view dftopt, const std::array<std:
               std::int32_t lenstringsinmemory, std::int32_t charstpos, std::int32_t lenstringstoread, bool& doneok,
               termination::status_ref errmes, std::span<char> chararray);
 
-// Reads number strings, one a line, into slots st, st+jump, ... of
-// stringarray (maxnumstrings slots). style must be "kr". Tag "KRINCA".
+// Reads number strings, one a line, into slots st, st+jump, ... of stringarray
+// (maxnumstrings slots). style must be "kr". Tag "KRINCA". Stops (internal
+// errors) with "E-Unexpected STYLE: " and the style,
+// "E-Bad string length integers" (the characters read not within a slot) and
+// "E-Not room to read strings" (a slot beyond the array); a context that takes
+// the class gives the stop back, and krinca returns with doneok false (after a
+// bad style: as it stood) and the strings read so far.
 void krinca(std::int32_t readun, std::string_view style, std::int64_t maxnumstrings, std::int64_t st,
             std::int64_t number, std::int64_t jump, std::int32_t lenstringsinmemory, std::int32_t charstpos,
             std::int32_t lenstringstoread, bool& doneok, termination::status_ref errmes,
             std::span<char> stringarray);
 
 // The single-precision form for up to 7 dimensions, into work from position
-// workst on (dwork its declared length). Tag "R7RVTX".
+// workst on (dwork its declared length). Tag "R7RVTX". Stops (internal errors)
+// with "E-Unexpected RDSZ(2..7)" (a one-dimensional read from a file with later
+// sizes not 1) and "E- Bad value of data format option DFTOPT on file" (a
+// layout other than "row", "col" or "sso"); a context that takes the class
+// gives the stop back, and r7rvtx returns with doneok false and nothing read.
 void r7rvtx(std::int32_t actun, std::string_view dftopt, const std::array<std::int32_t, 7>& rdsz, std::int32_t rddim,
             std::span<float> work, std::int32_t dwork, std::int32_t workst, bool& doneok,
             termination::status_ref errmes);

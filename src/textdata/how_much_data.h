@@ -111,11 +111,11 @@ void txhmdf(std::int32_t actun, std::array<std::int32_t, 15>& dimsz, std::int32_
             std::int32_t mdstnm, std::int32_t ndstnm, const krdup1::name_list& dsstnm, krrun::field_ref csname,
             std::array<std::int32_t, 15>& arg, std::array<std::string, 15>& arge, termination::status_ref errmes);
 
-// Sizes and type only; a missing or bad line stops the run ("E-Error reading
-// how much data is on text file", class user_err_id, tag "TXHMD2"), after
-// txhmdf2's own stop for a bad line in non-recovery mode. A context that
-// takes user errors gives it back; txhmd2 then returns with the text in
-// errmes.
+// Sizes and type only; a missing or bad line stops the run
+// ("E-Error reading how much data is on text file", class user_err_id, tag
+// "TXHMD2"), after txhmdf2's own stop for a bad line in non-recovery mode. A
+// context that takes user errors gives it back; txhmd2 then returns with the
+// text in errmes.
 void txhmd2(std::int32_t flun, bool knowtp, char& dattp, std::int32_t& numdim, std::array<std::int32_t, 15>& dimsz,
             termination::status_ref errmes);
 
@@ -139,11 +139,11 @@ struct transfer_plan {
 // solution-style comments; wras the "Showing this as an array" comment;
 // usesei a caller that labels values; lengthstringsonfile the string length
 // written ("w"). doneok false when the transfer cannot go on. Tag "TXPHMD2".
-// Its own stops, all internal errors: "E-Unexpected ACTTP", "E-Unexpected
-// RQDTP", "E-Unexpected KNOWSZ" (sizes unknown for writing or the terminal),
-// "E-Unexpected DFTOPT" (an order other than "row", "col", "sso" or "sse"
-// for writing); reading stops as txhmdf2 does. A context that takes internal
-// errors gives them back, and txphmd2 returns at once with the text in
+// Its own stops, all internal errors: "E-Unexpected ACTTP",
+// "E-Unexpected RQDTP", "E-Unexpected KNOWSZ" (sizes unknown for writing or the
+// terminal), "E-Unexpected DFTOPT" (an order other than "row", "col", "sso" or
+// "sse" for writing); reading stops as txhmdf2 does. A context that takes
+// internal errors gives them back, and txphmd2 returns at once with the text in
 // errmes.
 void txphmd2(std::string_view acttp, std::int32_t actun, char rqdtp, bool knowsz, bool fixdim,
              std::string& dftopt, std::string_view datsep, bool solnfl, bool wras,

@@ -21,7 +21,14 @@
 // names are joined by sep, each between double quotes when addquo is true; a
 // variable of two or more arguments gets "(...)" around its elements, one of a
 // single argument "(" and ")" around the element, one without arguments its
-// name alone. A vcno outside 1..numvc stops the run ("E-VCNO out of range").
+// name alone. A vcno outside 1..numvc stops the run ("E-VCNO out of range",
+// internal error, tag "KRCTA2", the text put in errmes). Its other stops:
+// "E-Table position out of range" (a table entry beyond what the caller passes,
+// tag "KRCTA2"), "E-NARG too big", "E-Cannot divide by DIV here",
+// "E-CMPNO too big" and "E-Argument out of range" (as krcnta gives them, tag
+// "KRCNTA"), all internal errors, and "E-CHAR too short" (user error, tag
+// "KRATC2") when the label is too long. A context that takes the class gives
+// the stop back, and krcta2 returns with char_ and lchar unchanged.
 void krcta2(std::int32_t vcno, std::int32_t cmpno, std::int32_t mmnvc, std::int32_t numvc,
             const krdup1::name_list& vcnam, std::span<const std::int32_t> vcnind,
             std::int32_t dvcstn, std::span<const std::int32_t> vcstn, std::int32_t mmnst,

@@ -27,11 +27,16 @@ inline constexpr std::int32_t mmread = 510;
 // by the free-form list read below; on an unformatted file one record holds
 // them in binary form.
 //
-// A wrong line is shown with "?" under the fault. In non-recovery mode the
-// run stops (class inp_non_recov_err_id); otherwise a file read returns doneok false and a
-// terminal read asks for all the numbers again. doneok is true when all
-// values were read. Misuse (array choice, style, positions, sizes) stops the
-// run as an internal error.
+// A wrong line is shown with "?" under the fault. In non-recovery mode the run
+// stops (class inp_non_recov_err_id, with the status text errmes holds; so does
+// a failed read of a file line); otherwise a file read returns doneok false and
+// a terminal read asks for all the numbers again. doneok is true when all
+// values were read. Misuse stops the run as an internal error (tag "KRINRDIA"):
+// "E-Problem with logicals" (not exactly one array), "E-Bad terminal STYLE"
+// ("ft" with readun 0), "E-Unexpected STYLE", "E-ST/NUMBER/JUMP problem",
+// "E-Dim<Single, Double or Int>Array problem" (the last element beyond the
+// array, the positions written first). A context that takes the class gives the
+// stop back, and krinrdia returns with doneok false.
 void krinrdia(std::int32_t readun, std::string_view style, bool usesinglearray,
               std::int64_t dimsinglearray, std::span<float> singlearray, bool usedoublearray,
               std::int64_t dimdoublearray, std::span<double> doublearray, bool useintarray,

@@ -16,7 +16,13 @@
 
 // The set tables of the labels: sets numbered from 1 (set s is entry s-1 of
 // stelst and elad); elad is the 1-based position in stel of the set's first
-// element name; stelst "k" when the set's element names are known.
+// element name; stelst "k" when the set's element names are known. Stops
+// (internal errors, tag "KROARDIE", the text put in errmes) with
+// "E-Problem with logicals" (not exactly one array), "E-Bad SETNO" (a negative
+// set number with addlab) and "E-Bounds problem, " followed by
+// "SingleArray case", "DoubleArray case" or "IntArray case" (the slice outside
+// the array, its ends written first); a context that takes the class gives the
+// stop back, and kroardie returns with nothing written.
 // Arguments (in, out or in-out; size; meaning):
 //   act             in      text                     "t" terminal, "f" file, "b" both, "u" file when unit is not 0
 //   unit            in      scalar                   file unit for "f", "b" and "u"

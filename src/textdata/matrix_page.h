@@ -51,10 +51,12 @@ struct chknpg_args {
   std::string chhead;                               // element-name line under the headings
 };
 
-// The page check made before each printed row and once more at the end
-// (newpge 2). Stops the run (tag "CHKNPG", class prog_err_id) with "E-Invalid format
-// mix with last column" or "E-Invalid format mix" when no heading template
-// fits the totals code and block.
+// The page check made before each printed row and once more at the end (newpge
+// 2). Stops the run (tag "CHKNPG", class prog_err_id, the text put in errmes)
+// with "E-Invalid format mix with last column" or "E-Invalid format mix" when
+// no heading template fits the totals code and block; a context that takes the
+// class gives the stop back, and chknpg returns with the page begun but no
+// column headings printed.
 void chknpg(chknpg_args& a, termination::status_ref errmes);
 
 // Writes one row of a printed matrix, mode "u" to lout: rowst (its whole
@@ -62,9 +64,12 @@ void chknpg(chknpg_args& a, termination::status_ref errmes);
 // ("i") right-justified in valwid characters and one blank; reals in Fw.ndec,
 // or Gw.ndec when they are at least 10**(valwid-ndec-1)-1, at most a tenth of
 // that negated, or of magnitude at most 30/that; an exact zero is marked by
-// "*". Stops the run (tag "WR2D1R") on "E-VALWID problem", "E-Unexpected
-// DTYPE: ", "E-Expect 0", "E-Expect blank", "E-TMPLIN too short" (class prog_err_id)
-// and "E-INTERNAL WRITE ERROR" (class int_write_err_id).
+// "*". Stops the run (tag "WR2D1R", the text put in errmes) on
+// "E-VALWID problem", "E-Unexpected DTYPE: " and the type, "E-NVAL problem"
+// (more values than the array passed), "E-Expect 0", "E-Expect blank",
+// "E-TMPLIN too short" (class prog_err_id) and "E-INTERNAL WRITE ERROR" (class
+// int_write_err_id). A context that takes the class gives the stop back, and
+// wr2d1r returns with the row not written.
 void wr2d1r(std::string_view dtype, std::int32_t lout, std::int32_t ndec, std::int32_t valwid,
             std::string_view rowst, std::int32_t mmval, std::span<const float> rval,
             std::span<const std::int32_t> ival, std::span<const double> dval, std::int32_t nval,

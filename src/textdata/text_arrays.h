@@ -85,9 +85,10 @@ struct subset_maps {
 //                       four arrays), "E - bad call to RWRICTX" (an order not
 //                       allowed for writing, or a spreadsheet order to the
 //                       terminal), "E-Unexpected ACTTP", "E-Start pos error",
-//                       "E-Not implemented for CSDIM>10" ("[1]" writing),
-//                       "E-Not implemented for RQDIM>10 [2]", "E-Expect
-//                       ORSZ=1", "E-Expect ORST=1"
+//                       "E-Not implemented for CSDIM>10" (reading),
+//                       "E-Not implemented for CSDIM>10 [1]" (writing),
+//                       "E-Not implemented for RQDIM>10 [2]",
+//                       "E-Expect ORSZ=1", "E-Expect ORST=1"
 //   user error          the status of the size check of the array's
 //                       dimensions (krcmultarr)
 //   allocation failure  no memory for the block's positions or its work copy
@@ -96,21 +97,24 @@ struct subset_maps {
 // text in errmes and doneok as it stood.
 void rwrictx(textdata::text_array& a, bool readwritedirectly, bool& doneok, termination::status_ref errmes);
 
-// The front end with subset maps. Tag "RWRICTXSS". Its own stops: "E-Problem
-// with logicals", "E-Not implemented (read char strings when USESSMAP is
-// true)" (internal errors), no memory for its work vectors (allocation
-// failure), and a block that rwrictx could not transfer, "E-Stop because of
-// RWRICTX error [1]" on reading, "E-Stop because of RWRITX error [2]" on
-// writing (user errors). A context that takes the class gives each back, and
-// rwrictxss returns with the text in errmes.
+// The front end with subset maps. Tag "RWRICTXSS". Its own stops:
+// "E-Problem with logicals",
+// "E-Not implemented (read char strings when USESSMAP is true)" (internal
+// errors), no memory for its work vectors (allocation failure, with the status
+// text errmes holds), and a block that rwrictx could not transfer,
+// "E-Stop because of RWRICTX error [1]" on reading,
+// "E-Stop because of RWRITX error [2]" on writing (user errors). A context that
+// takes the class gives each back, and rwrictxss returns with the text in
+// errmes.
 void rwrictxss(textdata::text_array& a, const textdata::subset_maps& maps, bool& doneok,
                termination::status_ref errmes);
 
 // Writes one string line: the string blank-padded to the file length, "!"
-// and its element label. Tag "WrOneString". Stops with "E-Expect
-// SkipPosCharArray at least 0" or "E-SizeStringCharArray problem" (internal
-// errors) for positions outside the strings; a context that takes internal
-// errors gives them back, and wronestring returns having written nothing.
+// and its element label. Tag "WrOneString". Stops with
+// "E-Expect SkipPosCharArray at least 0" or "E-SizeStringCharArray problem"
+// (internal errors) for positions outside the strings; a context that takes
+// internal errors gives them back, and wronestring returns having written
+// nothing.
 void wronestring(std::int32_t actun, std::int64_t thisstringnumber, std::span<const char> stringchararray,
                  std::int32_t charstpos, std::int32_t lenstringsinmemory, std::int32_t lenstringstoreadorwrite,
                  std::int32_t csdim, const std::array<std::int64_t, 15>& thisargposarray,
@@ -119,10 +123,10 @@ void wronestring(std::int32_t actun, std::int64_t thisstringnumber, std::span<co
 
 // The heading comment of the matrix at the current elements meln (matrix
 // dimensions rqmap(1), rqmap(2)); with usesei csexp receives the coefficient
-// expression (its length in lcsexp). Tag "TXSMHD". Stops with "E-Line too
-// long" or "E-CSEXP too short" (internal errors); a context that takes
-// internal errors gives them back, and txsmhd returns with the text in
-// errmes.
+// expression (its length in lcsexp). Tag "TXSMHD". Stops with "E-Line too long"
+// (the heading comment longer than 70 characters) or "E-CSEXP too short"
+// (internal errors); a context that takes internal errors gives them back, and
+// txsmhd returns with the text in errmes.
 void txsmhd(bool dowrite, std::int32_t actun, std::int32_t csdim, bool usesei, std::string_view csname, char sep,
             const std::array<std::int32_t, 15>& stn, std::array<std::int64_t, 15>& meln,
             const std::array<std::int32_t, 15>& rqmap, const std::array<std::int32_t, 15>& rqsz,

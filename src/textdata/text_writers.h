@@ -36,8 +36,9 @@ void txwcar(std::int32_t unit, const krdup1::name_list& arr, std::int32_t dimarr
 // tables are numbered from 1. Tag "WRMPTX". Its stops, all internal errors:
 // "E-Unexpected WRTP" for another kind, "E-Unexpected CODESK for WRTP c"
 // (names asked for a codomain set whose names are not known), and a negative
-// integer of the map ("E-At line __LINE__: Negative integer not allowed in
-// krpitc", tag "KRPITC"). A context that takes internal errors gives them
+// integer of the map
+// ("E-At line __LINE__: Negative integer not allowed in krpitc", tag "KRPITC",
+// the text put in errmes). A context that takes internal errors gives them
 // back, and wrmptx returns with the lines before written.
 void wrmptx(char wrtp, std::int32_t outun, std::string_view mapnam, std::int32_t dmapi,
             std::span<const std::int32_t> mapint, std::int32_t mapisk, std::int32_t domstn, std::int32_t codstn,

@@ -67,14 +67,15 @@ struct wrrimt_args {
   }
 };
 
-// Prints the section. Errors stop the run with tag "WRRIMT"; "E-Matrix
-// headers too short" and "E-Too many matrix headers already defined" (class
-// user_err_id) are also left in result. A failing submatrix ends the printout with
-// the error-return trace; a "finish" answer at a page break ends it quietly.
-// The other stops are internal errors: "E-NHERE problem", "E-Expect DimArray
-// to be at least 0", "E-Expect HMToWRiteArray to be at least 0", "E-Expect
-// StposArray to be at least 1", "E-Endpos/DimArray problem", "E-Not
-// implemented for ACTDIM>12", "E-MDO(1) error"; and wr2dmt's. A context that
-// takes the class gives each back, and wrrimt returns with the text in
+// Prints the section. Errors stop the run with tag "WRRIMT";
+// "E-Matrix headers too short" and "E-Too many matrix headers already defined"
+// (class user_err_id) are also left in result. A failing submatrix ends the
+// printout with the error-return trace; a "finish" answer at a page break ends
+// it quietly. The other stops are internal errors: "E-NHERE problem",
+// "E-Expect DimArray to be at least 0",
+// "E-Expect HMToWRiteArray to be at least 0",
+// "E-Expect StposArray to be at least 1", "E-Endpos/DimArray problem",
+// "E-Not implemented for ACTDIM>12", "E-MDO(1) error"; and wr2dmt's. A context
+// that takes the class gives each back, and wrrimt returns with the text in
 // errmes.
 void wrrimt(wrrimt_args& a, termination::status_ref errmes);
