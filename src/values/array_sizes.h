@@ -22,10 +22,10 @@ namespace array_sizes {
 // argument order, read from the model tables without checks.
 std::vector<std::int32_t> argument_sets(bool cs, std::int32_t number);
 
-// Number of values (8-byte): the product of the current argument set sizes;
-// a text coefficient counts characters. Tag "QGCVSIZI8". A bad kind or number or a negative set size stops
-// the run with "E - csno out of range", "E - vcno out of range", "E-bad csvctp (cs/vc)" or "E-Set size should
-// not be negative" (internal errors); given back by a context that takes the class, it returns 0.
+// Number of values (8-byte): the product of the current argument set sizes; a text coefficient counts characters. Tag
+// "QGCVSIZI8". A bad kind or number or a negative set size stops the run with "E - csno out of range",
+// "E - vcno out of range", "E-bad csvctp (cs/vc)" or "E-Set size should not be negative" (internal errors); given back
+// by a context that takes the class, it returns 0.
 std::int64_t qgcvsizi8(std::string_view kind, std::int32_t number, termination::status_ref errmes);
 
 // The same in 4-byte arithmetic, with the 4-byte limit checked by qgtarsz.
