@@ -52,17 +52,16 @@ void qgcfn(std::int32_t arg1, std::int32_t arg2, termination::status_ref errmes)
 // newfil for reading (type "r") or for writing after its last record ("w");
 // newfm "h" Header Array, "t" text (recl must then be 0). Records the state
 // letters in afs column fsno. Stops, tag "QGCOFL": "E-Unexpected type:
-// <type>", "E-Unexpected form: <form>", "E-Expect RECL=0", "E-ACREC differs
-// from RECL" (internal errors); "E-New file not opened" (user error). A
-// context that takes the class gives each back, and qgcofl returns with
-// lfnop as it then stands.
+// <type>", "E-Unexpected form: <form>", "E-Expect RECL=0", "E-ACREC differs from RECL" (internal errors); "E-New file
+// not opened" (user error). A context that takes the class gives each back, and qgcofl returns with lfnop as it then
+// stands. A file for writing whose end cannot be reached does not stop the run: errmes is set to "E-Could not go to
+// end of file" and qgcofl returns with the file open and recorded.
 void qgcofl(std::string_view newfil, std::int32_t unit, std::int32_t& lfnop, char lffop, char type, char newfm,
             std::int32_t newfno, std::int32_t fsno, std::int32_t recl, termination::status_ref errmes);
 
 // Record lengths of logical files from the READs of the spreadsheet layouts.
-// A READ of a logical file out of range stops the run with "E-FLNO out of
-// range" (internal error, tag "QGRLUT"), which a context that takes internal
-// errors gives back.
+// A READ of a logical file out of range stops the run with "E-FLNO out of range" (internal error, tag "QGRLUT"),
+// which a context that takes internal errors gives back.
 void qgrlut(termination::status_ref errmes);
 
 // What the opening of the data files takes (and suifil, which it names).
