@@ -29,8 +29,9 @@ namespace set_statements {
 // "E-Unexpected STTP combination in Set Equality case", "E-ELPOS problem", "E-Unexpected SZCN",
 // "E-Size and Max size expected equal", "E-Expect DoneOK true [1]", "E-Expect stelstUnknown",
 // "E-Expect Non-Intertemporal sets", "E-SSZ(SETNO) problem", "E-ISTEM too long", "E-Expect SETCND",
-// "E-Unexpected IEIN value for ranked set", "E-Unexpected ISTEM value for Set Ranked:" followed by the value. A context
-// that takes the class gives each back, and qgst returns with the set as far as it got.
+// "E-Unexpected IEIN value for ranked set", "E-Unexpected ISTEM value for Set Ranked:" followed by the value; and,
+// without "E-" in front, "nread /= n1" (user error) and "mmel < elpos+i", "mmel < stnew+k1-1" (internal errors). A
+// context that takes the class gives each back, and qgst returns with the set as far as it got.
 void qgst(std::string_view caller, std::int32_t igno, bool sertab, termination::status_ref errmes);
 
 // Grows the table named dname ("MMEL": the element-name table, curval its

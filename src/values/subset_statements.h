@@ -49,8 +49,9 @@ void qgssen(std::int32_t rdfno, std::int32_t& lfnord, std::int32_t rdfsno, std::
             termination::status_ref errmes);
 void qgnssbf(std::int32_t igno, std::int32_t& numssbefore, termination::status_ref errmes);
 // Carries out the complement SUBSET statement igno. Stops with "E-Unexpected IGTP: " followed by the
-// statement's type, "E-STISIN/CN/EN problem" or "E-Not subset" (internal errors, tag "QGSSC"); a context that
-// takes the class gives it back, and qgssc returns with the map not placed.
+// statement's type, "E-STISIN/CN/EN problem" or "E-Not subset" (internal errors, tag "QGSSC"), or with
+// "ssz(litstn) /= nfound" (user error, the complement's size not the small set's; no "E-" in front); a context that
+// takes the class gives it back, and qgssc returns with the map as far as it was written.
 void qgssc(std::int32_t igno, termination::status_ref errmes);
 // Grows the map storage (dname "DSSMP", curval its length) to at least minsiz. Stops with "E-Unexpected DNAME '"
 // followed by dname and "'", or "E-curval/DSSMP problem" (internal errors, tag "QGINCPI8"); a context that takes the
