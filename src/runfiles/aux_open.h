@@ -63,7 +63,7 @@ void qgcaxd(std::string_view caller, std::string_view datexs, krrun::field_ref d
 // Reports the model description and Stored-input files and builds the informative program line (70 characters). Stops,
 // tag "QGIPNV": "E-Unexpected CALLER: " followed by caller (internal error), "Did not find TSFN on file" (user error, a
 // damaged Table file; the text has no "E-" in front). A context that takes the class gives each back, and qgipnv
-// returns with informativeprognv unset and error handling left switched off.
+// returns with informativeprognv unset and the Header Array echo left off.
 void qgipnv(std::string_view caller, std::string_view prognv, std::int32_t axtun, krrun::field_ref informativeprognv,
             termination::status_ref errmes);
 // The short form of the program's name-and-version line. A caller other than "qg" or "mv" stops the run with
