@@ -30,19 +30,18 @@ struct cp_definition {
   bool isub = false;
 };
 
-// Splits cpchar and reads a bound of kind "s" as a real. A bound that does
-// not read ("E-Error converting LB to real", "... UB ...") or a kind other
-// than "s" or "a" ("E-Unexpected CPLBT0 " / "E-Unexpected CPUBT0 " and the
-// character) stops the run (tag "QGCPSC", class 15300). Positions the type
-// does not use are not read.
+// Splits cpchar and reads a bound of kind "s" as a real. A bound that does not read ("E-Error converting LB to real",
+// "E-Error converting UB to real") or a kind other than "s" or "a" ("E-Unexpected CPLBT0 " / "E-Unexpected CPUBT0 "
+// followed by the character) stops the run (tag "QGCPSC", internal error); a context that takes the class gives it
+// back, and decode_definition returns the definition as far as it was read (the upper bound not read after a stop at
+// the lower). Positions the type does not use are not read.
 cp_definition decode_definition(std::string_view cpchar, termination::status_ref errmes);
 
-// The closure check of the first step of the approximate run: the
-// components of the complementarity variable that the complementarity covers
-// (columns colbfc(cpvcvn) + cmpwk1(k)) and all components of the expression
-// variable must be endogenous, and no component of the dummy variable may be
-// shocked. Every finding is written; any finding stops the run with
-// "E-Problem with closure/shocks and complementarities" (class 15500).
+// The closure check of the first step of the approximate run: the components of the complementarity variable that the
+// complementarity covers (columns colbfc(cpvcvn) + cmpwk1(k)) and all components of the expression variable must be
+// endogenous, and no component of the dummy variable may be shocked. Every finding is written; any finding stops the
+// run with "E-Problem with closure/shocks and complementarities" (user error, tag "QGCPSC"), which a context that takes
+// the class gives back.
 struct closure_check_input {
   std::string_view cpname;
   std::string_view vname, ename, dname;   // names of the three variables
@@ -53,10 +52,10 @@ struct closure_check_input {
 };
 void check_first_step_closure(const closure_check_input& in, termination::status_ref errmes);
 
-// A coefficient of the complementarity whose elements do not come in the
-// order of the complementarity's sets: the report, then the stop "E-Element
-// order problem for a Complementarity" (class 15500). what names the
-// coefficient ("Lower Bound \"NAME", "Upper Bound \"NAME", "Variable \"NAME").
+// A coefficient of the complementarity whose elements do not come in the order of the complementarity's sets: the
+// report, then the stop "E-Element order problem for a Complementarity" (user error, tag "QGCPSC"), which a context
+// that takes the class gives back. what names the coefficient ("Lower Bound \"NAME", "Upper Bound \"NAME",
+// "Variable \"NAME").
 void report_element_order(std::string_view cpname, std::int32_t acdim, std::string_view what,
                           termination::status_ref errmes);
 
@@ -71,12 +70,14 @@ std::string cpinfo_header(std::int32_t k);
 std::string cpinfo_long_name(std::string_view cpname);
 std::vector<std::string> cpinfo_labels(char cptp, bool by_point);
 
-// The decision after problems reported at "end-subint" or "end" (cpacpr):
-// under automatic accuracy the subinterval is shortened (cpsiok false);
-// otherwise the run stops or warns, after the accurate run (pgdocp) with the
-// accurate run's texts, without an approximate run with the texts that ask
-// for one. cpsbef: stop (not warn) on such errors; kpsln: the Solution file
-// is kept; cpalsc: the approximate run was asked for.
+// The decision after problems reported at "end-subint" or "end" (cpacpr): under automatic accuracy the subinterval is
+// shortened (cpsiok false); otherwise the run stops or warns, after the accurate run (pgdocp) with the accurate run's
+// texts, without an approximate run with the texts that ask for one. cpsbef: stop (not warn) on such errors; kpsln: the
+// Solution file is kept; cpalsc: the approximate run was asked for. The stops are user errors, tag "QGCPSC":
+// "E-Problem with accurate simulation" (after the accurate run), "E-Complementarity simulation has not worked"
+// (cpalsc), "E-Need to do approx and accurate runs" (otherwise); a context that takes the class gives each back, and
+// decide_after_problems returns. A warning leaves "W-Problem with accurate simulation" or
+// "W-Need to do approx and accurate runs" in errmes.
 struct decision_facts {
   bool autacc = false;
   bool pgdocp = false;
@@ -87,13 +88,12 @@ struct decision_facts {
 };
 void decide_after_problems(const decision_facts& f, bool& cpsiok, termination::status_ref errmes);
 
-// qgcplv: copies ncomp levels values of the variable whose levels
-// coefficient is csno from levar into rcmemx(rcmxsk+1 ...), widened; value m
-// from the variable's component cmpwk1(m) when cmpres, else component m. The
-// levels array holds, for every condensed or backsolved variable with a
-// levels coefficient, in variable order, its ncp components. Stops (tag
-// "QGCPLV", class 15300): "E-Unexpected CSDIF" (csdif(csno) < 1), "E-DRCMX
-// too small", "E-VCSN not found in VCLEV".
+// qgcplv: copies ncomp levels values of the variable whose levels coefficient is csno from levar into
+// rcmemx(rcmxsk+1 ...), widened; value m from the variable's component cmpwk1(m) when cmpres, else component m. The
+// levels array holds, for every condensed or backsolved variable with a levels coefficient, in variable order, its ncp
+// components. Stops (tag "QGCPLV", internal errors): "E-Unexpected CSDIF" (csdif(csno) < 1), "E-DRCMX too small",
+// "E-VCSN not found in VCLEV"; a context that takes the class gives each back, and qgcplv returns having copied
+// nothing.
 struct levels_tables {
   std::span<const std::int32_t> csdif;  // by coefficient
   std::span<const char> vcstat;         // by variable
@@ -104,11 +104,11 @@ void qgcplv(std::int32_t csno, bool cmpres, std::int32_t ncomp, std::span<const 
             std::span<double> rcmemx, std::int32_t rcmxsk, const levels_tables& t,
             std::span<const std::int32_t> cmpwk1, termination::status_ref errmes);
 
-// qgcpep: the counts and component lists of the user's closure and shocks
-// from the saved status letters cpxnap ("x"/"n") and cpshap ("y"/"n"), one
-// per column. Any other letter stops the run ("E-Unexpected CPXNAP character
-// " / "E-Unexpected CPSHAP character " and the letter, tag "QGCPEP", class
-// 15300); so does a list longer than mmlist (the list routine's stop).
+// qgcpep: the counts and component lists of the user's closure and shocks from the saved status letters cpxnap
+// ("x"/"n") and cpshap ("y"/"n"), one per column. Any other letter stops the run ("E-Unexpected " followed by
+// "CPXNAP character " or "CPSHAP character " and the letter, tag "QGCPEP", internal error); so does a list longer than
+// mmlist (the list routine's stop). A context that takes the class gives it back, and qgcpep returns with the lists as
+// far as they were built.
 struct closure_lists_out {
   std::span<std::int32_t> excmp, endcmp, shcomp;
   std::span<std::int32_t> exlst, endlst, shlst;

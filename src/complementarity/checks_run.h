@@ -35,19 +35,15 @@ struct checks_call {
 // closure lists, the shock list and the levels arrays of the run, and the
 // shocks through a.step; errors stop the run, warnings leave their text in
 // errmes. Its own stops:
-//   internal errors  "E-Unexpected ACTION", "E-Model tables not there",
-//                    "E-ARGOK problem", "E-NCOMP/ESIZE problem", "E-Var assoc
-//                    with complementarity not in condensed", "E-ADCIM problem",
-//                    "E-QGCPS1 is not implemented for ACDIM>7", "E-Unexpected
-//                    CSDIF for lower bound" (and "upper bound"), "E-ACDIM=7 so
-//                    cannot write CPINFO to SLC file", "E-Error converting LB
-//                    to real" (and "UB"), "E-Unexpected CPLBT0 <letter>" (and
-//                    "CPUBT0")
+//   internal errors  "E-Unexpected ACTION", "E-Model tables not there", "E-ARGOK problem", "E-NCOMP/ESIZE problem",
+//                    "E-Var assoc with complementarity not in condensed", "E-ADCIM problem",
+//                    "E-QGCPS1 is not implemented for ACDIM>7", "E-Unexpected CSDIF for lower bound",
+//                    "E-Unexpected CSDIF for upper bound", "E-ACDIM=7 so cannot write CPINFO to SLC file",
+//                    "E-Error converting LB to real", "E-Error converting UB to real", "E-Unexpected CPLBT0 <letter>",
+//                    "E-Unexpected CPUBT0 <letter>"
 //   user errors      "E-Problem with closure/shocks and complementarities",
-//                    "E-Element order problem for a Complementarity",
-//                    "E-Problem with accurate simulation", "E-Complementarity
-//                    simulation has not worked", "E-Need to do approx and
-//                    accurate runs"
+//                    "E-Element order problem for a Complementarity", "E-Problem with accurate simulation",
+//                    "E-Complementarity simulation has not worked", "E-Need to do approx and accurate runs"
 // and those of qgcps1 and qgcplv (checks_driver.h). A context that takes
 // internal or user errors gives each back (base/termination_types.h): qgcpsc
 // then returns at once with the text in errmes.

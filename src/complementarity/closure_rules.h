@@ -15,11 +15,9 @@
 
 namespace complementarity_closure {
 
-// Stops, tag "QGCPBC": "E-Command file must be used", "E-Complementarity
-// variable condensed out" (user errors); "E-DSSET not large enough", "E-Comp
-// variable not found in condensed" (internal errors). A context that takes
-// the class gives each back, and qgcpbc returns with the letters as far as
-// they were set.
+// Stops, tag "QGCPBC": "E-Command file must be used", "E-Complementarity variable condensed out" (user errors);
+// "E-DSSET not large enough", "E-Comp variable not found in condensed" (internal errors). A context that takes the
+// class gives each back, and qgcpbc returns with the letters as far as they were set.
 void qgcpbc(std::int32_t numvc, std::span<const fixed_text::text<15>> vcnam, std::span<const char> vcstat,
             std::int32_t numcvc, std::span<const fixed_text::text<15>> cvcnam, std::span<const std::int32_t> cvcncp,
             std::span<std::int32_t> excmp, std::span<std::int32_t> endcmp, std::int32_t dsset, std::int32_t sksset,

@@ -91,15 +91,14 @@ struct cp_outputs {
 
 // Tag "QGCPS1". Errors stop the run; warnings leave their text in errmes.
 // Its stops:
-//   internal errors  "E-CVCNCP problem", "E-Dummy variable was shocked in
-//                    approx sim", "E-Division by zero 1" (2, 3), "E-STFRA0
-//                    problem", "E-Unexpected APRPST value", "E-REPVC/ENDINT
-//                    problem", "E-Unexpected DPOS value <letter>",
-//                    "E-Unexpected VPOS/EPOS value <letters>", "E-No room for
-//                    the shocks of the accurate run"
-//   user errors      "E-Expect no shock in approx run to dummy variable" (to
-//                    lower-bound-diff, to upper-bound-diff), "E-Division by
-//                    zero getting Comp Exp shock" (Comp Var)
+//   internal errors  "E-CVCNCP problem", "E-Dummy variable was shocked in approx sim", "E-Division by zero 1",
+//                    "E-Division by zero 2", "E-Division by zero 3", "E-STFRA0 problem", "E-Unexpected APRPST value",
+//                    "E-REPVC/ENDINT problem", "E-Unexpected DPOS value <letter>",
+//                    "E-Unexpected VPOS/EPOS value <letters>", "E-No room for the shocks of the accurate run"
+//   user errors      "E-Expect no shock in approx run to dummy variable",
+//                    "E-Expect no shock in approx run to lower-bound-diff",
+//                    "E-Expect no shock in approx run to upper-bound-diff",
+//                    "E-Division by zero getting Comp Exp shock", "E-Division by zero getting Comp Var shock"
 // A context that takes internal or user errors gives each back
 // (base/termination_types.h): qgcps1 then returns at once with the text in
 // errmes.

@@ -38,12 +38,14 @@ struct run_facts {
   std::int32_t ksinta = 1;  // running number of the subinterval being computed
 };
 
-// which: "approx" or "accurate". On the first subinterval "approx" refuses
-// an existing Equations/BCV file and a run without levels results, and keeps
-// the user's calculation count, the sum of the step counts, extrapolation,
-// writes and displays for every later "accurate". The user's method,
-// calculations and automatic accuracy come back from cpch1, cpin1 and
-// cplog4, which the main program fills before the simulation. Tag "QGCPPR".
+// which: "approx" or "accurate". On the first subinterval "approx" refuses an existing Equations/BCV file and a run
+// without levels results, and keeps the user's calculation count, the sum of the step counts, extrapolation, writes and
+// displays for every later "accurate". The user's method, calculations and automatic accuracy come back from cpch1,
+// cpin1 and cplog4, which the main program fills before the simulation. Tag "QGCPPR". Stops:
+// "E-Using old Eq/BCV not allowed with complementarities",
+// "E-Ignoring levels results not allowed with complementarities" (user errors, first subinterval of "approx"),
+// "E-Unexpected WHICH" (internal error). A context that takes the class gives each back, and qgcppr returns with the
+// settings unchanged.
 void qgcppr(std::string_view which, const run_facts& f, const run_settings& s, termination::status_ref errmes);
 
 // The step bookkeeping of the approximate run that qgcprs changes.

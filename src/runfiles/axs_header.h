@@ -45,15 +45,14 @@ struct counts : model_actions {
   bool dodso = false, dowro = false, doaso = false;
 };
 
-// Reads the header sections from the Statement file open on axsun. A
-// version other than rqvno (or none) prints the three messages and stops
-// with "E-Incompatible Auxiliary files". pgdocp is cleared when the model has
-// no complementarities. The widths of c.inffil and c.datexs are the lengths
-// read. Before anything is sized from them, the counts are checked: a count
-// below 0, above the bytes of the Statement file and of the Table file (open
-// on qgun1's axtun, when it is), or condensed-system and backsolved variables
-// beyond the variables (in a model with equations) stop the run with a user
-// error naming the file and the count.
+// Reads the header sections from the Statement file open on axsun. A version other than rqvno (or none) prints the
+// three messages and stops with "E-Incompatible Auxiliary files". pgdocp is cleared when the model has no
+// complementarities. The widths of c.inffil and c.datexs are the lengths read. Before anything is sized from them, the
+// counts are checked: a count below 0, above the bytes of the Statement file and of the Table file (open on qgun1's
+// axtun, when it is), or condensed-system and backsolved variables beyond the variables (in a model with equations)
+// stop the run with a user error naming the file and the count: "E-Damaged Auxiliary Statement file: " followed by
+// "<count>=<value>", or "E-Damaged Auxiliary Statement file: not numcvc<=numbvc<=numvc". All are user errors, tag
+// "QGRAXS"; a context that takes the class gives each back, and qgraxs returns with the counts read so far.
 void qgraxs(std::int32_t axsun, std::int32_t rqvno, counts& c, bool& pgdocp, termination::status_ref errmes);
 
 }  // namespace axs_header

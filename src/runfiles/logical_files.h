@@ -48,21 +48,19 @@ char& afs(std::int32_t row, std::int32_t slot);
 // takes internal errors gives the stop back, and qgcfn returns.
 void qgcfn(std::int32_t arg1, std::int32_t arg2, termination::status_ref errmes);
 
-// Closes the logical file open on unit (lfnop, 0 none) keeping it and opens
-// newfil for reading (type "r") or for writing after its last record ("w");
-// newfm "h" Header Array, "t" text (recl must then be 0). Records the state
-// letters in afs column fsno. Stops, tag "QGCOFL": "E-Unexpected type:
-// <type>", "E-Unexpected form: <form>", "E-Expect RECL=0", "E-ACREC differs
-// from RECL" (internal errors); "E-New file not opened" (user error). A
-// context that takes the class gives each back, and qgcofl returns with
-// lfnop as it then stands.
+// Closes the logical file open on unit (lfnop, 0 none) keeping it and opens newfil for reading (type "r") or for
+// writing after its last record ("w"); newfm "h" Header Array, "t" text (recl must then be 0). Records the state
+// letters in afs column fsno. Stops, tag "QGCOFL": "E-Unexpected type: <type>", "E-Unexpected form: <form>",
+// "E-Expect RECL=0", "E-ACREC differs from RECL" (internal errors); "E-New file not opened" (user error). A context
+// that takes the class gives each back, and qgcofl returns with lfnop as it then stands. A file for writing whose end
+// cannot be reached does not stop the run: errmes is set to "E-Could not go to end of file" and qgcofl returns with the
+// file open and recorded.
 void qgcofl(std::string_view newfil, std::int32_t unit, std::int32_t& lfnop, char lffop, char type, char newfm,
             std::int32_t newfno, std::int32_t fsno, std::int32_t recl, termination::status_ref errmes);
 
 // Record lengths of logical files from the READs of the spreadsheet layouts.
-// A READ of a logical file out of range stops the run with "E-FLNO out of
-// range" (internal error, tag "QGRLUT"), which a context that takes internal
-// errors gives back.
+// A READ of a logical file out of range stops the run with "E-FLNO out of range" (internal error, tag "QGRLUT"),
+// which a context that takes internal errors gives back.
 void qgrlut(termination::status_ref errmes);
 
 // What the opening of the data files takes (and suifil, which it names).
@@ -100,25 +98,19 @@ struct qgoadf_args {
 // for again: the run stops. A name typed at the terminal that fails may be
 // typed again when the user asks for that (krdfnm). cm: the stored Command file.
 // Its stops, tag "QGOADF":
-//   user errors      the original and new files: "E-Suffix lengths not
-//                    equal", "E-Original file name specified twice", "E-One
-//                    data file not named", "E-File name conflict", "E-Unable
-//                    to open original data file" (a Header Array file typed at
-//                    the terminal) or "E-File not opened"; the updated files:
-//                    "E-Unknown logical file name", "E-Do not update NEW
-//                    file", "E-Updated file name specified twice", "E-One
-//                    updated data file not named", "E-Updated terminal data
-//                    file not named", "E-Updated formula initial data file not
-//                    named", "E-Update file name same as orig file name",
-//                    "E-Update file name problem", "E-Unable to open updated
-//                    data file"; the intermediate files: "E 1 430" (no row
-//                    for the extra logical file), "E-Intermediate file name
-//                    specified twice", "E-Must start from original data",
-//                    "E-Intermediate file name problem", "E-File not opened"
+//   user errors      the original and new files: "E-Suffix lengths not equal", "E-Original file name specified twice",
+//                    "E-One data file not named", "E-File name conflict", "E-Unable to open original data file" (a
+//                    Header Array file typed at the terminal) or "E-File not opened"; the updated files:
+//                    "E-Unknown logical file name", "E-Do not update NEW file", "E-Updated file name specified twice",
+//                    "E-One updated data file not named", "E-Updated terminal data file not named",
+//                    "E-Updated formula initial data file not named", "E-Update file name same as orig file name",
+//                    "E-Update file name problem", "E-Unable to open updated data file"; the intermediate files:
+//                    "E 1 430" (no row for the extra logical file), "E-Intermediate file name specified twice",
+//                    "E-Must start from original data", "E-Intermediate file name problem", "E-File not opened"
 //   internal errors  "E-Unexpected FLTYP", "E-LCHINT too large"
-// and those of qgcfn and qgcofl. A context that takes the class gives each
-// back, and qgoadf returns with the text in errmes and the files named and
-// opened so far.
+// and those of qgcfn, qgcofl and, in a run that reuses Equations or SLC files, run_file_seal::check_data. A context
+// that takes the class gives each back, and qgoadf returns with the text in errmes and the files named and opened so
+// far.
 void qgoadf(qgoadf_args& a, const krcm::cmf_store& cm, termination::status_ref errmes);
 
 // The BCV file on bcvun holds at least as many sets and subsets as the

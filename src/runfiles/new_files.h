@@ -86,7 +86,25 @@ struct qgondf_args {
   std::int32_t cstsun = 0;
 };
 
-// The settings pass, its statements read from the stored Command file cm.
+// The settings pass, its statements read from the stored Command file cm. Stops, tag "QGONDF", as user errors:
+// "E-Solution file name not specified", "E-Unable to open Solution file", "E-Cannot do sim so cannot use Eq file",
+// "E-Could not open Equations file", "E-Use BCV file no longer supported", "E-Could not open existing SLC file",
+// "E-Unable to open CVL file", "E-Could not open XAC file", "E-Unable to open FGA work file",
+// "E-Unable to open MV work file", "E-Unable to open SOL1 work file", "E-Unable to open MSTSOL work file",
+// "E-Unable to open Simulation work file", "E-AVC/SLC/UDC problem", "E-Old/new SLC name clash",
+// "E-Unable to open new SLC file", "E-Unable to open UDC file", "E-Unable to open AVC file",
+// "E-Unable to open SWK file", "E-Unable to open PWK file", "E-Display file name not specified",
+// "E-Display file not opened", "E-Unable to open RDT file", "E-Unable to open Assert Fail file",
+// "E-Unable to open IWK file", "E-Unable to open DWK file", "E-Unable to open PNS work file",
+// "E-Unable to open ENS work file", "E-Unable to open SBT file", "E-Could not open AAL file",
+// "E-Problem setting up not to do accurate run", "E-Sharing memory. Do sim or save Eq file (not both)",
+// "E-Sharing memory not compatible with old EQ,BCV files", "E-Unable to open Current Step Subtotals work file",
+// "E-Unable to open DumpCUVAllSteps file", "E-Subtotals and Newton's method not compatible",
+// "E-WRSVI,USOEBC incompatible"; as internal errors: "E-Time/date stamp not found on AXT/MVT file",
+// "E-EWK length error", "E-Could not open existing SlaveSLCFile", "E-Unexpected ThisSlaveKMSTSL value",
+// "E-EWK file not opened", "E-E2K file not opened". The stops of sim_settings::read_settings and of
+// run_file_seal::check_opened come on top. A context that takes the class gives each back, and qgondf returns with the
+// files opened so far open.
 void qgondf(qgondf_args& a, const krcm::cmf_store& cm, termination::status_ref errmes);
 
 // A work file of the run that debug option 124 keeps at its end has been

@@ -68,26 +68,21 @@ struct reused_files {
   bool has_records() const { return eq.present || slc.present; }
 };
 
-// The reusing run: the Equations file ("eq") or the SLC file ("slc") of the
-// earlier run, just opened on unit: its own digest checked (a mismatch stops
-// the run, in the caller's reading_run_file guard), what it holds put in
-// the reused file's record. Stops (class user_err_id) with "E-Equations
-// file changed since it was saved" or "E-SLC file changed since it was
-// saved" (a changed byte, a checksum that does not count every byte before
-// its header), or "E-Equations file not complete" or "E-SLC file not
-// complete" (XXSF without the closing headers). Returns false when the run
-// stops.
+// The reusing run: the Equations file ("eq") or the SLC file ("slc") of the earlier run, just opened on unit: its own
+// digest checked (a mismatch stops the run, in the caller's reading_run_file guard), what it holds put in the reused
+// file's record. Stops (class user_err_id, tag "QGONDF") with "E-Equations file changed since it was saved" or
+// "E-SLC file changed since it was saved" (a changed byte, a checksum that does not count every byte before its
+// header), or "E-Equations file not complete" or "E-SLC file not complete" (XXSF without the closing headers). Returns
+// false when the run stops, also when a context that takes the class gives the stop back.
 bool check_opened(std::string_view which, std::int32_t unit, reused_file& record, termination::status_ref errmes);
 
-// The reusing run: the data files its Command file names, by logical name
-// (an empty name: none given; every logical file of the model is listed),
-// checked against the identities recorded by the Equations and SLC files;
-// a named data file that cannot be read is passed over with a warning.
-// Stops (class user_err_id) with "E-Equations file of another model",
-// "E-SLC file of another model", "E-One data file not named", "E-Data files
-// not those the Equations file was saved from", "E-Equations and SLC files
-// not of this run's data", "E-Equations file not of this run's data" or
-// "E-SLC file not of this run's data". Returns false when the run stops.
+// The reusing run: the data files its Command file names, by logical name (an empty name: none given; every logical
+// file of the model is listed), checked against the identities recorded by the Equations and SLC files; a named data
+// file that cannot be read is passed over with a warning. Stops (class user_err_id, tag "QGOADF") with
+// "E-Equations file of another model", "E-SLC file of another model", "E-One data file not named",
+// "E-Data files not those the Equations file was saved from", "E-Equations and SLC files not of this run's data",
+// "E-Equations file not of this run's data" or "E-SLC file not of this run's data". Returns false when the run
+// stops, also when a context that takes the class gives the stop back.
 struct named_data_file {
   std::string lname;
   std::string name;

@@ -62,42 +62,32 @@ struct settings {
   bool usenwt = false;     // in/out
 };
 
-// Sets the defaults and reads the statements of the settings (steps 4 to 10
-// of the settings pass, with the method, steps and subintervals) from the
-// stored Command file cm. pgdoeq: the model has equations (a Command file is
-// then required); pgdsim: the run simulates; iscmdf: a Command file is in use.
-// Every stop is a user error, tag "QGONDF": "E-Must use Command file", "E-BCV
-// files no longer produced"; of automatic accuracy "E-Unexpected Accuracy
-// figures", "E-Unexpected Accuracy percent", "E-Unexpected accuracy
-// criterion", "E-Unexpected Min subinterval length", "E-Unexpected min
-// subint fails value"; of the range tests "E-Unexpected range test upd
-// values", "E-Unexpected range test initial values"; and those of
-// method_steps_subintervals. A context that takes user errors gives each
-// back; read_settings then goes on with the settings after the one that
-// failed (each leaves its defaults), and returns with the text in errmes.
+// Sets the defaults and reads the statements of the settings (steps 4 to 10 of the settings pass, with the method,
+// steps and subintervals) from the stored Command file cm. pgdoeq: the model has equations (a Command file is then
+// required); pgdsim: the run simulates; iscmdf: a Command file is in use. Every stop is a user error, tag "QGONDF":
+// "E-Must use Command file", "E-BCV files no longer produced"; of automatic accuracy "E-Unexpected Accuracy figures",
+// "E-Unexpected Accuracy percent", "E-Unexpected accuracy criterion", "E-Unexpected Min subinterval length",
+// "E-Unexpected min subint fails value"; of the range tests "E-Unexpected range test upd values",
+// "E-Unexpected range test initial values"; and those of method_steps_subintervals. A context that takes user errors
+// gives each back; after "E-Must use Command file" read_settings returns at once, after the others it goes on with the
+// settings after the one that failed (each leaves its defaults), and returns with the text in errmes.
 void read_settings(bool pgdoeq, bool pgdsim, bool iscmdf, const command_line& cl, settings& s,
                    const krcm::cmf_store& cm, termination::status_ref errmes);
 
-// The method, the step numbers of the calculations and the subintervals.
-// Every stop is a user error, tag "QGONDF" (one, "E-number of steps at least
-// 1" for an extrapolation's step number, in the class of unacceptable input
-// in non-recovery mode): "E-Johansen and auto accuracy inconsistent"; of
-// Newton's method "E - wrong method for newton shock command", "E-Newton
-// shock not = yes/no", "E - wrong method for newton step-per-euler
-// command", "E-Unexpected Newton steps-per-euler", "E - wrong method for
-// \"newton extra-steps-at-end\" command", "E-Unexpected Newton
-// extra-steps-at-end", "E-NWT not needed with method=newton"; of the steps
-// "E-Number of steps not specified", "E-No step numbers", "E-Too many
-// solutions requested", "E-Integer steps >= 1 expected", "E-number of steps
-// at least 1", "E-Expect up to 3 integers after \"-steps=\" on command line",
-// "E-Unexpected value after \"msc=\" on command line:<value>", "E-No values
-// after -msc= on command line", "E-Unexpected number of steps specified",
-// "E-Two 'STEPS =' statements", "E-Newton's method and nmstsl > 1", "E-Equal
-// step numbers", "E-Step numbers not in increasing order", "E-Step numbers
-// inconsistent", "E-Too many steps"; of the subintervals "E-Subinterval
-// number problem", "E-Subinterval/steps problem". A context that takes the
-// class gives each back, and the routine returns with the text in errmes,
-// the settings as far as they were settled.
+// The method, the step numbers of the calculations and the subintervals. Every stop is a user error, tag "QGONDF" (one,
+// "E-number of steps at least 1" for an extrapolation's step number, in the class of unacceptable input in non-recovery
+// mode): "E-Johansen and auto accuracy inconsistent"; of Newton's method "E - wrong method for newton shock command",
+// "E-Newton shock not = yes/no", "E - wrong method for newton step-per-euler command",
+// "E-Unexpected Newton steps-per-euler", "E - wrong method for \"newton extra-steps-at-end\" command",
+// "E-Unexpected Newton extra-steps-at-end", "E-NWT not needed with method=newton"; of the steps
+// "E-Number of steps not specified", "E-No step numbers", "E-Too many solutions requested",
+// "E-Integer steps >= 1 expected", "E-number of steps at least 1",
+// "E-Expect up to 3 integers after \"-steps=\" on command line",
+// "E-Unexpected value after \"msc=\" on command line:<value>", "E-No values after -msc= on command line",
+// "E-Unexpected number of steps specified", "E-Two 'STEPS =' statements", "E-Newton's method and nmstsl > 1",
+// "E-Equal step numbers", "E-Step numbers not in increasing order", "E-Step numbers inconsistent", "E-Too many steps";
+// of the subintervals "E-Subinterval number problem", "E-Subinterval/steps problem". A context that takes the class
+// gives each back, and the routine returns with the text in errmes, the settings as far as they were settled.
 void method_steps_subintervals(bool iscmdf, const command_line& cl, settings& s, const krcm::cmf_store& cm,
                                termination::status_ref errmes);
 

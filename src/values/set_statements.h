@@ -21,10 +21,23 @@
 
 namespace set_statements {
 
+// Carries out SET statement igno. Stops, tag "QGST": user errors of the names read or built,
+// "E-Illegal element name (QORVA style)", "E-Unexpected number of names", "E-One name blank", "E-Duplicate names",
+// "E-Product not set up"; internal errors "E-Coeff not allocated", "E-ELAD,SSZ,STELST not consistent",
+// "E-Expect TPSTEL=SKIP", "E-Unexpected ProbSetNo", "E-Expect set here", "E-Unexpected ISCOMP/SETCND,TYPE",
+// "E-Expected simple KU set complement", "E-Unexpected TYPE, SZST and/or ELST",
+// "E-Unexpected STTP combination in Set Equality case", "E-ELPOS problem", "E-Unexpected SZCN",
+// "E-Size and Max size expected equal", "E-Expect DoneOK true [1]", "E-Expect stelstUnknown",
+// "E-Expect Non-Intertemporal sets", "E-SSZ(SETNO) problem", "E-ISTEM too long", "E-Expect SETCND",
+// "E-Unexpected IEIN value for ranked set", "E-Unexpected ISTEM value for Set Ranked:" followed by the value; and,
+// without "E-" in front, "nread /= n1" (user error) and "mmel < elpos+i", "mmel < stnew+k1-1" (internal errors). A
+// context that takes the class gives each back, and qgst returns with the set as far as it got.
 void qgst(std::string_view caller, std::int32_t igno, bool sertab, termination::status_ref errmes);
 
 // Grows the table named dname ("MMEL": the element-name table, curval its
-// allocated length mmel) to hold at least minsiz positions.
+// allocated length mmel) to hold at least minsiz positions. Stops with "E-Unexpected DNAME '" followed by
+// dname and "'", or "E-curval/MMEL problem" (internal errors, tag "QGINCP"); a context that takes the class
+// gives it back, and qgincp returns with the table unchanged.
 void qgincp(std::int32_t minsiz, std::int32_t curval, std::string_view dname, termination::status_ref errmes);
 
 // stelst(1..numst): every code other than "u" becomes "k".

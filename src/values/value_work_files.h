@@ -24,9 +24,17 @@ namespace value_work_files {
 // Length of a record of the element work file.
 inline constexpr std::int32_t el2_record = 52;
 
+// act 'w' writes, 'r' reads; cfhtp 'u', 'U' (the UC5/UC6/UC7 file) or 'b'. Stops, tag "QGRWCV": user errors
+// "E-Error opening UC567 file: " followed by the file's name, "E-Unable to re-open current SLC file",
+// "E-Unable to open UW file"; internal errors "E-Unexpected CFHTP: " followed by cfhtp, "E-Should not be called here",
+// "E-Expect ACT=\"w\" when CFHTP=\"U\" but ACT=" followed by act, "E-Unexpected ACT",
+// "E-Unable to open current SLC file for repositioning", "E-Could not go to end of SLC file". A context that takes the
+// class gives each back, and qgrwcv returns with the coefficients moved so far.
 void qgrwcv(char act, char cfhtp, std::int32_t cfhun, std::string_view cfhfil, std::int32_t ksint,
             std::int32_t kmstsl, bool& uwkop, bool usecsnud, termination::status_ref errmes);
 
+// When the element work file cannot be created qgrfe does not stop the run: it sets errmes to "E-EL2UN not open" and
+// returns, el2un naming the unit, having written nothing.
 void qgrfe(std::int32_t axtun, std::int32_t& el2un, termination::status_ref errmes);
 
 // The name of the element work file: the Command file's root with ".el2",
