@@ -444,6 +444,54 @@ def context_problems(root):
     return out
 
 
+# Each routine that stops names its status texts in its header: every "E-"
+# text spelt in the body of a function that a source defines (namespace
+# scope, external linkage, not a class member) stands in the text of the
+# header that declares it (its own x.h of x.cpp first, else the first header
+# that declares it, by path), where its callers read which stops they can
+# meet and what a context that gives one back leaves; a text built at run
+# time is matched by its literal start. A routine that no header declares
+# (one reached through a hook table only) is not asked.
+STATUS_LITERAL = re.compile(r'"(E-(?:[^"\\\n]|\\.)*)"')
+
+
+def status_text_problems(root):
+    """The status texts that a routine's body spells and the header declaring it does not."""
+    src = pathlib.Path(root) / "src"
+    tree = {}
+    for path in gen_name_map.read_sources(src):
+        text = path.read_text(errors="replace")
+        clean, _ = gen_name_map.blank_comments_and_strings(text)
+        tree[path.relative_to(src).as_posix()] = (text, clean, gen_name_map.scan(clean))
+    classes = {nm for _, _, blocks in tree.values() for kind, nm, *_ in blocks if kind == "class"}
+    headers = collections.defaultdict(set)
+    for rel, (_, clean, blocks) in tree.items():
+        if rel.endswith(".h"):
+            for qual, _ in gen_name_map.declared_names(clean, blocks):
+                headers[qual].add(rel)
+    out = []
+    for rel, (text, clean, blocks) in sorted(tree.items()):
+        if not rel.endswith(".cpp"):
+            continue
+        for kind, name, hs, o, c, head, enc in blocks:
+            if kind != "function" or any(k != "namespace" for k, _ in enc) or not name:
+                continue
+            if gen_name_map.is_internal(clean, blocks, o, head) or (
+                    "::" in name and gen_name_map.class_member(name, classes)):
+                continue
+            literals = sorted({m.group(1).strip() for m in STATUS_LITERAL.finditer(text, o, c)})
+            qual = "::".join([nm for k, nm in enc if k == "namespace" and nm] + [name])
+            declaring = sorted(headers.get(qual, ()), key=lambda h: (h != rel[:-4] + ".h", h))
+            if not literals or not declaring:
+                continue
+            said = tree[declaring[0]][0]
+            for lit in literals:
+                if lit not in said and lit.rstrip(". :") not in said:
+                    out.append("%s: %s stops with \"%s\" (%s), which its header does not name" % (
+                        declaring[0], qual, lit, rel))
+    return out
+
+
 # The paths and names that docs/design.md writes in backquotes (its route
 # through the code names a file and a routine at every stage): a path must
 # lead to a file of the checkout (of src/ when it begins with a group; a stem
@@ -560,7 +608,7 @@ def main():
         for comp in circles(file_calls(root)):
             print("circle of %d files: %s" % (len(comp), " ".join(comp)))
     found = (problems(root) + face_problems(root) + part_problems(root) + circle_problems(root) + doc_problems(root)
-             + group_circle_problems(root) + context_problems(root))
+             + group_circle_problems(root) + context_problems(root) + status_text_problems(root))
     for p in found:
         print(p)
     print("layering: %d problem(s)" % len(found))

@@ -250,6 +250,35 @@ class ContextsTest(unittest.TestCase):
                 self.assertEqual(layers.context_problems(d), found)
 
 
+class StatusTextsTest(unittest.TestCase):
+    """Each routine that stops names its status texts in its header."""
+
+    def test_the_source_tree_names_every_status_text_in_the_routines_header(self):
+        self.assertEqual(layers.status_text_problems(ROOT), [])
+
+    HEADER = ('#pragma once\nnamespace mid {\n// Stops with "E-Bad count" (user error).\nvoid check(int n);\n'
+              "void count(int n);\n}  // namespace mid\n")
+    SOURCE = ('#include "mid/s.h"\nnamespace {\nvoid helper() { stop("E-Not asked"); }\n}  // namespace\n'
+              'namespace mid {\nvoid check(int n) {\n  if (n < 0) stop("E-Bad count");\n}\n'
+              'void count(int n) {\n  if (n > 9) stop("E-Too many: " + text(n));\n}\n}  // namespace mid\n'
+              'struct box { void put(); };\nvoid box::put() { stop("E-Member"); }\n')
+
+    def test_a_status_text_its_header_does_not_name_fails(self):
+        cases = {
+            "the header names one of two": (self.HEADER, [
+                'mid/s.h: mid::count stops with "E-Too many:" (mid/s.cpp), which its header does not name']),
+            "the header names both (a text built at run time by its start)": (
+                self.HEADER.replace("void count", '// Stops with "E-Too many: " and the count.\nvoid count'), []),
+            "the header spells a text otherwise": (
+                self.HEADER.replace('"E-Bad count"', '"E-Bad"'), [
+                    'mid/s.h: mid::check stops with "E-Bad count" (mid/s.cpp), which its header does not name',
+                    'mid/s.h: mid::count stops with "E-Too many:" (mid/s.cpp), which its header does not name']),
+        }
+        for name, (header, found) in cases.items():
+            with self.subTest(name), tree({"mid/s.h": header, "mid/s.cpp": self.SOURCE}) as d:
+                self.assertEqual(layers.status_text_problems(d), found)
+
+
 class FacesTest(unittest.TestCase):
     """Each group's face: the headers of it that other groups may include."""
 
