@@ -81,6 +81,9 @@ bool status_stop(std::string_view caller, std::string_view text, int error_type,
                  std::optional<std::int32_t> iostatus, std::optional<std::int32_t> unit_nr) {
   errmes.set(text);
   error_stop(caller, text, error_type, iostatus, unit_nr);
+  // Given back: the caller's status reads as an error also where the text
+  // does not begin "E-" (it was printed as it is).
+  if (!errmes.is_error() && errmes.size() > 0) errmes.set("E-" + std::string(text));
   return false;
 }
 

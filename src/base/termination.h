@@ -89,7 +89,9 @@ void read_stop(std::string_view caller, int ios, std::int32_t unit, status_ref e
 // given class (with the I/O status and the unit where the class reports
 // them): the one way a routine stops the run with a status of its own.
 // Returns when error_stop does, always false, so that a routine that reports
-// failure writes `return status_stop(...);`.
+// failure writes `return status_stop(...);`; the status text then reads as an
+// error ("E-" put before a text that does not begin "E", which the stop
+// printed as it is).
 bool status_stop(std::string_view caller, std::string_view text, int error_type, status_ref errmes,
                  std::optional<std::int32_t> iostatus = std::nullopt,
                  std::optional<std::int32_t> unit_nr = std::nullopt);

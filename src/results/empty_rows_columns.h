@@ -71,8 +71,8 @@ struct findings {
 // dmclpt (the sizes of the caller's pointer arrays) must exceed totrow + 1
 // and totcol + 1. Tag "EQRCZ2". Its own stops: "E-Unexpected type",
 // "E-MMNVR2 problem" (internal errors), "DMRWPT too small", "DMCLPT too
-// small" (user errors; these two texts have no "E-" in front, so a caller
-// given one back sees no error in errmes). A context that takes the class
+// small" (user errors; these two texts have no "E-" in front, which the stop
+// puts before them, in errmes too). A context that takes the class
 // gives each back, and eqrcz2 returns nothing found; kreqn0's and eqdvlh's
 // stops come back as there.
 findings eqrcz2(std::int32_t totrow, std::int32_t totcol, std::string_view type, std::int64_t eqnz,

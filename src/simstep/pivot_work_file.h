@@ -31,8 +31,8 @@
 // copy is then dropped), "E-Counted integer record too short" (internal error).
 // A context that gives one of these back leaves the routine going on with the
 // records that follow (a writer) or with a count of 0 (a reader). Some texts of
-// the readers below have no "E-" in front: given back, they leave a status that
-// does not test as an error.
+// the readers below have no "E-" in front: the stop prints them, and leaves them
+// in the status when it gives them back, with "E-" put before them.
 #pragma once
 
 #include <cstdint>

@@ -226,6 +226,39 @@ TEST_F(ErrorStopTest, SingularContextReturnsOnlyForLHS) {
   EXPECT_EQ(stop.out.find("QGSIM"), std::string::npos);
 }
 
+// A stop given back leaves the caller's status as the common format printed
+// it: with "E-" before a text that does not begin "E", so that the callers
+// up to the context's opener see an error and return.
+TEST_F(ErrorStopTest, AStatusStopGivenBackLeavesTheErrorItPrinted) {
+  struct given_back {
+    termination_types::context context;
+    std::string_view text, printed, status;
+  };
+  const given_back cases[] = {
+      {termination_types::context::closure_analysis, "NVAR is less than 1", "", "E-NVAR is less than 1"},
+      {termination_types::context::closure_analysis, "E-Closure problem", "", "E-Closure problem"},
+      {termination_types::context::singular_step, "LHS rows /= NROW", " (E-LHS rows /= NROW)", "E-LHS rows /= NROW"},
+  };
+  for (const given_back& c : cases) {
+    SCOPED_TRACE(c.text);
+    reset_run_state();
+    termination_types::error_context opened(c.context);
+    std::string status(24, ' ');
+    bool returned = true;
+    const auto r = run_captured([&] {
+      returned = termination::status_stop("RPTRD", c.text, termination::prog_err_id, status);
+    });
+    ASSERT_FALSE(r.stopped) << r.out;
+    EXPECT_FALSE(returned);
+    EXPECT_EQ(std::string_view(status).substr(0, c.status.size()), c.status);
+    EXPECT_EQ(status.find_first_not_of(' ', c.status.size()), std::string::npos) << status;
+    if (!c.printed.empty()) {
+      const auto lines = lines_of(r.out);
+      EXPECT_GE(find_line(lines, std::string(c.printed)), 0) << r.out;
+    }
+  }
+}
+
 TEST_F(ErrorStopTest, ServantWritesMasterStopFileBeforeStopping) {
   mslave::vars().isslave = true;
   mslave::vars().thisslave_masterstopfile = path("master.stop");
