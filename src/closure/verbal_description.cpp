@@ -203,7 +203,9 @@ void vbdsc(const run_facts& facts, termination::status_ref errmes) {
   std::vector<line> typed;
   for (;;) {
     line answer;
-    krincs(answer, errmes);
+    termination::inner_status st(errmes);
+    krincs(answer, st.text);
+    if (st.is_error()) return;  // its stop given back: no more lines come
     if (equals_ignoring_case(answer.trimmed(), "**end")) break;
     typed.push_back(answer);
   }

@@ -183,9 +183,18 @@ void rdste2(std::int32_t lunit, bool knowreadtype, std::string_view readtype, st
       const std::string record = element_record(i + 1, errmes);
       if (record.empty()) return;
       if (!find_record(lunit, record, errmes)) return;
+      // The set's names must lie within the room from its address on, which
+      // the file gives: incpar stops the run, and a stop given back (which
+      // leaves errmes alone) returns here before any name is stored.
       const std::int64_t last = static_cast<std::int64_t>(elad[k]) + stsz[k] - 1;
-      incpar(last, room, dname2, errmes);
-      if (errmes.is_error()) return;
+      if (elad[k] < 1) {
+        incpar(1, elad[k], "ELAD", errmes);
+        return;
+      }
+      if (last > room) {
+        incpar(last, room, dname2, errmes);
+        return;
+      }
       std::string names(static_cast<std::size_t>(std::max(stsz[k], 1)) * name_length, ' ');
       std::int32_t total = 0;
       r1c1bd(lunit, std::max(stsz[k], 1), dname2, names, static_cast<std::int32_t>(name_length), 1, total, fill,

@@ -109,6 +109,7 @@ void select_stored_input(bool asi, option_refs s, krrun::field_ref message,
   if (s.stistate != 'n') {
     out(" Input is already being taken from a Stored-input file.");
     termination::error_stop(tag_krpbop, errmes.view(), termination::inp_non_recov_err_id);
+    return;  // given back: the Stored-input file in use stays the one
   }
   char logmode = 'b';
   if (!asi && s.logfile) {

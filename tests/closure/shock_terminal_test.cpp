@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "base/fixed_text.h"
+#include "base/termination.h"
+#include "base/termination_types.h"
 #include "closure/verbal_description.h"
 #include "startup/unit_pool.h"
 #include "support/stop_capture.h"
@@ -75,6 +77,18 @@ TEST_F(ShockTerminalTest, TypedDescriptionEndsAtTheMarker) {
   EXPECT_EQ(d.desc[0].trimmed(), "First line");
   EXPECT_EQ(d.desc[1].trimmed(), "");
   EXPECT_EQ(d.desc[2].trimmed(), "[Solution method is johansen.]");
+}
+
+// The input ends before the marker while a context gives every stop back:
+// the dialogue returns with the error, and does not read on for ever.
+TEST_F(ShockTerminalTest, TypedDescriptionWhoseInputEndsReturnsWhenTheStopComesBack) {
+  use_lines({"First line"});
+  const std::vector<std::int32_t> steps = {1};
+  const verbal_description::run_facts facts{"johansen", 1, steps, 1, false};
+  termination_types::error_context analysis(termination_types::context::closure_analysis);
+  const auto res = run_captured([&] { verbal_description::vbdsc(facts, errmes); });
+  ASSERT_FALSE(res.stopped) << res.out;
+  EXPECT_TRUE(termination::is_error(errmes)) << errmes;
 }
 
 }  // namespace

@@ -120,33 +120,78 @@ TEST_F(SetHeadersTest, CountsAndRoomAreChecked) {
   }
 }
 
-// The older sequential layout: ELST and one record of names per set.
+// The older sequential layout: ELST, when given ELAD (its name, a descriptor
+// and one record of the box: a fill, the records still to come, the sizes,
+// the row and column ranges and the values), and one record of names per
+// set.
 TEST_F(SetHeadersTest, SequentialLayoutPerSetRecords) {
-  fio::open_spec spec;
-  spec.name = dir.file("sets.4b");
-  spec.status = fio::file_status::replace;
-  spec.form = fio::file_form::unformatted;
-  ASSERT_EQ(fio::open(unit_, spec), 0);
-  std::string st = blank70();
-  auto record = [&](const std::string& name, const std::string& values, std::int32_t len, std::int32_t n) {
-    ASSERT_EQ(fio::write_record(unit_, std::as_bytes(std::span<const char>(name.data(), name.size()))), 0);
-    wr1c1b(unit_, n, values, len, 1, n, 8000, "    ", st);
+  auto write_4b = [&](const std::vector<std::int32_t>& elad) {
+    fio::open_spec spec;
+    spec.name = dir.file("sets.4b");
+    spec.status = fio::file_status::replace;
+    spec.form = fio::file_form::unformatted;
+    ASSERT_EQ(fio::open(unit_, spec), 0);
+    std::string st = blank70();
+    auto bytes = [](const std::string& b) { return std::as_bytes(std::span<const char>(b.data(), b.size())); };
+    auto record = [&](const std::string& name, const std::string& values, std::int32_t len, std::int32_t n) {
+      ASSERT_EQ(fio::write_record(unit_, bytes(name)), 0);
+      wr1c1b(unit_, n, values, len, 1, n, 8000, "    ", st);
+    };
+    std::string wt = "4b";
+    krflwt("wr", unit_, wt, st);
+    record("ELST", "kuk", 1, 3);
+    if (!elad.empty()) {
+      const auto n = static_cast<std::int32_t>(elad.size());
+      std::vector<std::int32_t> box = {1, n, 1, 1, n, 1, 1};
+      box.insert(box.end(), elad.begin(), elad.end());
+      std::string data = "    ";
+      for (const std::int32_t v : box) {
+        for (int b = 0; b < 4; ++b) data += static_cast<char>((static_cast<std::uint32_t>(v) >> (8 * b)) & 0xff);
+      }
+      ASSERT_EQ(fio::write_record(unit_, bytes("ELAD")), 0);
+      ASSERT_EQ(fio::write_record(unit_, bytes("descriptor")), 0);
+      ASSERT_EQ(fio::write_record(unit_, bytes(data)), 0);
+    }
+    record("E001", joined({"a1", "a2"}, 12), 12, 2);
+    record("E003", joined({"c1"}, 12), 12, 1);
+    fio::close(unit_);
+    spec.status = fio::file_status::old;
+    ASSERT_EQ(fio::open(unit_, spec), 0);
   };
-  std::string wt = "4b";
-  krflwt("wr", unit_, wt, st);
-  record("ELST", "kuk", 1, 3);
-  record("E001", joined({"a1", "a2"}, 12), 12, 2);
-  record("E003", joined({"c1"}, 12), 12, 1);
-  fio::close(unit_);
-  spec.status = fio::file_status::old;
-  ASSERT_EQ(fio::open(unit_, spec), 0);
-  const auto r = read({2, 7, 1}, 4);
-  ASSERT_FALSE(r.run.stopped) << r.run.out;
-  EXPECT_TRUE(r.avail);
-  EXPECT_EQ(r.elad, (std::vector<std::int32_t>{1, 0, 3}));
-  EXPECT_EQ(r.sizestel, 3);
-  EXPECT_EQ(r.names, (std::vector<std::string>{"a1", "a2", "c1", ""}));
-  fio::close(unit_);
+  struct layout_case {
+    const char* what;
+    std::vector<std::int32_t> file_elad, elad;
+    std::vector<std::string> names;
+    const char* stop;  // the parameter message, or null
+  };
+  const layout_case cases[] = {
+      {"addresses derived", {}, {1, 0, 3}, {"a1", "a2", "c1", ""}, nullptr},
+      {"addresses of the file", {3, 0, 1}, {3, 0, 1}, {"c1", "", "a1", "a2"}, nullptr},
+      // A damaged file: an address below the first element, or names past the
+      // room, stop the run before any name is stored.
+      {"an address of 0", {0, 0, 3}, {0, 0, 3}, {"", "", "", ""},
+       "(Parameter problem with 'ELAD'.)\n  (Current value is 0 but should be at least 1.)"},
+      {"names past the room", {4, 0, 1}, {4, 0, 1}, {"", "", "", ""},
+       "(Parameter problem with 'MMEL'.)\n  (Current value is 4 but should be at least 5.)"},
+  };
+  for (const layout_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    write_4b(c.file_elad);
+    const auto r = read({2, 7, 1}, 4);
+    EXPECT_EQ(r.elad, c.elad);
+    EXPECT_EQ(r.names, c.names);
+    if (c.stop == nullptr) {
+      ASSERT_FALSE(r.run.stopped) << r.run.out;
+      EXPECT_TRUE(r.avail);
+      EXPECT_EQ(r.eladfound, !c.file_elad.empty());
+      EXPECT_EQ(r.sizestel, 3);
+    } else {
+      ASSERT_TRUE(r.run.stopped);
+      EXPECT_NE(r.run.out.find(c.stop), std::string::npos) << r.run.out;
+      EXPECT_FALSE(r.avail);
+    }
+    fio::close(unit_);
+  }
 }
 
 }  // namespace

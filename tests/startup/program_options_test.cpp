@@ -9,6 +9,7 @@
 #include "base/fixed_text.h"
 #include "base/krbas1.h"
 #include "base/qgdebg.h"
+#include "base/termination_types.h"
 #include "startup/options_fixture.h"
 #include "support/stop_capture.h"
 #include "textnum/program_identity.h"
@@ -249,6 +250,27 @@ TEST_F(ProgramOptionsTest, StoredInputDrivesTheDialogue) {
     }
     if (c.check) c.check(*this);
   }
+}
+
+// "sti" while a Stored-input file is in use, its stop given back (a context
+// that takes every stop): the dialogue goes on with the file in use, and no
+// second one is opened over it.
+TEST_F(ProgramOptionsTest, StoredInputAskedForAgainKeepsTheFileInUseWhenTheStopComesBack) {
+  krspvi(41000);
+  start_temporary_log();
+  sti_on_command_line("sti_again_given_back.sti");
+  termination_types::error_context analysis(termination_types::context::closure_analysis);
+  const auto r = run_captured([&] { krcbop(banner, true, false, st_); });
+  ASSERT_FALSE(r.stopped) << r.out;
+  EXPECT_NE(r.out.find("  Input is already being taken from a Stored-input file."), std::string::npos) << r.out;
+  const std::string opening = "(Opening Stored-input file 'sti_again_given_back.sti')";
+  const std::size_t first = r.out.find(opening);
+  ASSERT_NE(first, std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find(opening, first + 1), std::string::npos) << r.out;
+  char state = ' ';
+  std::int32_t unit = 0;
+  krsti(state, unit, st_);
+  EXPECT_EQ(state, 'u');
 }
 
 // ---- The dialogue at the terminal (recovery mode) ------------------------------
