@@ -18,12 +18,6 @@ namespace har_files {
 
 namespace {
 
-using header_index_types::header_index;
-using header_info_types::header_info;
-using m_dict_str_dict_str_header_index::dict_str_dict_str_header_index;
-using m_dict_str_header_index::dict_str_header_index;
-namespace outer = m_dict_str_dict_str_header_index;
-namespace files = m_dict_str_header_index;
 using namespace detail;
 
 // The unit's arena is let go (its objects keep its room while they last).

@@ -17,16 +17,7 @@
 namespace har_files {
 
 namespace {
-
-using header_index_types::header_index;
-using header_info_types::header_info;
-using m_dict_str_dict_str_header_index::dict_str_dict_str_header_index;
-using m_dict_str_header_index::dict_str_header_index;
-namespace outer = m_dict_str_dict_str_header_index;
-namespace files = m_dict_str_header_index;
-
 har_files_state g;
-
 }  // namespace
 
 namespace detail {
