@@ -18,7 +18,6 @@
 #include "har/har_compact.h"
 #include "har/har_files.h"
 #include "har/har_read_dispatch.h"
-#include "har/har_reader.h"
 #include "har/har_record_checks.h"
 #include "har/har_records.h"
 
@@ -160,7 +159,6 @@ void prefetch_start(const data_args& data) {
   }
 }
 
-
 // For a unit indexed into a table (a file opened only for reading): the
 // registration of the caller's array for "DATA" of a header whose objects
 // are not made yet, checked as register_header_data_obj checks it on the
@@ -194,6 +192,7 @@ bool register_in_table(std::int32_t unit, std::string_view header, const data_ar
   header_info_types::set_header_data(h, false, r.args);
   return true;
 }
+
 }  // namespace
 
 void add_string_subheader(header_index* hindex, std::string_view role, std::string_view text, m_str::str& subhead) {
