@@ -312,16 +312,24 @@ class unit_file {
     return 0;
   }
 
+  // The start of every read: the buffered writes go out first, and the bytes
+  // come from the mapping where it holds them. True when the read is done
+  // there (its status in e: 0 or errno).
+  bool read_starts(std::int64_t at, char* p, std::size_t n, std::size_t& got, int& e) {
+    got = 0;
+    e = 0;
+    if (wlen_ > 0 && (e = flush_writes()) != 0) return true;
+    if (!map_tried_) try_map();
+    if ((e = map_error()) != 0) return true;
+    if (!copy_mapped(at, p, n, got)) return false;
+    e = map_error();
+    return true;
+  }
+
   // Reads up to n bytes at offset at; got receives the count (less than n only
   // at the end of the file). Returns 0 or errno.
   int get(std::int64_t at, char* p, std::size_t n, std::size_t& got) {
-    got = 0;
-    if (wlen_ > 0) {
-      if (int e = flush_writes()) return e;
-    }
-    if (!map_tried_) try_map();
-    if (int e = map_error()) return e;
-    if (copy_mapped(at, p, n, got)) return map_error();
+    if (int e = 0; read_starts(at, p, n, got, e)) return e;
     while (got < n) {
       std::int64_t off = at + static_cast<std::int64_t>(got);
       if (off >= rstart_ && off < rstart_ + static_cast<std::int64_t>(rlen_)) {
@@ -353,13 +361,7 @@ class unit_file {
   // bytes just past the buffered ones, or inside an announced read, fill the
   // buffer: see below.)
   int peek(std::int64_t at, char* p, std::size_t n, std::size_t& got) {
-    got = 0;
-    if (wlen_ > 0) {
-      if (int e = flush_writes()) return e;
-    }
-    if (!map_tried_) try_map();
-    if (int e = map_error()) return e;
-    if (copy_mapped(at, p, n, got)) return map_error();
+    if (int e = 0; read_starts(at, p, n, got, e)) return e;
     if (rlen_ > 0 && at >= rstart_ && at + static_cast<std::int64_t>(n) <= rstart_ + static_cast<std::int64_t>(rlen_)) {
       std::memcpy(p, rbuf_.get() + (at - rstart_), n);
       got = n;

@@ -349,6 +349,23 @@ int copy_contents(const std::string& from, int out) {
   return err;
 }
 
+// A copy of the unit's file beside target under a temporary name of the kind
+// ("new", "old"), with the file's rights: 0 with the copy open on out and its
+// name in copy (old: the file's status), or errno with nothing left behind.
+int copy_beside(const unit_file& f, const std::string& target, std::string_view kind, struct stat& old,
+                std::string& copy, int& out) {
+  if (::fstat(f.fd, &old) != 0) return errno;
+  out = temporary_beside(std::filesystem::path(target), copy, kind);
+  if (out < 0) return errno;
+  take_rights(out, old);
+  if (const int err = copy_contents(f.path, out); err != 0) {
+    ::close(out);
+    ::unlink(copy.c_str());
+    return err;
+  }
+  return 0;
+}
+
 int keep_before_change(unit_file& f) {
   f.keep_old_first = false;
   if (!g.journal_on || f.spec.report || f.canon.empty()) return 0;
@@ -357,16 +374,9 @@ int keep_before_change(unit_file& f) {
     // The earlier file stays under its name: the unit goes on in a copy of
     // it, the run's new contents of the file.
     struct stat old {};
-    if (::fstat(f.fd, &old) != 0) return errno;
     std::string copy;
-    const int out = temporary_beside(std::filesystem::path(target), copy, "new");
-    if (out < 0) return errno;
-    take_rights(out, old);
-    if (const int err = copy_contents(f.path, out); err != 0) {
-      ::close(out);
-      ::unlink(copy.c_str());
-      return err;
-    }
+    int out = -1;
+    if (const int err = copy_beside(f, target, "new", old, copy, out); err != 0) return err;
     struct stat now {};
     ::fstat(out, &now);
     ::close(f.fd);
@@ -385,14 +395,11 @@ int keep_before_change(unit_file& f) {
   }
   if (entry_of(target) != nullptr) return 0;
   struct stat old {};
-  if (::fstat(f.fd, &old) != 0) return errno;
   std::string backup;
-  const int out = temporary_beside(std::filesystem::path(target), backup, "old");
-  if (out < 0) return errno;
-  take_rights(out, old);
-  int err = copy_contents(f.path, out);
-  if (::close(out) != 0 && err == 0) err = errno;
-  if (err != 0) {
+  int out = -1;
+  if (const int err = copy_beside(f, target, "old", old, backup, out); err != 0) return err;
+  if (::close(out) != 0) {
+    const int err = errno;
     ::unlink(backup.c_str());
     return err;
   }
