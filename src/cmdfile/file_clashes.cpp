@@ -25,9 +25,6 @@ namespace file_clashes {
 namespace {
 
 constexpr std::string_view tag = "QGFCLS";
-// A Solution file's name ends with its suffix (".sl4"): what is before the
-// last dot names its companions.
-constexpr std::size_t sln_suffix_width = 4;
 
 using fixed_text::lower;
 
@@ -362,6 +359,9 @@ void check_file_clashes(const krcm::cmf_store& cm, termination::status_ref errme
     if (f.solution) {
       lock_run_files(f.name, errmes);
       if (errmes.is_error()) return;
+      // The run's record stands beside the files named after the Solution file.
+      const std::string folder = std::filesystem::path(f.name).parent_path().string();
+      fio::set_record_folder(folder.empty() ? std::string(".") : folder);
       break;
     }
   }
@@ -381,95 +381,69 @@ void check_file_clashes(const krcm::cmf_store& cm, termination::status_ref errme
 
 namespace {
 
-// Another run's lock file stands in the folder of file whose locked name is
-// longer than stem and begins file's name: the leftovers of file are then
-// that run's (the companions of "r-2.sl4" begin as those of "r" do), not
-// this run's to tidy.
-bool another_runs_name(const std::string& file, const std::string& stem) {
-  namespace fs = std::filesystem;
-  const fs::path path(file);
-  const std::string leaf = path.filename().string();
-  const std::string stem_leaf = fs::path(stem).filename().string();
-  std::error_code ec;
-  const fs::path dir = path.parent_path().empty() ? fs::path(".") : path.parent_path();
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    std::string name = it->path().filename().string();
-    if (!name.ends_with(".lock")) continue;
-    name.resize(name.size() - 5);
-    if (name.ends_with(".work")) name.resize(name.size() - 5);
-    if (name.size() > stem_leaf.size() && leaf.starts_with(name) && name != leaf) {
-      const std::string_view tail = std::string_view(name).substr(stem_leaf.size());
-      if (!tail.empty() && (tail.front() == '-' || tail.front() == '.')) return true;
-    }
-  }
-  return false;
-}
-
-// What a run that was killed outright left of the files this run writes,
-// now that this run holds their locks and before it writes anything: new
-// contents that never took their names go (the names still hold what stood
-// there before that run), earlier contents kept aside take their names
-// back, and its servants' work folders go; each is said. A temporary of an
-// earlier release of the program, which may hold either, is named and left.
+// What runs that died left of the files this run names, now that this run
+// holds their locks and before it writes anything: each dead run's record
+// is finished or undone (fio::tidy_killed_runs), and each file it tidied,
+// and each temporary beside a file of this run that no record names, is
+// said.
 void tidy_after_killed_run(const std::vector<named_file>& files, const std::string& work_root) {
   using kr_output::kr_to_out;
   using kr_output::literal_text;
-  std::vector<std::string> seen;
-  auto tidy = [&](const std::string& name, const std::string& stem) {
-    for (const fio::leftover_temporary& left : fio::leftover_temporaries(name, stem)) {
-      if (std::find(seen.begin(), seen.end(), left.temporary) != seen.end()) continue;
-      seen.push_back(left.temporary);
-      if (left.kind == fio::leftover_kind::either) {
-        kr_to_out("t", 0, "\\\\n %% A file left by an earlier run that was killed: '", literal_text(left.temporary), "'");
-        kr_to_out("t", 0, "   beside '", literal_text(left.file),
-                  "': it holds what that file held before that run, or what the run had");
-        kr_output::kr_to_out_1("t", 0, "   written of it. This run leaves it as it is: remove it when it is not needed.");
-        continue;
-      }
-      if (left.file != name && another_runs_name(left.file, stem)) continue;
-      const int err = fio::tidy_leftover(left);
-      const bool earlier = left.kind == fio::leftover_kind::kept_earlier;
-      kr_to_out("t", 0, "\\\\n %% Left by an earlier run that was killed: '", literal_text(left.temporary), "'");
-      if (err == 0) {
-        kr_to_out("t", 0, earlier ? "   (what '" : "   (what that run had written of '", literal_text(left.file),
-                  earlier ? "' held before that run): put back under its name."
-                          : "', which never took its name): removed.");
-      } else {
-        kr_to_out("t", 0, earlier ? "   (what '" : "   (what that run had written of '", literal_text(left.file),
-                  earlier ? "' held before that run) could not be put back (" : "') could not be removed (",
-                  literal_text(std::strerror(err)), "): it stays.");
-      }
-    }
-  };
+  using act = fio::tidied_file::act;
+  std::vector<std::string> names;
   for (const named_file& f : files) {
-    if (f.how == use::reads) continue;
-    // A file the run may write (a data file of the model): its lock is
-    // taken first where a killed run left something beside it, and nothing
-    // is tidied while another live run holds it.
-    if (f.how == use::either && (fio::leftover_temporaries(f.name).empty() ||
-                                 run_lock::take_file(f.name) != run_lock::outcome::taken))
-      continue;
-    std::string stem;
-    if (f.solution && f.name.size() > sln_suffix_width && f.name.find('.') != std::string::npos) {
-      stem = f.name.substr(0, f.name.rfind('.'));
-    }
-    tidy(f.name, stem);
-    if (stem.empty()) continue;
-    // The servants' work folders beside the run's folder, named after the Solution file.
-    namespace fs = std::filesystem;
-    for (int k = 1; k <= 3; ++k) {
-      const fs::path dir(fs::path(stem).filename().string() + "-ms" + std::to_string(k));
-      std::error_code ec;
-      if (fs::symlink_status(dir, ec).type() != fs::file_type::directory ||
-          fs::symlink_status(dir / mslave::work_directory_marker, ec).type() != fs::file_type::regular)
-        continue;
-      fs::remove_all(dir, ec);
-      kr_to_out("t", 0, "\\\\n %% Left by an earlier run that was killed: its servant's work folder '",
-                literal_text(dir.string()), "'");
-      kr_to_out("t", 0, ec ? "   could not be removed (" + literal_text(ec.message()) + "): it stays." : std::string("   (removed)."));
+    if (f.how != use::reads) names.push_back(f.name);
+  }
+  if (!work_root.empty()) names.push_back(work_root + ".work");
+  const std::vector<fio::tidied_file> done = fio::tidy_killed_runs(names, mslave::work_directory_marker);
+  const auto reason = [](int err) { return literal_text(std::strerror(err)); };
+  bool finished_said = false;
+  for (const fio::tidied_file& t : done) {
+    const std::string temporary = literal_text(t.temporary), file = literal_text(t.file);
+    switch (t.what) {
+      case act::finished:
+      case act::not_finished:
+        if (!finished_said) {
+          kr_to_out("t", 0, "\\\\n %% An earlier run was killed while its files took their names: this run finished that.");
+          finished_said = true;
+        }
+        if (t.what == act::finished) {
+          kr_to_out("t", 0, "   '", file, "'  (its new contents now stand under its name)");
+        } else {
+          kr_to_out("t", 0, "   '", file, "'  (NOT finished: ",
+                    t.error == EEXIST ? std::string("another file stands under its name") : reason(t.error),
+                    "; its new contents stay in '", temporary, "')");
+        }
+        break;
+      case act::removed:
+      case act::not_removed:
+        kr_to_out("t", 0, "\\\\n %% Left by an earlier run that was killed: '", temporary, "'");
+        kr_to_out("t", 0, "   (what that run had written of '", file,
+                  t.what == act::removed ? "', which never took its name): removed."
+                                         : "') could not be removed (" + reason(t.error) + "): it stays.");
+        break;
+      case act::put_back:
+      case act::not_put_back:
+        kr_to_out("t", 0, "\\\\n %% Left by an earlier run that was killed: '", temporary, "'");
+        kr_to_out("t", 0, "   (what '", file,
+                  t.what == act::put_back
+                      ? "' held before that run): put back under its name."
+                      : "' held before that run) could not be put back (" +
+                            (t.error == EEXIST ? std::string("another file stands under its name") : reason(t.error)) +
+                            "): it stays.");
+        break;
+      case act::folder_removed:
+      case act::folder_not_removed:
+        kr_to_out("t", 0, "\\\\n %% Left by an earlier run that was killed: its servant's work folder '", temporary, "'");
+        kr_to_out("t", 0, t.what == act::folder_removed ? std::string("   (removed).")
+                                                         : "   could not be removed (" + reason(t.error) + "): it stays.");
+        break;
+      case act::left_unnamed:
+        kr_to_out("t", 0, "\\\\n %% A file that no record of a killed run names: '", temporary, "'");
+        kr_to_out("t", 0, "   beside '", file, "': this run leaves it as it is (remove it when it is not needed).");
+        break;
     }
   }
-  if (!work_root.empty()) tidy(work_root + ".work", work_root);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "base/krbas1.h"
 #include "base/m_str.h"
 #include "base/mslave.h"
+#include "fileio/fio.h"
 #include "cmdfile/cmf_root.h"
 #include "cmdfile/general_statement_rows.h"
 #include "cmdfile/statement_access.h"
@@ -131,6 +132,9 @@ bool open_log_file(const krcm::cmf_store& cm, bool cmrtok, const std::string& ro
     termination::status_stop(tag, "E-Unable to open log file", termination::user_err_id, errmes);
     return false;
   }
+  // The LOG is the run's report: it takes its name now (an earlier LOG of
+  // that name goes), and stays whatever ends the run.
+  fio::keep_after_failure(unit);
 
   const std::string mode_letter(1, choice);
   if (tlogop) {

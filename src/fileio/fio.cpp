@@ -584,7 +584,10 @@ int finish(int unit, bool delete_file, bool discard) {
         if (journal_entry* e = staging_of(f->target); e != nullptr && !e->earlier && e->staged.empty()) e->wrote = false;
       }
     }
-    if (delete_file && !discard && !not_regular(f->target)) {
+    journal_entry* const s = f->staged && f->named ? staging_of(f->target) : nullptr;
+    if (delete_file && !discard && s != nullptr && s->staged == f->path) {
+      deleted_staged(*s);  // its new contents went with the temporary above
+    } else if (delete_file && !discard && !not_regular(f->target)) {
       if (const int e = remove_name(f->target, f->spec.report); e != 0 && err == 0) {
         err = e;
         what = "Cannot delete file";

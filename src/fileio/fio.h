@@ -346,7 +346,7 @@ std::vector<undone_file> undo_run();
 // Gives the run's new contents their names; what it deleted goes. Returns
 // the files whose new contents could not take their names (error; left:
 // where they are), another hand having put something under the name, say.
-std::vector<undone_file> commit_run();
+[[nodiscard]] std::vector<undone_file> commit_run();
 // The files of this process are written under their names (a servant: its
 // master reads them while it goes).
 void write_under_names();
@@ -360,29 +360,62 @@ std::string path_now(std::string_view name);
 // name waits for the end of the run); none for scratch files.
 std::optional<std::string> path_of(int unit);
 
-// The temporaries beside the file named name that stand there now: left by
-// a run of the program that was killed before it could give them their
-// names or remove them. With a stem, those of every file of name's folder
-// whose name is the stem's, a dot or a dash and a suffix too (the
-// companions of a Solution file, the work files named after a Command
-// file). Each comes with the file it belongs to, both as name's folder (as
-// in name) joined with their own names, in name order, and with what it
-// holds: new contents that never took the name (".<name>.trov-new-" and six
-// characters: the name still holds what stood there before that run), the
-// earlier contents kept aside (".<name>.trov-old-"), or, from an earlier
-// release of the program (".<name>.trov-"), either.
-enum class leftover_kind { new_contents, kept_earlier, either };
-struct leftover_temporary {
+// The run's record (fio_record.cpp): from its first file on, a run keeps on
+// disk, in a hidden file ".trov-run-XXXXXX" that it holds locked while it
+// lives, a record of every temporary it makes beside a name, every earlier
+// file it sets aside and every file it makes under a name, each written
+// before the act; its commit is written there, and made durable, before
+// the first name changes. The record is made in the folder given here (the
+// Solution file's), else in the folder the run works in.
+void set_record_folder(std::string_view dir);
+// The identity of this process as the record and the lock files hold it
+// ("trov lock: pid ... host ... boot ... start ..."), and whether the run
+// such a line names is gone (on this machine, no such process since its
+// boot; a run of another machine is taken to be alive).
+std::string run_identity();
+bool run_gone(std::string_view identity);
+
+// A run that ends with an error on purpose keeps files that are complete:
+// the unit's file (keep_at_error_end), or every file of the run
+// (keep_all_at_error_end). commit_kept gives those files their names as
+// commit_run does (kept receives their names as the run gave them), the
+// rest staying for undo_run.
+void keep_at_error_end(int unit);
+void keep_all_at_error_end();
+bool keeps_at_error_end();
+[[nodiscard]] std::vector<undone_file> commit_kept(std::vector<std::string>& kept);
+
+// What runs that died left (for a run that holds the locks of the files it
+// names, before it writes anything): every record of a run that is gone,
+// in the folders of names, the record's folder and the folder the run
+// works in, is finished (a commit that stands whole on it: the renames it
+// names are made, so that the names hold the complete new set) or undone
+// (its temporaries go; earlier contents it set aside take their names back
+// where the name holds nothing or the dead run's own file; the folders it
+// made go, a servant's work folder, which holds work_marker, with what is
+// in it), and goes. Nothing a record does not name is touched: a temporary
+// beside one of names that no record names (an earlier release's, planted,
+// another user's) is listed as left. Nothing of a live run is touched.
+struct tidied_file {
+  enum class act {
+    finished,            // a commit's rename made (or found made): file holds the new contents
+    not_finished,        // ... not made (error): the new contents stay in temporary
+    removed,             // new contents that never took the name, removed
+    not_removed,
+    put_back,            // earlier contents back under the name
+    not_put_back,        // ... not (error; EEXIST: another file stands there): they stay in temporary
+    folder_removed,      // a servant's work folder (temporary)
+    folder_not_removed,
+    left_unnamed,        // a temporary no record names, left as it is
+  };
+  act what = act::removed;
   std::string temporary;
   std::string file;
-  leftover_kind kind = leftover_kind::either;
+  int error = 0;
 };
-std::vector<leftover_temporary> leftover_temporaries(std::string_view name, std::string_view stem = {});
-// Tidies one of them (for a run that holds the lock of its file, before it
-// writes anything): new contents go; earlier contents take their name back
-// (over what the killed run put there); one of an earlier release stays.
-// Returns 0 or the errno of what failed.
-int tidy_leftover(const leftover_temporary& left);
+std::vector<tidied_file> tidy_killed_runs(const std::vector<std::string>& names, std::string_view work_marker);
+// How many files the last tidy_killed_runs finished, removed or put back.
+int tidied_at_start();
 
 // Closes every open unit (end of a test or run).
 void close_all();

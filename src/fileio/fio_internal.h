@@ -714,6 +714,19 @@ struct journal_entry {
   dev_t earlier_dev = 0;
   ino_t earlier_ino = 0;
   held_file earlier_held;
+  bool keep = false;  // kept when the run ends with an error (keep_at_error_end)
+};
+
+// The run's record on disk (fio_record.cpp): a hidden file beside the run's
+// files, locked by the run while it lives, naming every temporary it makes,
+// every earlier file it sets aside and every file it makes under a name, and
+// at the end the commit, so that the next run can finish or undo what a run
+// that was killed (or a power cut) left, from the record alone.
+struct run_record {
+  std::string folder;  // where it is made (set_record_folder; else the folder the run works in)
+  std::string path;    // its absolute name once made
+  int fd = -1;
+  bool failed = false;  // none could be made: the run goes on without one
 };
 
 struct fio_state {
@@ -734,6 +747,9 @@ struct fio_state {
   // read-only meanwhile): the temporary holding the new contents of a file
   // left as it was, or a new file; undo_run lists them.
   std::vector<undone_file> stranded;
+  run_record record;
+  bool keep_all_at_error = false;  // keep_all_at_error_end
+  int tidied = 0;                  // files tidy_killed_runs tidied
   std::map<int, std::unique_ptr<unit_file>> units;
   std::vector<file_id> inputs;      // files the run reads: never written over
   std::vector<std::string> made;    // canonical names of the files this run made or replaced
@@ -768,15 +784,24 @@ inline void forget_lookup() {
 }
 
 
+// st (what lstat gives under a name) is the regular file (dev, ino), not a
+// symbolic link or another file.
+inline bool is_file(const struct stat& st, dev_t dev, ino_t ino) {
+  return S_ISREG(st.st_mode) && st.st_dev == dev && st.st_ino == ino;
+}
+
 // The journal of the run's files (fio_journal.cpp), as the units and the
 // opens and closes of fio.cpp use it.
 std::string as_now(const std::string& abs);
 std::string journal_name(const std::string& name);
 journal_entry* entry_of(const std::string& target);
 bool stages(const std::string& target);
+bool in_shared_dir(const std::string& target);
+std::string shown_now(const std::string& name);
 journal_entry& staging_entry(const std::string& target, const std::string& shown);
 journal_entry* staging_of(const std::string& target);
 void unstage(const unit_file& f);
+void deleted_staged(journal_entry& s);
 void note_ours(const std::string& target, std::string backup, const std::string& shown);
 int give_name(unit_file& f);
 int keep_before_change(unit_file& f);
@@ -788,6 +813,28 @@ void drop_written(const unit_file& f, const std::string& given);
 // whole name.
 std::string temporary_owner(std::string_view leaf);
 int temporary_beside(const std::filesystem::path& abs, std::string& path, std::string_view kind);
+// The record's entries (fio_record_entries.cpp), each written before the act
+// it announces (durable: on disk before it returns). No record while no run
+// is under way, nor in a process that writes under its names.
+inline constexpr std::string_view record_file_prefix = ".trov-run-";
+inline constexpr std::string_view record_file_title = "trov run record";
+// A name (its length, a colon and its bytes) or a number, after a blank.
+void put_name(std::string& line, std::string_view name);
+void put_number(std::string& line, unsigned long long v);
+// Appends the line (and a newline) to the record, made when not there yet.
+void append(std::string line, bool durable);
+void record_temporary(const std::string& path, const std::string& target);  // durable
+void record_cancelled(const std::string& path);
+void record_aside(const std::string& backup, const std::string& target, dev_t dev, ino_t ino);  // durable
+void record_made(const std::string& target, dev_t dev, ino_t ino);
+void record_report(const std::string& target);
+void record_folder(const std::string& dir);
+// The record goes (the run's files are final, or undone): 0 or the errno of
+// its removal.
+int drop_record();
+// Data of the file on disk (fdatasync), and of a folder (fsync): 0 or errno.
+int sync_file(const std::string& path);
+int sync_folder(const std::string& dir);
 void take_rights(int fd, const struct stat& old);
 int open_temporary(const std::string& name, const struct stat& old, std::string& path, std::string& target);
 

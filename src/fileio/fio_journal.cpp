@@ -8,8 +8,11 @@
 #include "fileio/fio_internal.h"
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <chrono>
 
 #include <algorithm>
 #include <cerrno>
@@ -54,12 +57,6 @@ int take_name(const std::string& path, const std::string& target, bool keep_old,
     return 0;
   }
   return ::rename(path.c_str(), target.c_str()) == 0 ? 0 : errno;
-}
-
-// st (what lstat gives under a name) is the regular file (dev, ino), not a
-// symbolic link or another file.
-bool is_file(const struct stat& st, dev_t dev, ino_t ino) {
-  return S_ISREG(st.st_mode) && st.st_dev == dev && st.st_ino == ino;
 }
 
 }  // namespace
@@ -141,13 +138,33 @@ std::string temporary_owner(std::string_view leaf) {
 int temporary_beside(const std::filesystem::path& abs, std::string& path, std::string_view kind) {
   // Short enough for any file system's name limit, and showing whose it is.
   const std::string base = temporary_owner(abs.filename().string());
-  std::string templ = (abs.parent_path() / ("." + base + ".trov-" + std::string(kind) + "-XXXXXX")).string();
-  int fd;
-  do {
-    fd = ::mkostemp(templ.data(), O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  if (fd >= 0) path = templ;
-  return fd;
+  const std::string templ = (abs.parent_path() / ("." + base + ".trov-" + std::string(kind) + "-")).string();
+  static constexpr char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    unsigned char random[6] = {};
+    if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
+      const auto t = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
+      for (std::size_t k = 0; k < sizeof random; ++k) random[k] = static_cast<unsigned char>((t >> (7 * k)) ^ ::getpid());
+    }
+    std::string name = templ;
+    for (const unsigned char c : random) name += letters[c % (sizeof letters - 1)];
+    // Named in the run's record before it is made: a run killed at any
+    // moment leaves no temporary its record does not name.
+    if (g.journal_on) record_temporary(name, abs.string());
+    int fd;
+    do {
+      fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    } while (fd < 0 && errno == EINTR);
+    if (fd >= 0) {
+      path = name;
+      return fd;
+    }
+    const int err = errno;
+    if (g.journal_on) record_cancelled(name);
+    errno = err;
+    if (err != EEXIST) return -1;
+  }
+  return -1;
 }
 
 // Gives the file on fd the owner and group of the file whose status is old,
@@ -261,6 +278,14 @@ bool staged_name_changed(const journal_entry& e) {
   return !e.earlier || !is_file(st, e.earlier_dev, e.earlier_ino);
 }
 
+// The run deleted a file whose new contents waited beside its name (they
+// are gone): the earlier file goes at the commit.
+void deleted_staged(journal_entry& s) {
+  s.staged.clear();
+  s.removed = s.earlier;
+  s.wrote = s.earlier;  // a file the run made and deleted leaves nothing to list
+}
+
 // The unit's file is no longer what the run holds under its name.
 void unstage(const unit_file& f) {
   if (journal_entry* e = staging_of(f.target); e != nullptr && e->staged == f.path) e->staged.clear();
@@ -279,6 +304,7 @@ void note_ours(const std::string& target, std::string backup, const std::string&
   if (e->held.hold(target, st) || ::lstat(target.c_str(), &st) == 0) {
     e->dev = st.st_dev;
     e->ino = st.st_ino;
+    record_made(target, e->dev, e->ino);
   }
 }
 
@@ -302,8 +328,14 @@ int give_name(unit_file& f) {
   const bool journal = g.journal_on && !f.spec.report;
   const std::string target = journal ? journal_name(f.target) : std::string();
   bool swapped = false;
-  if (int e = take_name(f.path, f.target, journal && entry_of(target) == nullptr, swapped, f.target_dev, f.target_ino))
-    return e;
+  const bool keep_old = journal && entry_of(target) == nullptr;
+  if (keep_old) {
+    // The earlier file comes to stand under the temporary's name, and the
+    // run's under the name: the record says so first.
+    record_made(target, f.dev, f.ino);
+    record_aside(f.path, target, f.target_dev, f.target_ino);
+  }
+  if (int e = take_name(f.path, f.target, keep_old, swapped, f.target_dev, f.target_ino)) return e;
   std::string backup = swapped ? f.path : std::string();
   if (swapped) {
     // The earlier file now stands under the temporary's name: it goes under
@@ -312,6 +344,7 @@ int give_name(unit_file& f) {
     const int fd = temporary_beside(std::filesystem::path(target), kept, "old");
     if (fd >= 0) {
       ::close(fd);
+      record_aside(kept, target, f.target_dev, f.target_ino);
       if (::rename(f.path.c_str(), kept.c_str()) == 0) {
         backup = kept;
       } else {
@@ -398,11 +431,23 @@ int keep_before_change(unit_file& f) {
   std::string backup;
   int out = -1;
   if (const int err = copy_beside(f, target, "old", old, backup, out); err != 0) return err;
+  // The copy is on disk before the file changes in place.
+  struct stat copied {};
+  if (g.journal_on) {
+    if (::fdatasync(out) != 0 || ::fstat(out, &copied) != 0) {
+      const int err = errno;
+      ::close(out);
+      ::unlink(backup.c_str());
+      return err;
+    }
+  }
   if (::close(out) != 0) {
     const int err = errno;
     ::unlink(backup.c_str());
     return err;
   }
+  record_made(target, old.st_dev, old.st_ino);
+  record_aside(backup, target, copied.st_dev, copied.st_ino);
   g.journal.push_back(journal_entry{target, backup, old.st_dev, old.st_ino, f.spec.name});
   // Held only while the name still shows the file the unit has open.
   held_file& held = g.journal.back().held;
@@ -425,9 +470,7 @@ int remove_name(const std::string& name, bool report, bool under_name) {
       if (!had && (!on_disk || (e != nullptr && e->removed))) return ENOENT;
       journal_entry& s = staging_entry(target, name);
       if (had) ::unlink(as_now(s.staged).c_str());
-      s.staged.clear();
-      s.removed = s.earlier;
-      s.wrote = s.earlier;  // a file the run made and deleted leaves nothing to list
+      deleted_staged(s);
       return 0;
     }
     if (journal_entry* e = entry_of(target)) {
@@ -441,6 +484,7 @@ int remove_name(const std::string& name, bool report, bool under_name) {
       if (::lstat(target.c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) &&
           (fd = temporary_beside(std::filesystem::path(target), backup, "old")) >= 0) {
         ::close(fd);
+        record_aside(backup, target, st.st_dev, st.st_ino);
         if (::rename(target.c_str(), backup.c_str()) == 0) {
           g.journal.push_back(journal_entry{target, backup, 0, 0, name});
           return 0;
@@ -506,7 +550,9 @@ void note_shared_folder(std::string_view path) {
 }
 
 void note_made_directory(std::string_view path) {
-  if (g.journal_on && !path.empty()) g.made_dirs.push_back(journal_name(std::string(path)));
+  if (!g.journal_on || path.empty()) return;
+  g.made_dirs.push_back(journal_name(std::string(path)));
+  record_folder(g.made_dirs.back());
 }
 
 int note_external(std::string_view name) {
@@ -589,65 +635,13 @@ void keep_after_failure(int unit) {
   // What the journal holds of the file already stays as the run left it.
   if (f->canon.empty()) return;
   const std::string target = journal_name(f->target.empty() ? f->canon : f->target);
+  record_report(target);
   for (auto it = g.journal.begin(); it != g.journal.end(); ++it) {
     if (it->target != target) continue;
     if (!it->backup.empty()) ::unlink(it->backup.c_str());
     g.journal.erase(it);
     break;
   }
-}
-
-std::vector<undone_file> commit_run() {
-  std::vector<undone_file> not_named;
-  // Units still open keep what they wrote.
-  for (auto& [u, f] : g.units) {
-    if (f->staged && !f->named && f->flush_writes() == 0) give_name(*f);
-  }
-  // The new contents take their names, in the order the run first wrote
-  // them; what the run deleted goes. Nothing is put over what another
-  // hand put under a name meanwhile: those new contents stay beside it.
-  for (const journal_entry& e : g.journal) {
-    if (!e.backup.empty()) ::unlink(e.backup.c_str());
-    if (!e.staging) continue;
-    const std::string target = as_now(e.target);
-    struct stat st {};
-    const bool there = ::lstat(target.c_str(), &st) == 0;
-    const bool earlier_there = there && e.earlier && is_file(st, e.earlier_dev, e.earlier_ino);
-    if (e.staged.empty()) {
-      if (e.removed && earlier_there) ::unlink(target.c_str());
-      continue;
-    }
-    const std::string staged = as_now(e.staged);
-    int err = 0;
-    if (there && !earlier_there) {
-      err = EEXIST;
-    } else if (earlier_there) {
-      // Swapped, the earlier file then removed: a rename over it would
-      // make the file system write the new file's data out at once.
-      if (::renameat2(AT_FDCWD, staged.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
-        ::unlink(staged.c_str());
-      } else if (::rename(staged.c_str(), target.c_str()) != 0) {
-        err = errno;
-      }
-    } else if (::renameat2(AT_FDCWD, staged.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {
-      err = errno;
-    }
-    if (err != 0) not_named.push_back(undone_file{e.shown, false, err, std::string(), shown_now(staged)});
-  }
-  // Units still open now write the files under their names.
-  for (auto& [u, f] : g.units) {
-    if (!f->staged) continue;
-    f->path = as_now(f->target);
-    f->target.clear();
-    f->staged = false;
-    f->named = false;
-  }
-  g.journal.clear();
-  g.made_dirs.clear();
-  g.stranded.clear();
-  g.journal_on = false;
-  g.staging = false;
-  return not_named;
 }
 
 std::vector<undone_file> undo_run() {
@@ -760,86 +754,13 @@ std::vector<undone_file> undo_run() {
   g.made_dirs.clear();
   g.journal_on = false;
   g.staging = false;
+  // The record too, listed where it cannot go (its folder made read-only).
+  const std::string record = g.record.path;
+  if (const int err = drop_record(); err != 0 && err != ENOENT) {
+    const std::filesystem::path p(record);
+    undone.push_back(undone_file{p.parent_path() == g.start_dir ? p.filename().string() : record, false, err});
+  }
   return undone;
-}
-
-namespace {
-
-// The temporary (by its own name, made unique by its random characters) is
-// one of this run's.
-bool own_temporary(const std::string& leaf) {
-  auto is = [&](const std::string& path) {
-    return !path.empty() && std::filesystem::path(path).filename().string() == leaf;
-  };
-  for (const journal_entry& e : g.journal) {
-    if (is(e.staged) || is(e.backup)) return true;
-  }
-  for (const auto& [u, f] : g.units) {
-    if (is(f->path)) return true;
-  }
-  return false;
-}
-
-}  // namespace
-
-std::vector<leftover_temporary> leftover_temporaries(std::string_view name, std::string_view stem) {
-  std::vector<leftover_temporary> found;
-  const std::filesystem::path given{std::string(name)};
-  const std::string leaf = given.filename().string();
-  if (leaf.empty()) return found;
-  const std::string stem_leaf = stem.empty() ? std::string() : std::filesystem::path(std::string(stem)).filename().string();
-  constexpr std::size_t random = 6;
-  const std::filesystem::path dir = given.parent_path();
-  std::error_code ec;
-  for (std::filesystem::directory_iterator it(dir.empty() ? std::filesystem::path(".") : dir, ec), end;
-       !ec && it != end; it.increment(ec)) {
-    const std::string entry = it->path().filename().string();
-    if (entry.size() < 2 + random || entry.front() != '.') continue;
-    const std::string_view body = std::string_view(entry).substr(0, entry.size() - random);
-    leftover_kind kind;
-    std::size_t mark;
-    if (body.ends_with(".trov-new-")) {
-      kind = leftover_kind::new_contents;
-      mark = 10;
-    } else if (body.ends_with(".trov-old-")) {
-      kind = leftover_kind::kept_earlier;
-      mark = 10;
-    } else if (body.ends_with(".trov-")) {
-      kind = leftover_kind::either;
-      mark = 6;
-    } else {
-      continue;
-    }
-    if (body.size() < 2 + mark) continue;
-    const std::string owner(body.substr(1, body.size() - mark - 1));
-    // A long name stands in its temporaries cut, with a digest of the whole.
-    const bool named = owner == detail::temporary_owner(leaf);
-    const bool companion = !stem_leaf.empty() && owner.size() > stem_leaf.size() + 1 && owner.starts_with(stem_leaf) &&
-                           (owner[stem_leaf.size()] == '.' || owner[stem_leaf.size()] == '-') &&
-                           owner.find('/') == std::string::npos;
-    if (!named && !companion) continue;
-    if (own_temporary(entry)) continue;  // this run's own
-    std::error_code ignored;
-    if (it->symlink_status(ignored).type() != std::filesystem::file_type::regular) continue;
-    found.push_back({(dir / entry).string(), named ? given.string() : (dir / owner).string(), kind});
-  }
-  std::sort(found.begin(), found.end(),
-            [](const leftover_temporary& a, const leftover_temporary& b) { return a.temporary < b.temporary; });
-  return found;
-}
-
-int tidy_leftover(const leftover_temporary& left) {
-  switch (left.kind) {
-    case leftover_kind::new_contents: return ::unlink(left.temporary.c_str()) == 0 || errno == ENOENT ? 0 : errno;
-    case leftover_kind::kept_earlier: {
-      // Over what the killed run put under the name, never over anything else.
-      struct stat st {};
-      if (::lstat(left.file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return EEXIST;
-      return ::rename(left.temporary.c_str(), left.file.c_str()) == 0 ? 0 : errno;
-    }
-    case leftover_kind::either: return 0;
-  }
-  return 0;
 }
 
 }  // namespace fio

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/kr_output.h"
+#include "fileio/fio.h"
 #include "lu/lhs_memory.h"
 #include "lu/qgmnz.h"
 #include "model/pass_common.h"
@@ -36,6 +37,8 @@ void write_results(run_context& c, termination::status_ref st) {
                              lg.sbtop, u.sbtun, lg.ensop, u.ensun, *sim.shcomp, c.step, st);
   if (st.is_error()) return;
   lg.kpsln = true;
+  // Complete: kept though the run should end with an error later.
+  fio::keep_at_error_end(u.slnun);
 }
 
 void column_walk(run_context& c, const column_work& work, termination::status_ref st) {

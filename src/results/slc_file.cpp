@@ -269,6 +269,8 @@ void qgwacv(std::string_view stssact, std::string_view acttp, std::int32_t udcun
       } else {
         krfnrp("SLC file", unit, errmes);
         run_file_seal::seal(unit, errmes);
+        // Complete: kept though the run should end with an error later.
+        fio::keep_at_error_end(unit);
         clseq(unit, "keep", errmes);
         u.kpslc = true;
       }

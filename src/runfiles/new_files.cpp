@@ -870,6 +870,8 @@ bool display_file(qgondf_args& a, const ondf_run& r, termination::status_ref err
   }
   lg.dspop = true;
   lg.kpdsp = true;
+  // What it displays is kept though the run should end with an error.
+  fio::keep_at_error_end(u.dspun);
   a.ldspf = static_cast<std::int32_t>(trim(g.dspfil).size());
   kriefn(0, u.dspun, "Display file is", errmes);
   kriefn(u.dspun, u.dspun, "This Display file is", errmes);

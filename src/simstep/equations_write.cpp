@@ -6,6 +6,7 @@
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/run_state.h"
+#include "fileio/fio.h"
 #include "lu/structural.h"
 #include "simstep/step_file_hooks.h"
 #include "startup/file_names.h"
@@ -99,6 +100,8 @@ void qgoreq(const file_info& f, std::int32_t totrow, std::int32_t totcol, std::i
     if (errmes.is_error()) return;
     kriefn(0, f.eqsun, "Equations file is", errmes);
     kpeqs = true;
+    // Complete: kept though the run should end with an error later.
+    fio::keep_at_error_end(f.eqsun);
     if (rowne) {
       out("\\\\n %% Because all entries in one or more rows of the Equations file   are zero (see the earlier message "
           "to check which rows),");

@@ -215,6 +215,35 @@ void writeslavefinishedfile(std::string_view status) {
   if (r.ios != 0) error_stop(finished_tag, status, write_err_id, r.ios, r.unit);
 }
 
+// Files whose new contents could not take their names (their earlier files
+// stay): said file by file with where the new contents are.
+void report_not_named(const std::vector<fio::undone_file>& not_named) {
+  if (not_named.empty()) return;
+  out(" (Files whose new contents could not take their names; the earlier files stay:)");
+  for (const fio::undone_file& f : not_named) {
+    const std::string why = f.error == EEXIST ? std::string("another file was put under its name during the run")
+                                              : kr_output::literal_text(std::strerror(f.error));
+    kr_output::kr_to_out("t", 0, "   ", kr_output::literal_text(f.name), "  (", why, "): they are in");
+    kr_output::kr_to_out("t", 0, "     '", kr_output::literal_text(f.left), "'");
+  }
+}
+
+// A run that ends with an error on purpose (accuracy too low, a model
+// structurally singular, an error once the Solution file is complete) keeps
+// the files that are complete: they take their names as at a completed run,
+// and the last lines say which.
+void commit_kept_files() {
+  if (!fio::keeps_at_error_end()) return;
+  std::vector<std::string> kept;
+  const std::vector<fio::undone_file> not_named = fio::commit_kept(kept);
+  if (!kept.empty()) {
+    out(" ");
+    out(" (These files of the run are complete and stay, though the run ends with an error:)");
+    for (const std::string& name : kept) kr_output::kr_to_out("t", 0, "   ", kr_output::literal_text(name));
+  }
+  report_not_named(not_named);
+}
+
 // A run that does not complete, or one that writes no results by design,
 // leaves the files it wrote as they were before it: every file it would have
 // replaced or deleted takes its name back, every file it made goes (its
@@ -272,6 +301,7 @@ void end_of_run(std::string& status) {
   pending_problems(status);
   end_servants(status);
   const bool failed = termination::is_error(status);
+  if (failed) commit_kept_files();
   if (failed || ends_writing_nothing()) undo_files(!failed);
   if (failed) {
     if (qgdebg::is_on(qgdebg::keep_work_files)) {
@@ -297,6 +327,12 @@ void end_of_run(std::string& status) {
                        : " (The program has completed without error.)");
 
   warning_summary(status);
+  // The tidy after a killed run is said at the start of a LOG that may be
+  // long: its count stands here too.
+  if (const int tidied = fio::tidied_at_start(); tidied > 0) {
+    out(" (This run tidied " + std::to_string(tidied) + (tidied == 1 ? " file" : " files") +
+        " left by an earlier run that was killed: the start of its LOG says which.)");
+  }
   if (vars().warning_count.is_created()) kr_dict_str_int::dict_str_int_destroy(vars().warning_count);
 
   delete_temporary_copies(status);
@@ -320,17 +356,9 @@ void end_of_run(std::string& status) {
   // Complete: what the run wrote takes its names, the earlier contents go.
   if (!termination::is_error(status)) {
     const std::vector<fio::undone_file> not_named = fio::commit_run();
-    if (!not_named.empty()) {
-      out(" (Files whose new contents could not take their names; the earlier files stay:)");
-      for (const fio::undone_file& f : not_named) {
-        const std::string why = f.error == EEXIST ? std::string("another file was put under its name during the run")
-                                                  : kr_output::literal_text(std::strerror(f.error));
-        kr_output::kr_to_out("t", 0, "   ", kr_output::literal_text(f.name), "  (", why, "): they are in");
-        kr_output::kr_to_out("t", 0, "     '", kr_output::literal_text(f.left), "'");
-      }
-      // Not every result stands under its name: the run ends as an error.
-      status = "E-Files of the run could not take their names";
-    }
+    report_not_named(not_named);
+    // Not every result stands under its name: the run ends as an error.
+    if (!not_named.empty()) status = "E-Files of the run could not take their names";
   }
   // The files are final: another run may write them now.
   run_lock::release();

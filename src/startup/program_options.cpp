@@ -11,6 +11,7 @@
 #include "base/kr_output.h"
 #include "base/krbas1.h"
 #include "base/run_state.h"
+#include "fileio/fio.h"
 #include "startup/answers.h"
 #include "startup/clocks.h"
 #include "startup/command_line.h"
@@ -265,6 +266,9 @@ void select_log(option_refs s, krrun::field_ref message, std::string_view banner
     free_unit(unit, errmes);
     return;
   }
+  // The LOG is the run's report: it takes its name now (an earlier LOG of
+  // that name goes), and stays whatever ends the run.
+  fio::keep_after_failure(unit);
   message.set(logmode == 'l' ? "Sending output just to a log file"
                              : "Sending output to a log file (and the terminal)");
   s.logfile = true;

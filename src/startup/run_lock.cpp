@@ -22,6 +22,7 @@
 
 #include "base/kr_output.h"
 #include "base/run_state.h"
+#include "fileio/fio.h"
 #include "textnum/content_digest.h"
 
 namespace run_lock {
@@ -84,43 +85,6 @@ std::string holder_name(int fd) { return holder_name_of(contents_of(fd)); }
 // that one left by a run that is gone can be told from one of a live run.
 constexpr std::string_view mark = "trov lock: pid ";
 
-std::string first_line_of(const std::string& path) {
-  std::ifstream in(path);
-  std::string line;
-  std::getline(in, line);
-  return line;
-}
-
-// The start of process pid in clock ticks after the boot, 0 when unknown.
-unsigned long long start_of(long pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string text;
-  std::getline(in, text);
-  const std::size_t close = text.rfind(')');
-  if (close == std::string::npos) return 0;
-  std::istringstream fields(text.substr(close + 1));
-  std::string field;
-  for (int k = 3; k <= 22 && fields >> field; ++k) {
-    if (k == 22) return std::strtoull(field.c_str(), nullptr, 10);
-  }
-  return 0;
-}
-
-std::string host_name() {
-  char name[256] = {};
-  if (::gethostname(name, sizeof name - 1) != 0) return "?";
-  std::string h(name);
-  for (char& c : h) {
-    if (c == ' ' || c == '\n') c = '_';
-  }
-  return h.empty() ? std::string("?") : h;
-}
-
-std::string this_run() {
-  return std::string(mark) + std::to_string(::getpid()) + " host " + host_name() + " boot " +
-         first_line_of("/proc/sys/kernel/random/boot_id") + " start " + std::to_string(start_of(::getpid()));
-}
-
 // The lock file's contents (at most 4 KiB).
 std::string contents_of(int fd) {
   char text[4097];
@@ -137,6 +101,7 @@ struct holder_run {
   long pid = 0;
   std::string host, boot;
   unsigned long long start = 0;
+  std::string line;  // the identity line
 };
 holder_run holder_of(const std::string& text) {
   holder_run h;
@@ -146,22 +111,12 @@ holder_run holder_of(const std::string& text) {
   if (line_end == std::string::npos || line_end + 1 != text.size()) return h;
   const std::string line = text.substr(end + 1, line_end - end - 1);
   if (!line.starts_with(mark)) return h;
+  h.line = line;
   std::istringstream in(line.substr(mark.size()));
   std::string host_word, boot_word, start_word;
   if (!(in >> h.pid >> host_word >> h.host >> boot_word >> h.boot >> start_word >> h.start)) return h;
   h.named = host_word == "host" && boot_word == "boot" && start_word == "start" && h.pid > 0;
   return h;
-}
-
-// The run named is gone: on this machine, since its last boot, no process
-// of that number started when it did. A run of another machine is taken to
-// be alive (nothing here can tell).
-bool gone(const holder_run& h) {
-  if (h.host != host_name()) return false;
-  if (h.boot != first_line_of("/proc/sys/kernel/random/boot_id")) return true;
-  if (::kill(static_cast<pid_t>(h.pid), 0) != 0 && errno == ESRCH) return true;
-  const unsigned long long start = start_of(h.pid);
-  return start != 0 && h.start != 0 && start != h.start;
 }
 
 // Writes text at the start of the file, all of it: 0 or the system's reason.
@@ -295,7 +250,7 @@ void tidy_first_names(const std::string& folder) {
     const std::string text = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? contents_of(fd) : std::string("-");
     ::close(fd);
     const holder_run h = holder_of(text);
-    if ((h.named && gone(h)) || (!h.named && unfinished(text) && age_of(st) >= settled_seconds)) {
+    if ((h.named && fio::run_gone(h.line)) || (!h.named && unfinished(text) && age_of(st) >= settled_seconds)) {
       remove_left_lock(path, st);
     }
   }
@@ -435,7 +390,7 @@ outcome lock_file(const std::string& lock_path, const std::string& shown, lock& 
   g.problem.lock_file = lock_path;
   g.problem.folder = folder_of(lock_path);
   tidy_first_names(g.problem.folder);
-  const std::string text = shown + "\n" + this_run() + "\n";
+  const std::string text = shown + "\n" + fio::run_identity() + "\n";
   first_file f;
   if (const int e = make_first(g.problem.folder, text, f); e != 0) return take_in_place(lock_path, text, e, l);
   // The lock file may go (at the end of the run holding it) between our
@@ -485,7 +440,7 @@ outcome lock_file(const std::string& lock_path, const std::string& shown, lock& 
     const holder_run h = holder_of(there);
     // Without flock the lock file is the lock: it is free only when the run
     // named in it is gone, or when it names none and has settled.
-    const bool free = flocked || (h.named ? gone(h) : age_of(held) >= settled_seconds);
+    const bool free = flocked || (h.named ? fio::run_gone(h.line) : age_of(held) >= settled_seconds);
     if (held.st_nlink != 1) {
       // A lock file of a live run has a second name, its first one, for a
       // moment while it is made.

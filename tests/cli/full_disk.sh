@@ -3,7 +3,7 @@
 # report, naming the full disk, and a non-zero exit status; no empty or cut
 # short file is left under its name. The same when the working folder itself
 # is full. The disk keeps room for the one lock file the run makes there (a
-# page): a lock file is never left empty, so a disk with no room at all
+# page), and in the working folder for the run's record too: a lock file is never left empty, so a disk with no room at all
 # stops the run before it writes anything, the lock file named with the
 # reason (last case). Needs the superuser, to mount a small file system of its own: an
 # ordinary user's run says so and is skipped (status 77).
@@ -39,6 +39,9 @@ lacks "$out" "completed without error" "data file"
 has "$(cat run.log)" "(E-WRITE ERROR)" "LOG of the run"
 
 # ---- the working folder full --------------------------------------------------------
+# Room for the lock file and the run's record (a page each), which the run
+# makes in the folder it works in before it writes any other file there.
+fill 2
 sed 's#^file basedata = .*#file basedata = ../tiny.har ;#' data.cmf > ../cwd.cmf
 cd full || exit 1
 out="$(../tiny -cmf ../../cwd.cmf -log ../cwd.log </dev/null 2>&1)"; rc=$?

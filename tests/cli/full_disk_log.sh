@@ -52,16 +52,18 @@ outside() { snapshot | grep -v 'full/'; }
 before="$(outside)"
 # Each case: the folder the run is made in, its command-line words, the
 # LOG that fails, a line of the list of files undone (- for none: the run
-# stops before it writes one) and the pages left free on the disk (for the
-# lock file of a LOG there; the temporary LOG has none).
+# stops before it writes one), the pages left free on the disk (for the
+# lock file of a LOG there; the temporary LOG has none) and the files kept
+# (- for none): the Euler run's LOG fails once its Solution and SLC files
+# are complete, and those stay, as after any error at that point.
 cases=(
-  ".|-cmf r.cmf|full/r.log|    r_upd.har  (left as it was)|1"
-  ".|-cmf s.cmf -los full/s.log|full/s.log|    s_upd.har  (left as it was)|1"
-  "full|-cmf ../t.cmf|krxx1.log|-|0"
-  ".|-cmf e.cmf|full/e.log|    e_upd.har  (left as it was)|1"
+  ".|-cmf r.cmf|full/r.log|    r_upd.har  (left as it was)|1|-"
+  ".|-cmf s.cmf -los full/s.log|full/s.log|    s_upd.har  (left as it was)|1|-"
+  "full|-cmf ../t.cmf|krxx1.log|-|0|-"
+  ".|-cmf e.cmf|full/e.log|    e_upd.har  (left as it was)|1|e.sl4 e.slc"
 )
 for c in "${cases[@]}"; do
-  IFS='|' read -r folder words log undone room <<<"$c"
+  IFS='|' read -r folder words log undone room kept <<<"$c"
   fill "$room"
   # shellcheck disable=SC2086
   out="$(cd "$folder" && "$work/run/tiny" $words </dev/null 2>&1)"; rc=$?
@@ -75,6 +77,14 @@ for c in "${cases[@]}"; do
   lacks "$out" "STOP " "$log"
   lacks "$out" "Output has also been written to log file" "$log"
   [ "$(ls -A full)" = filler ] || fail "$log: left on the full disk: $(ls -A full | tr '\n' ' ')"
+  if [ "$kept" != - ]; then
+    has "$out" " (These files of the run are complete and stay, though the run ends with an error:)" "$log"
+    for k in $kept; do
+      has "$out" "    $k" "$log: kept"
+      [ -s "$k" ] || fail "$log: $k not kept"
+      rm -f "$k"
+    done
+  fi
   [ "$(outside)" = "$before" ] || fail "$log: files changed or left:"$'\n'"$(diff <(echo "$before") <(outside))"
 done
 exit 0

@@ -1,0 +1,242 @@
+// The run's record on disk, entry by entry (see fio_record.cpp, which says
+// how a run's files change as one): where it is made, the identity of the
+// run it names, each entry made durable before the act it announces, and
+// the syncs of files and folders that the commit uses too.
+
+#include "fileio/fio.h"
+#include "fileio/fio_internal.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <utility>
+
+namespace fio {
+using namespace detail;
+namespace {
+
+constexpr std::string_view identity_mark = "trov lock: pid ";
+
+int write_all(int fd, std::string_view text) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) return EIO;
+    done += static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+std::string first_line_of(const std::string& path) {
+  std::ifstream in(path);
+  std::string line;
+  std::getline(in, line);
+  return line;
+}
+
+// The start of process pid in clock ticks after the boot, 0 when unknown.
+unsigned long long start_of(long pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string text;
+  std::getline(in, text);
+  const std::size_t close = text.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::istringstream fields(text.substr(close + 1));
+  std::string field;
+  for (int k = 3; k <= 22 && fields >> field; ++k) {
+    if (k == 22) return std::strtoull(field.c_str(), nullptr, 10);
+  }
+  return 0;
+}
+
+std::string host_name() {
+  char name[256] = {};
+  if (::gethostname(name, sizeof name - 1) != 0) return "?";
+  std::string h(name);
+  for (char& c : h) {
+    if (c == ' ' || c == '\n') c = '_';
+  }
+  return h.empty() ? std::string("?") : h;
+}
+
+// Makes the record when it is not there yet (a run under way only).
+bool record_open() {
+  run_record& r = g.record;
+  if (r.fd >= 0) return true;
+  // A process that writes under its names (a servant, in its master's work
+  // folder) keeps none: its master's record names that folder.
+  if (r.failed || !g.journal_on || g.names_at_once) return false;
+  std::string folder = r.folder.empty() ? g.start_dir : r.folder;
+  if (folder.empty()) folder = ".";
+  std::string path = folder + "/" + std::string(record_file_prefix) + "XXXXXX";
+  int fd;
+  do {
+    fd = ::mkostemp(path.data(), O_CLOEXEC | O_APPEND);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    // A folder the run may not write: nothing of the run can be written
+    // there either, and the run says so where it opens its files.
+    r.failed = true;
+    return false;
+  }
+  (void)::flock(fd, LOCK_EX | LOCK_NB);
+  std::string head(record_file_title);
+  head += '\n';
+  head += run_identity();
+  head += '\n';
+  if (write_all(fd, head) != 0 || ::fdatasync(fd) != 0) {
+    ::close(fd);
+    ::unlink(path.c_str());
+    r.failed = true;
+    return false;
+  }
+  sync_folder(folder);
+  r.fd = fd;
+  r.path = path;
+  return true;
+}
+
+}  // namespace
+
+namespace detail {
+
+void put_name(std::string& line, std::string_view name) {
+  line += ' ';
+  line += std::to_string(name.size());
+  line += ':';
+  line += name;
+}
+
+void put_number(std::string& line, unsigned long long v) {
+  line += ' ';
+  line += std::to_string(v);
+}
+
+void append(std::string line, bool durable) {
+  if (!record_open()) return;
+  line += '\n';
+  if (write_all(g.record.fd, line) == 0 && durable) (void)::fdatasync(g.record.fd);
+}
+
+int sync_file(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0 && errno == EACCES) fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return errno;
+  const int err = ::fdatasync(fd) == 0 ? 0 : errno;
+  ::close(fd);
+  return err;
+}
+
+int sync_folder(const std::string& dir) {
+  const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  // A file system that cannot sync a folder (EINVAL) keeps its names as it does.
+  const int err = ::fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
+  ::close(fd);
+  return err;
+}
+
+void record_temporary(const std::string& path, const std::string& target) {
+  std::string line = "T";
+  put_name(line, path);
+  put_name(line, target);
+  append(std::move(line), true);
+}
+
+void record_cancelled(const std::string& path) {
+  std::string line = "U";
+  put_name(line, path);
+  append(std::move(line), true);
+}
+
+void record_aside(const std::string& backup, const std::string& target, dev_t dev, ino_t ino) {
+  std::string line = "A";
+  put_number(line, static_cast<unsigned long long>(dev));
+  put_number(line, static_cast<unsigned long long>(ino));
+  put_name(line, backup);
+  put_name(line, target);
+  append(std::move(line), true);
+}
+
+void record_made(const std::string& target, dev_t dev, ino_t ino) {
+  if (!g.journal_on) return;
+  std::string line = "M";
+  put_number(line, static_cast<unsigned long long>(dev));
+  put_number(line, static_cast<unsigned long long>(ino));
+  put_name(line, target);
+  append(std::move(line), false);
+}
+
+void record_report(const std::string& target) {
+  if (!g.journal_on || g.record.fd < 0) return;
+  std::string line = "P";
+  put_name(line, target);
+  append(std::move(line), false);
+}
+
+void record_folder(const std::string& dir) {
+  std::string line = "D";
+  put_name(line, dir);
+  append(std::move(line), true);
+}
+
+int drop_record() {
+  run_record& r = g.record;
+  int err = 0;
+  if (r.fd >= 0) {
+    if (::unlink(r.path.c_str()) != 0) err = errno;
+    ::close(r.fd);
+  }
+  r.fd = -1;
+  r.path.clear();
+  r.failed = false;
+  return err;
+}
+
+}  // namespace detail
+
+std::string run_identity() {
+  return std::string(identity_mark) + std::to_string(::getpid()) + " host " + host_name() + " boot " +
+         first_line_of("/proc/sys/kernel/random/boot_id") + " start " + std::to_string(start_of(::getpid()));
+}
+
+// The run an identity line names is gone: on this machine, since its last
+// boot, no process of that number started when it did. A run of another
+// machine is taken to be alive (nothing here can tell).
+bool run_gone(std::string_view identity) {
+  const std::string line(identity);
+  if (!line.starts_with(identity_mark)) return false;
+  std::istringstream in(line.substr(identity_mark.size()));
+  long pid = 0;
+  std::string host_word, host, boot_word, boot, start_word;
+  unsigned long long start = 0;
+  if (!(in >> pid >> host_word >> host >> boot_word >> boot >> start_word >> start) || pid <= 0) return false;
+  if (host != host_name()) return false;
+  if (boot != first_line_of("/proc/sys/kernel/random/boot_id")) return true;
+  if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) return true;
+  const unsigned long long now = start_of(pid);
+  return now != 0 && start != 0 && now != start;
+}
+
+
+void set_record_folder(std::string_view dir) {
+  if (g.record.fd >= 0 || dir.empty()) return;
+  std::error_code ec;
+  const std::filesystem::path abs = std::filesystem::absolute(std::filesystem::path(std::string(dir)), ec);
+  g.record.folder = ec ? std::string(dir) : abs.lexically_normal().string();
+  while (g.record.folder.size() > 1 && g.record.folder.back() == '/') g.record.folder.pop_back();
+}
+
+}  // namespace fio
