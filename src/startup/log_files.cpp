@@ -15,6 +15,7 @@
 #include "base/krbas1.h"
 #include "base/krrun.h"
 #include "base/process_args.h"
+#include "base/run_state.h"
 #include "base/termination_types.h"
 #include "fileio/fio.h"
 #include "fileio/fio_discard.h"
@@ -26,6 +27,13 @@
 #include "textnum/program_identity.h"
 
 namespace {
+
+// The unit of the temporary LOG file while it is open (0: none).
+struct temporary_log_state {
+  std::int32_t unit = 0;
+};
+temporary_log_state g_temporary;
+const bool g_temporary_reg = run_state::add_reset([] { g_temporary = temporary_log_state{}; });
 
 constexpr std::string_view tag_krtlog = "KRTLOG";
 constexpr std::string_view tag_krplog = "KRPLOG";
@@ -150,7 +158,10 @@ void krtlog(std::string_view banner, termination::status_ref errmes) {
       termination::error_stop(tag_krtlog, "E-Unable to open temporary log file", termination::user_err_id);
       return;
     }
-    if (openok) termination_types::add_file_handle(unit, "created", "keep", name);
+    if (openok) {
+      termination_types::add_file_handle(unit, "created", "keep", name);
+      g_temporary.unit = unit;
+    }
   }
   krsefo(true, st);
   if (!openok) {
@@ -221,6 +232,7 @@ void krplog(std::int32_t newunit, termination::status_ref errmes) {
     const std::string line = copied_line(record, log_record_width);
     if (line == log_files::marker_line) {
       clseq(tempunit, "delete", errmes);
+      g_temporary.unit = 0;
       return;
     }
     ios = fio::write_line(newunit, line);
@@ -247,6 +259,7 @@ void krtlg(bool& inuse, bool keep, termination::status_ref errmes) {
       clseq(unit, "delete", errmes);
       krslog(false, 0, " ", st);
     }
+    g_temporary.unit = 0;
     inuse = false;
   }
   krlfrp(errmes);
@@ -310,7 +323,17 @@ void finish_log_file(char logmode, std::int32_t logunit, bool silent, terminatio
   std::string st = blank_status();
   krslog(false, logunit, "n", st);
   const std::string name = fio::name_of(logunit).value_or(std::string());
-  if (!silent) {
+  // The run stopped before its LOG was opened: the temporary LOG goes,
+  // unless what the run said went to it alone; it then stays, and is named.
+  const bool temporary = g_temporary.unit != 0 && logunit == g_temporary.unit;
+  g_temporary.unit = temporary ? 0 : g_temporary.unit;
+  if (temporary && !silent) {
+    if (fio::is_open(logunit)) clseq(logunit, "delete", errmes);
+    return;
+  }
+  if (temporary) {
+    kr_output::kr_to_out("t", 0, " (The messages of this run are in the temporary LOG file '", trimmed(name), "'.)");
+  } else if (!silent) {
     kr_output::kr_to_out("t", 0, "Output has also been written to log file ", trimmed(name));
   }
   if (!fio::is_open(logunit)) return;
