@@ -4,7 +4,7 @@
 # file, a file of notes, a symbolic link to a file and a pipe. The run stops
 # before it writes anything, exit status 1, naming the lock file and what
 # stands there, and leaves it as it was (contents, name, kind), with every
-# other file of the folder as it was (only its temporary LOG is new). An
+# other file of the folder as it was (its temporary LOG gone too). An
 # empty file under the name (a run stopped just after it made it) and a lock
 # file a killed run left are lock files: the run takes them and completes.
 source "$(dirname "$0")/lib/common.bash"
@@ -33,7 +33,7 @@ for c in "${cases[@]}"; do
   has "$out" "  %% This run cannot lock $what: the name of its lock file" "$lock"
   has_unfolded "$out" "'$here/$lock' is taken by something that is not a lock file of this program ($why)." "$lock"
   has "$out" " (E-Something else stands under the name of a lock file)" "$lock"
-  rm krxx1.log || fail "$lock: no temporary LOG"
+  [ -e krxx1.log ] && fail "$lock: the temporary LOG left"
   unchanged "$before" "$lock"
   rm "$lock"
 done

@@ -3,7 +3,8 @@
 # cannot be made (a folder in its place), the run stops before it writes
 # anything, exit status 1, naming the file, its folder and the reason. The
 # folder holds what it held (inputs unchanged), with no lock file, no work
-# file and none of the run's files, only the temporary LOG that reports it.
+# file and none of the run's files, nor its temporary LOG (the terminal has
+# what it said).
 # (A folder whose file system refuses flock is worked in with lock files of
 # another kind: cli/locks_without_flock.sh.)
 source "$(dirname "$0")/lib/common.bash"
@@ -31,8 +32,7 @@ for c in "${cases[@]}"; do
   has "$out" "  run stops before it writes anything: run it in a folder that it may write." "$how $options"
   has "$out" " (E-Unable to lock a file of the run)" "$how $options"
   lacks "$out" "(removed)" "$how $options"
-  has "$(cat krxx1.log)" " (E-Unable to lock a file of the run)" "$how $options: the temporary LOG"
-  rm krxx1.log
+  [ -e krxx1.log ] && fail "$how $options: the temporary LOG left"
   unchanged "$before" "$how $options"
 done
 exit 0

@@ -51,7 +51,7 @@ for c in "${cases[@]}"; do
     [ "$rc" -eq 1 ] || fail "$what: exit status $rc"$'\n'"$out"
     has "$out" "  %% Another run is writing the files named after the Solution file 'r.sl4'" "$what"
     has "$out" " (E-Another run is writing these files)" "$what"
-    rm krxx1.log || fail "$what: no temporary LOG"
+    [ -e krxx1.log ] && fail "$what: the temporary LOG left"
     unchanged "$before" "$what"
     rm r.sl4.lock
   else
@@ -71,6 +71,6 @@ has "$second" "  %% Another run is writing the files named after the Solution fi
 has "$second" " (E-Another run is writing these files)" "second run"
 has "$(cat "$work/first.txt")" " (The program has completed without error.)" "first run"
 [ "$(results)" = "$alone" ] || fail "first run: results $(results), alone $alone"
-rm krxx1.log
+[ -e krxx1.log ] && fail "second run: the temporary LOG left"
 [ "$(ls -A)" = "$listed" ] || fail "two runs: files left: $(ls -A | tr '\n' ' ')"
 exit 0

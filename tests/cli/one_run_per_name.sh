@@ -1,7 +1,7 @@
 #!/bin/bash
 # One run at a time writes the files named after a Solution file: a second
 # run of the same Command file while the first is half-way stops at once,
-# saying why, and writes nothing but its temporary LOG; the first completes
+# saying why, and leaves nothing, not even its temporary LOG; the first completes
 # with its own results.
 # The lock is the operating system's (lib/signal_midway.py holds the first
 # run in a write to a full pipe while the second runs): a run killed outright
@@ -37,9 +37,8 @@ has "$second" " (E-Another run is writing these files)" "second run"
 lacks "$second" "(removed)" "second run"
 has "$(cat "$work/first.txt")" " (The program has completed without error.)" "first run"
 [ "$(results)" = "$alone" ] || fail "first run: results $(results), alone $alone"
-# The second run's report: the temporary LOG it wrote before it stopped.
-has "$(cat krxx1.log)" " (E-Another run is writing these files)" "second run's temporary LOG"
-rm krxx1.log
+# The second run's temporary LOG goes: its terminal said why it stopped.
+[ -e krxx1.log ] && fail "second run: the temporary LOG left"
 [ "$(ls -A)" = "$listed" ] || fail "files left: $(ls -A | tr '\n' ' ')"
 
 # A run killed outright: its lock file stays, and blocks nothing.

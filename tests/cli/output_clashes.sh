@@ -47,11 +47,10 @@ case_run() {
   has "$out" "      $first" "$name"
   has "$out" "      $second" "$name"
   has "$out" " (E-Two statements name the same file)" "$name"
-  # The one file written: the temporary LOG that the run writes until its
-  # LOG is open, which tells of the refusal.
-  has "$out" " Output has also been written to log file krxx1.log" "$name"
-  has "$(cat krxx1.log)" " (E-Two statements name the same file)" "$name: temporary LOG"
-  rm krxx1.log
+  # The temporary LOG that the run writes until its LOG is open goes: the
+  # terminal has what it said.
+  lacks "$out" "Output has also been written to log file" "$name"
+  [ -e krxx1.log ] && fail "$name: the temporary LOG left"
   unchanged "$before" "$name"
 }
 case_run log "file basedata = tiny.har ;" "log file = tiny.har ;" tiny.har \

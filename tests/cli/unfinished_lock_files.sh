@@ -40,7 +40,7 @@ for c in "${cases[@]}"; do
     [ "$rc" -eq 1 ] || fail "$what: exit status $rc"$'\n'"$out"
     has "$out" " (E-Another run is writing these files)" "$what"
     lacks "$out" "takes it over" "$what"
-    rm krxx1.log || fail "$what: no temporary LOG"
+    [ -e krxx1.log ] && fail "$what: the temporary LOG left"
     unchanged "$before" "$what"
     rm r.sl4.lock
   fi

@@ -73,11 +73,8 @@ for c in "${cases[@]}"; do
   has_unfolded "$out" "$said" "$folder $cmf"
   has "$out" "(Permission denied)" "$folder $cmf"
   has "$out" "(Nothing has been written.)" "$folder $cmf"
-  # The temporary LOG, when the current folder could take it, reports the stop.
-  if [ "$folder" = . ]; then
-    has_unfolded "$(cat krxx1.log)" "$said" "$folder $cmf: the temporary LOG"
-    rm krxx1.log
-  fi
+  # The temporary LOG goes: the terminal has what the run said.
+  [ -e krxx1.log ] && fail "$folder $cmf: the temporary LOG left"
   unchanged "$before" "$folder $cmf"
 done
 
