@@ -107,14 +107,20 @@ bool settle_run(model_run& r) {
   auto& sw = r.sw;
   auto& c = r.counts;
   r.setup.pgdsim0 = c.pgdsim;
-  // The displays and writes the extra statements of the Command file added
-  // count with the model's own.
+  // The displays, writes and transfers the extra statements of the Command
+  // file added count with the model's own.
   c.numds = qbqgcom1::vars().numds;
   c.numwr = qbqgcom1::vars().numwr;
+  c.numtr = qbqgcom1::vars().numtr;
   const run_actions settled = qgpop(c, r.pgdocp, sw, r.status);
   sw.doud = settled.doud;
   sw.echall = settled.echall;
   if (termination::is_error(r.status)) return false;
+  // The write switch of the passes is what qgpop settled: no WRITE or
+  // TRANSFER to a new file is carried out when the run does none ("NWR =
+  // yes ;", or a model and Command file without any), and the files they
+  // would write are then neither named nor opened.
+  qgrun1::vars().dowr = c.pgdowr;
   r.setup.dowr0 = qgrun1::vars().dowr;
   r.setup.pgdods0 = c.pgdods;
   // The element-list status of each set as the Auxiliary files gave it, kept

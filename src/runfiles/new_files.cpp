@@ -818,11 +818,28 @@ work_file_opened(u.pwkun);
   return true;
 }
 
+// A run that writes no Display file does not take its name, but a "display
+// file" statement that ends before the name is refused all the same, as every
+// statement naming a file is; the statement is left untaken. Returns false
+// when the run stops.
+bool display_file_statement_named(const ondf_run& r, termination::status_ref errmes) {
+  if (!r.iscmdf) return true;
+  std::int32_t k = 0;
+  cmgnck("display file =", k, r.cm, errmes);
+  if (errmes.is_error()) return false;
+  if (k == 0) return true;
+  krcm::release_statement(r.cm, k);
+  std::string name(512, ' ');
+  std::int32_t next = 0;
+  return file_name_word(name, k, 4, next, r.cm, errmes);
+}
+
 // The Display file, for a model with DISPLAY statements: named in the Command
 // file (or after it), or asked for at the terminal. Returns false when the run
 // stops.
 bool display_file(qgondf_args& a, const ondf_run& r, termination::status_ref errmes) {
-  if (!a.pgdods || qgrun1::vars().usoebc || r.servant) return true;
+  if (r.servant) return true;
+  if (!a.pgdods || qgrun1::vars().usoebc) return display_file_statement_named(r, errmes);
   auto& u = qgun1::vars();
   auto& lg = qglg1::vars();
   if (r.iscmdf) {

@@ -4,7 +4,11 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "base/fixed_text.h"
+#include "base/io_reports.h"
+#include "base/krbas1.h"
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
 #include "base/qgdebg.h"
@@ -208,8 +212,32 @@ std::string el2_file_name(termination::status_ref errmes) {
   }
 }
 
+namespace {
+
+constexpr std::string_view rfe_tag = "QGRFE";
+
+// Says which element work file could not be made and why: what stands under
+// its name when that is a folder, and the system's reason, as the file layer
+// gave it for the open on the unit.
+void say_element_file_not_made(std::int32_t unit, const std::string& name) {
+  using kr_output::out;
+  out(R"(\\n %% UNABLE TO CREATE NEW FILE \\b')" + name + "'.");
+  out("  This is the run's element work file, which the run makes at its start and");
+  out("  removes again before the simulation begins.");
+  struct stat st {};
+  if (::stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    out("  A folder of that name stands there: no file can take its name. Move or");
+    out("  rename the folder, and run the program again.");
+  }
+  const std::string why = fio::last_message(unit);
+  if (!why.empty()) krbas1::vars().iomsgstring = why;
+  krtios(0);
+}
+
+}  // namespace
+
 void qgrfe(std::int32_t axtun, std::int32_t& el2un, termination::status_ref errmes) {
-  kr_callinfo::guard g("QGRFE");
+  kr_callinfo::guard g(rfe_tag);
   auto& c = qbqgcom1::vars();
   std::string desc = "EL2UN ";
   kruni2("new", el2un, desc, errmes);
@@ -220,7 +248,8 @@ void qgrfe(std::int32_t axtun, std::int32_t& el2un, termination::status_ref errm
   opdir(el2un, name, "new", "unformatted", el2_record, 0, 0, ok, errmes);
   krsefo(true, st);
   if (!ok) {
-    errmes.set("E-EL2UN not open");
+    say_element_file_not_made(el2un, name);
+    termination::status_stop(rfe_tag, "E-EL2UN not open", termination::user_err_id, errmes);
     return;
   }
   std::string lname(70, ' ');

@@ -33,8 +33,10 @@ inline constexpr std::int32_t el2_record = 52;
 void qgrwcv(char act, char cfhtp, std::int32_t cfhun, std::string_view cfhfil, std::int32_t ksint,
             std::int32_t kmstsl, bool& uwkop, bool usecsnud, termination::status_ref errmes);
 
-// When the element work file cannot be created qgrfe does not stop the run: it sets errmes to "E-EL2UN not open" and
-// returns, el2un naming the unit, having written nothing.
+// When the element work file cannot be created (a folder of its name, a file there that cannot be replaced, a
+// folder the run may not write in) qgrfe says which file and why (the system's reason) and stops with
+// "E-EL2UN not open" (user error, tag "QGRFE"); a context that takes the class gives it back, and qgrfe returns
+// with el2un naming the unit, having written nothing.
 void qgrfe(std::int32_t axtun, std::int32_t& el2un, termination::status_ref errmes);
 
 // The name of the element work file: the Command file's root with ".el2",

@@ -6,7 +6,9 @@
 # "(E-Expected word in Command file statement)", exit status 1, no internal
 # program error, every file of the folder as it was. One case for each
 # statement of the tiny model's runs that names a file, each in a run that
-# reads it.
+# reads it; and the Display file's in a run that writes one (a display of
+# the Command file's) and in one that writes none (the model has no
+# DISPLAY), where its name is not taken but its lack is refused all the same.
 source "$(dirname "$0")/lib/common.bash"
 cd "$work" || exit 1
 tiny_as_written
@@ -49,6 +51,8 @@ cases=(
   "UDC file = ;|method = johansen ;|udc file"
   "AVC file = ;|method = johansen ;|avc file"
   "base analyse-closure file = ;|method = johansen ; $policy|base analyse-closure file"
+  "display file = ;|method = johansen ; xdisplay ELAS ;|display file"
+  "display file = ;|method = johansen ;|display file"
 )
 for case in "${cases[@]}"; do
   IFS='|' read -r statement others words <<<"$case"
