@@ -60,6 +60,21 @@ void write_version(std::int32_t unit, std::string_view type, std::string_view ln
   wr1i1b(unit, 1, one, 1, 1, mmrli, "    ", errmes);
 }
 
+// A component list of the file on unit whose entries are not in strictly
+// increasing order (rptrd has said where): such a list was not written by
+// this program, the file is damaged, and a closure read from it would be
+// another than the one saved. The run stops as the user's error, the file
+// named: by the reading of a run file under way, or here.
+void damaged_list(std::string_view tag, std::int32_t unit, std::string_view header, termination::status_ref errmes) {
+  if (termination::vars().run_files_read.empty()) {
+    const std::string name = fio::name_of(unit).value_or("?");
+    kr_output::kr_to_out("t", 0, "\\\\n %% The file \"", kr_output::literal_text(name),
+                         "\" is damaged: the components of its list \"", header,
+                         "\" are not in increasing order.");
+  }
+  termination::status_stop(tag, "E-Components not in increasing order", termination::user_err_id, errmes);
+}
+
 }  // namespace
 
 std::string_view environment_file_kind() { return write_type() == "4b" ? "unformatted" : "header"; }
@@ -106,7 +121,10 @@ void rden4(std::int32_t unit, krrun::field_ref model, std::int32_t& versn, krrun
   if (errmes.is_error()) return;
   closure_lists::rptrd(unit, "OREX", true, type, nvar, ncomp, excmp, texlst, mmlist, name3, exlst, errmes);
   if (errmes.is_error()) return;
+  if (closure_lists::is_unordered(errmes.view())) return damaged_list(tag_rden4, unit, "OREX", errmes);
   closure_lists::rptrd(unit, "ORND", true, type, nvar, ncomp, endcmp, tndlst, mmlist, name3, endlst, errmes);
+  if (errmes.is_error()) return;
+  if (closure_lists::is_unordered(errmes.view())) return damaged_list(tag_rden4, unit, "ORND", errmes);
 }
 
 void rdensl(std::int32_t rdunit, bool justnumcvcfile, std::int32_t& numcvcfile, std::int32_t rqnumcvcfile,
@@ -160,6 +178,7 @@ void rdensl(std::int32_t rdunit, bool justnumcvcfile, std::int32_t& numcvcfile, 
   std::int32_t tb = 0;
   closure_lists::rptrd(rdunit, "OREX", true, type, nread, bvcncp, bex, tb, mmlist, name3, blist, errmes);
   if (errmes.is_error()) return;
+  if (closure_lists::is_unordered(errmes.view())) return damaged_list(tag_rdensl, rdunit, "OREX", errmes);
   std::int32_t kcond = 0, pos = 0;
   for (std::int32_t i = 1; i <= nvc; ++i) {
     const char s = vcs0[static_cast<std::size_t>(i - 1)];

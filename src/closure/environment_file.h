@@ -48,7 +48,11 @@ void wren4(std::int32_t unit, const closure_record& c, termination::status_ref e
 // Reads the closure of an Environment, LU or Solution file open on unit: the
 // model identity, the variables (capacity vnam.size(), named name1), the
 // largest number of components, and both lists (capacity mmlist, named
-// name3). echmod: the old model's identity is reported.
+// name3). echmod: the old model's identity is reported. A list whose entries
+// are not in strictly increasing order (a damaged file: rptrd warns of each
+// pair) stops as a user error, "E-Components not in increasing order" (tag
+// "RDEN4"), the file named; a context that takes the class gives it back, and
+// rden4 returns with the lists as read.
 void rden4(std::int32_t unit, krrun::field_ref model, std::int32_t& versn, krrun::field_ref modid,
            std::string_view name1, std::int32_t& nvar, std::span<text15> vnam, std::span<std::int32_t> ncomp,
            std::int32_t& maxncomp, std::span<std::int32_t> excmp, std::span<std::int32_t> endcmp, std::int32_t mmlist,
@@ -87,9 +91,11 @@ void rden4(std::int32_t unit, krrun::field_ref model, std::int32_t& versn, krrun
 // "E-Can only read HA Solution file"; a backsolved variable with exogenous
 // components, "E-Expect EXCMPFile=0"; a variable above mmcomp components,
 // "E-MMCOMP too small"; counts that do not agree with the file's,
-// "E-KCOND,NUMCVCFILE problem" and "E-KCONDPLUSBS,NUMBVCFILE problem". A
-// context that takes the class gives each back, and rdensl returns with the
-// lists not made.
+// "E-KCOND,NUMCVCFILE problem" and "E-KCONDPLUSBS,NUMBVCFILE problem"; as a
+// user error, the file named, an exogenous list whose entries are not in
+// strictly increasing order (a damaged file), "E-Components not in increasing
+// order". A context that takes the class gives each back, and rdensl returns
+// with the lists not made.
 void rdensl(std::int32_t rdunit, bool justnumcvcfile, std::int32_t& numcvcfile, std::int32_t rqnumcvcfile,
             std::int32_t mmcomp, krrun::field_ref model, std::int32_t& versn, krrun::field_ref modid,
             std::span<text15> cvcnamfile, std::span<std::int32_t> cvcncpfile, std::span<std::int32_t> excmp,

@@ -117,11 +117,17 @@ void rptrd(std::int32_t unit, std::string_view header, bool knowreadtype, std::s
       kr_output::kr_to_out("t", 0, " N3= ", kr_output::num(n3), " and N4= ", kr_output::num(n4),
                            "\\\\n");
       termination::krwrn("in", 1);
-      errmes.set("W-Components not in increasing order");
+      errmes.set(unordered_status);
     }
     nlistu += n;
   }
   if (nlistu != totlis) return stop(" TOTLIS /= NLISTU ");
+}
+
+bool is_unordered(std::string_view status) {
+  const std::string_view text = fixed_text::trim_right(status);
+  const std::string_view cut = unordered_status.substr(0, std::min(status.size(), unordered_status.size()));
+  return !text.empty() && text == fixed_text::trim_right(cut);
 }
 
 void wrptr(std::int32_t unit, std::string_view header, std::string_view writetype, std::string_view complname,

@@ -31,6 +31,11 @@ void rptrd(std::int32_t unit, std::string_view header, bool knowreadtype, std::s
            std::int32_t& totlis, std::int32_t mmlist, std::string_view name2, std::span<std::int32_t> list,
            termination::status_ref errmes);
 
+// The status rptrd leaves after entries out of order, and whether a status is
+// it (as far as the status is long).
+inline constexpr std::string_view unordered_status = "W-Components not in increasing order";
+bool is_unordered(std::string_view status);
+
 // Writes numcom(1..nvar) and list(1..totlis) under header in write type
 // writetype ("ha" or "4b"; a unit not open for stream access always gets the
 // "4b" form). complname: the long name of the count header. Stops, tag

@@ -128,6 +128,21 @@ class quiet {
   std::string eha_ = std::string(5, ' ');
 };
 
+// A copy that did not arrive (copy: "copy the ... \"from\" to \"to\"", its names
+// made literal): a run out of open files says so as every open that fails so
+// does and stops with "E-Run out of open files"; any other copy is named with
+// the system's reason (when it gave one) and stops with status. User errors.
+void copy_failed(std::string_view tag, const std::string& copy, const std::error_code& why, std::string_view status,
+                 termination::status_ref errmes) {
+  if (why && say_out_of_open_files(copy, why.value())) {
+    termination::status_stop(tag, "E-Run out of open files", termination::user_err_id, errmes);
+    return;
+  }
+  const std::string reason = why ? ": " + kr_output::literal_text(why.message()) : std::string();
+  kr_output::kr_to_out_1("t", 0, " %% Could not " + copy + reason + ".");
+  termination::status_stop(tag, status, termination::user_err_id, errmes);
+}
+
 // Copies one of the master's files into a servant's work directory: an open
 // file is flushed first, so the copy holds all it has written, and stays open
 // where it stands. A copy that did not arrive stops the run.
@@ -139,11 +154,13 @@ bool copy_for_servant(const master_file& f, std::string_view to, std::string_vie
   std::error_code ec;
   std::filesystem::remove(dest, ec);
   std::string st(termination::status_width, ' ');
-  krcpfl(from, dest, st);
+  std::error_code why;
+  krcpfl(from, dest, st, &why);
   if (fio::exists(dest)) return true;
-  kr_output::kr_to_out_1("t", 0, " %% Could not copy the " + std::string(what) + " \"" + from + "\" to \"" + dest +
-                                     "\".");
-  termination::status_stop(wfsl_tag, "E-Could not copy file for servant", termination::user_err_id, errmes);
+  copy_failed(wfsl_tag,
+              "copy the " + std::string(what) + " \"" + kr_output::literal_text(from) + "\" to \"" +
+                  kr_output::literal_text(dest) + "\"",
+              why, "E-Could not copy file for servant", errmes);
   return false;
 }
 
@@ -569,11 +586,13 @@ void qgrslo(step_data::step_columns& step, std::int32_t thiskmstsl, std::int32_t
   std::string st(termination::status_width, ' ');
   const std::string dest(fixed_text::trim(to));
   fio::remove(dest);
-  krcpfl(fixed_text::trim(from), dest, st);
+  std::error_code why;
+  krcpfl(fixed_text::trim(from), dest, st, &why);
   if (!fio::exists(dest)) {
-    kr_output::kr_to_out_1("t", 0, " %% Could not copy the updated-coefficient file \"" + trimmed(from) +
-                                       "\" of servant " + num(k) + " to \"" + dest + "\".");
-    termination::status_stop(rslo_tag, "E-Could not copy servant UC file", termination::user_err_id, errmes);
+    copy_failed(rslo_tag,
+                "copy the updated-coefficient file \"" + kr_output::literal_text(trimmed(from)) + "\" of servant " +
+                    num(k) + " to \"" + kr_output::literal_text(dest) + "\"",
+                why, "E-Could not copy servant UC file", errmes);
   }
 }
 

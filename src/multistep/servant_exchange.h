@@ -65,7 +65,9 @@ struct wfsl_args {
 // step's results from a.step; "P2L2" from qgpiv2lh2. Stops:
 // "E-Unexpected CALLER:" followed by the caller, "E-Expect SLCOP to be true"
 // (the SLC file not open), "E-N1/TSHOCK problem" (the shocks read back not
-// tshock of them) (internal errors); "E-Could not copy file for servant",
+// tshock of them) (internal errors); "E-Could not copy file for servant"
+// (after naming the copy and the system's reason), "E-Run out of open files"
+// (a copy that failed so, said as every open that fails so is),
 // "E-Unable to open Slave Set file",
 // "E-Unable to open Slave Top-Solution file",
 // "E-Unable to open Slave Job Info file" (user errors); a failed write of a
@@ -112,9 +114,10 @@ void qgwslo(step_data::step_columns& step, std::int32_t tbcol, termination::stat
 // Servant thiskmstsl's results into its slice of the step's mstsol. Tag
 // "QGRSLO". Stops: "E-Unable to open Slave Output file" and
 // "E-Could not copy servant UC file" (user errors, the latter after saying
-// which file), those of the reads and getservantucxfilename's. A context that
-// takes the class gives each back, and qgrslo returns (the results read before
-// the stop kept).
+// which file and the system's reason), "E-Run out of open files" (that copy
+// failed so, said as every open that fails so is), those of the reads and
+// getservantucxfilename's. A context that takes the class gives each back, and
+// qgrslo returns (the results read before the stop kept).
 void qgrslo(step_data::step_columns& step, std::int32_t thiskmstsl, std::int32_t ksint, std::int32_t tbcol,
             termination::status_ref errmes);
 

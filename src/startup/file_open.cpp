@@ -546,18 +546,23 @@ void opnofh(std::string_view fname, std::int32_t /*flen*/, std::int32_t iostat, 
   // system.
   fixed_text::text<6> compiler;
   krccmp(compiler, errmes);
-  if (iostat != EMFILE && iostat != ENFILE) return;
+  if (!say_out_of_open_files("open \"" + kr_output::literal_text(fname) + "\"", iostat)) return;
+  termination::status_stop(opnofh_tag, "E-Run out of open files", termination::user_err_id, errmes);
+}
+
+bool say_out_of_open_files(std::string_view what, int error) {
+  if (error != EMFILE && error != ENFILE) return false;
   std::string limit;
   if (rlimit l{}; ::getrlimit(RLIMIT_NOFILE, &l) == 0 && l.rlim_cur != RLIM_INFINITY) {
     limit = " (" + std::to_string(l.rlim_cur) + ")";
   }
-  out("\\\\n %% The run has run out of open files: it cannot open \"" + kr_output::literal_text(fname) + "\",");
-  if (iostat == EMFILE) {
+  out("\\\\n %% The run has run out of open files: it cannot " + std::string(what) + ",");
+  if (error == EMFILE) {
     out("   as it holds as many files open as the system lets one run" + limit + ".\\\\n"
         "   Raise the limit (\"ulimit -n\") and run the program again.");
   } else {
     out("   as the system's table of open files is full.\\\\n"
         "   Run the program again when other programs have closed some of theirs.");
   }
-  termination::status_stop(opnofh_tag, "E-Run out of open files", termination::user_err_id, errmes);
+  return true;
 }

@@ -97,3 +97,10 @@ void opflpn(std::int32_t unit, std::string_view fname, std::string_view status, 
 // there. A context that takes user errors gives the stop back (tag "OPNOFH"),
 // and opnofh returns with the text in errmes.
 void opnofh(std::string_view fname, std::int32_t flen, std::int32_t iostat, termination::status_ref errmes);
+
+// For error EMFILE or ENFILE: says that the run has run out of open files and
+// cannot do what (such as "open \"r.sl4\"", its names made literal for the
+// output), with the limit of open files and how to raise it, or that the
+// system's table is full, and answers true; for any other error says nothing
+// and answers false. The caller stops the run.
+bool say_out_of_open_files(std::string_view what, int error);

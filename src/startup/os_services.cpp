@@ -115,8 +115,9 @@ void getkrdir(krrun::field_ref env, std::int32_t& lenv, termination::status_ref 
   v.envvaluekrdirasstring = std::string_view();
 }
 
-void krcpfl(std::string_view infile, std::string_view outfile, termination::status_ref errmes) {
+void krcpfl(std::string_view infile, std::string_view outfile, termination::status_ref errmes, std::error_code* why) {
   kr_callinfo::guard g(tag_krcpfl);
+  if (why != nullptr) why->clear();
   const std::string from = plain_name(infile, errmes);
   const std::string to = plain_name(outfile, errmes);
   krjobs::ic_filename(from);
@@ -126,7 +127,8 @@ void krcpfl(std::string_view infile, std::string_view outfile, termination::stat
   // another hand has replaced (by a symbolic link, say) is not copied over,
   // nor through.
   std::string dest;
-  if (fio::stage_external(to, dest) == fio::err_changed_under_run) {
+  const int staged = fio::stage_external(to, dest);
+  if (staged == fio::err_changed_under_run) {
     kr_output::kr_to_out("t", 0, "\\\\n %% This run wrote the file '", kr_output::literal_text(to),
                          "', and another hand has replaced it");
     kr_output::kr_to_out_1("t", 0, "  (by a symbolic link or another file) since: the run writes only the file it made,");
@@ -135,10 +137,17 @@ void krcpfl(std::string_view infile, std::string_view outfile, termination::stat
                              errmes);
     return;
   }
+  // Where the new contents were to wait cannot be made: nothing is copied
+  // (not past the record of what the run has written, either).
+  if (staged != 0) {
+    if (why != nullptr) *why = std::error_code(staged, std::generic_category());
+    return;
+  }
   // From what the run holds under the name now (a file it is writing waits
   // beside its name until the run completes).
   fs::copy_file(fio::path_now(from), dest, fs::copy_options::overwrite_existing, ec);
   fio::external_written(to, dest, !ec);
+  if (ec && why != nullptr) *why = ec;
 }
 
 void krmkdir(std::string_view directoryname, termination::status_ref errmes) {

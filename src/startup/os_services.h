@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <system_error>
 
 #include "base/krrun.h"
 #include "base/termination.h"
@@ -46,12 +47,14 @@ void krgetenv(std::string_view envtoget, krrun::field_ref env, std::int32_t& len
 void getkrdir(krrun::field_ref env, std::int32_t& lenv, termination::status_ref errmes);
 
 // Copies infile to outfile (replacing it). Either name may stand between double
-// quotes. A failed copy is not reported: callers test for the file. An outfile
+// quotes. A failed copy is not reported: callers test for the file, and why
+// (when given) receives the system's reason (clear after a copy made). An outfile
 // that the run wrote and another hand has replaced since stops with
 // "E-A file of the run was replaced during the run" (user error, tag "KRCPFL");
 // a context that takes user errors gives it back, and krcpfl returns with
 // nothing copied.
-void krcpfl(std::string_view infile, std::string_view outfile, termination::status_ref errmes);
+void krcpfl(std::string_view infile, std::string_view outfile, termination::status_ref errmes,
+            std::error_code* why = nullptr);
 
 // Makes a directory (and any missing parents). Not reported when it fails.
 void krmkdir(std::string_view directoryname, termination::status_ref errmes);

@@ -6,10 +6,12 @@
 #include <omp.h>
 #include <pthread.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <cstddef>
@@ -60,7 +62,17 @@ namespace {
 // once, before any library is set up, with the library's thread count set
 // to one in its environment. A process without a cap, or one started so,
 // goes on as it is.
+// The program is started again through /proc/self/exe, the very file that
+// runs, wherever the system found it (argv[0] need not be a path) and
+// whatever has become of the name it was found under. The system names a
+// process after the last part of the path it executes, so the process
+// started again would be called "exe", and ps -C, pgrep and top would not
+// find the run under the program's name: it takes back the name it was
+// started under, the last part of argv[0], which is the start's own name
+// (a shell, and the master starting a servant, execute the path they pass as
+// argv[0]), at most 15 characters as the system keeps it.
 constexpr std::string_view blas_threads_setting = "OPENBLAS_NUM_THREADS=1";
+constexpr std::string_view restarted_name = "exe";
 constexpr std::size_t max_environment = 4096;
 char* g_environment[max_environment + 2];
 
@@ -71,10 +83,28 @@ bool blas_threads_set(char** envp) {
   return false;
 }
 
+// The process started again (named "exe" by the system) takes the last part
+// of argv[0] as its name.
+void name_after_start(char** argv) {
+  std::array<char, 17> now{};
+  if (::prctl(PR_GET_NAME, now.data()) != 0 || std::string_view(now.data()) != restarted_name) return;
+  if (argv[0] == nullptr) return;
+  std::string_view start(argv[0]);
+  start = start.substr(start.rfind('/') + 1);
+  if (start.empty() || start == restarted_name) return;
+  std::array<char, 16> name{};
+  start.copy(name.data(), name.size() - 1);
+  ::prctl(PR_SET_NAME, name.data());
+}
+
 void blas_threads_before_start(int /*argc*/, char** argv, char** envp) {
   struct rlimit cap {};
   if (::getrlimit(RLIMIT_AS, &cap) != 0 || cap.rlim_cur == RLIM_INFINITY) return;
-  if (argv == nullptr || blas_threads_set(envp)) return;
+  if (argv == nullptr) return;
+  if (blas_threads_set(envp)) {
+    name_after_start(argv);
+    return;
+  }
   std::size_t n = 0;
   for (char** e = envp; e != nullptr && *e != nullptr; ++e) {
     const std::string_view entry(*e);

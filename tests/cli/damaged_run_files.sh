@@ -5,7 +5,10 @@
 # empty files, an Equations file without one of its headers or with a row
 # number no equation has, an LU file, an Equations file, an Environment file
 # or a data file given for another kind of file, counts that no file can
-# have (also in the first header, which the opening of the file reads). An
+# have (also in the first header, which the opening of the file reads), a
+# closure's list of components out of order (which no run writes, and which
+# would be read as another closure than the one saved; so also in the base
+# Solution file of a policy closure analysis, which its own line names). An
 # Equations file that reads but whose left-hand side has lost a row is named
 # after the row it lost. An
 # LU file of other equations (its left-hand side has another number of
@@ -35,6 +38,16 @@ out="$(./tiny -cmf e.cmf </dev/null 2>&1)" || fail "the good run failed"$'\n'"$o
 sed 's/^save LU file e ;/save environment file e ;/; s/^equations file = e ;//; s/= e ;/= env ;/; s/e_/env_/' e.cmf > env.cmf
 out="$(./tiny -cmf env.cmf </dev/null 2>&1)" || fail "the environment run failed"$'\n'"$out"
 [ -f e.en4 ] || fail "no Environment file"
+# The run files of a closure that lists some components of p and x:
+# part.lu4, part.sl4 and part.en4. Their lists "OREL" (p: 1 3, x: 2) and
+# "ORNL" (p: 2, x: 1 3 4 5 6) hold entries.
+some='exogenous p("food") p("svc") x("mfg","north") ;'
+sed "s/^exogenous p ;/$some/; s/= e ;/= part ;/; s/ file e ;/ file part ;/; s/e_/part_/" e.cmf > part.cmf
+sed "s/^exogenous p ;/$some/; s/= env ;/= partenv ;/; s/ file e ;/ file part ;/; s/env_/partenv_/" env.cmf > partenv.cmf
+for r in part partenv; do
+  out="$(./tiny -cmf $r.cmf </dev/null 2>&1)" || fail "the run $r failed"$'\n'"$out"
+done
+[ -f part.lu4 ] && [ -f part.sl4 ] && [ -f part.en4 ] || fail "no run files of the closure with some components"
 
 # The ways of reading each kind of file: a closure from it, or the run
 # started from it (the others of the good run beside it).
@@ -62,6 +75,12 @@ cases=(
   "row out of range in an Equations file|bad.eq4|an Equations file|e.eq4 int:RPOS:1:1000|$(started_from bad e)"
   "Environment file as SLC file|bad.slc|an SLC file|e.en4|$(started_from e bad)"
   "Equations file as LU file|bad.lu4|an LU file|e.eq4|$(started_from e e bad)"
+  # A list of components out of order: one entry made the one before it
+  # (p: 1 1) or the one after it (x: 1 4 4 5 6).
+  "OREL out of order in an Environment file|bad.en4|an Environment file|part.en4 int:OREL:2:1|$(closure_from environment bad)"
+  "ORNL out of order in an Environment file|bad.en4|an Environment file|part.en4 int:ORNL:3:4|$(closure_from environment bad)"
+  "ORNL out of order in an LU file|bad.lu4|an LU file|part.lu4 int:ORNL:3:4|$(closure_from LU bad)"
+  "OREL out of order in a Solution file|bad.sl4|a Solution file|part.sl4 int:OREL:2:1|$(closure_from solution bad)"
 )
 for v in -5 2000000000; do
   for h in VNCP OREX; do
@@ -105,6 +124,19 @@ for c in "${cases[@]}"; do
   status_named "$name" "$file"
   rm -f "$file"
 done
+
+# The base of a policy closure analysis, a Solution file read apart from the
+# reading of a closure, with its list "OREL" out of order (p: 1 1): the line
+# that names it says so.
+python3 "$damage" part.sl4 bad.sl4 int:OREL:2:1 || fail "no damaged base file"
+name="base of a policy closure analysis out of order"
+run "simulation = policy-closure-analyse ; base analyse-closure file = bad ; exogenous p ; rest endogenous ;" "$name"
+[ "$rc" -eq 1 ] || fail "$name: exit status $rc"$'\n'"$out"
+lacks "$out" "Please notify the suppliers" "$name"
+has "$out" '  %% The file "bad.sl4" is damaged: the components of its list "OREX" are not in increasing order.' "$name"
+has "$out" " (E-Components not in increasing order)" "$name"
+status_named "$name" bad.sl4
+rm -f bad.sl4
 
 # The LU file of a run on other data, whose left-hand side has a zero entry
 # where the run's own has none.

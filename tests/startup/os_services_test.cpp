@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "base/fixed_text.h"
@@ -142,6 +143,24 @@ TEST_F(OsServices, CopyRoundTrip) {
   // A missing source is not reported and changes nothing.
   krcpfl(path("missing"), b, errmes);
   EXPECT_EQ(file_bytes(b), "contents 2");
+  EXPECT_EQ(errmes, blank70);
+}
+
+TEST_F(OsServices, CopyGivesTheSystemsReason) {
+  const std::string a = path("data.har");
+  const std::string b = path("copy.har");
+  put_file(a, "contents");
+  // A reason left from before is cleared by a copy made.
+  std::error_code why = std::make_error_code(std::errc::io_error);
+  krcpfl(a, b, errmes, &why);
+  EXPECT_FALSE(why);
+  EXPECT_EQ(file_bytes(b), "contents");
+  krcpfl(path("missing"), path("other.har"), errmes, &why);
+  EXPECT_EQ(why, std::errc::no_such_file_or_directory);
+  EXPECT_FALSE(fs::exists(path("other.har")));
+  // Into a folder that is not there.
+  krcpfl(a, path("nowhere/copy.har"), errmes, &why);
+  EXPECT_EQ(why, std::errc::no_such_file_or_directory);
   EXPECT_EQ(errmes, blank70);
 }
 
