@@ -35,6 +35,10 @@ using kr_output::out;
 
 std::string first(std::string_view value, std::size_t n) { return fixed_text::pad(value, n); }
 
+// Before the refusal of a word the program does not know: where the way to
+// run it is told.
+void point_to_usage() { out(" %% \"trov --help\" shows how to run the program."); }
+
 // The value must be a positive integer (only the integer flag is tested, so 0 passes).
 bool positive(const word_fields& w, std::string_view what, termination::status_ref errmes) {
   if (w.is_integer) return true;
@@ -206,6 +210,7 @@ bool table_word(const word_fields& w, switches& sw, termination::status_ref errm
   } else if (n.starts_with("servant")) {
     return servant_start(w, errmes);
   } else {
+    point_to_usage();
     termination::status_stop(tag, first("E-Unexpected option on command line: " + n, termination::status_width),
                              termination::user_err_id, errmes);
     return false;
@@ -271,6 +276,7 @@ bool interpret(switches& sw, termination::status_ref errmes) {
     std::string first_word = word(0);
     qbtrcs(first_word, "lower", errmes);
     if (!first_word.starts_with("-servant")) {
+      point_to_usage();
       termination::status_stop(tag, "E-Options on command line allowed only if also have \"-cmf\"",
                                termination::user_err_id, errmes);
       return false;
@@ -302,6 +308,7 @@ bool interpret(switches& sw, termination::status_ref errmes) {
   if (!plain.empty()) {
     const bool redirection = mslave::vars().isslave && plain.size() == 2 && plain[0] == "2>";
     if (!redirection) {
+      point_to_usage();
       termination::status_stop(tag, "E-Found unknown options on command line", termination::user_err_id, errmes);
       return false;
     }

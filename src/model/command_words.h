@@ -80,7 +80,8 @@ struct switches {
 // with "-cmf" (or begin with the servant word), the two passes over the dash
 // words, the servant start-up, the refusal of plain words, and the note on the
 // reuse-of-pivots strategy. Every refusal stops the run with the tag "QGPROG",
-// as a user error:
+// as a user error (a word it does not know, "-cmf" missing or a plain word
+// left over, after a line that points to "trov --help"):
 //   options without "-cmf": "E-Options on command line allowed only if also have \"-cmf\"";
 //   plain words left over: "E-Found unknown options on command line";
 //   the dash words: "E-Unexpected option on command line: " or "E-Unexpected AAFLSI word:" and the word,

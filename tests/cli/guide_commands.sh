@@ -13,11 +13,25 @@
 #   "(none on this file)" of the base's labels and the updated file's
 #   own, and scripts/har_set_value.py, which changes that one value and no
 #   other (the files' headers read back apart), after which the example
-#   still runs.
+#   still runs;
+# - "Extra statements": the table of several names that it gives, whose
+#   later names carry no arguments, writes each name's results as the
+#   Extrapolation Accuracy file has them, and the three tables it says are
+#   refused are, with the words it quotes;
+# - "Methods, steps, subintervals and accuracy": Newton's method with three
+#   step counts, and on trov at all, stops with the words the guide quotes;
+#   its search for the "diverging" verdicts finds on the example the one
+#   component, with the results and the code, that the guide names;
+# - "What the program promises about files", Signals: a run started in the
+#   background from a script goes on after SIGINT (ignored, as the shell
+#   started it) to its end, and stops at SIGTERM, as the guide says;
+# - examples/trov/closure.cmf: the swap of pimtarget that its comment gives
+#   solves, and moves what the comment says by as much as it says.
 source "$(dirname "$0")/lib/common.bash"
 root="$tests/.."
 guide="$root/docs/user-guide.md"
 vocab="$root/models/trov/data-vocabulary.json"
+examples="$root/examples/trov"
 for tool in mkdb har_values; do
   [ -x "$tools/$tool" ] || fail "no $tool at $tools/$tool"
 done
@@ -148,5 +162,129 @@ raise SystemExit(0 if sorted(a) == sorted(b) and moved == [("C018", 1 + dims[0] 
 PY
 out="$("$trov" -cmf gragg.cmf </dev/null 2>&1)" || fail "the example on the changed data failed"
 has "$out" "  (The program has completed without error.)" "the example on the changed data"
+cp "$work/data.before" data.har || fail "cannot put data.har back"
+out="$("$trov" -cmf gragg.cmf </dev/null 2>&1)" || fail "the example failed"
+
+guide_text="$(cat "$guide")"
+# with NAME LINE...: the example as NAME.cmf, the lines in place of its table
+# of qo (or, with "-", without its post-sim table, the lines after its
+# closure); its terminal text in $out, its exit status in $rc.
+with() {
+  local name="$1" where=table; shift
+  [ "$1" = - ] && { where=closure; shift; }
+  python3 - "$examples/gragg.cmf" "$where" "$@" > "$name.cmf" <<'PY'
+import sys
+where, lines = sys.argv[2], sys.argv[3:]
+table = "xwrite (postsim, table) qo(TRADED,REGIONS) to file results ;"
+for line in open(sys.argv[1]).read().splitlines():
+    if where == "table" and line == table:
+        print("\n".join(lines))
+    elif where == "closure" and line.startswith(("xpostsim", "xfile", "xwrite")):
+        continue
+    else:
+        print(line)
+        if where == "closure" and line == "rest endogenous ;":
+            print("\n".join(lines))
+PY
+  out="$("$trov" -cmf "$name.cmf" </dev/null 2>&1)"; rc=$?
+}
+
+# A table of several names.
+stmt="$(block 'xwrite (postsim, table) qo(TRADED,REGIONS) : pm ')"
+[ "$(wc -l <<<"$stmt")" -eq 1 ] && [ -n "$stmt" ] || fail "the guide's table of qo and pm: '$stmt'"
+with table "$stmt"
+[ "$rc" -eq 0 ] || fail "the guide's table of qo and pm: exit status $rc"$'\n'"$(tail -n 20 <<<"$out")"
+for v in qo pm; do xac "$v" table.xac; done > table.xac.txt
+python3 - gragg-results.csv table.xac.txt <<'PY' || fail "the table of qo and pm is not the results of qo and pm"
+import sys
+lines = open(sys.argv[1]).read().splitlines()
+xac = dict(l.split() for l in open(sys.argv[2]))
+head = [i for i, l in enumerate(lines) if l.split() == ["(TRADED:REGIONS)", ",", "qo,", "pm,"]]
+rows = [l.replace(",", " ").split() for l in lines[head[0] + 1:] if l.strip()] if len(head) == 1 else []
+bad = len(rows) != 30
+for row in rows:
+    good, region = row[0].split(":")
+    for name, value in zip(("qo", "pm"), row[1:3]):
+        want = float(xac['%s("%s","%s")' % (name, good, region)])
+        bad |= abs(float(value) - want) > 5e-6 * max(1, abs(want))
+sys.exit(1 if bad else 0)
+PY
+while IFS='|' read -r names said; do
+  has_unfolded "$guide_text" "$said" "the guide on the table $names"
+  with refused "xwrite (postsim, table) $names to file results ;"
+  [ "$rc" -eq 1 ] || fail "the table $names: exit status $rc"
+  has_unfolded "$out" "$said" "the table $names"
+done <<'CASES'
+qo(TRADED,REGIONS) : pm(TRADED,REGIONS)|Argument are not allowed in WRITE(TABLE) after second or subsequent Coeff/Var names.
+eqvar : pm|This Coeff/Var has 2 arguments but the first Coeff/Var in this Write(TABLE) statement has a different number 1.
+qo(TRADED,REGIONS) : pfactreal|Argument number 1 of the first Coeff/Var "TRADED" is not a subset of the corresponding argument "ENDOWMENTS" of this Coeff/Var.
+CASES
+
+# Newton's method: one step count, and a model with the Newton variable.
+while IFS='|' read -r steps said status; do
+  for text in "$said" "$status"; do has_unfolded "$guide_text" "$text" "the guide on Newton's method"; done
+  sed -e 's/^method = gragg ;$/method = newton ;/' -e "s/^steps = 2 4 6 ;\$/steps = $steps ;/" gragg.cmf > newton.cmf
+  out="$("$trov" -cmf newton.cmf </dev/null 2>&1)"; rc=$?
+  [ "$rc" -eq 1 ] || fail "Newton's method, steps = $steps: exit status $rc"
+  has_unfolded "$out" "$said" "Newton's method, steps = $steps"
+  has "$out" "$status" "Newton's method, steps = $steps"
+done <<'CASES'
+2 4 6|%% For Newton's method, only one number after steps is allowed, not 3.|(E-Newton's method and nmstsl > 1)
+4|%% The Newton variable "$del_Newton" is not in the model.|(E-Newton variable not found)
+CASES
+
+# The "diverging" verdicts of the example's Extrapolation Accuracy file.
+search="$(grep -o "\`grep -B1 '[^\`]*' gragg.xac\`" "$guide" | tr -d '\`')"
+[ -n "$search" ] || fail "no search for the diverging verdicts in the guide"
+found="$(bash -c "$search" | grep '[MO]D[!?] [0-9]')"
+[ "$(wc -l <<<"$found")" -eq 1 ] || fail "the guide's search finds:"$'\n'"$found"
+read -r name r2 r4 r6 _ code figures _ <<<"$found"
+[ "$name" = walrasgap ] && [ "$code $figures" = "OD! 3" ] || fail "the guide's search finds '$found'"
+has_unfolded "$guide_text" "such component is \`walrasgap\` ($r2, $r4, $r6, \"$code $figures\")" "the guide on the verdicts"
+
+# A run in the background of a script: SIGINT ignored, SIGTERM obeyed.
+has_unfolded "$guide_text" "Stop such a run with SIGTERM" "the guide on the signals"
+mkdir big && "$tools/mkdb" --seed 2 --size 10,24,12 "$vocab" big >/dev/null || fail "mkdb of 10,24,12 failed"
+grep -v '^xpostsim\|^xfile\|^xwrite' gragg.cmf > big/big.cmf
+for sig in INT TERM; do
+  got="$(cd big && bash -c '
+    "$1" -cmf big.cmf </dev/null >"out-$2" 2>&1 &
+    pid=$!
+    sleep 1
+    ignored=$(( 0x$(sed -n "s/^SigIgn:[[:space:]]*//p" "/proc/$pid/status") >> 1 & 1 ))
+    kill -"$2" "$pid" || echo "gone before the signal"
+    wait "$pid"
+    echo "status $? ignored $ignored"' sh "$trov" "$sig")"
+  case "$sig" in
+    INT) [ "$got" = "status 0 ignored 1" ] || fail "SIGINT to a run in the background of a script: $got"
+         has "$(cat big/out-INT)" "  (The program has completed without error.)" "SIGINT in the background" ;;
+    TERM) [ "$got" = "status 1 ignored 1" ] || fail "SIGTERM to a run in the background of a script: $got"
+          has "$(cat big/out-TERM)" "(E-Stopped by signal SIGTERM)" "SIGTERM in the background" ;;
+  esac
+done
+
+# The swap of pimtarget in the comment of the standard closure.
+comment="$(sed -n 's/^! \{0,1\}//p' "$examples/closure.cmf" | tr '\n' ' ' | tr -s ' ')"
+swap="$(grep -o 'swap dpsave("coast") = pimtarget("grain","coast") ;' <<<"$comment")"
+[ -n "$swap" ] || fail "no swap of pimtarget in closure.cmf's comment"
+figures="$(sed -n "s/.* by \([0-9.]*\) per cent until the two prices of its grain both fall \([0-9.]*\) per cent, and coast's eqvar falls by \([0-9.]*\) while its utility per person rises by \([0-9.]*\) per cent.*/\1 \2 \3 \4/p" <<<"$comment")"
+[ -n "$figures" ] || fail "closure.cmf's comment gives no figures of the swap"
+with swapped - "$swap"
+[ "$rc" -eq 0 ] || fail "the swap of closure.cmf's comment: exit status $rc"$'\n'"$(tail -n 20 <<<"$out")"
+for v in dpsave pm pim eqvar utilpc; do xac "$v" swapped.xac; done > swapped.xac.txt
+python3 - swapped.xac.txt $figures <<'PY' || fail "the swap moves other figures than closure.cmf's comment says ($figures)"
+import sys
+r = dict(l.split() for l in open(sys.argv[1]))
+share, fall, ev, util = sys.argv[2:6]
+def said(value, text):
+    digits = len(text.split(".")[1]) if "." in text else 0
+    return round(float(value), digits) == float(text)
+grain = [float(r['%s("grain","coast")' % n]) for n in ("pm", "pim")]
+ok = (said(r['dpsave("coast")'], share) and abs(grain[0] - grain[1]) <= 1e-5 * abs(grain[1])
+      and said(-grain[0], fall) and said(-float(r['eqvar("coast")']), ev) and said(r['utilpc("coast")'], util))
+print("dpsave %s, pm and pim of grain %s, eqvar %s, utilpc %s" % (r['dpsave("coast")'], grain, r['eqvar("coast")'],
+                                                                   r['utilpc("coast")']))
+sys.exit(0 if ok else 1)
+PY
 echo "the guide's commands hold"
 exit 0
