@@ -327,7 +327,7 @@ void finish_log_file(char logmode, std::int32_t logunit, bool silent, terminatio
   // unless what the run said went to it alone; it then stays, and is named.
   const bool temporary = g_temporary.unit != 0 && logunit == g_temporary.unit;
   g_temporary.unit = temporary ? 0 : g_temporary.unit;
-  if (temporary && !silent) {
+  if (temporary && !silent && logmode != 'l') {
     if (fio::is_open(logunit)) clseq(logunit, "delete", errmes);
     return;
   }

@@ -24,9 +24,9 @@ inline constexpr int max_temporary_names = 200;
 // also been written to log file" and its name on the terminal; then, on the
 // LOG file only, a line of one blank and " This run ended " with the time
 // stamp; the LOG file is closed and kept. The temporary LOG (a run that
-// stopped before it opened its LOG) is deleted instead, unless the run is
-// silent (what it said went to that file alone): it is then kept and named
-// on the terminal. Nothing happens for a logmode other than "l" and "b".
+// stopped before it opened its LOG) is deleted instead, unless what the run
+// said went to that file alone (logmode "l", or a silent run): it is then
+// kept and named on the terminal. Nothing happens for a logmode other than "l" and "b".
 void finish_log_file(char logmode, std::int32_t logunit, bool silent, termination::status_ref errmes);
 
 // Before the end of run reports how the run went: the lines written to the LOG

@@ -21,9 +21,9 @@ out="$(limited "$trov" -cmf /dev/zero </dev/null)"; rc=$?
 [ "$rc" -eq 1 ] || fail "/dev/zero Command file: exit status $rc"
 has "$out" '  %% Line 1 of the Command file "/dev/zero" is longer than 4096 characters.' "/dev/zero Command file"
 has "$out" " (E-Line too long)" "/dev/zero Command file"
-has "$out" " Output has also been written to log file krxx1.log" "/dev/zero Command file"
-[ "$(files .)" = "krxx1.log " ] || fail "/dev/zero Command file: files left: $(files .)"
-tail -n 1 krxx1.log | grep -q "^ This run ended at " || fail "/dev/zero Command file: LOG not finished"
+# Its temporary LOG goes with it: the terminal has what the run said.
+lacks "$out" "Output has also been written to log file" "/dev/zero Command file"
+[ -z "$(files .)" ] || fail "/dev/zero Command file: files left: $(files .)"
 
 # ---- a large Command file without a newline -------------------------------------
 mkdir "$work/oneline" && cd "$work/oneline" || exit 1

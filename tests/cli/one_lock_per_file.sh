@@ -105,8 +105,9 @@ for c in "${cases[@]}"; do
   [ "$(md5sum tiny tiny.axs tiny.axt tiny.har a.cmf)" = "$inputs" ] || fail "$file: an input changed"
   now="$(for l in link_upd.har link.sl4 link.log link_x.har link_summary.har here; do echo "$l $(readlink "$l")"; done)"
   [ "$now" = "$links" ] || fail "$file: the links changed:"$'\n'"$now"
-  has "$(cat "$report")" " (E-Another run is writing these files)" "$file: second run's temporary LOG"
-  rm -f "$report" b.cmf
+  # The second run's temporary LOG went with it: its terminal said why.
+  [ -e "$report" ] && fail "$file: the second run's temporary LOG left"
+  rm -f b.cmf
   [ "$(ls -A)" = "$listed" ] || fail "$file: files left: $(ls -A | tr '\n' ' ')"
   [ -z "$(ls -A ../other)" ] || fail "$file: files left in the other folder: $(ls -A ../other | tr '\n' ' ')"
 done

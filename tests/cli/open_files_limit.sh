@@ -54,6 +54,14 @@ for c in "${cases[@]}"; do
     has "$out" "  %% The run has run out of open files: it cannot " "$what"
     has "$out" "    as it holds as many files open as the system lets one run ($limit)." "$what"
     has "$out" 'Raise the limit ("ulimit -n") and run the program again.' "$what"
+    # A run stopped once its Solution file is complete keeps that file (and
+    # its SLC file, when complete), named in its last lines.
+    for kept in "$name.sl4" "$name.slc"; do
+      if grep -qxF "    $kept" <<<"$(sed -n '/These files of the run are complete and stay/,/^ *$/p' <<<"$out")"; then
+        [ -s "$kept" ] || fail "$what: $kept said to be kept, not there"
+        rm -f "$kept"
+      fi
+    done
     unchanged "$before" "$what"
     stopped=$((stopped + 1))
   done

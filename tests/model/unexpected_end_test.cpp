@@ -61,16 +61,14 @@ TEST_F(UnexpectedEndTest, EscapingExceptionEndsAsInternalErrorWithFilesClosed) {
   EXPECT_NE(r.out.find("A fatal error has occurred while running this program."), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("(E-Unexpected program failure: std::bad_alloc)"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("(The program terminated with an error.)"), std::string::npos) << r.out;
-  // Every file is closed: the results are whole, the LOG finished and named.
+  // Every file is closed: the results are whole; the temporary LOG goes,
+  // the terminal having what it held.
   EXPECT_FALSE(fio::is_open(unit));
   EXPECT_EQ(file_bytes("results.txt"), "new results\n");
-  EXPECT_NE(r.out.find(" Output has also been written to log file krxx1.log"), std::string::npos) << r.out;
-  const std::string log = file_bytes("krxx1.log");
-  EXPECT_NE(log.find("(E-Unexpected program failure: std::bad_alloc)"), std::string::npos) << log;
-  EXPECT_NE(log.find(" This run ended at "), std::string::npos) << log;
+  EXPECT_EQ(r.out.find("Output has also been written to log file"), std::string::npos) << r.out;
   for (const auto& e : fs::directory_iterator(".")) {
     const std::string name = e.path().filename().string();
-    EXPECT_TRUE(name == "results.txt" || name == "krxx1.log") << "left behind: " << name;
+    EXPECT_TRUE(name == "results.txt") << "left behind: " << name;
   }
 }
 

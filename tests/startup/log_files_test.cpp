@@ -294,25 +294,43 @@ TEST_F(LogFilesTest, AppendMissingTextFileStops) {
 // ---- End of run ----------------------------------------------------------------------
 
 TEST_F(LogFilesTest, FinishingTheLogFile) {
+  // The user's LOG (the temporary one copied into it), and the temporary LOG
+  // of a run that stopped before it opened one: that goes, unless what the
+  // run said went to it alone (a silent run, or the LOG-only mode).
   struct row {
+    bool temporary;
     bool silent;
-    std::string terminal;
+    char mode;
+    std::string terminal;  // what the end says on the terminal
+    std::string kept;      // the file that stays (empty: none)
   };
-  for (const row& c : {row{false, " Output has also been written to log file krxx1.log\n"}, row{true, ""}}) {
+  const std::string named = "  (The messages of this run are in the temporary LOG file 'krxx1.log'.)\n";
+  for (const row& c : {row{false, false, 'b', " Output has also been written to log file run.log\n", "run.log"},
+                       row{false, true, 'l', "", "run.log"}, row{true, false, 'b', "", ""},
+                       row{true, true, 'b', named, "krxx1.log"}, row{true, false, 'l', named, "krxx1.log"}}) {
     const std::int32_t temp = start_temporary_log();
+    std::int32_t unit = temp;
+    if (!c.temporary) {
+      unit = open_new("run.log");
+      krplog(unit, st_);
+    }
+    krslog(true, unit, std::string(1, c.mode), st_);
     char mode = ' ';
-    std::int32_t unit = 0;
     krlog(mode, unit, st_);
     const auto r = run_captured([&] { log_files::finish_log_file(mode, unit, c.silent, st_); });
-    EXPECT_EQ(r.out, c.terminal);
-    EXPECT_FALSE(fio::is_open(temp));
+    EXPECT_EQ(r.out, c.terminal) << c.temporary << c.silent << c.mode;
+    EXPECT_FALSE(fio::is_open(unit));
     krlog(mode, unit, st_);
     EXPECT_EQ(mode, 'n');
-    const auto lines = file_lines(dir_ / "krxx1.log");
-    ASSERT_GE(lines.size(), 2u);
-    EXPECT_EQ(lines[lines.size() - 2], "");  // a blank message, trailing blanks removed
-    EXPECT_EQ(lines.back(), " This run ended at 14:03:59 on 05-MAR-2021");
+    EXPECT_FALSE(fs::exists(dir_ / "krxx1.log") && c.kept != "krxx1.log") << c.temporary << c.silent << c.mode;
+    if (!c.kept.empty()) {
+      const auto lines = file_lines(dir_ / c.kept);
+      ASSERT_GE(lines.size(), 2u);
+      EXPECT_EQ(lines[lines.size() - 2], "");  // a blank message, trailing blanks removed
+      EXPECT_EQ(lines.back(), " This run ended at 14:03:59 on 05-MAR-2021");
+    }
     fs::remove(dir_ / "krxx1.log");
+    fs::remove(dir_ / "run.log");
   }
   // Without a LOG file nothing happens.
   const auto none = run_captured([&] { log_files::finish_log_file('n', 0, false, st_); });
