@@ -63,7 +63,8 @@ struct entry {
 };
 
 // The entries of a record's text after its two first lines; a line cut
-// short (the end of a record whose run died writing it) ends them.
+// short (the end of a record whose run died writing it) ends them. A name
+// is read by its length, so that one holding a newline stays whole.
 bool parse(const std::string& text, std::string& identity, std::vector<entry>& out) {
   std::size_t at = text.find('\n');
   if (at == std::string::npos || text.compare(0, at, record_file_title) != 0) return false;
@@ -71,9 +72,8 @@ bool parse(const std::string& text, std::string& identity, std::vector<entry>& o
   if (id_end == std::string::npos) return false;
   identity = text.substr(at + 1, id_end - at - 1);
   at = id_end + 1;
-  while (at < text.size()) {
-    const std::size_t end = text.find('\n', at);
-    if (end == std::string::npos) break;
+  const std::size_t end = text.size();
+  while (at < end) {
     entry e;
     e.kind = text[at];
     std::size_t p = at + 1;
@@ -108,9 +108,9 @@ bool parse(const std::string& text, std::string& identity, std::vector<entry>& o
     bool ok = true;
     for (int k = 0; k < numbers && ok; ++k) ok = number(e.n[k]);
     for (int k = 0; k < names && ok; ++k) ok = name(e.name[k]);
-    if (!ok || p != end) return true;
+    if (!ok || p >= end || text[p] != '\n') return true;
     out.push_back(std::move(e));
-    at = end + 1;
+    at = p + 1;
   }
   return true;
 }
@@ -453,9 +453,11 @@ std::vector<undone_file> commit_kept(std::vector<std::string>& kept) {
   // The files kept leave the journal (the units on them write under their
   // names from now on); undo_run then undoes the rest.
   for (auto& [u, f] : g.units) {
-    if (!f->staged) continue;
-    const journal_entry* e = staging_of(f->target);
+    const journal_entry* e = f->staged ? staging_of(f->target) : entry_of(journal_name(f->canon));
     if (e == nullptr || !e->keep) continue;
+    // Kept as it stands: undo_run leaves it as a report of the run.
+    f->spec.report = true;
+    if (!f->staged) continue;
     f->path = as_now(f->target);
     f->target.clear();
     f->staged = false;
