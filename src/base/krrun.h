@@ -159,9 +159,7 @@ void krswer(bool on, krrun::field_ref errmes);                      // 25: y / n
 // Delete-at-end files. Actions "so"/"se" set (switch, unit and name are read),
 // "?o"/"?e" get (switch, unit and name are written; the name blank-padded or
 // cut to the caller's length). Another action, when errmes holds no error yet, stops the run with
-// "E-Unexpected ACTION " followed by the action (internal error, tag "KRDFRO"); a context that takes the class
-// gives it back, and krdfro returns having read and written nothing (as it does at once when errmes already holds
-// an error).
+// "E-Unexpected ACTION " followed by the action (internal error, tag "KRDFRO"); it ends the run.
 void krdfro(std::string_view action, bool& on, std::int32_t& unit, krrun::field_ref fname,
             krrun::field_ref errmes);
 

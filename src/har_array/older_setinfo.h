@@ -38,9 +38,8 @@
 // ("E-HA size larger than MaxIntI4", "E-HA STEL size larger than MaxIntI4"), or
 // when the record holds more element names than mmel (or than stel has
 // entries): tag "ConvToOld", status "BadSize", after storing the names that
-// fit. A context that takes the class gives the stop back, and the routine
-// returns with the arrays as far as filled. dname2 (the caller's name for mmel)
-// and errmes are handed on, never written.
+// fit. The stop ends the run. dname2 (the caller's name for mmel) and errmes
+// are handed on, never written.
 void convhaseteltinfotooldbits(const krbas1_procedures::tphabasicinfo& thishabasicinfo,
                                const krbas1_procedures::tphasetandeltinfo& thishasetandeltinfo,
                                std::int32_t mmargold, bool& acdmkn, std::int32_t& acdim, krrun::field_ref csname,

@@ -15,8 +15,7 @@
 // action "top": the nine preamble lines on outun. Tag "TXTBGF". Stops with
 // "E-Unexpected ACTION" (internal error) for any other action, and as a
 // write error (the unit and the I/O status reported) when a line is not
-// written; a context that takes the class gives the stop back, and txtbgf
-// returns with the lines before written.
+// written; the stop ends the run.
 void txtbgf(std::string_view action, std::int32_t outun, termination::status_ref errmes);
 
 // Strings arrst .. arrst+nput-1 of arr (dimarr declared), chl characters
@@ -38,8 +37,7 @@ void txwcar(std::int32_t unit, const krdup1::name_list& arr, std::int32_t dimarr
 // (names asked for a codomain set whose names are not known), and a negative
 // integer of the map
 // ("E-At line __LINE__: Negative integer not allowed in krpitc", tag "KRPITC",
-// the text put in errmes). A context that takes internal errors gives them
-// back, and wrmptx returns with the lines before written.
+// the text put in errmes). They end the run.
 void wrmptx(char wrtp, std::int32_t outun, std::string_view mapnam, std::int32_t dmapi,
             std::span<const std::int32_t> mapint, std::int32_t mapisk, std::int32_t domstn, std::int32_t codstn,
             std::int32_t mmnst, std::span<const std::int32_t> ssz, std::span<const fixed_text::text<12>> stnam,
