@@ -300,9 +300,7 @@ void chsome(std::string_view olddes, std::string_view newdes, std::int32_t nvar,
 // tables), "E-Subtotal too long", and components named twice,
 // "E-NOTNEW > 0 after CHAI1V called." or "E-NOTNEW > 0 after CLCMPA called."
 // (user errors), each with the statement shown and marked where it has one;
-// and those of the routines it calls. A context
-// that takes the class gives each back, and cmchss returns with the text in
-// errmes and the choice as far as it was made.
+// and those of the routines it calls. Each ends the run.
 void cmchss(std::string_view olddes, std::string_view newdes, char deflt, std::int32_t nvar,
             const krdup1::name_list& var, std::span<const std::int32_t> vectle, std::int32_t mmlist,
             std::string_view name1, std::span<const std::int32_t> oldcom, std::int32_t noldls,

@@ -84,15 +84,14 @@ std::string element_name(std::int32_t setno, std::int32_t pos);
 // The name of the compiled statement's header in the Auxiliary Table file
 // for action kind actp ("fm", "sm", "bs" or "ud"): FM43, SME3V5, BSE3V5, UD7.
 // Any other kind stops with "E-Unexpected ACTP: " followed by the kind and " [Expect fm,sm,bs or ud]" (internal
-// error, tag "QGIERHeader"); a context that takes the class gives it back, and qgierheader returns with the
-// status set and thisheader unchanged.
+// error, tag "QGIERHeader"); it ends the run.
 void qgierheader(std::string_view actp, std::int32_t actno1, std::int32_t actno2, std::string& thisheader,
                  std::int32_t& lenthisheader, termination::status_ref errmes);
 
 // The coefficients (positive) and variables (negated) that the updates of
 // coefficient csno involve, each once, in the order of the update tables.
 // Tables that do not agree stop with "E-UDCVISkip problem" or "E-NumCoefVar problem" (internal errors, tag
-// "QGIER"); a context that takes the class gives it back, and the list found so far is returned, the status set.
+// "QGIER"); it ends the run.
 std::vector<std::int32_t> update_operands(std::int32_t csno, termination::status_ref errmes);
 
 // The expression step of the report of an ordinary action (every code but
@@ -105,10 +104,10 @@ std::vector<std::int32_t> update_operands(std::int32_t csno, termination::status
 // first, each in increasing number; a submatrix lists coefficients only. A
 // failure of the walk is a warning, and the report goes on without the
 // operands. Tag "QGIER". An unknown action kind stops with "E-Unexpected currentIGTP:" followed by the kind
-// (internal error; a context that takes the class gives it back, and an empty list is returned, the status set).
-// The walk runs inside the expression-walk context, which gives back its internal and user errors, among them
-// "E-Unexpected NUMDIM or LenStrings", "E-Unexpected ier" and "E-Did not find assignment operator": the report
-// then says the expression cannot be read, puts back the status it came in with and returns an empty list.
+// (internal error; it ends the run). The walk runs inside the expression-walk context, which gives back its
+// internal and user errors, among them "E-Unexpected NUMDIM or LenStrings", "E-Unexpected ier" and
+// "E-Did not find assignment operator": the report then says the expression cannot be read, puts back the status
+// it came in with and returns an empty list.
 std::vector<std::int32_t> expression_operands(std::int32_t ier, std::int32_t axtun, termination::status_ref errmes);
 
 }  // namespace aritherror

@@ -49,15 +49,13 @@ struct lu_out {
 // "E-NumDiagBlocks problem" (MA48), "E-LUNZ,DimA,DimICN error" and
 // "E-IKEEP1 shorter than 5*NENDOG" (MA28),
 // "E-Scaling arrays shorter than NENDOG"; in the "4b" layout a failed record
-// write stops with "E-Write error on LU file" (write error). A context that
-// takes the class gives the stop back, and lnwlu returns with the file written
-// as far as it got.
+// write stops with "E-Write error on LU file" (write error). The stop ends the
+// run.
 void lnwlu(std::int32_t luunit, std::string_view writetype, const lu_out& lu, termination::status_ref errmes);
 
 // Tag "LNRNLU". In the "4b" layout a failed read of the count stops with
-// "E--END OF FILE DURING READ" (end of file) or "E--READ ERROR" (read error); a
-// context that takes the class gives it back, and lnrnlu returns with lunz as
-// it stood.
+// "E--END OF FILE DURING READ" (end of file) or "E--READ ERROR" (read error);
+// it ends the run.
 void lnrnlu(std::int32_t oldnvu, bool& use48, std::int32_t& lunz, termination::status_ref errmes);
 
 // Where lnrlu reads to: a (and icn with MA28, irn with MA48), ikeep1, rscal

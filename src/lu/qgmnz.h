@@ -94,8 +94,7 @@ void allmnz(std::string_view action, std::int32_t n1, std::int32_t n2, terminati
 // shrink below eqnz (allocation error) or finds the buffer not allocated
 // (deallocation error); dall1eqnzth stops with "E-Unexpected ThreadNum"
 // (internal error, tag "DALL1EQNZTH") or, for a buffer not allocated, with
-// errmes's text (deallocation error). A context that takes the class gives the
-// stop back, and the routine returns with the buffer's recorded size unchanged.
+// errmes's text (deallocation error). The stop ends the run.
 void all1eqnzth(std::string_view action, std::int32_t threadnum, std::int32_t newsize, termination::status_ref errmes);
 // "p" for threads 1 .. numthreads - 1.
 void alleqnzth(std::int32_t numthreads, std::int32_t newsize, termination::status_ref errmes);
@@ -116,9 +115,7 @@ void dalleqnzth(std::int32_t numthreads, termination::status_ref errmes);
 // "E-NHERE2,RowDimOrig problem", "E-NHERE3,ColDimOrig problem" (fewer entries
 // read back than were saved); the user error "E-Unable to open work file" (the
 // scratch file); and, when no length can be had, the status text errmes holds
-// (allocation error). A context that takes the class gives the stop back, and
-// qgsvramnz returns at once: after the scratch file is written, the arrays
-// being grown may then be freed or only partly restored.
+// (allocation error). The stop ends the run.
 void qgsvramnz(std::string_view caller, std::string_view dowhich, bool trymore, std::int64_t newminvalue,
                bool& reallocnotdone, termination::status_ref errmes);
 
@@ -127,9 +124,7 @@ void qgsvramnz(std::string_view caller, std::string_view dowhich, bool trymore, 
 // above the length) or "E-NHERE,NewValue problem" (fewer entries read back),
 // internal errors; with "E-Unable to open work file" (user error, tag
 // "QGSVRAMNZ") when the scratch file cannot be opened; and with errmes's text
-// when the new eqcol cannot be had (allocation error). A context that takes the
-// class gives the stop back, and qgsvraeqcol returns at once (eqcol then
-// possibly freed).
+// when the new eqcol cannot be had (allocation error). The stop ends the run.
 void qgsvraeqcol(std::int32_t newvalue, termination::status_ref errmes);
 
 }  // namespace qgmnz

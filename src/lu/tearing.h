@@ -109,9 +109,8 @@ namespace lu_tear {
 // "QGTearCVE". Stops with
 // "E-Expect \"tear-case = <TearCase> ;\" in Command file" (user error) when the
 // statement is missing and "E-Right-hand side shorter than TOTROW" (internal
-// error), besides the stops of tear() and of the output files; a context that
-// takes the class gives the stop back, and qgtearcve returns with no output
-// files written.
+// error), besides the stops of tear() and of the output files; the stop ends the
+// run.
 void qgtearcve(const step_data::step_columns& step, const krcm::cmf_store& cm, termination::status_ref errmes);
 
 }  // namespace lu_tear

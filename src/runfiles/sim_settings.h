@@ -86,8 +86,7 @@ void read_settings(bool pgdoeq, bool pgdsim, bool iscmdf, const command_line& cl
 // "E-Unexpected value after \"msc=\" on command line:<value>", "E-No values after -msc= on command line",
 // "E-Unexpected number of steps specified", "E-Two 'STEPS =' statements", "E-Newton's method and nmstsl > 1",
 // "E-Equal step numbers", "E-Step numbers not in increasing order", "E-Step numbers inconsistent", "E-Too many steps";
-// of the subintervals "E-Subinterval number problem", "E-Subinterval/steps problem". A context that takes the class
-// gives each back, and the routine returns with the text in errmes, the settings as far as they were settled.
+// of the subintervals "E-Subinterval number problem", "E-Subinterval/steps problem". Each ends the run.
 void method_steps_subintervals(bool iscmdf, const command_line& cl, settings& s, const krcm::cmf_store& cm,
                                termination::status_ref errmes);
 

@@ -28,8 +28,7 @@ struct lu_flags {
 // "QGSIM": "E-LU from MA48 but asked to use MA28",
 // "E-LU from MA28 but asked to use MA48" (user errors, with what to change in
 // the Command file); "E-LU file problem" (internal error: the file holds
-// neither). A context that takes the class gives each back, and check_old_lu
-// returns with scaleq unchanged.
+// neither). Each ends the run.
 void check_old_lu(std::int32_t envun, bool use48, bool& scaleq, termination::status_ref errmes);
 
 // The step's LU store as the old file is read into it.

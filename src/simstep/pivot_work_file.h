@@ -170,9 +170,8 @@ void write_skeleton(std::int32_t unit, termination::status_ref errmes);
 // "E-N1 problem" (keep array too short for n), "E-NumDiagBlocks problem" (its
 // block count beyond n); user errors, with no "E-" in front: "lhsnz /= n1"
 // (column count not lhsnz), "nkeep1 /= n1" (keep array not of its length),
-// "ikeep1(6*totrow+2)-1 /= n2" (row count not the analysis's). A context that
-// takes the class gives each back, and read_ma48_block returns with what it had
-// read and counted so far.
+// "ikeep1(6*totrow+2)-1 /= n2" (row count not the analysis's). Each ends the
+// run.
 struct ma48_read {
   std::int32_t numdiagblocks = 0, nkeep1 = 0, sizeeqrowread = -1;
 };
@@ -189,9 +188,8 @@ ma48_read read_ma48_block(std::int32_t unit, std::int32_t n, std::int32_t lhsnz,
 // Operation 6: reads the MA28 block under marks.pivath: idisp, the columns into
 // eqcol and the keep array (5n values) into ikeep1. Stops with
 // "E-THEAD should be MA28" (the block's head) or "5*totrow is not equal N1"
-// (keep array not 5n long; no "E-" in front), internal errors; a context that
-// takes them gives each back, and read_ma28_block returns with what it had
-// read.
+// (keep array not 5n long; no "E-" in front), internal errors; each ends the
+// run.
 void read_ma28_block(std::int32_t unit, std::int32_t n, const pivot_marks& marks, std::int32_t idisp[2],
                      std::span<std::int32_t> eqcol, std::span<std::int32_t> ikeep1, termination::status_ref errmes);
 
@@ -209,9 +207,7 @@ bool read_ma28_head(std::int32_t unit, const step_place& at, bool canupv, std::i
 // Operation 8: reads the pattern group under marks.lhsath: rows into eqrow
 // (marks.lhsnzpivot of them), colptr(1..n), and colptr(n+1) = lhsnzpivot + 1.
 // Counts other than those stop with "lhsnzPivot /= n1" (rows) or "totrow /= n1"
-// (column starts), user errors with no "E-" in front; a context that takes user
-// errors gives each back, and read_lhs_pattern returns with colptr(n+1) not
-// set.
+// (column starts), user errors with no "E-" in front; each ends the run.
 void read_lhs_pattern(std::int32_t unit, std::int32_t n, const pivot_marks& marks, std::span<std::int32_t> eqrow,
                       std::span<std::int32_t> colptr, termination::status_ref errmes);
 

@@ -36,9 +36,8 @@ struct lhs_store {
 // Rows to alter (rowno(1..nprob)) and the column paired with each row
 // (colno(row)), read from the analysis's lists. Stops, internal errors under
 // tag "QGSIM": "E-Unusable row out of range", "E-Paired column out of range",
-// and "E-Singularity list beyond its array" (a position past the list). A
-// context that takes internal errors gives each back, and unusable_rows
-// returns no rows, paired_column 0.
+// and "E-Singularity list beyond its array" (a position past the list). Each
+// ends the run.
 std::vector<std::int32_t> unusable_rows(bool use48, std::int32_t totrow, std::int32_t nprob,
                                         std::span<const std::int32_t> ikeep1, std::span<const std::int32_t> iww,
                                         termination::status_ref errmes);
@@ -79,11 +78,8 @@ struct outcome {
 // modification. A second singularity after a modification stops the run
 // ("E-Structurally singular again", internal error). Its other stops:
 // "E-Structural rank not below the rows" (internal error), those of
-// unusable_rows and paired_column, all under tag "QGSIM", and qgsing's. A
-// context that takes internal errors gives each back, and qgsimsing returns
-// with modified false; but one given back in paired_column leaves that row's
-// paired column 0 and qgsimsing goes on, the status blanked before a
-// modification.
+// unusable_rows and paired_column, all under tag "QGSIM", and qgsing's. Each
+// ends the run.
 outcome qgsimsing(const singular_step& s, lhs_store& lhs, std::span<const std::int32_t> ikeep1,
                   std::span<const std::int32_t> iww, termination::status_ref errmes);
 

@@ -77,9 +77,7 @@ void sort_by_column(step_data::step_columns& step, std::int32_t ncol, std::int32
 // internal errors under tag "QGSIM": "E-DCVCSN error" (more argument sets than
 // the table holds), and, with no "E-" in front, "TOTROW is not equal TROW1",
 // "TOTCOL is not equal TCOL1", "NUMCVC is not equal NCVC1" (the file's system
-// is not the run's); a context that takes internal errors gives each back, and
-// it returns false (given back, the last three leave a status that does not
-// test as an error).
+// is not the run's); each ends the run.
 bool condensed_tables_and_equations_file(const qgsim_args& a, std::int64_t room, termination::status_ref errmes);
 
 // The first lhsnz entries of the store transposed when asked for (and sorted

@@ -76,9 +76,8 @@ layout_totals qgapr3(const layout_flags& f, termination::status_ref errmes);
 // final(f+1..f+n) := orig(o+1..o+n) for every selected variable; a variable
 // with results that is not selected only moves f. Stops (internal error)
 // on an action other than "b" or "c" and when either vector is too short:
-// "E-Unexpected ACTION" and "E-Results vector too short", tag "QGSPDV". A
-// context that takes internal errors gives each back, and spread_core
-// returns with the variables before it spread.
+// "E-Unexpected ACTION" and "E-Results vector too short", tag "QGSPDV". Each
+// ends the run.
 void spread_core(std::string_view action, std::span<const char> vcstat, std::span<const std::int64_t> vcsize,
                  std::span<const float> orig, std::span<float> final, termination::status_ref errmes);
 

@@ -25,8 +25,7 @@ namespace write_labels {
 // argeltno(i) (1 or more) of it; otherwise over its declared set. The record's old element names are released first.
 // Tag "QGHASECV". Stops (internal errors) with "E - csno out of range", "E - vcno out of range",
 // "E-Variable not in condensed model" (a variable substituted out or omitted), "E-bad csvctp (cs/vc): " followed by
-// csvctp, or "E-NumArgElt/NumSetWithElt problem"; a context that takes the class gives it back, and qghasecv returns
-// with the labelling incomplete.
+// csvctp, or "E-NumArgElt/NumSetWithElt problem"; it ends the run.
 void qghasecv(std::string_view csvctp, std::int32_t csvcno, bool usearginfo, const std::array<std::int32_t, 15>& argsetno,
               const std::array<std::int32_t, 15>& argeltno, krbas1_procedures::tphasetandeltinfo& hasetandeltinfo,
               termination::status_ref errmes);
