@@ -39,8 +39,7 @@ class program_parts : public pass_parts {
   // Stops, tag "QGPROG": subtotals in a run from an existing Equations file,
   // "E-Subtotals and reusing old Eq file not compatible" (user error); the
   // internal errors "E-Subtotals and Newton's method not compatible" and
-  // "E-Expect NSUBTO=NSUBTOAC here". A context that takes the class gives the
-  // stop back, and pass_start returns with the rest of the pass's start not done.
+  // "E-Expect NSUBTO=NSUBTOAC here". The stop ends the run.
   void pass_start(loop_state& s, termination::status_ref st) override;
   part_result reads_formulas(loop_state& s, termination::status_ref st) override;
   void storage_setup(loop_state& s, termination::status_ref st) override;

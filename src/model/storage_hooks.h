@@ -36,8 +36,7 @@ void install_model_storage(const storage_model& m);
 // A number that is no array of the kind stops the lookup with "E-Unexpected
 // CSNO" (ssctp, ssutp and their halves) or "E-Unexpected VCNO" (ssvtp and its
 // halves), a user error under the routine's own tag ("SSCTP", "SSCTP1", ...);
-// a context that takes the class gives it back, and the lookup returns with
-// the caller's pointers not set.
+// it ends the run.
 namespace trov_c3 {
 void ssctp(std::int32_t csno, model_storage::tpcsvcrpointers& cvrp, model_storage::tpcsvcdpointers& cvdp,
            model_storage::tpcsvcipointers& cvip, model_storage::tpcscpointers& cscp, termination::status_ref status);

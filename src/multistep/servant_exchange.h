@@ -70,9 +70,7 @@ struct wfsl_args {
 // "E-Unable to open Slave Top-Solution file",
 // "E-Unable to open Slave Job Info file" (user errors); a failed write of a
 // head record of the Top-Solution file stops as a write error with the status
-// as it then stands; and those of the writes. A context that takes the class
-// gives each back, and qgwfsl returns, the files of the servants after it not
-// written.
+// as it then stands; and those of the writes. Each ends the run.
 void qgwfsl(const wfsl_args& a, termination::status_ref errmes);
 
 // Tag "QGRSSL". Stops with "E-Unable to open Slave Set file" (user error) and
@@ -112,17 +110,15 @@ void qgwslo(step_data::step_columns& step, std::int32_t tbcol, termination::stat
 // Servant thiskmstsl's results into its slice of the step's mstsol. Tag
 // "QGRSLO". Stops: "E-Unable to open Slave Output file" and
 // "E-Could not copy servant UC file" (user errors, the latter after saying
-// which file), those of the reads and getservantucxfilename's. A context that
-// takes the class gives each back, and qgrslo returns (the results read before
-// the stop kept).
+// which file), those of the reads and getservantucxfilename's. Each ends the
+// run.
 void qgrslo(step_data::step_columns& step, std::int32_t thiskmstsl, std::int32_t ksint, std::int32_t tbcol,
             termination::status_ref errmes);
 
 // kmstsl 1 to 3: the servant's UC5, UC6 or UC7 file of subinterval ksint, in
 // servant kmstsl's work directory. Any other kmstsl (4, the UC8 file, too)
 // stops with "E-Unexpected KMSTSL" (internal error, tag
-// "GetServantUCXFileName"); a context that takes internal errors gives it
-// back, and filename is left as it was.
+// "GetServantUCXFileName"); it ends the run.
 void getservantucxfilename(std::int32_t kmstsl, std::int32_t ksint, krrun::field_ref filename,
                            termination::status_ref errmes);
 

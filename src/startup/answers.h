@@ -93,8 +93,7 @@ void krinia(std::int32_t dim, std::span<std::int32_t> array, std::int32_t start,
 void krinnt(std::int32_t& value, termination::status_ref errmes);
 // Integers until one is at least minimum. In non-recovery mode a smaller one
 // stops as unacceptable input ("E-Unexpected input in non-recovery mode", tag
-// "KRINIM"); a context that takes the class gives it back, and krinim returns
-// with value the rejected one.
+// "KRINIM"); it ends the run.
 void krinim(std::int32_t& value, std::int32_t minimum, termination::status_ref errmes);
 // Integers until one lies in low..high. low above high stops the run through
 // tstlei (internal error), then with that status as a user error (tag

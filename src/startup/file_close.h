@@ -50,9 +50,7 @@ void clfile(std::int32_t unit, std::string_view status, termination::status_ref 
 void krrew(std::int32_t unit, termination::status_ref errmes);
 
 // Moves the unit back ntimes records; a failure stops the run with
-// "E-ERROR backspacing file" (user error, tag "KRBSP "), which a context that
-// takes user errors gives back, krbsp then returning with the text in errmes
-// and the file where the failed move left it.
+// "E-ERROR backspacing file" (user error, tag "KRBSP "), which ends the run.
 void krbsp(std::int32_t unit, std::int32_t ntimes, termination::status_ref errmes);
 
 // Positions a sequential file ("formatted", "unformatted") or a Header Array

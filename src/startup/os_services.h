@@ -49,8 +49,7 @@ void getkrdir(krrun::field_ref env, std::int32_t& lenv, termination::status_ref 
 // quotes. A failed copy is not reported: callers test for the file. An outfile
 // that the run wrote and another hand has replaced since stops with
 // "E-A file of the run was replaced during the run" (user error, tag "KRCPFL");
-// a context that takes user errors gives it back, and krcpfl returns with
-// nothing copied.
+// it ends the run.
 void krcpfl(std::string_view infile, std::string_view outfile, termination::status_ref errmes);
 
 // Makes a directory (and any missing parents). Not reported when it fails.
@@ -70,8 +69,7 @@ void krflexst(std::string_view filename, std::int32_t& fileexists, termination::
 // Deletes one file: up to six attempts, one second apart, alternating the two
 // methods of krtd1fl. When the file is still there and fataliffail is true
 // the run stops with "E-Unable to delete file" (user error, tag "KRD1FL");
-// otherwise it returns silently. A context that takes user errors gives the
-// stop back: krd1fl then returns after one more pause, the file still there.
+// otherwise it returns silently. The stop ends the run.
 void krd1fl(std::string_view thisfilename, bool fataliffail, termination::status_ref errmes);
 
 // One attempt to delete a file: methodtouse "opsys" asks the system to
