@@ -143,8 +143,7 @@ void krstlf(bool on, krrun::field_ref errmes);                      // 10: y / n
 void krssif(bool on, std::int32_t unit, krrun::field_ref errmes);   // 11 and krrcni(2)
 void krsclf(bool on, bool report, krrun::field_ref errmes);         // 12: n / y / Y
 // A word longer than 5 characters stops the run with "E-LEN(EHA) problem", another word with "E-Unexpected EHA"
-// (internal errors, tag "KRSEHA"); a context that takes the class gives it back, and krseha returns with the
-// setting unchanged.
+// (internal errors, tag "KRSEHA"); each ends the run.
 void krseha(std::string_view eha, krrun::field_ref errmes);         // 13: "on", "off", "local"
 void krsefo(bool on, krrun::field_ref errmes);                      // 15: y / n
 void krseci(bool on, krrun::field_ref errmes);                      // 17: y / n

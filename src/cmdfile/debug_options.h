@@ -71,8 +71,8 @@ struct run_actions {
 //   pgdoud and tnud false; in a simulation all activity is echoed only when
 //   ceaa begins with "y", and a model with complementarities (pgdocp) that
 //   skips the final updates stops the run (class user_err_id, tag "QGPOP",
-//   "E-Must do final updates when are complementarities"; given back by a
-//   context that takes the class, qgpop returns the actions settled so far);
+//   "E-Must do final updates when are complementarities", which ends the
+//   run);
 //   without a simulation all activity is echoed unless ceaa begins with "n"
 //   and svef becomes true.
 run_actions qgpop(model_actions& model, bool pgdocp, qgcop_switches& chosen, termination::status_ref errmes);

@@ -63,8 +63,7 @@ void convhaseteltinfotooldbits(const krbas1_procedures::tphabasicinfo& thishabas
 // position (class user_err_id),
 // "E-Header \"<name>\" has <count> values but the array has room for <room>" -
 // nothing is read then. The read itself stops as getv3hace does (a missing
-// header, incompatible types). A context that takes the class gives a stop of
-// grdivce's own back, and grdivce returns with nothing read (errmes as it was).
+// header, incompatible types). Each ends the run.
 // Arguments (in, out or in-out; size; meaning):
 //   readunit               in      scalar            unit of the Header Array file, open for reading
 //   header                 in      text of 4         header to read

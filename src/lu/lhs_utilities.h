@@ -47,9 +47,8 @@ std::string qglhscoldesc(std::int32_t lhscolnumber, const component_statements::
 // (positions 2N+1..3N are overwritten with the inverse row permutation).
 // On return eqrow and eqcol hold the model's rows and columns, in the order the
 // analysis left the entries. An entry left with no column stops the run with
-// "E-EQCOL problem" (internal error, tag "QGOLHS") after its number; a context
-// that takes the class gives it back, and qgolhs returns with the arrays as
-// rebuilt.
+// "E-EQCOL problem" (internal error, tag "QGOLHS") after its number; it ends
+// the run.
 void qgolhs(std::int32_t lhsnz, std::int32_t totrow, std::span<std::int32_t> eqrow, std::span<std::int32_t> eqcol,
             std::span<std::int32_t> keep, termination::status_ref errmes);
 

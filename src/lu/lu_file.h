@@ -86,9 +86,9 @@ struct lu_read {
 // of the "4b" layout. Counts read that disagree stop as internal errors with
 // texts that do not begin "E-": "NIKeep1Read /=  6*NENDOG+2+3*nblock",
 // "NIKeep1Read /= 5*NENDOG", "N3 /= lunz", "N2 /= lunz", "n2 /= idisp(1)",
-// "N2 /= idisp(2)", "N2 /= N3", "N2 /= 5*NENDOG", "nendog /= N3". A context
-// that takes the class (the singular-step context the LHSNZ text) gives the
-// stop back, and lnrlu returns at once with what it has read so far.
+// "N2 /= idisp(2)", "N2 /= N3", "N2 /= 5*NENDOG", "nendog /= N3". The
+// singular-step context gives back the LHSNZ text, and lnrlu then returns at
+// once with what it has read so far; the others end the run.
 lu_read lnrlu(std::int32_t oldnvu, std::int32_t nendog, const lu_in& in, termination::status_ref errmes);
 
 }  // namespace lu_file

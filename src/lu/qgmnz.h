@@ -78,10 +78,10 @@ void set_size(std::int64_t size);
 // eqnz is unchanged. Tag "ALLMNZ2". Stops with "E-Unexpected ACTION" or, for
 // n1 above n2, "E-MMNZ/MMNZ1 problem" (internal errors); with the status text errmes
 // holds for an allocation that fails or a "p" when the arrays exist (allocation
-// error), and for "d" or "e" when they do not (deallocation error). A context
-// that takes the class (the first LU store context the allocation errors) gives
-// the stop back, and allmnz2 returns with the store not allocated (for "p" on
-// an allocated store: as it was).
+// error), and for "d" or "e" when they do not (deallocation error). The first
+// LU store's context gives back the allocation errors, and allmnz2 then returns
+// with the store not allocated (for "p" on an allocated store: as it was); the
+// others end the run.
 void allmnz2(std::string_view action, std::int32_t n1, std::int32_t n2, std::int32_t n3, termination::status_ref errmes);
 // allmnz2 with MMNZ2 = MMNZ1.
 void allmnz(std::string_view action, std::int32_t n1, std::int32_t n2, termination::status_ref errmes);

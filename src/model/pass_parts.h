@@ -73,7 +73,7 @@ class program_parts : public pass_parts {
   void close_part(termination::status_ref st);
   // A coefficient out of its required range in the pass stops the run, after
   // the values are written, with "E-Coeff out of range" (user error, tag
-  // "QGPROG"); given back by a context that takes the class, go_on.
+  // "QGPROG"), which ends the run.
   part_result value_files(termination::status_ref st);
   run_context& c_;
 };

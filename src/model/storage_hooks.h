@@ -76,8 +76,7 @@ void ssvtp2(std::int32_t vcno, model_storage::tpcsvcrpointers& cvrp, model_stora
 
 // ---- Allocation.
 // ssal1c: a number outside both halves stops with "E-Unexpected CSNO" (user
-// error, tag "SSAL1C"; given back by a context that takes the class, nothing
-// is allocated). A failed allocation in a half stops as an allocation failure
+// error, tag "SSAL1C"), which ends the run. A failed allocation in a half stops as an allocation failure
 // under the half's tag with the caller's status as its text, as do those of
 // ssaluc and ssalvc.
 namespace trov_c5 {
@@ -113,8 +112,7 @@ void ssalvc2(std::int32_t mmnst, model_storage::size_table ssz, termination::sta
 
 // ---- Release.
 // ssda1c: a number outside both halves stops with "E-Unexpected CSNO" (user
-// error, tag "SSDA1C"); given back by a context that takes the class, the
-// coefficient's allocated flag is still cleared when the tables hold it.
+// error, tag "SSDA1C"), which ends the run.
 namespace trov_c6 {
 void ssda1c(std::int32_t csno, termination::status_ref status);
 }

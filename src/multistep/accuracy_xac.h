@@ -60,8 +60,8 @@ struct exsl_args {
 
 // The titles of the result variables from the model's tables: the name with
 // its argument sets and the variable's label ("E-Problem finding label" when
-// no variable of that name has one: internal error, tag "QGEXSL"; given back
-// by a context that takes internal errors, the titles found so far).
+// no variable of that name has one: internal error, tag "QGEXSL", which ends
+// the run).
 std::vector<std::string> titles_from_model(termination::status_ref errmes);
 
 // Tag "QGEXSL". Stops: "E-Unexpected method" (internal error: a method other

@@ -63,10 +63,9 @@ enum class read_outcome { read, grow_and_redo };
 // internal errors under tag "QGSIM": "E-USELU should not be true" (not the
 // first step of the first subinterval), "E-Expect USOEBC true for LNRNLU",
 // "E-LHSRST,LHSCST,MMNZ/1 problem" (before the file is read),
-// "E-Expect LUSE48=USE48", "E-Expect LSCLEQ=SCALEQ" (after). A context that
-// takes internal errors gives each back (the step's context takes the one that
-// names the LHS), and read_old_lu returns read with the status set and uselu
-// not set.
+// "E-Expect LUSE48=USE48", "E-Expect LSCLEQ=SCALEQ" (after). The singular-step
+// context gives back the one that names the LHS, and read_old_lu then returns
+// read with the status set and uselu not set; the others end the run.
 read_outcome read_old_lu(std::int32_t envun, std::int32_t pwkun, std::int32_t n, const step_at& at, lu_store& s,
                          lu_flags& f, termination::status_ref errmes);
 

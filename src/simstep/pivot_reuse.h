@@ -65,10 +65,10 @@ struct qgsim3_args {
 //   and those of qgsim3m and qgsim3sm (pivot_reuse_state.h) and of the pivot
 //   work file's reads.
 // With debug switch 54, a debug file of the left-hand side that cannot be
-// opened sets the status "E-OLH not open" without a stop. A context that takes
-// the class gives each stop back (the step's context takes the one that names
-// the LHS), and qgsim3 returns with the status set, before the closing: nd48a
-// true, no pattern written, the store not grown.
+// opened sets the status "E-OLH not open" without a stop. The singular-step
+// context gives back the one that names the LHS, and qgsim3 then returns with
+// the status set, before the closing: nd48a true, no pattern written, the
+// store not grown; the others end the run.
 void qgsim3(qgsim3_args& a, termination::status_ref errmes);
 
 }  // namespace pivot_reuse

@@ -122,8 +122,7 @@ struct ma48_block {
 };
 // After the analysis, a keep array shorter than 6n + 2 stops with
 // "E-N1 problem" and more kept rows than entries with "E-ROWKP problem"
-// (internal errors), before anything is written: given back by a context that
-// takes the class, write_ma48_block returns having written nothing. A block
+// (internal errors), before anything is written, which ends the run. A block
 // count of the keep array beyond n (or the array too short for it) stops with
 // "E-NunDiagBlocks problem" after the analysis, "E-NumDiagBlocks problem"
 // otherwise, or "E-N1 problem" (internal errors); given back, the block is
@@ -233,9 +232,10 @@ struct lu_arrays {
 // does not fit the store), and, with no "E-" in front,
 // "nkeep1 is not equal n1", "n2 is not equal n3", "idisp(2) is not equal n3",
 // "totrow is not equal n3" (a scaling vector not n long) and
-// "lhsnz is not equal n3" (the counts of the file's arrays disagree). A context
-// that takes internal errors gives each back (the step's context takes the one
-// that names the LHS), and read_stored_lu returns with the counts read so far.
+// "lhsnz is not equal n3" (the counts of the file's arrays disagree). The
+// singular-step context gives back the one that names the LHS, and
+// read_stored_lu then returns with the counts read so far; the others end the
+// run.
 stored_lu read_stored_lu(std::int32_t unit, std::int32_t n, bool use48, bool scaleq, bool itref, bool wrnens,
                          const lu_arrays& lu, termination::status_ref errmes);
 

@@ -48,9 +48,9 @@ std::int32_t paired_column(bool use48, std::int32_t totrow, std::int32_t row, st
 // Stops, after the two records are written: "E-LHS beyond its arrays"
 // (internal error: lhsnz or the column starts do not fit the store), before
 // any entry is changed; "E-MMNZ not large enough to modify equations" (user
-// error), after the altered rows' entries are deleted. A context that takes
-// the class gives each back (the step's context takes the one that names the
-// LHS), and qgsing returns with lhsnz as it then stands and no entry appended.
+// error), after the altered rows' entries are deleted. The singular-step
+// context gives back the one that names the LHS, and qgsing then returns with
+// lhsnz as it then stands and no entry appended; the other ends the run.
 void qgsing(std::int32_t slnun, std::int32_t totrow, float newval, lhs_store& lhs,
             const std::vector<std::string>& stsnge, const std::vector<std::string>& stsngv,
             std::span<const std::int32_t> rowno, std::span<const std::int32_t> colno_of_row,

@@ -60,9 +60,7 @@ struct layout_model {
 // user errors "E-" followed by what, "exceeds the 4-byte integer range" (what:
 // "Start of variable results", "Total of variable results",
 // "Number of condensed and backsolved values",
-// "Number of rows with backsolved values"). A context that takes the class
-// gives each back, and layout_core returns the totals counted so far (with
-// "E-XXSMRS problem", all of them).
+// "Number of rows with backsolved values"). Each ends the run.
 layout_totals layout_core(const layout_flags& f, const layout_model& m, std::span<std::int64_t> dwkpos,
                           std::span<std::int32_t> vcwkst, termination::status_ref errmes);
 

@@ -75,8 +75,7 @@ void krd1fl(std::string_view thisfilename, bool fataliffail, termination::status
 // One attempt to delete a file: methodtouse "opsys" asks the system to
 // remove it; "ownopen" opens it as an existing file and closes it with
 // deletion. Any other method stops the run with "E-Unexpected MethodToUse
-// <method>" (internal error, tag "KRTD1FL"; given back by a context that
-// takes internal errors, and krtd1fl then returns having deleted nothing).
+// <method>" (internal error, tag "KRTD1FL"), which ends the run.
 void krtd1fl(std::string_view thisfilename, std::string_view methodtouse, termination::status_ref errmes);
 
 // A line break before a terminal answer is read, on Windows only.

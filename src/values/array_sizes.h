@@ -24,13 +24,13 @@ std::vector<std::int32_t> argument_sets(bool cs, std::int32_t number);
 
 // Number of values (8-byte): the product of the current argument set sizes; a text coefficient counts characters. Tag
 // "QGCVSIZI8". A bad kind or number or a negative set size stops the run with "E - csno out of range",
-// "E - vcno out of range", "E-bad csvctp (cs/vc)" or "E-Set size should not be negative" (internal errors); given back
-// by a context that takes the class, it returns 0.
+// "E - vcno out of range", "E-bad csvctp (cs/vc)" or "E-Set size should not be negative" (internal errors); each
+// ends the run.
 std::int64_t qgcvsizi8(std::string_view kind, std::int32_t number, termination::status_ref errmes);
 
 // The same in 4-byte arithmetic, with the 4-byte limit checked by qgtarsz.
 // Tag "QGCVSIZ". Stops as qgcvsizi8 does, with qgtarsz's stops, and with "E-SIZE1 problem" (internal error)
-// when qgtarsz's product is not its own; given back by a context that takes the class, it returns 0.
+// when qgtarsz's product is not its own; each ends the run.
 std::int32_t qgcvsiz(std::string_view kind, std::int32_t number, termination::status_ref errmes);
 
 // Size in bytes of the values of a coefficient or variable.

@@ -31,8 +31,7 @@ void qghasecv(std::string_view csvctp, std::int32_t csvcno, bool usearginfo, con
               termination::status_ref errmes);
 
 // Heading of a text array of at most 7 arguments (more stops the run with
-// "E-Cannot handle NIND>7. Use QGHWCT2 instead?", internal error; given back by a context that takes the class, qghwct
-// returns having written nothing). num: sizes; stn, eln: set and element number (0 for a whole set) per argument; st is
+// "E-Cannot handle NIND>7. Use QGHWCT2 instead?", internal error, which ends the run). num: sizes; stn, eln: set and element number (0 for a whole set) per argument; st is
 // not used. The set and element names come from the model tables. Written to unit txun in mode "u" (terminal and LOG
 // file when txun is 0). Tag "QGHWCT".
 void qghwct(std::int32_t txun, std::string_view csname, std::int32_t nind, const std::array<std::int32_t, 7>& st,
@@ -41,8 +40,8 @@ void qghwct(std::int32_t txun, std::string_view csname, std::int32_t nind, const
             termination::status_ref errmes);
 
 // The same for any number of arguments, naming the element type csvcdatatype ('r' real, 'i' integer, 's' string;
-// another letter stops the run with "E-Unexpected type: " and the letter, internal error under the tag "QGHWCT"; given
-// back by a context that takes the class, qghwct2 returns having written nothing).
+// another letter stops the run with "E-Unexpected type: " and the letter, internal error under the tag "QGHWCT",
+// which ends the run).
 void qghwct2(std::int32_t txun, std::string_view csname, char csvcdatatype, std::int32_t nind,
              const std::array<std::int32_t, 15>& num, char setsep, std::string_view wrlabel,
              const std::array<std::int32_t, 15>& setnoarray, const std::array<std::int32_t, 15>& eltnoarray,
