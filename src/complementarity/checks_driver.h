@@ -72,8 +72,8 @@ std::vector<std::string> cpinfo_labels(char cptp, bool by_point);
 // texts, without an approximate run with the texts that ask for one. cpsbef: stop (not warn) on such errors; kpsln: the
 // Solution file is kept; cpalsc: the approximate run was asked for. The stops are user errors, tag "QGCPSC":
 // "E-Problem with accurate simulation" (after the accurate run), "E-Complementarity simulation has not worked"
-// (cpalsc), "E-Need to do approx and accurate runs" (otherwise); each ends the run. A warning leaves "W-Problem with accurate simulation" or
-// "W-Need to do approx and accurate runs" in errmes.
+// (cpalsc), "E-Need to do approx and accurate runs" (otherwise); each ends the run. A warning leaves
+// "W-Problem with accurate simulation" or "W-Need to do approx and accurate runs" in errmes.
 struct decision_facts {
   bool autacc = false;
   bool pgdocp = false;

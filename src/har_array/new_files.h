@@ -45,8 +45,8 @@ void clnw4bh4(std::int32_t unit, std::string_view status, bool ishafile, termina
 
 // The same for a unit that must be marked as a Header Array file; another stops
 // the run with "E-Expect IsHAFile to be true" (internal error, tag "CLNWHF",
-// the text put in errmes), which ends the run. Clears the unit's mark unless errmes
-// ends with an error.
+// the text put in errmes), which ends the run. Clears the unit's mark unless
+// errmes ends with an error.
 void clnwhf(std::int32_t unit, std::string_view status, termination::status_ref errmes);
 
 // Copies header with all its records from the indexed Header Array file on inun

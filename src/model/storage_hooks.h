@@ -76,9 +76,9 @@ void ssvtp2(std::int32_t vcno, model_storage::tpcsvcrpointers& cvrp, model_stora
 
 // ---- Allocation.
 // ssal1c: a number outside both halves stops with "E-Unexpected CSNO" (user
-// error, tag "SSAL1C"), which ends the run. A failed allocation in a half stops as an allocation failure
-// under the half's tag with the caller's status as its text, as do those of
-// ssaluc and ssalvc.
+// error, tag "SSAL1C"), which ends the run. A failed allocation in a half
+// stops as an allocation failure under the half's tag with the caller's
+// status as its text, as do those of ssaluc and ssalvc.
 namespace trov_c5 {
 void ssal1c(bool doalloc, bool doinit, std::int32_t csno, std::int32_t mmnst, model_storage::size_table ssz,
             termination::status_ref errmes);

@@ -31,9 +31,9 @@ void qghasecv(std::string_view csvctp, std::int32_t csvcno, bool usearginfo, con
               termination::status_ref errmes);
 
 // Heading of a text array of at most 7 arguments (more stops the run with
-// "E-Cannot handle NIND>7. Use QGHWCT2 instead?", internal error, which ends the run). num: sizes; stn, eln: set and element number (0 for a whole set) per argument; st is
-// not used. The set and element names come from the model tables. Written to unit txun in mode "u" (terminal and LOG
-// file when txun is 0). Tag "QGHWCT".
+// "E-Cannot handle NIND>7. Use QGHWCT2 instead?", internal error, which ends the run). num: sizes; stn, eln: set and
+// element number (0 for a whole set) per argument; st is not used. The set and element names come from the model
+// tables. Written to unit txun in mode "u" (terminal and LOG file when txun is 0). Tag "QGHWCT".
 void qghwct(std::int32_t txun, std::string_view csname, std::int32_t nind, const std::array<std::int32_t, 7>& st,
             const std::array<std::int32_t, 7>& num, char setsep, std::string_view wrlabel,
             const std::array<std::int32_t, 7>& stn, const std::array<std::int32_t, 7>& eln,
