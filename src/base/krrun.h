@@ -136,8 +136,8 @@ void krsrec(bool on, krrun::field_ref errmes);                      // 1: r / n
 void krsfpr(bool on, krrun::field_ref errmes);                      // 5: f / b
 void krscmf(bool on, krrun::field_ref errmes);                      // 7: y / n
 void krssil(bool on, krrun::field_ref errmes);                      // 8: s / n
-// A letter other than "a", "u" or "n" stops the run with "E-Unexpected ISSTI" (internal error, tag "KRSSTI"); a
-// context that takes the class gives it back, and krssti returns with that letter in position 9.
+// A letter other than "a", "u" or "n" stops the run with "E-Unexpected ISSTI" (internal error, tag "KRSSTI"); it
+// ends the run.
 void krssti(std::string_view letter, std::int32_t unit, krrun::field_ref errmes);  // 9 and krrcni(1)
 void krstlf(bool on, krrun::field_ref errmes);                      // 10: y / n
 void krssif(bool on, std::int32_t unit, krrun::field_ref errmes);   // 11 and krrcni(2)

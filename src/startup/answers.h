@@ -118,7 +118,6 @@ void krdfnm(bool& tryagain, termination::status_ref errmes);
 // character with line and column, "?" gives the remembered character, line,
 // column and the count, "L" the count. state "n" is the terminal, anything else
 // the Stored-input file. Any other action stops with "E-Unexpected ACTION="
-// followed by the action (internal error, tag "KRSTIL"); a context that takes
-// internal errors gives it back, and krstil returns with nothing changed.
+// followed by the action (internal error, tag "KRSTIL"); it ends the run.
 void krstil(std::string_view action, char state, krrun::field_ref character, std::int32_t& line,
             std::int32_t& column, std::int32_t& count, termination::status_ref errmes);

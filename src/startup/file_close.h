@@ -58,6 +58,5 @@ void krbsp(std::int32_t unit, std::int32_t ntimes, termination::status_ref errme
 // Stops, tag "ENDSEQ": "E-UNEXPECTED FILE TYPE" (user error) for any other
 // ftype; "E--END OF FILE DURING READ" (end of file during a read, with the
 // unit) when the second pass meets the end early; "E-Read error" (read error,
-// with the status and the unit). A context that takes the class gives the
-// stop back, and endseq returns with the text in errmes and endok false.
+// with the status and the unit). The stop ends the run.
 void endseq(std::int32_t unit, std::string_view ftype, bool& endok, termination::status_ref errmes);

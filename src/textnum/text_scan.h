@@ -38,8 +38,7 @@ void krisex(krrun::field_ref line, std::int32_t& newlen, termination::status_ref
 // counted (numcc), the first one giving anycc and fstpos. With makeoutputstring
 // false only the counts are produced and outstr is not touched. With it true,
 // an outstr shorter than instr stops with "E-OUTSTR not long enough" (internal
-// error, tag "KRRMCC2"); a context that takes internal errors gives it back,
-// and krrmcc2 returns with outstr blank and no character counted.
+// error, tag "KRRMCC2"); it ends the run.
 void krrmcc2(std::string_view instr, std::string_view spstr, std::string_view igstr, char repchar,
              bool makeoutputstring, krrun::field_ref outstr, bool& anycc, std::int32_t& fstpos,
              std::int32_t& numcc, termination::status_ref errmes);
