@@ -58,8 +58,9 @@ struct qgsim3_args {
 //     "E-Unexpected QGSIM3PR gotoString: " and
 //     "E-Unexpected QGSIM3CL gotoString: " followed by the outcome code;
 //     "E-Unexpected PosString: " followed by the position word (placing a
-//     new entry), which, when a context gives it back, is stopped for again
-//     with the same text as a user error;
+//     new entry), which ends the run like the others (no context open in the
+//     step takes it; were it given back, it would be stopped for again with
+//     the same text as a user error);
 //   tag "QGSIM3CL" (the conclusion): "E-Expect IsLastLHSEntry to be true",
 //     "E-Should not get here";
 //   and those of qgsim3m and qgsim3sm (pivot_reuse_state.h) and of the pivot
