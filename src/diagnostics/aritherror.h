@@ -118,18 +118,17 @@ std::vector<std::int32_t> expression_operands(std::int32_t ier, std::int32_t axt
 // continuation code of the arithmetic-problem checks: -100 after a
 // calculation (axtun the unit of the Auxiliary Table file), -120 while
 // completing an update (axtun the number of the coefficient). Ends by
-// stopping the run with the code's status text (class user_err_id); returns only
-// when an error-handling context intercepts the stop, errmes then holding
-// that text. The texts: "E-Division by zero", "E-Unexpected division of zero by zero",
+// stopping the run with the code's status text (class user_err_id), which
+// ends the run: no error-handling context open while qgier runs takes it.
+// The texts: "E-Division by zero", "E-Unexpected division of zero by zero",
 // "E-Unexpected division of nonzero by zero", "E-Zero raised to power zero", "E-Zero raised to negative power",
 // "E-Negative number raised to power zero", "E-Negative raised to non-integer power",
 // "E-integer raised to negative power in int expression", "E-square root of a negative number",
 // "E-loge of zero or of a negative number", "E-log10 of zero or of a negative number",
 // "E-LOGNORMAL of zero or of a negative number", "E-CUMLOGNORMAL of zero or of a negative number", and
 // "E-Arithmetic error" for both continuation codes. ier 1 stops with "E-Do not expect IER=1 here", a code not
-// listed with "E-Unexpected IER=" followed by the code (internal errors); given back, qgier returns with that
-// status set and nothing more reported. A caller's status that already holds an error, or one set by the
-// listing of the operands, makes it return before the final stop.
+// listed with "E-Unexpected IER=" followed by the code (internal errors), which end the run. A caller's status
+// that already holds an error, or one set by the listing of the operands, makes it return before the final stop.
 // Tag "QGIER".
 void qgier(std::int32_t ier, std::int32_t axtun, termination::status_ref errmes);
 

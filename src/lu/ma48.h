@@ -27,8 +27,9 @@ void ma48a(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t job, st
 // "E-Expect M and N > 0", "E-Expect NE > 0", "E-Expect LA >= 2*NE" or
 // "E-Unexpected JOB" (INFO(1) -1, -2, -3, -6); the stop ends the run. An entry
 // with an index out of range stops it with "E-Index out of range in MA48AG" and
-// a duplicate entry with "E-Duplicate entry" (both after the entry is shown);
-// when such a stop comes back the entry is left out and the analysis goes on.
+// a duplicate entry with "E-Duplicate entry" (both after the entry is shown),
+// which end the run too (no context open in the step takes them; were one
+// given back, the entry would be left out and the analysis would go on).
 // Growing the store stops as qgmnz::qgsvramnz does.
 void ma48ag(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t job, std::int32_t* keep,
             const float* cntl, const std::int32_t* icntl, std::int32_t* iw, std::int32_t* info, float& rinfo,

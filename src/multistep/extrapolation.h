@@ -36,8 +36,7 @@ double step_variable(std::string_view method, std::int32_t steps);
 
 // Reads mvinc1's method, machf and reqf and debug options 194 to 196.
 // nmstsl other than 2 or 3 leaves extrapresult as it is. Tag "QGREX1". With
-// three calculations it stops with qgtds's texts; given back, extrapresult is
-// left as it is.
+// three calculations it stops with qgtds's texts, which end the run.
 void qgrex1(std::int32_t nmstsl, std::span<const std::int32_t> mstsl, double sol1, double sol2, double sol3,
             double& extrapresult, termination::status_ref errmes);
 

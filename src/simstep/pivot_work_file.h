@@ -70,7 +70,7 @@ struct step_place {
 // Writes a four-character head record.
 void write_head(std::int32_t unit, std::string_view head, termination::status_ref errmes);
 // Reads one record and returns its first four characters (a failed read
-// stops as a read error or end of file; given back, four blanks).
+// stops as a read error or end of file, which ends the run).
 std::string read_head(std::int32_t unit, termination::status_ref errmes);
 // Rewinds and leaves the unit right after the first record beginning with head.
 void position_at(std::int32_t unit, std::string_view head, termination::status_ref errmes);
@@ -125,8 +125,7 @@ struct ma48_block {
 // (internal errors), before anything is written, which ends the run. A block
 // count of the keep array beyond n (or the array too short for it) stops with
 // "E-NunDiagBlocks problem" after the analysis, "E-NumDiagBlocks problem"
-// otherwise, or "E-N1 problem" (internal errors); given back, the block is
-// written on as if it had no diagonal blocks.
+// otherwise, or "E-N1 problem" (internal errors), which end the run too.
 void write_ma48_block(std::int32_t unit, const step_place& at, const ma48_block& b, pivot_marks& marks,
                       termination::status_ref errmes);
 
@@ -197,9 +196,7 @@ void read_ma28_block(std::int32_t unit, std::int32_t n, const pivot_marks& marks
 // the head under marks.pivath gives idisp(1) and the factor count idisp(2),
 // and MA28A must run when the stored factors would reach the kept
 // left-hand side at lhscst. A head other than "MA28" stops in the comparison
-// of the two texts (internal error, tag "TSTEQC") and, when a context gives
-// that back, again as a user error with the status it left; given back again,
-// read_ma28_head returns true with idisp unchanged.
+// of the two texts (internal error, tag "TSTEQC"), which ends the run.
 bool read_ma28_head(std::int32_t unit, const step_place& at, bool canupv, std::int32_t lhscst,
                     const pivot_marks& marks, std::int32_t idisp[2], termination::status_ref errmes);
 

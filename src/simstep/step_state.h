@@ -106,12 +106,10 @@ next singular_stage(step& s);             // a structurally singular LHS: report
 // allocation's.
 next grow_and_redo(step& s, growth_trigger t);  // the LU storage grown, the LHS carried
 // A failed write stops with "E-Write error on the equations work file" (write
-// error, with the status and unit); given back, carry_lhs returns with
-// carried false.
+// error, with the status and unit), which ends the run.
 void carry_lhs(step& s);                  // the gathered LHS kept on the equations work file
 // With debug switch 102, block ends that do not add up to the rows stop with
-// "E-CUREND,TOTROW problem" (internal error); given back, block_checks
-// returns before the other checks.
+// "E-CUREND,TOTROW problem" (internal error), which ends the run.
 void block_checks(step& s);               // the diagonal-block checks after an analysis
 // Stops: "E-LHSTrUnit not opened" (the scratch file of the first alternative)
 // and "E-Write error on LHSTrUnit" (write errors, the second with the status

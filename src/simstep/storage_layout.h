@@ -67,8 +67,7 @@ layout_totals layout_core(const layout_flags& f, const layout_model& m, std::spa
 // The same on the model tables (qbqgcom1): sizes from the current set sizes,
 // records from the Data Work record count; writes dwkpos and vcwkst there.
 // Stops with layout_core's texts, and with the status of a variable's size
-// that cannot be had (user error, tag "QGAPR3"), which given back makes it
-// return empty totals.
+// that cannot be had (user error, tag "QGAPR3"). Each ends the run.
 layout_totals qgapr3(const layout_flags& f, termination::status_ref errmes);
 
 // final(f+1..f+n) := orig(o+1..o+n) for every selected variable; a variable
@@ -82,7 +81,7 @@ void spread_core(std::string_view action, std::span<const char> vcstat, std::spa
 // The same for the model's variables (sizes from the model tables); in a
 // generated program each variable's values go to its own storage. Stops with
 // "E-Unexpected ACTION" and "E-Results vector too short" (internal errors,
-// tag "QGSPDV"); given back as with spread_core.
+// tag "QGSPDV"); each ends the run.
 void qgspdv(std::string_view action, std::span<const float> orig, std::span<float> final,
             termination::status_ref errmes);
 

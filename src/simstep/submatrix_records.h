@@ -60,8 +60,7 @@ struct pass_switches {
 // the term's kind (the description), "E-Conversion to real failed",
 // "E-Unexpected SIGN" (the constant of an "rc" term), "E-Expect NDEWK false"
 // (an entry to place with ndewk set); a record that cannot be read or is short
-// stops as a read error (or end of file) and, when given back, again as a user
-// error with the same status. Each ends the run.
+// stops as a read error (or end of file). Each ends the run.
 void qgcsm2(const pass_switches& s, step_data::step_columns& step, char needsm, std::int32_t rbf, std::int32_t cbf,
             const coefficient_values& cv, std::int32_t& strhnz, termination::status_ref errmes);
 

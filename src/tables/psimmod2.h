@@ -41,7 +41,7 @@ void get1vchcs(std::int32_t k, const arg_positions& args, std::int32_t l, std::i
 // into the element's slot and fills the rest of it with blanks. `unused` is
 // not read. Tag "Put1VCHCS". Stops as get1vchcs does for an unknown
 // coefficient or a slot outside its memory (internal errors, errmes not set);
-// given back, put1vchcs returns having written nothing.
+// the stop ends the run.
 void put1vchcs(std::int32_t k, const arg_positions& args, std::int32_t unused, std::string_view source,
                std::int32_t q, std::int32_t m, termination::status_ref errmes);
 

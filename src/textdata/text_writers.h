@@ -23,9 +23,7 @@ void txtbgf(std::string_view action, std::int32_t outun, termination::status_ref
 // wrhdln). Tag "TXWCAR". A length or position out of range (chl not in 1 to
 // the names' length and 2048, arrst below 1, nput below 0, the last string
 // beyond dimarr) stops the run in tstlei with the check's code spelled out
-// ("E--TYPE: 1  POSITION: 110" to 160, internal error) and, should that
-// stop come back, again here with the same text as a user error; a context
-// that gives this one back too makes txwcar return having written nothing.
+// ("E--TYPE: 1  POSITION: 110" to 160, internal error), which ends the run.
 void txwcar(std::int32_t unit, const krdup1::name_list& arr, std::int32_t dimarr, std::int32_t arrst,
             std::int32_t nput, std::int32_t chl, bool wrhdln, std::string_view header, std::string_view lname,
             termination::status_ref errmes);
