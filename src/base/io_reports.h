@@ -29,9 +29,8 @@ void say_missing_folder(const std::string& name, bool renamed_too);
 // "E-Insufficient memory" for any other, and returns.
 void kraerr(std::int32_t astat, termination::status_ref errmes);
 // Failed deallocation; astat 1 (not allocated) stops the run with
-// "E-Trying to deallocate something not allocated" (internal error, tag "KRDERR"; a context that takes the class
-// gives it back, and krderr returns with that status set). Any other astat does not stop: the status is set to
-// "E-Deallocation error" and krderr returns.
+// "E-Trying to deallocate something not allocated" (internal error, tag "KRDERR"; it ends the run). Any other
+// astat does not stop: the status is set to "E-Deallocation error" and krderr returns.
 void krderr(std::int32_t astat, termination::status_ref errmes);
 // End of file met during a read from the unit: sets the caller's status text to "E--END OF FILE DURING READ" and
 // returns (it does not stop the run itself).

@@ -136,15 +136,14 @@ void krsrec(bool on, krrun::field_ref errmes);                      // 1: r / n
 void krsfpr(bool on, krrun::field_ref errmes);                      // 5: f / b
 void krscmf(bool on, krrun::field_ref errmes);                      // 7: y / n
 void krssil(bool on, krrun::field_ref errmes);                      // 8: s / n
-// A letter other than "a", "u" or "n" stops the run with "E-Unexpected ISSTI" (internal error, tag "KRSSTI"); a
-// context that takes the class gives it back, and krssti returns with that letter in position 9.
+// A letter other than "a", "u" or "n" stops the run with "E-Unexpected ISSTI" (internal error, tag "KRSSTI"); it
+// ends the run.
 void krssti(std::string_view letter, std::int32_t unit, krrun::field_ref errmes);  // 9 and krrcni(1)
 void krstlf(bool on, krrun::field_ref errmes);                      // 10: y / n
 void krssif(bool on, std::int32_t unit, krrun::field_ref errmes);   // 11 and krrcni(2)
 void krsclf(bool on, bool report, krrun::field_ref errmes);         // 12: n / y / Y
 // A word longer than 5 characters stops the run with "E-LEN(EHA) problem", another word with "E-Unexpected EHA"
-// (internal errors, tag "KRSEHA"); a context that takes the class gives it back, and krseha returns with the
-// setting unchanged.
+// (internal errors, tag "KRSEHA"); each ends the run.
 void krseha(std::string_view eha, krrun::field_ref errmes);         // 13: "on", "off", "local"
 void krsefo(bool on, krrun::field_ref errmes);                      // 15: y / n
 void krseci(bool on, krrun::field_ref errmes);                      // 17: y / n
@@ -159,9 +158,7 @@ void krswer(bool on, krrun::field_ref errmes);                      // 25: y / n
 // Delete-at-end files. Actions "so"/"se" set (switch, unit and name are read),
 // "?o"/"?e" get (switch, unit and name are written; the name blank-padded or
 // cut to the caller's length). Another action, when errmes holds no error yet, stops the run with
-// "E-Unexpected ACTION " followed by the action (internal error, tag "KRDFRO"); a context that takes the class
-// gives it back, and krdfro returns having read and written nothing (as it does at once when errmes already holds
-// an error).
+// "E-Unexpected ACTION " followed by the action (internal error, tag "KRDFRO"); it ends the run.
 void krdfro(std::string_view action, bool& on, std::int32_t& unit, krrun::field_ref fname,
             krrun::field_ref errmes);
 

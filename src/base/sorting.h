@@ -7,9 +7,10 @@
 // first index varying fastest; a section is a start and a count per dimension.
 // A span shorter than the count or the extents say stops the run with
 // "E-Array smaller than the count passed" (internal error, under the
-// routine's own tag, its status text not set); a context that takes the class
-// gives it back, and the routine returns having written nothing (intprod
-// answers 1, inttot 0).
+// routine's own tag, its status text not set), which ends the run. Only
+// inttot can run under an error-handling context that takes the class (the
+// closure analysis's), which gives the stop back: inttot then returns 0,
+// having written nothing.
 #pragma once
 
 #include <array>

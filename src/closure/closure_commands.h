@@ -27,8 +27,7 @@ inline constexpr std::string_view legal_commands[] = {"sx",  "sn", "a",  "f",   
 // colbf + 1 of env) the status comp ("x" or "n"), updating its counts; says
 // so when report, and always when they already had it. Another letter stops
 // the run with "E-invalid value for variable COMP." (internal error, tag
-// "ENCHV"); a context that takes internal errors gives it back, and enchv
-// returns having changed nothing.
+// "ENCHV"); it ends the run.
 void enchv(char comp, bool report, std::string_view vname, std::int32_t ncomp, std::int32_t colbf, std::span<char> env,
            std::int32_t& exog, std::int32_t& endog, termination::status_ref errmes);
 
@@ -52,9 +51,8 @@ struct list_arrays {
 
 // The "save" command. enok: the closure is valid; only a valid closure is
 // saved (an invalid one stops the run in non-recovery mode with "E-Closure
-// not valid", unacceptable input in non-recovery mode, tag "ENMOD"; given
-// back by a context that takes the class, ensave then returns having saved
-// nothing). The lists of rec are rebuilt from env into the caller's arrays
+// not valid", unacceptable input in non-recovery mode, tag "ENMOD", which ends
+// the run). The lists of rec are rebuilt from env into the caller's arrays
 // first (lists, with the counts of rec). unit: a free unit for the file.
 void ensave(bool enok, std::int32_t unit, std::string_view prognv, std::span<const char> env,
             environment_file::closure_record rec, const list_arrays& lists, termination::status_ref errmes);
@@ -89,8 +87,7 @@ struct modification {
 // non-recovery mode an unknown command stops the run with "E-Not a command"
 // and "f" with an invalid closure with "E-Closure not valid" (unacceptable
 // input in non-recovery mode, tag "ENMOD"), besides the stops of the
-// commands; a context that takes the class gives each back, and enmod
-// returns with the text in errmes and enok as it stood.
+// commands; each ends the run.
 void enmod(const modification& m, bool& enok, termination::status_ref errmes);
 
 // "sw v1 v2": exchanges the closure of a variable all exogenous with one of
@@ -101,8 +98,7 @@ void enswp(const modification& m, std::string_view line, std::int32_t startp, te
 // exogenous (comp "x") or endogenous ("n"). Stops, tag "ENMOD": another comp,
 // "E-illegal value in the variable COMParer." (internal error); in
 // non-recovery mode a word that is no variable, "E-Not a variable"
-// (unacceptable input in non-recovery mode). A context that takes the class
-// gives either back, and enwxn returns with the text in errmes.
+// (unacceptable input in non-recovery mode). Either ends the run.
 void enwxn(const modification& m, char comp, std::string_view line, std::int32_t startp,
            termination::status_ref errmes);
 

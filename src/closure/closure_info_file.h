@@ -53,8 +53,7 @@ struct info_tables {
 // another action, "E-Unexpected ACTION" (internal error); a line the unit
 // refuses, "E-Write error" (write failed, with the status and the unit); a
 // variable of more than 7 arguments, "E-Internal write problem" (internal
-// write failed). A context that takes the class gives the stop back, and
-// enwcli writes no further line and returns.
+// write failed). The stop ends the run.
 void enwcli(std::string_view action, std::int32_t cliun, const info_tables& t, bool wrstat, bool wrss,
             termination::status_ref errmes);
 

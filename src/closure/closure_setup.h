@@ -89,9 +89,7 @@ void enini(const enini_args& a, enini_result& r, const krcm::cmf_store& cm, term
 // "b". Their names and numbers of components; numcvc must be their number.
 // Stops, tag "QGCVC ", as internal errors: another action,
 // "E-Unexpected ACTION"; a count other than numcvc, the check's code spelled
-// out ("E--TYPE: 1  POSITION: 100"). A context that takes internal errors
-// gives either back, and qgcvc returns with the lists filled as far as numcvc
-// allows (nothing filled for another action).
+// out ("E--TYPE: 1  POSITION: 100"). Either ends the run.
 void qgcvc(char action, std::int32_t numvc, std::span<const text15> vcnam, std::span<const std::int32_t> ncp,
            std::span<const char> vcstat, std::int32_t numcvc, std::span<text15> cvcnam, std::span<std::int32_t> cvcncp,
            termination::status_ref errmes);

@@ -57,8 +57,7 @@ struct chss_args {
 // a letter of globan that is no known choice; "E-DVORD is too small" (internal error) when the
 // order of the variables chosen does not fit vord; in non-recovery mode a
 // choice that cannot be made, with the caller's status text (unacceptable
-// input in non-recovery mode). A context that takes the class gives each
-// back, and chss returns with the choice as far as it was made.
+// input in non-recovery mode). Each ends the run.
 void chss(const chss_args& a, termination::status_ref errmes);
 
 // The command loop: the available components (bcomp, blist) described by
@@ -90,8 +89,7 @@ struct chssl_args {
 // Stops, tag "CHSSL": "E-Variable LINE not long enough" (internal error) when
 // mmline is longer than the line it reads into; in non-recovery mode a line that
 // is not one of the commands, with the caller's status text (unacceptable
-// input in non-recovery mode). A context that takes the class gives either
-// back, and chssl returns with the choice as far as it was made.
+// input in non-recovery mode). Either ends the run.
 void chssl(const chssl_args& a, bool& quit, std::int32_t& nchosn, termination::status_ref errmes);
 
 // Lists the components of a component list (counts numcom, entries list(1 ..

@@ -119,8 +119,7 @@ void clcmpa(std::string_view vname, std::int32_t mmarg, std::int32_t narg, std::
 //   errmes  out     status text     blank, or "E-..." on failure
 // Stops, tag "CHSVS": "E-var by set arg choice not done correctly" (user
 // error), "E-LINE not long enough" and "E-DVORD is too small" (internal
-// errors). A context that takes the class gives each back, and chsvs
-// returns with the choice as far as it was made.
+// errors). Each ends the run.
 void chsvs(std::string_view olddes, std::string_view newdes, std::int32_t nvar, const krdup1::name_list& var,
            std::span<const std::int32_t> vectle, std::span<const std::int32_t> colbf, const krdup1::name_list& stnam,
            std::span<const std::int32_t> oldcom, std::span<std::int32_t> newcom, std::int32_t llinew,
@@ -167,8 +166,9 @@ struct choice_purpose {
 // Stops, tag "CHASL": "E-XMMARG too small", "E-VNAME not long enough" and
 // "E-DVORD is too small" (internal errors); a word that fails in
 // non-recovery mode with the caller's status text (unacceptable input in
-// non-recovery mode); and clcmpa's. A context that takes the class gives
-// each back, and chasl returns with the choice as far as it was made.
+// non-recovery mode); and clcmpa's. In recovery mode the stops of
+// unacceptable input come back (after a failed word chasl goes on with the
+// next one); the others end the run.
 void chasl(std::string_view line, std::int32_t startp, const component_statements::choice_purpose& p,
            std::int32_t mmcomp, std::string_view dname, std::int32_t skcomp, std::span<std::int32_t> comps,
            const component_statements::model_tables* tables, bool ssinav, std::int32_t mmarg, bool remord,
@@ -200,8 +200,8 @@ void chasl(std::string_view line, std::int32_t startp, const component_statement
 //   errmes  out     status text     blank, or "E-..." on failure
 // Stops, tag "CHFEW": "E-Unexpected NUMCHO" and "E-DVORD is too small"
 // (internal errors); a choice that fails in non-recovery mode with the
-// caller's status text (unacceptable input in non-recovery mode). A context
-// that takes the class gives each back, and chfew returns with doneok false.
+// caller's status text (unacceptable input in non-recovery mode). Each ends
+// the run.
 void chfew(std::int32_t nvar, const krdup1::name_list& var, std::span<const std::int32_t> vectle,
            std::span<const std::int32_t> colbf, std::span<const std::int32_t> oldcom, std::span<std::int32_t> newcom,
            std::int32_t dbset, std::span<const char> bset, std::int32_t dsset, std::span<char> sset,
@@ -236,9 +236,8 @@ void chfew(std::int32_t nvar, const krdup1::name_list& var, std::span<const std:
 //   errmes  out     status text      blank, or "E-..." on failure
 // Stops, tag "CHSOME": a choice that fails with an error in errmes, with that
 // text (user error); otherwise one that fails in non-recovery mode, with the
-// caller's status text (unacceptable input in non-recovery mode). A context
-// that takes the class gives either back, and chsome returns with doneok
-// false.
+// caller's status text (unacceptable input in non-recovery mode). Either
+// ends the run.
 void chsome(std::string_view olddes, std::string_view newdes, std::int32_t nvar, const krdup1::name_list& var,
             std::span<const std::int32_t> vectle, std::span<const std::int32_t> colbf,
             std::span<const std::int32_t> orignu, std::int32_t mmlist, std::int32_t totino,
@@ -300,9 +299,7 @@ void chsome(std::string_view olddes, std::string_view newdes, std::int32_t nvar,
 // tables), "E-Subtotal too long", and components named twice,
 // "E-NOTNEW > 0 after CHAI1V called." or "E-NOTNEW > 0 after CLCMPA called."
 // (user errors), each with the statement shown and marked where it has one;
-// and those of the routines it calls. A context
-// that takes the class gives each back, and cmchss returns with the text in
-// errmes and the choice as far as it was made.
+// and those of the routines it calls. Each ends the run.
 void cmchss(std::string_view olddes, std::string_view newdes, char deflt, std::int32_t nvar,
             const krdup1::name_list& var, std::span<const std::int32_t> vectle, std::int32_t mmlist,
             std::string_view name1, std::span<const std::int32_t> oldcom, std::int32_t noldls,

@@ -18,8 +18,7 @@ namespace closure_info {
 // "min" (-1 in place of every number of components). Stops, tag "VNCSVI":
 // another action, "E-Unexpected ACTION" (internal error); a listed variable of
 // more than 7 arguments, "E-Internal write problem" (internal write failed).
-// A context that takes the class gives the stop back, and vncsvi returns with
-// the section written as far as it went.
+// The stop ends the run.
 void vncsvi(std::string_view action, std::int32_t sviun, std::int32_t numvc, const krdup1::name_list& vcnam,
             std::span<const std::int32_t> vcnind, const krdup1::name_list& vclb, std::span<const std::int32_t> vcncp,
             std::span<const char> vcstat, std::span<const std::int32_t> vcstn, termination::status_ref errmes);

@@ -50,9 +50,7 @@ verdict judge_unshocked(float solval);
 // results that do not match the lists or the step (found after the walk, its
 // reports made): "E-SHKPOS/UseTShock problem", "E-SOLSKIP/QBCOL problem",
 // "E-OrigExLstSkip/TOrigExLst problem", "E-UseShLstSkip/UseTShLst problem",
-// "E-OrigShLstSkip/TOrigShLst problem". A context that takes the class gives
-// each back, and qgcshs returns at once: no solution stored back, no closing
-// note.
+// "E-OrigShLstSkip/TOrigShLst problem". Each ends the run.
 void qgcshs(std::string_view whencalled, step_data::step_columns& step, std::int32_t swkun, std::int32_t kmstsl,
             std::int32_t ksint, double sidone, double silen, bool cpdoac, termination::status_ref errmes);
 

@@ -81,8 +81,7 @@ bool convert_statement(const shock_array& a, const statement& st, std::span<cons
 // Stops, tag "CMCHSH": an ashock of a variable neither change nor
 // percentage-change, "E-Invalid ashock statement" (user error); the internal
 // errors "E-Expect SSET equal to N", "E-Expect NCSH=NUMBER version 2",
-// "E-Unexpected NextPos" and "E-TPSHK error". False when the run stopped
-// (also when a context that takes the class gave the stop back).
+// "E-Unexpected NextPos" and "E-TPSHK error". Each ends the run.
 bool merge_statement(const shock_array& a, statement& st, termination::status_ref errmes);
 
 }  // namespace shock_conversion

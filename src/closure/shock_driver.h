@@ -63,8 +63,7 @@ struct qgshk_args {
 // condensed system not known, "E-Expect SZENDN true", and a shock table too
 // small for the columns of a complementarity simulation, "E-DimCPAP too small"
 // (internal errors); more shocks than the step's record holds,
-// "E-MMSHK too small" (user error). A context that takes the class gives each
-// back, and qgshk returns with the shocks as far as they were made.
+// "E-MMSHK too small" (user error). Each ends the run.
 void qgshk(const qgshk_args& a, const krcm::cmf_store& cm, termination::status_ref errmes);
 
 // Steps of qgshk on the shock values of the step's record and the lists of
@@ -74,8 +73,8 @@ void qgshk(const qgshk_args& a, const krcm::cmf_store& cm, termination::status_r
 // drop, counts that do not agree, "E-OSHPOS or CSOFAR problem" or
 // "E-SHCOMP,TSHOCK problem" (internal errors); no Newton variable in the
 // model, "E-Newton variable not found" (user error), or one already shocked,
-// "E-Newton variable should not be shocked" (internal error). A context that
-// takes the class gives each back, and the routine returns at once.
+// "E-Newton variable should not be shocked" (internal error). Each ends the
+// run.
 void drop_zero_shocks(std::int32_t tcol, step_data::step_columns& step, termination::status_ref errmes);
 void add_newton_shock(step_data::step_columns& step, termination::status_ref errmes);
 

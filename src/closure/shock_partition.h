@@ -34,9 +34,7 @@ void qgcpsi(std::int32_t swkun, std::int32_t numcvc, std::span<const std::int32_
 // user errors, tag "QGCPSI": a shocked variable of a type other than
 // percentage-change or change, "E-Cannot shock this type of variable"; a
 // percentage-change level zero before the subinterval,
-// "E-Partition shock error" (the reason printed first). A context that takes
-// the class gives each back, and subinterval_shares returns with the shares
-// as far as made.
+// "E-Partition shock error" (the reason printed first). Each ends the run.
 void subinterval_shares(std::int32_t numcvc, std::span<const std::int32_t> shcomp, std::span<const char> cvctp,
                         std::int32_t tshock, std::span<float> shock, double sidone, double silen,
                         termination::status_ref errmes);
@@ -91,9 +89,8 @@ shock_tables step_shock_tables(step_data::step_columns& step);
 // variable of another type than percentage-change or change,
 // "E-Cannot shock this type of variable"; a level zero before the substep,
 // "E-Partition shock error". Variable step lengths in the accurate run stop
-// with "E-CPVRSL and CPCASE not consistent" (internal error). A context that
-// takes the class gives each back, and qgpshk returns with the shares as far
-// as made.
+// with "E-CPVRSL and CPCASE not consistent" (internal error). Each ends the
+// run.
 void qgpshk(const pass_place& pass, const shock_tables& shocks, const pass_setting& setting,
             termination::status_ref errmes);
 // The same on the totals in the step's record (step_shock_tables), which

@@ -17,8 +17,7 @@ namespace shock_terminal {
 // shkun is the unit a shock file is opened on, shfile receives its name.
 // Stops as user errors, tag "LNSHK": a shock file that does not open,
 // "E-Shock file not opened"; one whose values cannot be read,
-// "E-Error reading shocks". A context that takes the class gives either back,
-// and lnshk returns with the shocks as far as they were filled.
+// "E-Error reading shocks". Either ends the run.
 void lnshk(std::int32_t nvar, std::span<const fixed_text::text<15>> vnam, std::span<const std::int32_t> shkcmp,
            std::int32_t mmshk, std::int32_t tshock, std::span<float> shock, std::int32_t shkun, std::string& shfile,
            termination::status_ref errmes);

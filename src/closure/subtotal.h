@@ -67,8 +67,7 @@ struct lnuist_args {
 // counts that do not agree, "E-KPOS,NCOL problem" (internal errors); the
 // subtotals file not opened, "E--could not open .sbt file." (the text has two
 // dashes), and a subtotal of no exogenous component, "E-Nothing summed over"
-// (user errors). A context that takes the class gives each back, and lnuist
-// returns with the subtotals as far as they were made.
+// (user errors). Each ends the run.
 void lnuist(const lnuist_args& a, const krcm::cmf_store& cm, termination::status_ref errmes);
 
 // The name of the subtotal work file for basfil of codeword basftp.

@@ -48,8 +48,7 @@ struct run_facts {
 // "E-Repeated verbal description" (user errors, tag "LNVDCF"); a statement
 // without its "=" or final ";", "E-expected =" or "E-expected ;", and more
 // lines than the description holds, "E-CURNUM,MMDES error" (internal errors).
-// A context that takes the class gives each back, and lnvdcf returns with the
-// description as far as it was taken.
+// Each ends the run.
 void lnvdcf(const krcm::cmf_store& cmf, const run_facts& facts, termination::status_ref errmes);
 
 // Reads the description at the terminal (or from the Stored-input file),

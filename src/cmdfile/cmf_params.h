@@ -41,8 +41,6 @@ inline constexpr std::int32_t max_replacements_per_line = 1000;
 //   "E-newcmf=filename too long";
 // a failed read or write of a line stops under the caller's status text as a
 // read or write error, then again as a user error; a full line store is an
-// internal error, "E-DimCMFLines too small". A context that takes the class
-// gives each back, and qgrwcmf returns at once (the Command file then left
-// open, the lines read so far kept).
+// internal error, "E-DimCMFLines too small". Each ends the run.
 void qgrwcmf(std::string_view thiscmfname, krrun::field_ref newcmfname,
              termination::status_ref errmes);

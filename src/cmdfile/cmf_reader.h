@@ -52,8 +52,7 @@ void cmrdf(std::int32_t nscmd, const text_list& scmd, bool prelim, bool& doneok,
 // The nword-th word (from 1) of str, words being runs of non-blank
 // characters: found, and its first and last positions (1-based; 0 when not
 // found). nword below 1 stops with "E-Word number below 1" (internal error,
-// tag "CMSUBW"); given back by a context that takes the class, cmsubw returns
-// with found false.
+// tag "CMSUBW"), which ends the run.
 void cmsubw(std::string_view str, std::int32_t nword, bool& found, std::int32_t& stpos,
             std::int32_t& endpos, termination::status_ref errmes);
 

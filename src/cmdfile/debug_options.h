@@ -34,10 +34,8 @@ void qgipfl();
 // mmdebg ("E-debug option too large"), a statement without numbers
 // ("E-No debug options listed") and a second "debug options" statement
 // ("E-Two 'DEBUG OPTIONS =' statements") stop the run (class user_err_id, tag
-// "CMDBOP"; the statement shown with the word marked); a context that takes
-// the class gives each back, and cmdbop returns with the entries set before
-// the refused word. Without the statement nothing is printed and debg is
-// untouched.
+// "CMDBOP"; the statement shown with the word marked); each ends the run.
+// Without the statement nothing is printed and debg is untouched.
 void cmdbop(const krcm::cmf_store& cm, std::int32_t mmdebg, std::span<std::int32_t> debg,
             termination::status_ref errmes);
 
@@ -73,8 +71,8 @@ struct run_actions {
 //   pgdoud and tnud false; in a simulation all activity is echoed only when
 //   ceaa begins with "y", and a model with complementarities (pgdocp) that
 //   skips the final updates stops the run (class user_err_id, tag "QGPOP",
-//   "E-Must do final updates when are complementarities"; given back by a
-//   context that takes the class, qgpop returns the actions settled so far);
+//   "E-Must do final updates when are complementarities", which ends the
+//   run);
 //   without a simulation all activity is echoed unless ceaa begins with "n"
 //   and svef becomes true.
 run_actions qgpop(model_actions& model, bool pgdocp, qgcop_switches& chosen, termination::status_ref errmes);
@@ -87,8 +85,7 @@ run_actions qgpop(model_actions& model, bool pgdocp, qgcop_switches& chosen, ter
 // it prints "     o can carry out no actions (as yet)" and, when nacfat, stops
 // the run with "E-No actions to carry out" (class user_err_id, tag "QBCDPD").
 // Equations to be done while skpsmd is false is an internal error,
-// "E-SKPSMD problem" (class prog_err_id), before any line. A context that
-// takes the class gives either back, and qbcdpd returns.
+// "E-SKPSMD problem" (class prog_err_id), before any line. Either ends the run.
 void qbcdpd(std::int32_t unit, std::int32_t neqpg, std::int32_t tnumce, std::int32_t numeq,
             std::int32_t ndspg, std::int32_t nwrpg, std::int32_t naspg, std::int32_t ntrpg, bool skpsmd,
             bool pgdsim, bool nacfat, termination::status_ref errmes);

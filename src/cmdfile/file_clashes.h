@@ -42,9 +42,9 @@ std::vector<named_file> named_files(const krcm::cmf_store& cm, bool cmrtok, std:
 // before the general statements, the first of which opens the LOG. Stops as
 // user errors, tag "QGFCLS", with nothing written: a clash,
 // "E-Two statements name the same file"; a file whose full path cannot be
-// had, "E-Folder name too long" or "E-Folder name not known". A context that
-// takes the class gives each back, and check_file_clashes returns with no
-// input noted and no file locked.
+// had, "E-Folder name too long" or "E-Folder name not known". Each ends the
+// run (no context is open yet). Then it tidies what runs that died left of
+// the files it names (fio::tidy_killed_runs), saying so file by file.
 void check_file_clashes(const krcm::cmf_store& cm, termination::status_ref errmes);
 
 // Takes the lock of the files named after the Solution file (run_lock), or

@@ -142,6 +142,5 @@ struct qgopcf_context {
 //                    "E-Expect r or n [1]" ([2])
 //   unacceptable input in non-recovery mode   a refused answer, with the
 //                    status text of the routine that refused it
-// A context that takes the class gives each back, and qgopcf returns with
-// the text in errmes and the statements before it applied.
+// Each ends the run.
 void qgopcf(const qgopcf_context& args);

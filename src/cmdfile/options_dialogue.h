@@ -63,6 +63,5 @@ struct qgcop_switches {
 // Command file named on the command line that does not open,
 // "E-Unable to open Command file", and the retired options,
 // "E-Option NAX no longer supported" and "E-Options NSC/NSE no longer available"
-// (user errors). A context that takes the class gives each back, and qgcop
-// returns, the dialogue left there.
+// (user errors). Each ends the run.
 void qgcop(std::string_view caller, std::string_view prognv, qgcop_switches& sw, termination::status_ref errmes);

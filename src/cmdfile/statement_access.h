@@ -111,8 +111,7 @@ void cmpsc(std::string_view keywd, std::string_view exval, std::int32_t wrdno, b
 // in opts; unchanged when no statement is found. A word whose first character
 // fits no letter stops the run (class user_err_id, tag "CMPSOC") with
 // "E-Unexpected option " then the word (cut to fit, ending in "..") and
-// " in Command file statement"; given back by a context that takes the class,
-// value is unchanged.
+// " in Command file statement", which ends the run.
 void cmpsoc(std::string_view keywd, std::int32_t wrdno, std::string_view opts, bool& found,
             char& value, const krcm::cmf_store& cm, termination::status_ref errmes);
 

@@ -32,16 +32,14 @@ struct cp_definition {
 
 // Splits cpchar and reads a bound of kind "s" as a real. A bound that does not read ("E-Error converting LB to real",
 // "E-Error converting UB to real") or a kind other than "s" or "a" ("E-Unexpected CPLBT0 " / "E-Unexpected CPUBT0 "
-// followed by the character) stops the run (tag "QGCPSC", internal error); a context that takes the class gives it
-// back, and decode_definition returns the definition as far as it was read (the upper bound not read after a stop at
-// the lower). Positions the type does not use are not read.
+// followed by the character) stops the run (tag "QGCPSC", internal error); it ends the run. Positions the type does
+// not use are not read.
 cp_definition decode_definition(std::string_view cpchar, termination::status_ref errmes);
 
 // The closure check of the first step of the approximate run: the components of the complementarity variable that the
 // complementarity covers (columns colbfc(cpvcvn) + cmpwk1(k)) and all components of the expression variable must be
 // endogenous, and no component of the dummy variable may be shocked. Every finding is written; any finding stops the
-// run with "E-Problem with closure/shocks and complementarities" (user error, tag "QGCPSC"), which a context that takes
-// the class gives back.
+// run with "E-Problem with closure/shocks and complementarities" (user error, tag "QGCPSC"), which ends the run.
 struct closure_check_input {
   std::string_view cpname;
   std::string_view vname, ename, dname;   // names of the three variables
@@ -53,9 +51,8 @@ struct closure_check_input {
 void check_first_step_closure(const closure_check_input& in, termination::status_ref errmes);
 
 // A coefficient of the complementarity whose elements do not come in the order of the complementarity's sets: the
-// report, then the stop "E-Element order problem for a Complementarity" (user error, tag "QGCPSC"), which a context
-// that takes the class gives back. what names the coefficient ("Lower Bound \"NAME", "Upper Bound \"NAME",
-// "Variable \"NAME").
+// report, then the stop "E-Element order problem for a Complementarity" (user error, tag "QGCPSC"), which ends the
+// run. what names the coefficient ("Lower Bound \"NAME", "Upper Bound \"NAME", "Variable \"NAME").
 void report_element_order(std::string_view cpname, std::int32_t acdim, std::string_view what,
                           termination::status_ref errmes);
 
@@ -75,9 +72,8 @@ std::vector<std::string> cpinfo_labels(char cptp, bool by_point);
 // texts, without an approximate run with the texts that ask for one. cpsbef: stop (not warn) on such errors; kpsln: the
 // Solution file is kept; cpalsc: the approximate run was asked for. The stops are user errors, tag "QGCPSC":
 // "E-Problem with accurate simulation" (after the accurate run), "E-Complementarity simulation has not worked"
-// (cpalsc), "E-Need to do approx and accurate runs" (otherwise); a context that takes the class gives each back, and
-// decide_after_problems returns. A warning leaves "W-Problem with accurate simulation" or
-// "W-Need to do approx and accurate runs" in errmes.
+// (cpalsc), "E-Need to do approx and accurate runs" (otherwise); each ends the run. A warning leaves
+// "W-Problem with accurate simulation" or "W-Need to do approx and accurate runs" in errmes.
 struct decision_facts {
   bool autacc = false;
   bool pgdocp = false;
@@ -92,8 +88,7 @@ void decide_after_problems(const decision_facts& f, bool& cpsiok, termination::s
 // rcmemx(rcmxsk+1 ...), widened; value m from the variable's component cmpwk1(m) when cmpres, else component m. The
 // levels array holds, for every condensed or backsolved variable with a levels coefficient, in variable order, its ncp
 // components. Stops (tag "QGCPLV", internal errors): "E-Unexpected CSDIF" (csdif(csno) < 1), "E-DRCMX too small",
-// "E-VCSN not found in VCLEV"; a context that takes the class gives each back, and qgcplv returns having copied
-// nothing.
+// "E-VCSN not found in VCLEV"; each ends the run.
 struct levels_tables {
   std::span<const std::int32_t> csdif;  // by coefficient
   std::span<const char> vcstat;         // by variable
@@ -107,8 +102,7 @@ void qgcplv(std::int32_t csno, bool cmpres, std::int32_t ncomp, std::span<const 
 // qgcpep: the counts and component lists of the user's closure and shocks from the saved status letters cpxnap
 // ("x"/"n") and cpshap ("y"/"n"), one per column. Any other letter stops the run ("E-Unexpected " followed by
 // "CPXNAP character " or "CPSHAP character " and the letter, tag "QGCPEP", internal error); so does a list longer than
-// mmlist (the list routine's stop). A context that takes the class gives it back, and qgcpep returns with the lists as
-// far as they were built.
+// mmlist (the list routine's stop). It ends the run.
 struct closure_lists_out {
   std::span<std::int32_t> excmp, endcmp, shcomp;
   std::span<std::int32_t> exlst, endlst, shlst;

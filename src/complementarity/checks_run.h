@@ -44,9 +44,7 @@ struct checks_call {
 //   user errors      "E-Problem with closure/shocks and complementarities",
 //                    "E-Element order problem for a Complementarity", "E-Problem with accurate simulation",
 //                    "E-Complementarity simulation has not worked", "E-Need to do approx and accurate runs"
-// and those of qgcps1 and qgcplv (checks_driver.h). A context that takes
-// internal or user errors gives each back (base/termination_types.h): qgcpsc
-// then returns at once with the text in errmes.
+// and those of qgcps1 and qgcplv (checks_driver.h). Each ends the run.
 void qgcpsc(const checks_call& a, termination::status_ref errmes);
 
 }  // namespace complementarity

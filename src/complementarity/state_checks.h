@@ -99,9 +99,7 @@ struct cp_outputs {
 //                    "E-Expect no shock in approx run to lower-bound-diff",
 //                    "E-Expect no shock in approx run to upper-bound-diff",
 //                    "E-Division by zero getting Comp Exp shock", "E-Division by zero getting Comp Var shock"
-// A context that takes internal or user errors gives each back
-// (base/termination_types.h): qgcps1 then returns at once with the text in
-// errmes.
+// Each ends the run.
 void qgcps1(check_action action, const cp_facts& f, const cp_points& v, const cp_closure& cl, const cp_outputs& o,
             termination::status_ref errmes);
 

@@ -44,8 +44,7 @@ struct run_facts {
 // cpin1 and cplog4, which the main program fills before the simulation. Tag "QGCPPR". Stops:
 // "E-Using old Eq/BCV not allowed with complementarities",
 // "E-Ignoring levels results not allowed with complementarities" (user errors, first subinterval of "approx"),
-// "E-Unexpected WHICH" (internal error). A context that takes the class gives each back, and qgcppr returns with the
-// settings unchanged.
+// "E-Unexpected WHICH" (internal error). Each ends the run.
 void qgcppr(std::string_view which, const run_facts& f, const run_settings& s, termination::status_ref errmes);
 
 // The step bookkeeping of the approximate run that qgcprs changes.

@@ -26,9 +26,7 @@ inline constexpr float default_tolerance = 2.0E-5f;
 // the Auxiliary Table file is read, when the model has complementarities. Errors in the statements stop the run (class
 // user_err_id): "E-real value complementarity tolerance not valid", "E-Complementarity name not found",
 // "E-conflict in setting complementarity tolerance"; a table that cannot be allocated stops it with
-// "E-Cannot allocate TOLSET" (allocation failure). Tag "QGCPBT". A context that takes the class gives each back, and
-// qgcpbt returns before the defaults are applied (only the tolerances of single complementarities that earlier
-// statements set are in place).
+// "E-Cannot allocate TOLSET" (allocation failure). Tag "QGCPBT". Each ends the run.
 void qgcpbt(bool iscmdf, const krcm::cmf_store& cm, termination::status_ref errmes);
 
 }  // namespace complementarity

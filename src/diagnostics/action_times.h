@@ -20,8 +20,7 @@
 
 // Starts the clock of an action of kind acttp ("fm", "sm", "bs" or "ud").
 // Tag "QGICPU1Act". Another kind stops with "E-Unexpected ACTTP: " followed by
-// the kind (internal error); a context that takes the class gives it back,
-// and qgicpu1act returns with startcpuvalue unchanged.
+// the kind (internal error); it ends the run.
 void qgicpu1act(std::string_view acttp, double& startcpuvalue, termination::status_ref errmes);
 
 // igno > 0: the end of an action (statement igno; vcno the variable for "sm"
@@ -29,9 +28,8 @@ void qgicpu1act(std::string_view acttp, double& startcpuvalue, termination::stat
 // longest times of kind acttp. igno 0: nothing but the kind check.
 // Tag "QGCPU1Act". Another kind stops as in qgicpu1act; a table of the longest
 // submatrix times that has no entry yet while its smallest time is not zero
-// stops with "E-Expect MinSMTopCPUTime zero" (internal errors). A context that
-// takes the class gives the stop back, and qgcpu1act returns with the status
-// set, the action's time neither printed nor kept.
+// stops with "E-Expect MinSMTopCPUTime zero" (internal errors). The stop ends
+// the run.
 void qgcpu1act(std::string_view acttp, double startcpuvalue, std::int32_t igno, std::int32_t vcno,
                termination::status_ref errmes);
 

@@ -84,15 +84,14 @@ std::string element_name(std::int32_t setno, std::int32_t pos);
 // The name of the compiled statement's header in the Auxiliary Table file
 // for action kind actp ("fm", "sm", "bs" or "ud"): FM43, SME3V5, BSE3V5, UD7.
 // Any other kind stops with "E-Unexpected ACTP: " followed by the kind and " [Expect fm,sm,bs or ud]" (internal
-// error, tag "QGIERHeader"); a context that takes the class gives it back, and qgierheader returns with the
-// status set and thisheader unchanged.
+// error, tag "QGIERHeader"); it ends the run.
 void qgierheader(std::string_view actp, std::int32_t actno1, std::int32_t actno2, std::string& thisheader,
                  std::int32_t& lenthisheader, termination::status_ref errmes);
 
 // The coefficients (positive) and variables (negated) that the updates of
 // coefficient csno involve, each once, in the order of the update tables.
 // Tables that do not agree stop with "E-UDCVISkip problem" or "E-NumCoefVar problem" (internal errors, tag
-// "QGIER"); a context that takes the class gives it back, and the list found so far is returned, the status set.
+// "QGIER"); it ends the run.
 std::vector<std::int32_t> update_operands(std::int32_t csno, termination::status_ref errmes);
 
 // The expression step of the report of an ordinary action (every code but
@@ -105,10 +104,10 @@ std::vector<std::int32_t> update_operands(std::int32_t csno, termination::status
 // first, each in increasing number; a submatrix lists coefficients only. A
 // failure of the walk is a warning, and the report goes on without the
 // operands. Tag "QGIER". An unknown action kind stops with "E-Unexpected currentIGTP:" followed by the kind
-// (internal error; a context that takes the class gives it back, and an empty list is returned, the status set).
-// The walk runs inside the expression-walk context, which gives back its internal and user errors, among them
-// "E-Unexpected NUMDIM or LenStrings", "E-Unexpected ier" and "E-Did not find assignment operator": the report
-// then says the expression cannot be read, puts back the status it came in with and returns an empty list.
+// (internal error; it ends the run). The walk runs inside the expression-walk context, which gives back its
+// internal and user errors, among them "E-Unexpected NUMDIM or LenStrings", "E-Unexpected ier" and
+// "E-Did not find assignment operator": the report then says the expression cannot be read, puts back the status
+// it came in with and returns an empty list.
 std::vector<std::int32_t> expression_operands(std::int32_t ier, std::int32_t axtun, termination::status_ref errmes);
 
 }  // namespace aritherror
@@ -119,18 +118,17 @@ std::vector<std::int32_t> expression_operands(std::int32_t ier, std::int32_t axt
 // continuation code of the arithmetic-problem checks: -100 after a
 // calculation (axtun the unit of the Auxiliary Table file), -120 while
 // completing an update (axtun the number of the coefficient). Ends by
-// stopping the run with the code's status text (class user_err_id); returns only
-// when an error-handling context intercepts the stop, errmes then holding
-// that text. The texts: "E-Division by zero", "E-Unexpected division of zero by zero",
+// stopping the run with the code's status text (class user_err_id), which
+// ends the run: no error-handling context open while qgier runs takes it.
+// The texts: "E-Division by zero", "E-Unexpected division of zero by zero",
 // "E-Unexpected division of nonzero by zero", "E-Zero raised to power zero", "E-Zero raised to negative power",
 // "E-Negative number raised to power zero", "E-Negative raised to non-integer power",
 // "E-integer raised to negative power in int expression", "E-square root of a negative number",
 // "E-loge of zero or of a negative number", "E-log10 of zero or of a negative number",
 // "E-LOGNORMAL of zero or of a negative number", "E-CUMLOGNORMAL of zero or of a negative number", and
 // "E-Arithmetic error" for both continuation codes. ier 1 stops with "E-Do not expect IER=1 here", a code not
-// listed with "E-Unexpected IER=" followed by the code (internal errors); given back, qgier returns with that
-// status set and nothing more reported. A caller's status that already holds an error, or one set by the
-// listing of the operands, makes it return before the final stop.
+// listed with "E-Unexpected IER=" followed by the code (internal errors), which end the run. A caller's status
+// that already holds an error, or one set by the listing of the operands, makes it return before the final stop.
 // Tag "QGIER".
 void qgier(std::int32_t ier, std::int32_t axtun, termination::status_ref errmes);
 

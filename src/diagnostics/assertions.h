@@ -35,8 +35,7 @@ enum class origin { arithmetic_error, assertion };
 // the headers used. label: the assertion's label (assertions only). An entry
 // 0 or past the count stops with "E-Unexpected ThisCVNO=" followed by the entry
 // (internal error, tag "QGASFCV" for an assertion, "QGIER" for the arithmetic
-// error report); a context that takes the class gives it back, and write_list
-// returns with the status set, the entries before it written.
+// error report); it ends the run.
 void write_list(std::span<const std::int32_t> list, origin from, std::string_view label,
                 termination::status_ref errmes);
 
@@ -54,9 +53,7 @@ void qgasf1(bool& assok, std::int32_t asnarg, std::string_view aslab, std::span<
 // The summary after a failed assertion: the suppressed positions, where the
 // assertion is, the values written, then the stop
 // ("E-Assertion does not hold", class user_err_id) or, in warn mode, one
-// warning and assok set true. Tag "QGASF2". A context that takes the class
-// gives the stop back, and qgasf2 counts the failure and a warning as in warn
-// mode, assok left false.
+// warning and assok set true. Tag "QGASF2". The stop ends the run.
 void qgasf2(std::string_view caller, std::string_view aslab, bool& assok, termination::status_ref errmes);
 
 // Writes the values of the coefficients and variables that statement

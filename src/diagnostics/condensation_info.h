@@ -39,8 +39,7 @@ void trunceq(std::string& eqnam);
 // opened stops with "E-Unable to open Condensation Info file" (user error),
 // a status letter it does not know with "E-Invalid equation status value: "
 // or "E-Invalid variable status value: " followed by the letter (internal
-// errors); a context that takes the class gives the stop back, and qgcnsi
-// returns with the status set, the file not written further (nor closed).
+// errors); the stop ends the run.
 void qgcnsi(std::string_view cdifil, termination::status_ref errmes);
 
 }  // namespace condensation_info

@@ -23,9 +23,7 @@ namespace homocheck {
 // slnun and slnop (the Solution file's unit and open flag) are not used.
 // Tag "QGTHSIM". When no variable has meaningful expected results it stops
 // with "E-No meaningful \"expected\" results" (user error; the text as a C
-// literal, the word expected in double quotes); a context that takes the
-// class gives it back, and qgthsim returns with the status set, nothing
-// checked.
+// literal, the word expected in double quotes); it ends the run.
 void qgthsim(std::int32_t slnun, bool slnop, step_data::step_columns& step, termination::status_ref errmes);
 
 // The metric of a component with expected result e and result s: e - s when

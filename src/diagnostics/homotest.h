@@ -28,9 +28,7 @@ namespace homotest {
 // the report file's creation information. Tag "QGHOMOT". Tables that do not
 // agree stop it (internal errors): "E-Unexpexted VPQType: " followed by the
 // letter, " for " and the variable (spelled so), "E-Expect EqMatrixCol=TOTCOL",
-// and, writing the report file, "E-KCVC/NUMCVC problem". A context that takes
-// the class gives the stop back, and qghomot returns with the status set, the
-// test or its report file left unfinished.
+// and, writing the report file, "E-KCVC/NUMCVC problem". The stop ends the run.
 void qghomot(std::int32_t mmnz, std::int32_t eqnz, std::span<const float> eqcoef, std::span<const std::int32_t> eqrow,
              std::span<const std::int32_t> eqcol, std::string_view prognv, const step_data::step_columns& step,
              termination::status_ref errmes);

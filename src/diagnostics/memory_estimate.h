@@ -70,9 +70,7 @@ void qgmem2(const memory_estimate::qgmem2_args& a, termination::status_ref errme
 // "QGR2DNC", internal error) with "E-char string too small for field width",
 // "E-ndecimal+nexponents too big", "E-illegal formattype" and
 // "E-charstring too long"; a descriptor that cannot be written stops as a
-// failed internal write. A context that takes the class gives the stop back,
-// and qgr2dnc returns with the status set (for "E-charstring too long" with
-// the text already in charstring, cut to its length).
+// failed internal write. The stop ends the run.
 void qgr2dnc(float inreal, std::string_view formattype, std::int32_t nfieldwidth, std::int32_t ndecimal,
              std::int32_t nexponent, krrun::field_ref charstring, std::int32_t& lencharstring,
              termination::status_ref errmes);

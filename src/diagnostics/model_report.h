@@ -52,10 +52,7 @@ void qgapr1(bool prelim, bool& didpre, termination::status_ref errmes);
 // "E-Too many components of simulation variables" and
 // "E-Too many endog+backsolved components"; a limit that is not read as an
 // integer stops with "E-Expect integer from max int call" (internal error).
-// A context that takes the class gives the stop back, and qgapr2 returns with
-// the status set and no report, the outputs as far as they were found (left
-// as they came in after the max int stop).
-// caller is accepted and not used. Tag "QGAPR2".
+// The stop ends the run. caller is accepted and not used. Tag "QGAPR2".
 void qgapr2(std::string_view caller, bool doeq, bool pgdsim, std::int32_t& xmnrow, std::int32_t& xmncol,
             std::int32_t& xmcomp, double& xmnrowdouble, double& xmncoldouble, double& xmcompdouble,
             termination::status_ref errmes);
@@ -68,6 +65,5 @@ void qgapr2(std::string_view caller, bool doeq, bool pgdsim, model_report::syste
 // digits and "million" from 10000000, blank-padded into outputstring.
 // Tag "KRRPSIZE". A negative count stops with
 // "E-Expect InputReal to be positive", an outputstring too short for the text
-// with "E-OutputString too short" (internal errors); a context that takes the
-// class gives the stop back, and krrpsize returns with outputstring unchanged.
+// with "E-OutputString too short" (internal errors); the stop ends the run.
 void krrpsize(float inputreal, krrun::field_ref outputstring, termination::status_ref errmes);

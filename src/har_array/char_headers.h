@@ -70,7 +70,6 @@ void putcv(std::int32_t unitnr, std::string_view header, std::string_view arr, s
 // "E-MAXLEN must be at least 1: " and maxlen,
 // "E-LocalMaxNumStrings is too small" for more than 10 pieces and
 // "E-LocalMaxLen is too small" for a text and maxlen both beyond 1024; a maxlen
-// beyond 1024 is refused by putcv. A context that takes the class gives the
-// stop back, and putcsha returns with nothing written and errmes as it was.
+// beyond 1024 is refused by putcv. The stop ends the run.
 void putcsha(std::string_view thisstring, std::int32_t thisunit, std::string_view header, std::string_view longname,
              std::int32_t maxlen, termination::status_ref errmes);

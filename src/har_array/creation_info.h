@@ -70,8 +70,7 @@ void rcrepw(std::int32_t inun, std::string_view ftype, bool write, std::int32_t 
 // tmdate. filtyp is compared exactly, trailing blanks ignored. Stops (tag
 // "WRTMDT") with "E-Unexpected TMDATE length" or "E-Unexpected FILTYP"
 // (internal errors), or with the status text errmes holds when a line cannot be
-// written (write error), besides putcv's stops; a context that takes the class
-// gives the stop back, and wrtmdt returns with nothing more written.
+// written (write error), besides putcv's stops; the stop ends the run.
 void wrtmdt(std::int32_t outun, std::string_view filtyp, std::string_view tmdate, std::string_view header,
             std::string_view lname, termination::status_ref errmes);
 
@@ -82,17 +81,15 @@ void wrtmdt(std::int32_t outun, std::string_view filtyp, std::string_view tmdate
 // start, line by line, for a line equal to header. Stops (tag "RDTMDT") with
 // "E-Unexpected TMDATE length", "E-TEMPLN too short" (a header of 80 characters
 // or more) or "E-Unexpected FILTYP" (internal errors), and with the read error
-// of a line that cannot be read (read_stop); a context that takes the class
-// gives the stop back, and rdtmdt returns with tmdate "??".
+// of a line that cannot be read (read_stop); the stop ends the run.
 void rdtmdt(std::int32_t rdunit, std::string_view filtyp, std::string_view header, bool& found,
             krrun::field_ref tmdate, krrun::field_ref lname, termination::status_ref errmes);
 
 // Writes the history header XXHS: the nhist strings from position 1 of hist,
 // an array of mmhist strings of lenhist characters held one after another.
 // lenhist must be 60, else the run stops with
-// "E-UNEXPECTED LENGTH OF HISTORY RECORDS" (user error, tag "WRHIST"); a
-// context that takes the class gives it back, and wrhist returns with nothing
-// written.
+// "E-UNEXPECTED LENGTH OF HISTORY RECORDS" (user error, tag "WRHIST"); it ends
+// the run.
 void wrhist(std::int32_t unit, std::int32_t mmhist, std::string_view hist, std::int32_t lenhist,
             std::int32_t nhist, termination::status_ref errmes);
 

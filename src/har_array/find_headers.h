@@ -89,8 +89,7 @@ void rhmd1h(std::int32_t unit, std::string_view header, std::int32_t& ndata, ter
 // head.size() are), dname its name for the size message of incpar. ishafile:
 // names from the Header Array index; otherwise the first four characters of
 // every named record of the file, a record that cannot be read stopping the run
-// with the read error (read_stop). The unit is rewound at the end. A context
-// that takes the class gives a stop back, and lsthd2 returns at once: nothing
-// counted after the short strings, nhead as far as counted after a read error.
+// with the read error (read_stop). The unit is rewound at the end. Each stop
+// ends the run.
 void lsthd2(std::int32_t unit, bool counto, bool ishafile, std::int32_t mmhead, std::string_view dname,
             std::span<std::string> head, std::int32_t& nhead, termination::status_ref errmes);

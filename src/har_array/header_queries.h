@@ -105,8 +105,7 @@ void get1vria(bool usesinglearray, std::int32_t sizesinglearray, std::span<const
 // declared sizes; sizearrays and dimarray have no effect. A position beyond the
 // span given is refused like one beyond the declared size. Tag "GET1VRIAP"; its
 // stops, as for get1vria: "E-Problem with logicals" and "E-ArrPosition error".
-// A context that takes the class gives the stop back, and get1vriap returns
-// with all three outputs 0.
+// The stop ends the run.
 void get1vriap(bool usesinglearray, std::int64_t sizesinglearray, std::span<const float> singlearray,
                bool usedoublearray, std::int64_t sizedoublearray, std::span<const double> doublearray,
                bool useintarray, std::int64_t sizeintarray, std::span<const std::int32_t> intarray,

@@ -40,15 +40,13 @@ void duphd(std::int32_t mmhead, std::int32_t nhead, std::span<const std::string>
 // duplicate header names; a deleted file is not checked. When the list of names
 // cannot be had the run stops with
 // "E-Allocation of the header name list failed" (allocation error, tag
-// "CLNW4BH4", the text put in errmes); a context that takes the class gives it
-// back, and clnw4bh4 returns with the file still open.
+// "CLNW4BH4", the text put in errmes); it ends the run.
 void clnw4bh4(std::int32_t unit, std::string_view status, bool ishafile, termination::status_ref errmes);
 
 // The same for a unit that must be marked as a Header Array file; another stops
 // the run with "E-Expect IsHAFile to be true" (internal error, tag "CLNWHF",
-// the text put in errmes), and when a context that takes the class gives it
-// back, clnwhf returns with the file open. Clears the unit's mark unless errmes
-// ends with an error.
+// the text put in errmes), which ends the run. Clears the unit's mark unless
+// errmes ends with an error.
 void clnwhf(std::int32_t unit, std::string_view status, termination::status_ref errmes);
 
 // Copies header with all its records from the indexed Header Array file on inun

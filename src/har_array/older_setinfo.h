@@ -38,9 +38,8 @@
 // ("E-HA size larger than MaxIntI4", "E-HA STEL size larger than MaxIntI4"), or
 // when the record holds more element names than mmel (or than stel has
 // entries): tag "ConvToOld", status "BadSize", after storing the names that
-// fit. A context that takes the class gives the stop back, and the routine
-// returns with the arrays as far as filled. dname2 (the caller's name for mmel)
-// and errmes are handed on, never written.
+// fit. The stop ends the run. dname2 (the caller's name for mmel) and errmes
+// are handed on, never written.
 void convhaseteltinfotooldbits(const krbas1_procedures::tphabasicinfo& thishabasicinfo,
                                const krbas1_procedures::tphasetandeltinfo& thishasetandeltinfo,
                                std::int32_t mmargold, bool& acdmkn, std::int32_t& acdim, krrun::field_ref csname,
@@ -64,8 +63,7 @@ void convhaseteltinfotooldbits(const krbas1_procedures::tphabasicinfo& thishabas
 // position (class user_err_id),
 // "E-Header \"<name>\" has <count> values but the array has room for <room>" -
 // nothing is read then. The read itself stops as getv3hace does (a missing
-// header, incompatible types). A context that takes the class gives a stop of
-// grdivce's own back, and grdivce returns with nothing read (errmes as it was).
+// header, incompatible types). Each ends the run.
 // Arguments (in, out or in-out; size; meaning):
 //   readunit               in      scalar            unit of the Header Array file, open for reading
 //   header                 in      text of 4         header to read

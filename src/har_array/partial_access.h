@@ -135,9 +135,8 @@ void getv3hace(const read_request& req, const read_results& out, termination::st
 // hold at least sizechararray * lenstringsinmemory characters, of which that
 // many are handed on; chararrstpos counts characters. Tag "GETV3CVC". A chararr
 // shorter than that stops the run with
-// "E-Character array smaller than its declared size" (internal error); a
-// context that takes the class gives it back, and getv3cvc returns with nothing
-// read. The read stops as getv3hacessd does.
+// "E-Character array smaller than its declared size" (internal error); it ends
+// the run. The read stops as getv3hacessd does.
 void getv3cvc(std::int32_t readunit, std::string_view header, const sizes15& dimarray, std::int64_t sizechararray,
               std::int64_t chararrstpos, std::int32_t lenstringsinmemory, std::int32_t charstpos,
               std::int32_t lenstringstoread, const sizes15& stposarray, const sizes15& hmtoreadarray, bool report,

@@ -50,8 +50,7 @@ inline constexpr std::int32_t krdt4b_mmline = 512;
 // action, "E-MMLINE is too small" (lldaf or a stored line longer than 512),
 // "E-HEADER problem" (header not 4 characters), "E-LLDAF,MAXL problem" and
 // "E-ChLRead is too large" (stored lines longer than the records of drtun),
-// "E-NSRead problem" (fewer lines read than the header holds). A context that
-// takes the class gives the stop back, and krdt4b returns with the lines copied
-// so far (errmes as it was).
+// "E-NSRead problem" (fewer lines read than the header holds). The stop ends
+// the run.
 void krdt4b(std::string_view action, std::int32_t drtun, std::int32_t unfun, std::int32_t lldaf,
             std::string_view header, bool& headfd, std::int32_t& totlin, termination::status_ref errmes);

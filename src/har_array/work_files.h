@@ -47,8 +47,7 @@ void rd1c1(std::int32_t unit, std::int32_t dimarr, std::span<char> arr, std::int
 // "E-Size error, double case"); records that do not count down to 1 at the end
 // give "E-Expect KREC=1". Failures stop the run as internal errors with the
 // text in errmes (tag "WRVDA"); a failed write as a write error with the status
-// text errmes holds. A context that takes the class gives the stop back, and
-// wrvda returns with the records written so far.
+// text errmes holds. The stop ends the run.
 void wrvda(std::int32_t outunit, std::int64_t dirst, std::int64_t totalsizevectortowrite, bool writesinglevector,
            std::int64_t totalsizesinglevector, std::span<const float> singlevector, bool writedoublevector,
            std::int64_t totalsizedoublevector, std::span<const double> doublevector,
@@ -66,9 +65,8 @@ void wrvda(std::int32_t outunit, std::int64_t dirst, std::int64_t totalsizevecto
 // "E-Expect StPos to follow the values before" (both positions written first),
 // "E-Too many numbers on the file", "E-Expect KREC=1 at the end",
 // "E-Expect NumLeft>=0". A failed read, or a record too short for what it
-// claims, stops the run as a read error with the status text errmes holds. A
-// context that takes the class gives the stop back, and rdvda returns with the
-// values read so far.
+// claims, stops the run as a read error with the status text errmes holds. The
+// stop ends the run.
 void rdvda(std::int32_t readunit, std::int64_t dirst, std::int64_t totalsizevectortoread, bool readsinglevector,
            std::int64_t totalsizesinglevector, std::span<float> singlevector, bool readdoublevector,
            std::int64_t totalsizedoublevector, std::span<double> doublevector, termination::status_ref errmes);

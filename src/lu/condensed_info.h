@@ -34,8 +34,7 @@ namespace lu_ceq {
 // negative size), "E-Expected EQSZ = 0" (a block neither condensed nor
 // backsolved of nonzero size), "E-Count problem",
 // "E-Set tables shorter than NUMST", "E-Set number out of range",
-// "E-Unexpected TempNUMEQ2" (no condensed block). A context that takes the
-// class gives each back, and qgwcei returns with nothing written.
+// "E-Unexpected TempNUMEQ2" (no condensed block). Each ends the run.
 void qgwcei(std::int32_t lunit, std::int32_t numeq, std::span<const char> eqstat,
             std::span<const fixed_text::text<20>> eqnam, std::span<const std::int32_t> eqsz,
             std::span<const std::int32_t> eqnind, std::span<const std::int32_t> eqstn,
@@ -45,9 +44,8 @@ void qgwcei(std::int32_t lunit, std::int32_t numeq, std::span<const char> eqstat
 // caller "qg" or "qorva"; reads the run's tables (qbqgcom1, mvinc1, qgrun1,
 // qbcddec). Tag "QGWCEQInfo". Stops with "E-Unexpected CALLER: " and the
 // caller, "E-Condensed-system tables too short" (internal errors) or
-// "E-Unable to open CEQInfo file" (user error, its unit given back first); a
-// context that takes the class gives it back, and qgwceqinfo returns with no
-// file written.
+// "E-Unable to open CEQInfo file" (user error, its unit given back first); it
+// ends the run.
 void qgwceqinfo(std::string_view caller, termination::status_ref errmes);
 
 }  // namespace lu_ceq

@@ -36,9 +36,9 @@ qgsin1_state& qgsin1();
 // "E--Problem detected in MA28A", "E--Problem detected in MA48C" and
 // "E--Problem detected in MA48A/MA48B". MA48C's refinement that did not
 // converge is no stop: errmes gets
-// "W-Iterative refinement in MA48C did not converge". A context that takes the
-// class (the singular-step context the two singular texts) gives the stop back,
-// and lniflg returns at once.
+// "W-Iterative refinement in MA48C did not converge". The singular-step
+// context gives back the two singular texts, and lniflg then returns at once;
+// the others end the run.
 void lniflg(std::string_view caller, std::string_view whichr, std::int32_t iflag, std::span<const std::int32_t> info,
             std::string_view calctp, std::int32_t licn, std::string_view namec, std::int32_t lirn,
             std::string_view namer, std::int32_t minicn, std::int32_t minirn, termination::status_ref errmes);

@@ -37,10 +37,10 @@ inline constexpr std::string_view lhs_row_or_column_empty = "E-One row or column
 // "E-Endogenous component out of range" and "E-ICN too short"; user errors
 // "E--TYPE: 3  POSITION: 250" (the check code spelled out, NENDOG above
 // drowp-1), "E-One row or column of LHS matrix has no entries" (qgsin1().lhsing set
-// first) and "E-NENDOG does not equal NEQUAT". A context that takes the class
-// (the singular-step context the two texts that name the LHS) gives the stop
-// back, and lnflhm returns at once, a, irn and colptr as far as compacted (nz
-// set once the columns are all kept).
+// first) and "E-NENDOG does not equal NEQUAT". The singular-step context gives
+// back the two texts that name the LHS, and lnflhm then returns at once, a, irn
+// and colptr as far as compacted (nz set once the columns are all kept); the
+// others end the run.
 void lnflhm(std::string_view caller, std::span<const fixed_text::text<15>> vnam, std::span<const std::int32_t> vectle,
             std::int32_t nequat, std::span<const std::int32_t> orendc, std::int32_t mmaxli, std::int32_t torndl,
             std::span<const std::int32_t> orendl, std::span<float> a, std::span<std::int32_t> icn,

@@ -25,8 +25,7 @@ qgnzbg_state& qgnzbg();
 // Tag "QGCMNZ". When 2*EQNZ+TOTROW passes the 4-byte range it explains and
 // stops with "E-integer overflow" (user error); when making the store again
 // with no factorisation following leaves an error in errmes, it stops with
-// that text (user error). A context that takes the class gives the stop back, and qgcmnz
-// returns with the store not rebuilt and the nonzeros not read back.
+// that text (user error). The stop ends the run.
 void qgcmnz(bool pgdsim, bool svef, bool use48, bool rcpu, std::int32_t totrow, std::int32_t e2kun,
             termination::status_ref errmes);
 

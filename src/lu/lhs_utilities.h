@@ -47,9 +47,8 @@ std::string qglhscoldesc(std::int32_t lhscolnumber, const component_statements::
 // (positions 2N+1..3N are overwritten with the inverse row permutation).
 // On return eqrow and eqcol hold the model's rows and columns, in the order the
 // analysis left the entries. An entry left with no column stops the run with
-// "E-EQCOL problem" (internal error, tag "QGOLHS") after its number; a context
-// that takes the class gives it back, and qgolhs returns with the arrays as
-// rebuilt.
+// "E-EQCOL problem" (internal error, tag "QGOLHS") after its number; it ends
+// the run.
 void qgolhs(std::int32_t lhsnz, std::int32_t totrow, std::span<std::int32_t> eqrow, std::span<std::int32_t> eqcol,
             std::span<std::int32_t> keep, termination::status_ref errmes);
 
@@ -57,8 +56,7 @@ void qgolhs(std::int32_t lhsnz, std::int32_t totrow, std::span<std::int32_t> eqr
 // colpt(j) is the first entry of column j (the last column ends at nz). Tag
 // "QGCSP". Stops with "E-NZ problem" when nz1 is less than nz2, and with
 // "E-Matrices not equal" after listing up to 20 entries that differ or are
-// missing (internal errors); a context that takes the class gives it back, and
-// qgcsp returns.
+// missing (internal errors); it ends the run.
 void qgcsp(std::int32_t nrow, std::int32_t nz1, std::span<const float> coef1, std::span<const std::int32_t> row1,
            std::span<const std::int32_t> colpt1, std::int32_t nz2, std::span<const float> coef2,
            std::span<const std::int32_t> row2, std::span<const std::int32_t> colpt2, termination::status_ref errmes);

@@ -49,15 +49,13 @@ struct lu_out {
 // "E-NumDiagBlocks problem" (MA48), "E-LUNZ,DimA,DimICN error" and
 // "E-IKEEP1 shorter than 5*NENDOG" (MA28),
 // "E-Scaling arrays shorter than NENDOG"; in the "4b" layout a failed record
-// write stops with "E-Write error on LU file" (write error). A context that
-// takes the class gives the stop back, and lnwlu returns with the file written
-// as far as it got.
+// write stops with "E-Write error on LU file" (write error). The stop ends the
+// run.
 void lnwlu(std::int32_t luunit, std::string_view writetype, const lu_out& lu, termination::status_ref errmes);
 
 // Tag "LNRNLU". In the "4b" layout a failed read of the count stops with
-// "E--END OF FILE DURING READ" (end of file) or "E--READ ERROR" (read error); a
-// context that takes the class gives it back, and lnrnlu returns with lunz as
-// it stood.
+// "E--END OF FILE DURING READ" (end of file) or "E--READ ERROR" (read error);
+// it ends the run.
 void lnrnlu(std::int32_t oldnvu, bool& use48, std::int32_t& lunz, termination::status_ref errmes);
 
 // Where lnrlu reads to: a (and icn with MA28, irn with MA48), ikeep1, rscal
@@ -88,9 +86,9 @@ struct lu_read {
 // of the "4b" layout. Counts read that disagree stop as internal errors with
 // texts that do not begin "E-": "NIKeep1Read /=  6*NENDOG+2+3*nblock",
 // "NIKeep1Read /= 5*NENDOG", "N3 /= lunz", "N2 /= lunz", "n2 /= idisp(1)",
-// "N2 /= idisp(2)", "N2 /= N3", "N2 /= 5*NENDOG", "nendog /= N3". A context
-// that takes the class (the singular-step context the LHSNZ text) gives the
-// stop back, and lnrlu returns at once with what it has read so far.
+// "N2 /= idisp(2)", "N2 /= N3", "N2 /= 5*NENDOG", "nendog /= N3". The
+// singular-step context gives back the LHSNZ text, and lnrlu then returns at
+// once with what it has read so far; the others end the run.
 lu_read lnrlu(std::int32_t oldnvu, std::int32_t nendog, const lu_in& in, termination::status_ref errmes);
 
 }  // namespace lu_file

@@ -25,11 +25,11 @@ void ma48a(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t job, st
 // Where the published form writes an error message, the adapted form stops the
 // run (internal errors, tag "MA48AG", the text in errmes) with
 // "E-Expect M and N > 0", "E-Expect NE > 0", "E-Expect LA >= 2*NE" or
-// "E-Unexpected JOB" (INFO(1) -1, -2, -3, -6); a context that takes the class
-// gives the stop back, and ma48ag returns with that INFO(1). An entry with an
-// index out of range stops it with "E-Index out of range in MA48AG" and a
-// duplicate entry with "E-Duplicate entry" (both after the entry is shown);
-// when such a stop comes back the entry is left out and the analysis goes on.
+// "E-Unexpected JOB" (INFO(1) -1, -2, -3, -6); the stop ends the run. An entry
+// with an index out of range stops it with "E-Index out of range in MA48AG" and
+// a duplicate entry with "E-Duplicate entry" (both after the entry is shown),
+// which end the run too (no context open in the step takes them; were one
+// given back, the entry would be left out and the analysis would go on).
 // Growing the store stops as qgmnz::qgsvramnz does.
 void ma48ag(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t job, std::int32_t* keep,
             const float* cntl, const std::int32_t* icntl, std::int32_t* iw, std::int32_t* info, float& rinfo,
@@ -43,14 +43,13 @@ void ma48b(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t job, st
 
 // Like ma48ag, ma48bg stops (internal errors, tag "MA48BG", the text put in
 // errmes) with "E-Expect M and N > 0", "E-Expect NE > 0", "E-Expect LA >= 2*NE"
-// or "E-Unexpected JOB" where ma48b writes its message; a context that takes
-// the class gives the stop back, and ma48bg returns with INFO(1) not set.
-// Growing the store stops as qgmnz::qgsvramnz does.
-// JOB is in/out: 81 (a JOB = 1 factorisation while pivots are partly reused)
-// is turned into 1. With JOB = 2 and a stability u of 0 or more, every pivot
-// of a block's sparse part must also pass the own ordering's reuse test
-// (its magnitude at least u times the largest of its column at its step);
-// the first that does not ends the call with INFO(1) = -7 and no message.
+// or "E-Unexpected JOB" where ma48b writes its message; the stop ends the run.
+// Growing the store stops as qgmnz::qgsvramnz does. JOB is in/out: 81 (a JOB =
+// 1 factorisation while pivots are partly reused) is turned into 1. With JOB =
+// 2 and a stability u of 0 or more, every pivot of a block's sparse part must
+// also pass the own ordering's reuse test (its magnitude at least u times the
+// largest of its column at its step); the first that does not ends the call
+// with INFO(1) = -7 and no message.
 void ma48bg(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t& job, const std::int32_t* jcn,
             std::int32_t* keep, const float* cntl, const std::int32_t* icntl, float* w, std::int32_t* iw,
             std::int32_t* info, float& rinfo, std::int32_t mmdebg_loc, const std::int32_t* debg_loc,

@@ -62,8 +62,7 @@ void ma50a(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t la, flo
 // 11), and with the internal errors "E-Unexpected value of HoldInt50A(1)",
 // "E-Reallocation does not solve col problem",
 // "E-Reallocation does not solve row problem" (a resumed call) and
-// "E-Expect IQ(J) positive here". A context that takes the class gives the stop
-// back, and ma50ag returns with info as it then stands.
+// "E-Expect IQ(J) positive here". The stop ends the run.
 // Arguments (in, out or in-out; size; meaning):
 //   m                           in      scalar           rows of the block
 //   n                           in      scalar           columns of the block
@@ -144,8 +143,7 @@ void ma50b(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t job, co
 // "E-Unexpected HoldInt50B(3) value", "E-Expect LFACTExtra > 0",
 // "E-Reallocation does not solve problem" (a resumed call),
 // "E-LFACT too small. Full column case" and
-// "E-LFACT too small. Full column case [JOB=2]". A context that takes the class
-// gives the stop back, and ma50bg returns with info(1) -99.
+// "E-LFACT too small. Full column case [JOB=2]". The stop ends the run.
 // Arguments (in, out or in-out; size; meaning):
 //   m            in      scalar           rows of the block
 //   n            in      scalar           columns of the block

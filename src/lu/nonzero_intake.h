@@ -71,14 +71,13 @@ void qganz2(const batch& b, const destination& d, const intake_pass& pass, termi
 // Matrix, "lhs": on the LHS) and stops the run with "E-MMNZ too large" (user
 // error, tag "QGNZTL"). Other stops, internal errors:
 // "E-Expect integer from max int call", "E-Unexpected DescString: " and the
-// word. A context that takes the class gives the stop back, and qgnztl returns.
+// word. The stop ends the run.
 void qgnztl(std::string_view descstring, termination::status_ref errmes);
 
 // Returns when actnz <= mmnz; otherwise explains which parameter (dname,
 // declared in psect: "main", "mv" or a routine's name) to raise and stops with
 // "E-Must increase MMNZ" (user error, tag "QBINZ"). A type other than "eq"
-// stops with "E-Unexpected type" (internal error). A context that takes the
-// class gives the stop back, and qbinz returns.
+// stops with "E-Unexpected type" (internal error). The stop ends the run.
 void qbinz(std::string_view type, std::string_view psect, std::int32_t mmnz, std::string_view dname,
            std::int64_t actnz, termination::status_ref errmes);
 

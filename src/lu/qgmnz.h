@@ -78,10 +78,10 @@ void set_size(std::int64_t size);
 // eqnz is unchanged. Tag "ALLMNZ2". Stops with "E-Unexpected ACTION" or, for
 // n1 above n2, "E-MMNZ/MMNZ1 problem" (internal errors); with the status text errmes
 // holds for an allocation that fails or a "p" when the arrays exist (allocation
-// error), and for "d" or "e" when they do not (deallocation error). A context
-// that takes the class (the first LU store context the allocation errors) gives
-// the stop back, and allmnz2 returns with the store not allocated (for "p" on
-// an allocated store: as it was).
+// error), and for "d" or "e" when they do not (deallocation error). The first
+// LU store's context gives back the allocation errors, and allmnz2 then returns
+// with the store not allocated (for "p" on an allocated store: as it was); the
+// others end the run.
 void allmnz2(std::string_view action, std::int32_t n1, std::int32_t n2, std::int32_t n3, termination::status_ref errmes);
 // allmnz2 with MMNZ2 = MMNZ1.
 void allmnz(std::string_view action, std::int32_t n1, std::int32_t n2, termination::status_ref errmes);
@@ -94,8 +94,7 @@ void allmnz(std::string_view action, std::int32_t n1, std::int32_t n2, terminati
 // shrink below eqnz (allocation error) or finds the buffer not allocated
 // (deallocation error); dall1eqnzth stops with "E-Unexpected ThreadNum"
 // (internal error, tag "DALL1EQNZTH") or, for a buffer not allocated, with
-// errmes's text (deallocation error). A context that takes the class gives the
-// stop back, and the routine returns with the buffer's recorded size unchanged.
+// errmes's text (deallocation error). The stop ends the run.
 void all1eqnzth(std::string_view action, std::int32_t threadnum, std::int32_t newsize, termination::status_ref errmes);
 // "p" for threads 1 .. numthreads - 1.
 void alleqnzth(std::int32_t numthreads, std::int32_t newsize, termination::status_ref errmes);
@@ -116,9 +115,7 @@ void dalleqnzth(std::int32_t numthreads, termination::status_ref errmes);
 // "E-NHERE2,RowDimOrig problem", "E-NHERE3,ColDimOrig problem" (fewer entries
 // read back than were saved); the user error "E-Unable to open work file" (the
 // scratch file); and, when no length can be had, the status text errmes holds
-// (allocation error). A context that takes the class gives the stop back, and
-// qgsvramnz returns at once: after the scratch file is written, the arrays
-// being grown may then be freed or only partly restored.
+// (allocation error). The stop ends the run.
 void qgsvramnz(std::string_view caller, std::string_view dowhich, bool trymore, std::int64_t newminvalue,
                bool& reallocnotdone, termination::status_ref errmes);
 
@@ -127,9 +124,7 @@ void qgsvramnz(std::string_view caller, std::string_view dowhich, bool trymore, 
 // above the length) or "E-NHERE,NewValue problem" (fewer entries read back),
 // internal errors; with "E-Unable to open work file" (user error, tag
 // "QGSVRAMNZ") when the scratch file cannot be opened; and with errmes's text
-// when the new eqcol cannot be had (allocation error). A context that takes the
-// class gives the stop back, and qgsvraeqcol returns at once (eqcol then
-// possibly freed).
+// when the new eqcol cannot be had (allocation error). The stop ends the run.
 void qgsvraeqcol(std::int32_t newvalue, termination::status_ref errmes);
 
 }  // namespace qgmnz

@@ -45,9 +45,8 @@ struct work {
 // x_sums, when given, gets the slot of kept sums (lu_residual::kept_sums) that
 // holds the sums of terms of the returned x, or no_slot. A negative number of
 // refinement passes stops the run with "E-Should not reach here" (internal
-// error, tag "M4828I"), and the accuracy warnings below may stop it too; a
-// context that takes the class gives the stop back, and m4828i returns with x
-// the unrefined solve.
+// error, tag "M4828I"), and the accuracy warnings below may stop it too; the
+// stop ends the run.
 void m4828i(std::string_view caller, std::int32_t n, const factors& f, lu_residual::lhs_source& lhs,
             std::span<const float> rhs, std::span<float> x, const work& wk, std::string_view cldesc, bool itref,
             termination::status_ref errmes, std::int32_t* x_sums = nullptr);
@@ -58,9 +57,8 @@ void m4828i(std::string_view caller, std::int32_t n, const factors& f, lu_residu
 // by 3 or more decimal digits, above the type's magnitude threshold ("p"
 // 0.1, "c" 5; debug option 29: any). all: print every warning, not only the
 // first 10. Components counted that are not n in all stop the run with
-// "E-numTested/N mismatch" (internal error, tag "M4828I") after the warnings; a
-// context that takes the class gives it back, and accuracy_warnings returns
-// without the closing note.
+// "E-numTested/N mismatch" (internal error, tag "M4828I") after the warnings;
+// it ends the run.
 void accuracy_warnings(std::int32_t n, std::span<const float> x, std::string_view cldesc, bool all,
                        termination::status_ref errmes);
 

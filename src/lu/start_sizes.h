@@ -19,9 +19,7 @@ namespace start_sizes {
 // caller "qg", "mv" or "ln" ("ln" has no MMNZ2); use48: the MA48 routines
 // are used (else MA28). Tag "QGSNZ". Stops with "E-Unexpected CALLER: " and
 // the caller (internal error), and, after showing the statement, with the
-// text E-Unexpected "start with" statement (user error). A context that takes
-// the class gives the stop back, and qgsnz returns: the sizes unchanged after
-// the first, as taken up and reported after the second.
+// text E-Unexpected "start with" statement (user error). The stop ends the run.
 void qgsnz(std::string_view caller, bool use48, std::int32_t& stmnz, std::int32_t& stmnz1, std::int32_t& stmnz2,
            const krcm::cmf_store& cm, termination::status_ref errmes);
 

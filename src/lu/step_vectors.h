@@ -25,9 +25,8 @@ namespace lu_vectors {
 // other of the tshock shocks 0. The Newton variable is "$del_Newton" among the
 // numcvc names of cvcnam; shcmp holds the shocked-component counts. Stops
 // (internal errors, tag "QGNWSH") with "E-Newton variable not found",
-// "E-NBEF problem" (its shock beyond tshock) or "E-Unexpected ACTION"; a
-// context that takes the class gives the stop back, and qgnwsh returns with the
-// shocks unchanged.
+// "E-NBEF problem" (its shock beyond tshock) or "E-Unexpected ACTION"; the stop
+// ends the run.
 void qgnwsh(std::string_view action, std::int32_t numcvc, std::span<const fixed_text::text<15>> cvcnam,
             std::span<const std::int32_t> shcmp, std::int32_t tshock, std::span<float> shock,
             termination::status_ref errmes);

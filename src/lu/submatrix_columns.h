@@ -12,9 +12,8 @@
 namespace lu_submatrix {
 
 // i and m hold at least n values; n outside 0 .. 10 stops the run with
-// "E-NOT YET IMPLEMENTED" (user error, tag "QBDFOR"), qbvccl's stop too; a
-// context that takes the class gives it back, and qbdfor returns 0 (qbvccl's
-// colnum then 0).
+// "E-NOT YET IMPLEMENTED" (user error, tag "QBDFOR"), qbvccl's stop too; it
+// ends the run.
 std::int32_t qbdfor(std::int32_t n, std::span<const std::int32_t> i, std::span<const std::int32_t> m,
                     termination::status_ref errmes);
 void qbvccl(std::int32_t nind, std::span<const std::int32_t> i, std::span<const std::int32_t> m, std::int32_t& colnum,
@@ -24,8 +23,7 @@ void qbvccl(std::int32_t nind, std::span<const std::int32_t> i, std::span<const 
 // equation indices and 4 extra indices. Stops the run (internal errors, tag
 // "QGCSM2") with "E-NALL problem" when nall is not neqall + nxvall,
 // "E-MMALL too small" when it passes 8 (its loop sizes hold 4 + 4) and
-// "E-More than 4 equation or 4 extra indices"; a context that takes the class
-// gives the stop back, and check_loop_counts returns.
+// "E-More than 4 equation or 4 extra indices"; the stop ends the run.
 void check_loop_counts(std::int32_t neqall, std::int32_t nxvall, std::int32_t nall, termination::status_ref errmes);
 
 }  // namespace lu_submatrix

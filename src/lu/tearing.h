@@ -88,9 +88,9 @@ struct tear_result {
 // "E-Last set argument not subset of TearSet [cvc]",
 // "E-NumRowSkip/NewRowPos problem", "E-NumColSkip/newColPos problem [2]",
 // "E-CEQPerm is not a permutation", "E-CVCPerm is not a permutation",
-// "E-Stored row or column outside the LHS", "E-Not SBBD form". A context that
-// takes the class (the singular-step context the text that names the LHS) gives
-// each back.
+// "E-Stored row or column outside the LHS", "E-Not SBBD form". The
+// singular-step context gives back the text that names the LHS; the others end
+// the run.
 bool tear(std::string_view tearcase, const tear_inputs& in, tear_result& out, termination::status_ref errmes);
 
 }  // namespace lu_tear
@@ -109,9 +109,8 @@ namespace lu_tear {
 // "QGTearCVE". Stops with
 // "E-Expect \"tear-case = <TearCase> ;\" in Command file" (user error) when the
 // statement is missing and "E-Right-hand side shorter than TOTROW" (internal
-// error), besides the stops of tear() and of the output files; a context that
-// takes the class gives the stop back, and qgtearcve returns with no output
-// files written.
+// error), besides the stops of tear() and of the output files; the stop ends the
+// run.
 void qgtearcve(const step_data::step_columns& step, const krcm::cmf_store& cm, termination::status_ref errmes);
 
 }  // namespace lu_tear

@@ -62,8 +62,9 @@ std::string sbbd_record(std::span<const float> items);
 // "E-KCVC/KBVC problem" (internal error: the counts of condensed variables
 // among those with results differ from the tables'), and a failed line of the
 // SBBD file with the status text errmes holds (write error, no line written
-// after it). A context that takes the class gives the stop back, and
-// write_tear_files returns with the files as far as written.
+// after it). The singular-step context gives back the one whose text names
+// the LHS ("E-Unable to open LHS file"), and write_tear_files then returns
+// with the files as far as written; the others end the run.
 void write_tear_files(tear_result& t, const output_inputs& in, termination::status_ref errmes);
 
 }  // namespace lu_tear

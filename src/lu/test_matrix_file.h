@@ -23,9 +23,7 @@ namespace ma50flo_methods {
 // that cannot be read stops it with the read error (the status text errmes
 // holds); a file whose sizes, row numbers or column starts do not fit together
 // stops it with "E-Test matrix file damaged" (a user error). Tag
-// "PARSE_MATRIX". A context that takes the class gives the stop back, and
-// parse_matrix returns with the file closed and the structures untouched (m, n
-// and ne read so far).
+// "PARSE_MATRIX". The stop ends the run.
 void parse_matrix(std::vector<ma50flo_types::rowvec_p>& row_col_map,
                   std::vector<ma50flo_types::ivec_p>& col_row_map, std::int32_t& m, std::int32_t& n,
                   std::int32_t& ne, termination::status_ref errmes, std::string_view path = "mat.dat");

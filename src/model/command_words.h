@@ -90,9 +90,7 @@ struct switches {
 //   "E-Expecting \"=\" when using command-line parameters", "E-Unexpected -servantx on command line",
 //   "E-Expect \"=\" after -servantx on command line";
 // a parameter digit out of 0 to 9 is an internal error, "E-Expect TMPI3
-// between 0 and 9". A context that takes the class gives the stop back (none
-// does once the servant word has opened the servant's context), and interpret
-// returns false, the words after the refused one not taken.
+// between 0 and 9". The stop ends the run.
 bool interpret(switches& sw, termination::status_ref errmes);
 
 }  // namespace command_words

@@ -77,8 +77,7 @@ source<T> source_of(kind k, std::int32_t n) {
 // array and its number of dimensions (internal error); a set larger than its
 // dimension's room, or a loop's set whose size is not the extent, "E-Set "
 // then the set, its size, the array and the room in that argument (a user
-// error for a dimension of fixed extent, else internal). False after the
-// report, when a context that takes the class has given the stop back.
+// error for a dimension of fixed extent, else internal). Each ends the run.
 bool check_shape(kind k, std::int32_t n, const model_storage::array_slot& slot, const std::vector<std::int64_t>& ext,
                  std::size_t rank, std::span<const std::int32_t> sets, termination::status_ref status);
 

@@ -40,9 +40,8 @@ void allocate_first_lu_store(bool nzshm, const memory_report_fn& report, termina
 // existing Equations file). The allocator's stops of the class are taken
 // inside, so that a failure reports the sizes asked for and then stops with
 // "E-Allocation of the LU store (MMNZ, MMNZ1, MMNZ2) failed" (allocation
-// failed, tag "QGPROG", status 5014) once that context is closed; an outer
-// context that takes the class gives it back, and allocate_lu_store returns
-// with no store.
+// failed, tag "QGPROG", status 5014) once that context is closed, which ends
+// the run.
 void allocate_lu_store(const lu_store_sizes& sizes, const memory_report_fn& report, termination::status_ref st);
 
 // The memory report for the LU store sizes given (the estimates of the

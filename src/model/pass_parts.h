@@ -39,8 +39,7 @@ class program_parts : public pass_parts {
   // Stops, tag "QGPROG": subtotals in a run from an existing Equations file,
   // "E-Subtotals and reusing old Eq file not compatible" (user error); the
   // internal errors "E-Subtotals and Newton's method not compatible" and
-  // "E-Expect NSUBTO=NSUBTOAC here". A context that takes the class gives the
-  // stop back, and pass_start returns with the rest of the pass's start not done.
+  // "E-Expect NSUBTO=NSUBTOAC here". The stop ends the run.
   void pass_start(loop_state& s, termination::status_ref st) override;
   part_result reads_formulas(loop_state& s, termination::status_ref st) override;
   void storage_setup(loop_state& s, termination::status_ref st) override;
@@ -74,7 +73,7 @@ class program_parts : public pass_parts {
   void close_part(termination::status_ref st);
   // A coefficient out of its required range in the pass stops the run, after
   // the values are written, with "E-Coeff out of range" (user error, tag
-  // "QGPROG"); given back by a context that takes the class, go_on.
+  // "QGPROG"), which ends the run.
   part_result value_files(termination::status_ref st);
   run_context& c_;
 };

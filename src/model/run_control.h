@@ -188,8 +188,8 @@ class pass_parts {
 // Runs the loops from the end of the set-up to the end of the run (or to
 // the first "E" status). The counters start as the set-up left them. A
 // post-sim job that asks for neither of its pass counts stops with
-// "E-Unexpected DoPostsim values" (internal error, tag "QGPROG"); given back
-// by a context that takes the class, the loops go to the end of the run.
+// "E-Unexpected DoPostsim values" (internal error, tag "QGPROG"), which ends
+// the run.
 void run_loops(loop_state& s, pass_parts& parts, step_data::step_columns& step, termination::status_ref st);
 
 // The read and write slots of a pass (from ksint, kstepa, kmstsl and

@@ -47,8 +47,10 @@ void capital_goods_tax(const step_data::step_columns& step, termination::status_
   const std::int32_t goods = t->vcstn[off];
   const std::int32_t ngoods = t->ssz[goods - 1];
   if (ngoods < 1) return;
-  // The shocked columns of the condensed system, then those of the variable.
-  const auto& c = mvinc1::sim();
+  // The shocked columns of the condensed system, then those of the variable:
+  // the condensed system's sizes and the capacity of the list of shocked
+  // components are the record's, as are the shocks themselves.
+  const auto& c = step.condensed();
   const auto ncomp = table_store::whole(c.cvcncp);
   std::int32_t ncol = 0, before = 0;
   for (std::int32_t u = 1; u <= c.numcvc; ++u) {
@@ -56,7 +58,8 @@ void capital_goods_tax(const step_data::step_columns& step, termination::status_
     ncol += ncomp[u - 1];
   }
   std::vector<char> shocked(static_cast<std::size_t>(std::max(ncol, 1)), 'n');
-  closure_lists::ssltc('y', 'n', shcomp, step.shlst(), ncomp, ncol, c.numcvc, mvinc5::vars().mmlist,
+  closure_lists::ssltc('y', 'n', shcomp, step.shlst(), ncomp, ncol, c.numcvc,
+                       static_cast<std::int32_t>(step.shlst().size()),
                        static_cast<std::int32_t>(shocked.size()), 1, shocked, st);
   if (st.is_error()) return;
   const auto element = [&](std::int32_t set, std::int32_t e) {

@@ -22,9 +22,8 @@ namespace trov::simulation_setup {
 // files", "E-Not a master. Complementarities but not doing accurate run",
 // "E-Not be master. Are complementarities but not doing approx run" and
 // "E-When a master, complement subtots must be done on approx run".
-// Returns with r.status an "E-" text when the run stopped under an
-// error-handling context that takes the class, the rest of the set-up not
-// done; a plain stop ends the run.
+// Each ends the run: no error-handling context that takes its class is open
+// while the set-up runs.
 void prepare(model_run& r, step_data::step_columns& step);
 
 }  // namespace trov::simulation_setup

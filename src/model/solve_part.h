@@ -26,8 +26,7 @@ namespace trov::run_control::solve_part {
 // and "E-LHS numerically singular"). Unless the subinterval is redone, such a
 // text is stopped for again once the context is closed, as a user error under
 // tag "QGPROG"; "E-NWALNZ should never be set now" is an internal error of
-// the same tag. A context that takes the class gives either back, and solve
-// returns go_on with the text in st.
+// the same tag. Either ends the run.
 //
 // step: the step the part runs with the pass's arguments (a test gives a
 // stand-in that records them and sets the step's outcome).

@@ -36,8 +36,7 @@ void install_model_storage(const storage_model& m);
 // A number that is no array of the kind stops the lookup with "E-Unexpected
 // CSNO" (ssctp, ssutp and their halves) or "E-Unexpected VCNO" (ssvtp and its
 // halves), a user error under the routine's own tag ("SSCTP", "SSCTP1", ...);
-// a context that takes the class gives it back, and the lookup returns with
-// the caller's pointers not set.
+// it ends the run.
 namespace trov_c3 {
 void ssctp(std::int32_t csno, model_storage::tpcsvcrpointers& cvrp, model_storage::tpcsvcdpointers& cvdp,
            model_storage::tpcsvcipointers& cvip, model_storage::tpcscpointers& cscp, termination::status_ref status);
@@ -77,10 +76,9 @@ void ssvtp2(std::int32_t vcno, model_storage::tpcsvcrpointers& cvrp, model_stora
 
 // ---- Allocation.
 // ssal1c: a number outside both halves stops with "E-Unexpected CSNO" (user
-// error, tag "SSAL1C"; given back by a context that takes the class, nothing
-// is allocated). A failed allocation in a half stops as an allocation failure
-// under the half's tag with the caller's status as its text, as do those of
-// ssaluc and ssalvc.
+// error, tag "SSAL1C"), which ends the run. A failed allocation in a half
+// stops as an allocation failure under the half's tag with the caller's
+// status as its text, as do those of ssaluc and ssalvc.
 namespace trov_c5 {
 void ssal1c(bool doalloc, bool doinit, std::int32_t csno, std::int32_t mmnst, model_storage::size_table ssz,
             termination::status_ref errmes);
@@ -114,8 +112,7 @@ void ssalvc2(std::int32_t mmnst, model_storage::size_table ssz, termination::sta
 
 // ---- Release.
 // ssda1c: a number outside both halves stops with "E-Unexpected CSNO" (user
-// error, tag "SSDA1C"); given back by a context that takes the class, the
-// coefficient's allocated flag is still cleared when the tables hold it.
+// error, tag "SSDA1C"), which ends the run.
 namespace trov_c6 {
 void ssda1c(std::int32_t csno, termination::status_ref status);
 }

@@ -17,8 +17,7 @@ namespace accuracy_options {
 // "E-Aut acc and Newton incompatible",
 // "E-Aut acc and low memory options incompatible",
 // "E-Aut acc and NUD incompatible" (no final updates) or
-// "E-Aut acc and SUP,SSL incompatible". A context that takes user errors gives
-// it back, and qgcaa returns without checking the options after it.
+// "E-Aut acc and SUP,SSL incompatible". It ends the run.
 void qgcaa(bool usenwt, bool lowmem, bool scshm, bool ndewk, bool ucshm, bool usoebc, bool extuf, bool doud,
            std::string_view sup, std::string_view ssl, termination::status_ref errmes);
 

@@ -52,16 +52,13 @@ struct statistics {
 // "QGWEXS". Stops: "mmfig < machf" (user error, no "E-" in front, more figures
 // than the summary counts), "E-Unexpected FormAccSumType:" followed by the form
 // type (internal error), "E-Write error on the Extrapolation Accuracy file"
-// (user error, writing the code table). A context that takes the class gives
-// each back, and qgwexs returns: nothing written for the first two, the summary
-// not written after the third.
+// (user error, writing the code table). Each ends the run.
 void qgwexs(std::string_view actch, std::int32_t actun, std::int32_t machf, bool wrcm, bool wrsum,
             const statistics& s, bool levels, std::string_view formtype, termination::status_ref errmes);
 
 // The face number of a histogram of figures 0..machf: -1 when it is empty.
 // A score above 60 stops with "E-ScoreDeterminingFaceNo too large" (internal
-// error, tag "QGFACE"); a context that takes internal errors gives it back,
-// and face_number returns -1.
+// error, tag "QGFACE"); it ends the run.
 std::int32_t face_number(std::span<const std::int32_t> histogram, std::int32_t machf, termination::status_ref errmes);
 
 // whencalled "endint", "end" or "veryend"; kind "b", "v" or "d". Works only
@@ -79,8 +76,7 @@ std::int32_t face_number(std::span<const std::int32_t> histogram, std::int32_t m
 //                   "E-Unexpected CASE:" followed by kind,
 //                   "E-Unexpected WhenCalled:" followed by whencalled, and
 //                   face_number's
-// A context that takes the class gives each back, and qgface returns with the
-// status set (the low-accuracy flag not set).
+// Each ends the run.
 void qgface(std::string_view whencalled, std::string_view kind, std::int32_t nmstsl, bool autacc, std::int32_t ksint,
             std::int32_t nsint, std::int32_t mmfig_arg, std::span<const std::int32_t> dnpfig,
             std::span<const std::int32_t> vnpfig, termination::status_ref errmes);

@@ -60,17 +60,15 @@ struct exsl_args {
 
 // The titles of the result variables from the model's tables: the name with
 // its argument sets and the variable's label ("E-Problem finding label" when
-// no variable of that name has one: internal error, tag "QGEXSL"; given back
-// by a context that takes internal errors, the titles found so far).
+// no variable of that name has one: internal error, tag "QGEXSL", which ends
+// the run).
 std::vector<std::string> titles_from_model(termination::status_ref errmes);
 
 // Tag "QGEXSL". Stops: "E-Unexpected method" (internal error: a method other
 // than the three, on the first subinterval with the file open),
 // "E-SCSHM should not be true" (internal error), "tsxlst /= listus" (user
 // error, no "E-" in front: the retained list not used up), and those of qgwexs
-// and of the classification (qgtds). A context that takes the class gives each
-// back, and qgexsl returns with the status set (the counts and records of the
-// components classified so far kept).
+// and of the classification (qgtds). Each ends the run.
 void qgexsl(const exsl_args& a, const result_columns::tables& t, termination::status_ref errmes);
 
 struct woas_args {
@@ -87,9 +85,7 @@ struct woas_args {
 // Tag "QGWOAS". Stops: "E-Expect SLXONCNDWK to be true" (internal error: no
 // list given and none on the CND work file), "E-LISTUS problem" (internal
 // error: the list not used up), those of reading the list from the CND work
-// file, and those of qgwexs and qgface. A context that takes the class gives
-// each back, and qgwoas returns with the status set, without the summaries
-// after it.
+// file, and those of qgwexs and qgface. Each ends the run.
 void qgwoas(const woas_args& a, const result_columns::tables& t, termination::status_ref errmes);
 
 }  // namespace accuracy_xac

@@ -72,9 +72,7 @@ float percent_accurate(char acctst, std::int32_t accfig, std::int32_t machf, std
 // the file ended while the subinterval is to be redone), a failed read of
 // the Extrapolation Accuracy file (read error with the unit and the I/O
 // status), "E-Could not open AAL file", "E-Could not go to end of AAL file"
-// (user errors), "E-Unexpected MINSFL" (internal error). A context that
-// takes the class gives each back, and qgacok returns with the text in
-// errmes.
+// (user errors), "E-Unexpected MINSFL" (internal error). Each ends the run.
 void qgacok(const acok_args& a, acok_state& s, termination::status_ref errmes);
 
 // The convergence arrays (dimmv long, one value per result column).
@@ -91,15 +89,13 @@ void qgsmv(std::int32_t tbcol, std::span<const float> fulsol, const movement& mv
 // Tag "QGCRMV". Stops with "E-I,BVC problem" (internal error) for a result
 // column beyond the variables, and with "E-Insufficient accuracy" (user
 // error) when automatic accuracy cannot go on with a step shorter than the
-// least allowed (accstp); a context that takes the class gives either back,
-// and qgcrmv returns with the text in errmes.
+// least allowed (accstp); either ends the run.
 void qgcrmv(bool autacc, bool accok, bool accstp, std::int32_t ksint, double sidone, double silen,
             const result_columns::tables& t, std::int32_t tbcol, const movement& mv, termination::status_ref errmes);
 
 // Returns "W-Convergence problems" in errmes when it reports any. Tag "QGWMVE".
 // Stops with "E-I,BVC problem" (internal error) for a result column beyond
-// the variables; a context that takes internal errors gives it back, and
-// qgwmve returns with the reports before it written.
+// the variables; it ends the run.
 void qgwmve(const result_columns::tables& t, std::int32_t tbcol, std::span<const std::int32_t> mvsint,
             termination::status_ref errmes);
 

@@ -68,8 +68,7 @@ struct extdat_args {
 // than mmfig), "E-Error opening UC5/6/7 file: " or "E-Error opening UC8 file: "
 // followed by the file's name (user errors: a calculation's updated data, or
 // the file of the extrapolated ones), and those of reading, extrapolating and
-// writing the values. A context that takes the class gives each back, and
-// qgextdat returns with the status set (the files opened so far left open).
+// writing the values. Each ends the run.
 void qgextdat(const extdat_args& a, std::int32_t mmres, std::span<std::int32_t> dsum, std::int32_t mmfig,
               std::span<std::int32_t> dnpfig, bool& rtsiok, bool& contsi, termination::status_ref errmes);
 

@@ -36,16 +36,14 @@ double step_variable(std::string_view method, std::int32_t steps);
 
 // Reads mvinc1's method, machf and reqf and debug options 194 to 196.
 // nmstsl other than 2 or 3 leaves extrapresult as it is. Tag "QGREX1". With
-// three calculations it stops with qgtds's texts; given back, extrapresult is
-// left as it is.
+// three calculations it stops with qgtds's texts, which end the run.
 void qgrex1(std::int32_t nmstsl, std::span<const std::int32_t> mstsl, double sol1, double sol2, double sol3,
             double& extrapresult, termination::status_ref errmes);
 
 // vtp "p" asks for the levels figures. Tag "QGTDS". Stops, internal errors:
 // "E-Not implemented" (nsol other than 3) and "E-Arithmetic problems in QGNFA"
 // (a floating-point flag raised while counting figures, after its
-// description). A context that takes internal errors gives each back, and
-// qgtds returns with result unclassified (-1).
+// description). Each ends the run.
 void qgtds(std::int32_t dmstsl, std::int32_t nsol, std::span<const std::int32_t> mstsl, float sol1, float sol2,
            float sol3, std::string_view method, std::int32_t machf, std::int32_t reqf, std::int32_t& result,
            std::int32_t& nfig, char vtp, std::int32_t& lnfig, termination::status_ref errmes);
@@ -117,8 +115,7 @@ struct rext_args {
 // of calculations other than 2 or 3), both before anything is extrapolated;
 // qgrex1's; "E-Arithmetic problem encountered during routine QGREXT" (user
 // error, after the whole walk, when a component's check found a fatal
-// arithmetic problem). A context that takes the class gives each back, and
-// qgrext returns with extsol as far as it was filled.
+// arithmetic problem). Each ends the run.
 void qgrext(const rext_args& a, const result_columns::tables& t, termination::status_ref errmes);
 
 }  // namespace extrapolation

@@ -24,16 +24,14 @@
 namespace levels_values {
 
 // Tag "QGLVEC". More variables with results than vclvc1 holds, or a count
-// other than numbvc, stops with "E-Unexpected KBVC" (internal error); a context
-// that takes internal errors gives it back, and qglevc returns with vclvc1 and
-// tlval as far as set.
+// other than numbvc, stops with "E-Unexpected KBVC" (internal error); it ends
+// the run.
 void qglevc(std::int32_t numbvc, std::span<char> vclvc1, std::int32_t& tlval, termination::status_ref errmes);
 
 // jstpre: only prelev (a later subinterval of a complementarity run).
 // Tag "QGORLV". Stops, internal errors: "E-DLEVRES problem" (levres too short),
 // "E-MMLVAL problem" (prelev too short), "E-VCLEVC conversion error" (a levels
-// constant that is not a number). A context that takes internal errors gives
-// each back, and qgorlv returns with the values of the variables before it set.
+// constant that is not a number). Each ends the run.
 void qgorlv(bool jstpre, std::int32_t mbncol, std::int32_t dlevres, std::span<float> levres, std::int32_t mmlval,
             std::span<float> prelev, termination::status_ref errmes);
 
@@ -42,17 +40,14 @@ void qgorlv(bool jstpre, std::int32_t mbncol, std::int32_t dlevres, std::span<fl
 // "E-Unexpected WHICH" (neither "post" nor "change"),
 // "E-Unexpected call to QGFNLV" ("change", or jstpst false),
 // "E-Unexpected TYPE,VCLEV" (a levels variable neither of percentage-change nor
-// of change type), "E-MMLVAL problem" (pstlev too short). A context that takes
-// internal errors gives each back, and qgfnlv returns with the values of the
-// variables before it set.
+// of change type), "E-MMLVAL problem" (pstlev too short). Each ends the run.
 void qgfnlv(bool jstpst, std::string_view which, std::span<const char> bvctp, std::span<const float> endsol,
             std::int32_t mmlval, std::span<const float> prelev, std::span<float> pstlev,
             termination::status_ref errmes);
 
 // Tag "QGETSP". Stops, internal errors: "E-VCWKST/SimResStart problem" (a
 // variable's start in the store not where its results begin),
-// "E-DSMRES problem" (simres too short). A context that takes internal errors
-// gives each back, and qgetsp returns with the variables before it stored.
+// "E-DSMRES problem" (simres too short). Each ends the run.
 void qgetsp(std::span<const float> endsol, std::int32_t dsmres, std::span<float> simres,
             termination::status_ref errmes);
 

@@ -23,8 +23,7 @@ namespace newton_steps {
 // ksint and nsint are accepted and not read. Tag "QGNEWT". Newton's method
 // with a method other than Euler's stops with "E - Newton solution needs Euler
 // method" (user error, after saying what to choose; the text has spaces round
-// its dash); a context that takes user errors gives it back, and qgnewt
-// returns with dostep true and newtan blank.
+// its dash); it ends the run.
 void qgnewt(bool isextp, bool doeq, bool& dostep, bool usenwt, char& newtan, std::int32_t& newtca,
             std::int32_t kstepa, std::int32_t& npassa, std::string_view method, std::int32_t kmstsl,
             std::int32_t nmstsl, std::int32_t ksint, std::int32_t nsint, bool prelim, bool pgdsim,

@@ -50,9 +50,8 @@ struct combine_args {
 // error, before anything is combined), "E-Not implemented" (user error: a
 // variable of a type other than "p", "c" or "n"),
 // "E-Arithmetic problem encountered during routine QGCBSL" (user error, after
-// the whole walk, when a component's check found a fatal arithmetic problem). A
-// context that takes the class gives each back, and qgcbsl returns with mstsol
-// combined as far as it got.
+// the whole walk, when a component's check found a fatal arithmetic problem).
+// Each ends the run.
 void qgcbsl(const combine_args& a, const result_columns::tables& t, termination::status_ref errmes);
 
 // The change-variable warning for variable vcno, component cmpno: sol1 the
@@ -62,8 +61,7 @@ void qgwnch(std::string_view vcname, double sol1, double sol2, bool& warnch, std
 
 // Tag "QGCBS2". Stops: "E-Unexpected variable type" (internal error),
 // "E-Arithmetic problem encountered during routine QGCBS2" (user error, after
-// the whole walk, as in qgcbsl). A context that takes the class gives each
-// back, and qgcbs2 returns with endsol compounded as far as it got.
+// the whole walk, as in qgcbsl). Each ends the run.
 void qgcbs2(std::int32_t mbncol, std::int32_t tbcol, std::span<float> endsol, std::span<const float> extsol,
             const result_columns::tables& t, std::int32_t ksint, bool& scpvoc, std::span<const float> pndsol,
             termination::status_ref errmes);
@@ -71,9 +69,7 @@ void qgcbs2(std::int32_t mbncol, std::int32_t tbcol, std::span<float> endsol, st
 // Tag "QGCEPS". Stops: "E - ENSUN,PNSUN not open" (user error; the text has
 // spaces round its dash), "E-Unexepcted SubtNoRead (ENSUN)" (internal error: a
 // record of ENS out of order), "E-Expect TBCOL values on ENSUN" (internal
-// error), and those of the work records' reads and writes. A context that
-// takes the class gives each back, and qgceps returns with PNS written as far
-// as it got.
+// error), and those of the work records' reads and writes. Each ends the run.
 void qgceps(std::int32_t mbncol, std::span<float> pndsol, std::int32_t ensun, std::int32_t pnsun, bool ensop,
             bool pnsop, std::int32_t tbcol, std::int32_t nsubto, bool autacc, bool accok, std::int32_t ksint,
             termination::status_ref errmes);
@@ -87,9 +83,7 @@ void qgceps(std::int32_t mbncol, std::span<float> pndsol, std::int32_t ensun, st
 // "E-FoundTSXLSTValue problem [1]" (the list's total not tsxlst),
 // "E-Expect N1=MBNCOL-1 [1]" and "E-Expect N1=MBNCOL-1 [2]" (the pass
 // solution's or the multi-step solutions' columns not mbncol - 1, after the
-// section is written), and those of reading the list. A context that takes
-// internal errors gives each back, and qgesl returns without the sections after
-// it.
+// section is written), and those of reading the list. Each ends the run.
 void qgesl(std::int32_t slxun, std::int32_t kstep, std::int32_t npass, std::int32_t ksubto, std::int32_t kmstsl,
            step_data::step_columns& step, const result_columns::tables& t, termination::status_ref errmes);
 

@@ -72,9 +72,7 @@ struct wfsl_args {
 // "E-Unable to open Slave Top-Solution file",
 // "E-Unable to open Slave Job Info file" (user errors); a failed write of a
 // head record of the Top-Solution file stops as a write error with the status
-// as it then stands; and those of the writes. A context that takes the class
-// gives each back, and qgwfsl returns, the files of the servants after it not
-// written.
+// as it then stands; and those of the writes. Each ends the run.
 void qgwfsl(const wfsl_args& a, termination::status_ref errmes);
 
 // Tag "QGRSSL". Stops with "E-Unable to open Slave Set file" (user error) and
@@ -116,16 +114,14 @@ void qgwslo(step_data::step_columns& step, std::int32_t tbcol, termination::stat
 // "E-Could not copy servant UC file" (user errors, the latter after saying
 // which file and the system's reason), "E-Run out of open files" (that copy
 // failed so, said as every open that fails so is), those of the reads and
-// getservantucxfilename's. A context that takes the class gives each back, and
-// qgrslo returns (the results read before the stop kept).
+// getservantucxfilename's. Each ends the run.
 void qgrslo(step_data::step_columns& step, std::int32_t thiskmstsl, std::int32_t ksint, std::int32_t tbcol,
             termination::status_ref errmes);
 
 // kmstsl 1 to 3: the servant's UC5, UC6 or UC7 file of subinterval ksint, in
 // servant kmstsl's work directory. Any other kmstsl (4, the UC8 file, too)
 // stops with "E-Unexpected KMSTSL" (internal error, tag
-// "GetServantUCXFileName"); a context that takes internal errors gives it
-// back, and filename is left as it was.
+// "GetServantUCXFileName"); it ends the run.
 void getservantucxfilename(std::int32_t kmstsl, std::int32_t ksint, krrun::field_ref filename,
                            termination::status_ref errmes);
 

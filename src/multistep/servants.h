@@ -36,17 +36,14 @@ inline constexpr std::int32_t redo_code = 8260;        // masterjumpsto: redo th
 // "-servant<k>=<work directory>", then "-aa" and "-tr" as asked. When the
 // program's full path is not known it stops with
 // "E-Expect to know full path name under Windows" (internal error, tag
-// "QGSTSL"); a context that takes internal errors gives it back, and it returns
-// no arguments.
+// "QGSTSL"); it ends the run.
 std::vector<std::string> servant_arguments(std::int32_t k, bool automaticaccuracysetcommandline,
                                            bool ludectransposesetcommandline, termination::status_ref errmes);
 
 // Tag "QGSTSL". visibility is handed to the launch and not used. Stops, user
 // errors after saying what happened: "E-Unable to launch servant job" and
 // "E-Servant did not start running" (no Running file after the tries, or the
-// servant ended without one); and servant_arguments's. A context that takes
-// the class gives each back, and qgstsl returns (a launched servant left as
-// it is).
+// servant ended without one); and servant_arguments's. Each ends the run.
 void qgstsl(std::int32_t thiskmstsl, std::int32_t visibility, bool automaticaccuracysetcommandline,
             bool ludectransposesetcommandline, termination::status_ref errmes);
 
@@ -65,18 +62,15 @@ struct master_stop {
 // followed by the file's line, "E-Unexpected StopReason:" followed by the
 // reason, "E-Expect AUTAC0 true here" (a redo asked for without automatic
 // accuracy); a failed read of a stop file (read error or end of file); and
-// qgaslf's and qgcssf's. A context that takes the class gives each back, and
-// qgmsse returns with m as far as set (contsi, rtsiok and masterjumpsto
-// unchanged).
+// qgaslf's and qgcssf's. Each ends the run.
 void qgmsse(std::int32_t nmstsl, bool autac0, master_stop& m, bool& contsi, bool& rtsiok,
             termination::status_ref errmes);
 
 // Tag "QGMWSF". Stops: "E-Servant job has terminated abnormally" (user error:
 // the servant's process ended without its Finished file or a stop file, after
 // its LOG is appended), "E-Servant job did not actually run" (internal error:
-// no Running file over the polls), and qgmsse's and qgaslf's. A context that
-// takes the class gives each back, and qgmwsf returns without waiting for the
-// servants after it.
+// no Running file over the polls), and qgmsse's and qgaslf's. Each ends the
+// run.
 void qgmwsf(std::int32_t nmstsl, bool autac0, bool repmastservelapsed, master_stop& m, bool& contsi, bool& rtsiok,
             termination::status_ref errmes);
 
@@ -85,15 +79,13 @@ void qgmwsf(std::int32_t nmstsl, bool autac0, bool repmastservelapsed, master_st
 void qgcssf(std::int32_t thiskmstsl, termination::status_ref errmes);
 
 // Tag "QGSLST". Called by other than a servant, it stops with
-// "E-Non-servant should not call this routine" (internal error); a context that
-// takes internal errors gives it back, and qgslst returns with slavemuststop
-// unchanged.
+// "E-Non-servant should not call this routine" (internal error); it ends the
+// run.
 void qgslst(bool& slavemuststop, termination::status_ref errmes);
 
 // Tag "QGASLF". Called by other than the master, it stops with
-// "E-Non-master should not call this routine" (internal error); a context that
-// takes internal errors gives it back, and qgaslf returns having appended
-// nothing. Then, the stops of appending the file.
+// "E-Non-master should not call this routine" (internal error); it ends the
+// run. Then, the stops of appending the file.
 void qgaslf(std::int32_t thiskmstsl, termination::status_ref errmes);
 
 }  // namespace servants

@@ -37,9 +37,8 @@ namespace simulation_results {
 // "E-More retained components than TCNDR", "E - Subtotal unit not open" (spaces
 // round its dash), the integer comparisons of counts read (tag "TSTEQI"), a
 // failed write of a name record (write error, with the status as it then
-// stands), and those of reading and writing the work records. A context that
-// takes the class gives each back, and qgcmst returns with the solutions before
-// it on the Solution file.
+// stands), and those of reading and writing the work records. Each ends the
+// run.
 void qgcmst(std::int32_t slnun, char ssl, std::int32_t numbvc, std::span<const std::int32_t> bvcncp,
             std::int32_t xmcndr, std::int32_t numcvc, std::int32_t& totcumendogretained, bool sbtop,
             std::int32_t sbtun, bool ensop, std::int32_t ensun, std::span<const std::int32_t> shcomp,

@@ -40,9 +40,8 @@ struct qgpbu_args {
 // the debug switch that compares the first subtotal with the stored copies,
 // "E-FULSOL (subtotal 1) and CPFSOL are different" and
 // "E-MSTSOL (subtotal 1) and CPMSOL are different"; and those of reading and
-// writing the copies, of the subtotal's solution and of qgspdv. A context that
-// takes internal errors gives each back, and qgpbu returns with the status set,
-// the condensed variables' values not spread.
+// writing the copies, of the subtotal's solution and of qgspdv. Each ends the
+// run.
 void qgpbu(const qgpbu_args& a, step_data::step_columns& step, termination::status_ref errmes);
 
 }  // namespace step_solution

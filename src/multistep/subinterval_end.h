@@ -53,9 +53,7 @@ struct pext_args {
 // complementarity subtotal without the ENS work file),
 // "E-Expect ISCNDWKFIL to be true", "E-Expect SLXONCNDWK to be true" and
 // "E-FoudnTSXLSTValue problem" (the retained list for the accuracy report); and
-// those of qgrext, qgcbs2, qgexsl and of the work records. A context that takes
-// the class gives each back, and qgpext returns with the status set, the slot's
-// ENS record not written.
+// those of qgrext, qgcbs2, qgexsl and of the work records. Each ends the run.
 void qgpext(const pext_args& a, termination::status_ref errmes);
 
 }  // namespace subinterval_end

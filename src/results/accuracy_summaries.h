@@ -14,8 +14,7 @@ namespace accuracy_summaries {
 
 // Its stops, internal errors under its tag "KRWIACS": "E-Unexpected ACTION:" and the action (nothing done),
 // "E-Unexpected VarAccSumType:" and "E-Unexpected DataAccSumType:", each followed by the type letter (for ACSV before
-// anything is written, for ACSD after ACSV is). A context that takes internal errors gives each back, and krwiacs
-// returns at once.
+// anything is written, for ACSD after ACSV is). Each ends the run.
 void krwiacs(std::string_view action, std::int32_t writeun, std::int32_t readun, termination::status_ref errmes);
 
 }  // namespace accuracy_summaries

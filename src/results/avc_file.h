@@ -26,7 +26,7 @@ std::string avc_long_name(std::string_view csname);
 // "E-Unable to reopen UDC file" (user errors, nothing written), "E-Unexpected CSTP: " and the type letter (internal
 // error, the averages of the coefficients before it written, the files left open), and, after the files are closed,
 // "E-Arithmetic problem encountered during routine QGWAVC" (user error, an arithmetic failure met while averaging).
-// A context that takes the class gives it back, and qgwavc returns at once.
+// It ends the run.
 void qgwavc(std::string_view udcfil, std::int32_t avcun, std::string_view slcfil, std::int32_t numucs,
             termination::status_ref errmes);
 

@@ -16,8 +16,7 @@ namespace data_work_file {
 // coefficient-number order, on dwkun (open for direct access). echo1: say "(Writing the Data Work file.)" first.
 // mmrdr is not used. Tag "QGWDWK". Its stops, all internal errors: "E-Expect PCSHM to be true" (pcshm false, nothing
 // written), "E-Expect CSOW false" (a coefficient with a Data Work place that is read rather than calculated),
-// "E-Not implemented for PointerDim > 11". A context that takes internal errors gives each back, and qgwdwk returns
-// with the coefficients before that one written.
+// "E-Not implemented for PointerDim > 11". Each ends the run.
 void qgwdwk(std::int32_t dwkun, bool pcshm, std::int32_t mmrdr, bool echo1, termination::status_ref errmes);
 
 }  // namespace data_work_file

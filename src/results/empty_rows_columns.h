@@ -54,13 +54,11 @@ struct name_tables {
 };
 
 // The name of row eqnum. Tag "KREQN0". A row in no equation block stops the
-// run with "E-EQBLNO problem no 1" (internal error); a context that takes
-// internal errors gives it back, and kreqn0 returns an empty name.
+// run with "E-EQBLNO problem no 1" (internal error); it ends the run.
 std::string kreqn0(std::int32_t eqnum, const name_tables& t, termination::status_ref errmes);
 
 // The name of column colno. Tag "EQDVLH". A column of no variable stops the
-// run with "E-variable number not found" (internal error); a context that
-// takes internal errors gives it back, and eqdvlh returns an empty name.
+// run with "E-variable number not found" (internal error); it ends the run.
 std::string eqdvlh(std::int32_t colno, const name_tables& t, termination::status_ref errmes);
 
 struct findings {
@@ -72,9 +70,7 @@ struct findings {
 // and totcol + 1. Tag "EQRCZ2". Its own stops: "E-Unexpected type",
 // "E-MMNVR2 problem" (internal errors), "DMRWPT too small", "DMCLPT too
 // small" (user errors; these two texts have no "E-" in front, which the stop
-// puts before them, in errmes too). A context that takes the class
-// gives each back, and eqrcz2 returns nothing found; kreqn0's and eqdvlh's
-// stops come back as there.
+// puts before them, in errmes too). Each ends the run.
 findings eqrcz2(std::int32_t totrow, std::int32_t totcol, std::string_view type, std::int64_t eqnz,
                 std::span<const float> eqcoef, std::span<const std::int32_t> eqrow,
                 std::span<const std::int32_t> eqcol, const name_tables& t, std::int32_t dmrwpt, std::int32_t dmclpt,

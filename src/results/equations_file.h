@@ -41,7 +41,7 @@ struct matrix_in {
 // widths, 8 and 60 characters. A write type other than "ha" or "4b" stops
 // (internal error), and so does a matrix whose counts pass the ends of its arrays, with "E-Matrix beyond its arrays",
 // both before anything is written; a failed write of the "4b" NROW record stops with the caller's status text as a
-// write error. A context that takes the class gives the stop back, and wreq4 returns at once.
+// write error. The stop ends the run.
 void wreq4(std::int32_t eqsuni, std::string_view writetype, std::string_view model, std::int32_t versio,
            std::string_view modeli, std::int32_t nvar, std::span<const fixed_text::text<15>> var,
            std::span<const std::int32_t> ncp, const matrix_in& m, termination::status_ref errmes);
@@ -49,7 +49,7 @@ void wreq4(std::int32_t eqsuni, std::string_view writetype, std::string_view mod
 // Tag "WREQI ". eqstn holds the quantifier set numbers of all blocks (the
 // total of eqnind); a shorter array stops with "DEQSTN < NEQSTN" (user error, a text without the "E-" in front), and
 // a numeq beyond the other arrays with "E-NUMEQ exceeds the arrays" (internal error), both before anything is
-// written. A context that takes the class gives the stop back, and wreqi returns at once.
+// written. The stop ends the run.
 void wreqi(std::int32_t lunit, std::string_view writetype, std::int32_t numeq,
            std::span<const fixed_text::text<20>> eqnam, std::span<const std::int32_t> eqsz,
            std::span<const std::int32_t> eqnind, std::span<const std::int32_t> eqstn,
@@ -88,7 +88,7 @@ struct read_room {
 // "E-End of file reading NROW" or "E-NROW record too short" (user errors), another failed read of it with the
 // caller's status text as a read error; a layout other than "ha" or "4b" with "E-Unexpected ThisReadType:" and the
 // layout (internal error); a step it calls that returns with an error status is stopped again, as a user error, with
-// that status text. A context that takes the class gives the stop back, and rdeq4 returns what it had read.
+// that status text. The stop ends the run.
 matrix_out rdeq4(std::int32_t eqsuni, const read_room& room, termination::status_ref errmes);
 
 // The counts an Equations file or a Solution file holds. A count of a header
@@ -121,8 +121,7 @@ void rdneqsl(std::int32_t eqsun, bool knowreadtype, std::string_view readtype, f
 // column pointers (CPTR) and the equation blocks (EQNM, EQAR, EQLB). A "4b" file whose NROW record is missing or
 // cut stops with "E-End of file reading NROW" or "E-NROW record too short" (user errors), another failed read of it
 // with the caller's status text as a read error; a failed read of the "ha" NROW header stops again, as a user
-// error, with the status text of that read. A context that takes the class gives the stop back, and rdneq returns
-// with c filled as far as it had read.
+// error, with the status text of that read. The stop ends the run.
 void rdneq(std::int32_t eqsun, bool knowreadtype, std::string_view readtype, file_counts& c,
            termination::status_ref errmes);
 

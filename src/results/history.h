@@ -23,8 +23,7 @@ inline constexpr std::int32_t line_length = 60;
 // kind gets the history header of a Header Array file. Tag "QGWHS". An ftype other than these stops with
 // "E-Unexpected FTYPE: " and the word, a method other than these (for "header", "text" and "sl4") with
 // "E-Unexpected METHOD" (internal errors, both before anything is written); a failed write of a text file's line
-// stops with the caller's status text as a write error. A context that takes the class gives the stop back, and
-// qgwhs returns with the history not (wholly) written.
+// stops with the caller's status text as a write error. The stop ends the run.
 void qgwhs(std::int32_t lunit, std::string_view ftype, std::string_view prognv, std::int32_t dmstsl,
            std::int32_t nmstsl, std::span<const std::int32_t> mstsl, std::string_view method,
            termination::status_ref errmes);

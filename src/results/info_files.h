@@ -19,8 +19,7 @@ namespace info_files {
 // Information file); clifil the file's name; cliun receives the unit on
 // which it is left open; wrss asks for the "#SUBSETS" section. Tag "QGWCLI". Another action stops with
 // "E-Unexpected ACTION " and the action (internal error), a file that cannot be opened (either kind) with
-// "E-Unable to open Closure Info file" (user error); a context that takes the class gives the stop back, and qgwcli
-// returns with nothing written (after the second, cliun holds the unit taken for the file, not released).
+// "E-Unable to open Closure Info file" (user error); the stop ends the run.
 void qgwcli(std::string_view action, std::string_view clifil, std::int32_t& cliun, bool wrss,
             termination::status_ref errmes);
 

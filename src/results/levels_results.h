@@ -19,7 +19,7 @@ namespace levels_results {
 // "E-Unexpected WhichToWrite:" and the letter, "E-TLVAL exceeds MMLVAL" (both before anything is written),
 // "SKIP/TLVAL problem" and "TCNLST problem" (texts without the "E-" in front), "E-Check after SBSET failed",
 // "E-LevResXSkip problem", "E-Cmpwk3Skip problem", "E-LvalSkip problem" (counts of the STLV part that do not agree).
-// A context that takes internal errors gives each back, and wrlsl4 returns with the headers before it written.
+// Each ends the run.
 void wrlsl4(std::int32_t slnun, std::string_view writetype, char whichtowrite, std::int32_t numbvc,
             std::span<const char> vclvc1, std::int32_t mbncol, std::int32_t tbcol, std::span<const float> endsol,
             std::int32_t mmlval, std::int32_t tlval, std::span<const float> prelev, std::span<const float> pstlev,

@@ -26,7 +26,7 @@
 // The three writers of sets choose the sets to write first; with both post-simulation flags true, stpostsim shorter
 // than numst stops with "E-DimSTPostsim error", a flag other than "y" or "n" with "E-Unexpected STPostsim value:" and
 // the letter, a count that does not agree with "E-NumOrdSets problem" (internal errors under the writer's tag,
-// nothing written); a context that takes internal errors gives the stop back, and the writer returns.
+// nothing written); the stop ends the run.
 //
 // Tag "WRSTS ".
 void wrsts(std::int32_t lunit, std::string_view writetype, std::int32_t mmnst, std::int32_t numst,
@@ -38,8 +38,7 @@ void wrsts(std::int32_t lunit, std::string_view writetype, std::int32_t mmnst, s
 // of a post-simulation set whose size is not known yet. Tag "WRSTEL". Its stops, all internal errors:
 // "E - too many sets" (spelled with blanks around the dash: a "4b" set past 999, which header Eddd cannot name),
 // "E-STEL too small for the elements of the sets", "E-STSZ should not be negative here", "E-NumEltToWrite2 problem",
-// "E-NumOrdSets3 problem". A context that takes internal errors gives each back, and wrstel returns with the headers
-// before it written.
+// "E-NumOrdSets3 problem". Each ends the run.
 void wrstel(std::int32_t lunit, std::string_view writetype, std::int32_t mmnst, std::int32_t numst,
             std::span<const std::int32_t> stsz, std::span<const char> stelst, std::int32_t mmel,
             std::span<const fixed_text::text<12>> stel, bool knowpostsimsets, bool ignorepostsimsets,
@@ -48,8 +47,7 @@ void wrstel(std::int32_t lunit, std::string_view writetype, std::int32_t mmnst, 
 
 // Tag "WRSSMP". Its stops, all internal errors: "E-DimSSPostsim error", "E-Unexpected SSPostsim value:" and the
 // letter, "E-NSSMP exceeds DSSMP", "E-Subset map outside SSMP", "E-NumOrdSubsets2 problem" (all after STTP is
-// written); a context that takes internal errors gives each back, and wrssmp returns with the subset tables not
-// written. wrssmpi8 stops with these through wrssmp.
+// written); each ends the run. wrssmpi8 stops with these through wrssmp.
 // Arguments (in, out or in-out; size; meaning):
 //   lunit                     in   scalar                unit of the file, open for writing
 //   writetype                 in   text of 2             layout: "ha" Header Array, "4b" records
@@ -119,8 +117,7 @@ void wrssmpi8(std::int32_t lunit, std::string_view writetype, std::int32_t mmnss
 // header stops the run; "4b": avail stays false when a record is missing.
 // Tag "RDSTS ". Names or labels of another length than 12 and 80 on an "ha" file stop with
 // "E-NCRead/LLST problem" and "E-NCRead/LLABEL problem", and "4b" counts of sizes or labels other than numst
-// with "N1 /= NUMST" (a text without the "E-" in front), all internal errors; a context that takes internal errors
-// gives each back, and rdsts returns with what it had read and avail false.
+// with "N1 /= NUMST" (a text without the "E-" in front), all internal errors; each ends the run.
 void rdsts(std::int32_t lunit, bool knowreadtype, std::string_view readtype, std::int32_t mmnst,
            std::string_view dname, bool& avail, std::int32_t& numst, std::span<fixed_text::text<12>> stnam,
            std::span<std::int32_t> stsz, std::span<fixed_text::text<80>> stlb, termination::status_ref errmes);
@@ -128,7 +125,7 @@ void rdsts(std::int32_t lunit, bool knowreadtype, std::string_view readtype, std
 // Whether element names are on the file (stelav) and how many (sizestel),
 // without reading them; stelst receives the letters when they had to be
 // read to count. Tag "KRHMEL". An ELST record of another count than numst stops with "E-NUMST problem" (internal
-// error); a context that takes internal errors gives it back, and krhmel returns with stelav false and sizestel 0.
+// error); it ends the run.
 void krhmel(std::int32_t rduni, std::string_view thisreadtype, std::int32_t mmnst, std::int32_t numst,
             std::span<const std::int32_t> ssz, bool& stelav, std::span<char> stelst, std::int32_t& sizestel,
             termination::status_ref errmes);

@@ -21,7 +21,7 @@
 // front: "4b" counts that do not agree), "E-Expect STSZ at least zero", "E-Unexpected STELST:" and the letter,
 // "E-NEltExpect too large" (fewer names than the sets hold), "E-MMEL not large enough",
 // "E-Not room for elements of set in STEL", "E - too many sets" (spelled with blanks around the dash: a "4b" set past
-// 999 without STEL). A context that takes internal errors gives each back, and rdste2 returns with avail false.
+// 999 without STEL). Each ends the run.
 void rdste2(std::int32_t lunit, bool knowreadtype, std::string_view readtype, std::int32_t mmnst,
             std::string_view dname, std::int32_t& numst, std::span<const std::int32_t> stsz,
             std::span<std::int32_t> elad, bool& eladfound, bool& avail, std::span<char> stelst, std::int32_t mmel,

@@ -22,12 +22,12 @@ namespace set_writers {
 
 // flform "h", "t" or "g". Tag "QGWSE ". A set whose elements are not known (stelst not "k") stops with
 // "E-Unexpected STELST " and the letter, another flform with "E-Unexpected FLFORM: " and the letter (internal
-// errors, nothing written); a context that takes internal errors gives the stop back, and qgwse returns.
+// errors, nothing written); the stop ends the run.
 void qgwse(char flform, std::int32_t actun, std::int32_t setno, std::string_view header, std::string_view lname,
            termination::status_ref errmes);
 
 // Tag "QGWSEG". A set whose elements are not known stops with "E-Unexpected STELST " and the letter (internal
-// error); a context that takes internal errors gives it back, and qgwseg returns with nothing written.
+// error); it ends the run.
 void qgwseg(std::int32_t actun, std::int32_t setno, termination::status_ref errmes);
 
 // The header of set i on a sets file: its element header unless another
@@ -37,8 +37,7 @@ void qgwseg(std::int32_t actun, std::int32_t setno, termination::status_ref errm
 std::string set_header(std::int32_t i, termination::status_ref errmes);
 
 // Tag "QGWASE". Neither fstpas nor postsimpass3 stops with "E-Expect FSTPAS or PostsimPass3 to be true here", a
-// flform other than "h" with "E-Unexpected FLFORM" (internal errors, no set written); a context that takes internal
-// errors gives the stop back, and qgwase returns.
+// flform other than "h" with "E-Unexpected FLFORM" (internal errors, no set written); the stop ends the run.
 void qgwase(char flform, std::int32_t actun, bool fstpas, bool postsimpass3, termination::status_ref errmes);
 
 // The arguments of qgwmap (the record of the value routines' hook table).
@@ -46,8 +45,8 @@ using mapping_args = values_hooks::mapping_args;
 
 // Tag "QGWMAP". Its stops, all internal errors and all before anything is written:
 // "E-Expect NIND=1 when writing set mapping", "E-Cannot write header longer than 4 here", "E-Element out of range",
-// "E-Not a subset" (the set asked for is not a subset of the domain), "E-Mapping value outside its codomain". A
-// context that takes internal errors gives each back, and qgwmap returns.
+// "E-Not a subset" (the set asked for is not a subset of the domain), "E-Mapping value outside its codomain". Each
+// ends the run.
 void qgwmap(const mapping_args& a, termination::status_ref errmes);
 
 }  // namespace set_writers

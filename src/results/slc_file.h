@@ -16,7 +16,7 @@ namespace slc_file {
 // The header of coefficient csno: four digits, or with letter a letter for
 // csno div 1000 ("U" .. "[" for 0 .. 6, "A" .. "Q" for 7 .. 23, "T" for 24)
 // and csno mod 1000 in three digits. A csno of 25000 or more with letter stops with "E-Not enough headers" (internal
-// error, tag "QGWACV"); a context that takes internal errors gives it back, and slc_value_header returns empty.
+// error, tag "QGWACV"); it ends the run.
 std::string slc_value_header(std::int32_t csno, bool letter, termination::status_ref errmes);
 
 // stssact "all", "notstss", "juststss" or "none"; acttp "slc" or "top" (the
@@ -30,7 +30,7 @@ std::string slc_value_header(std::int32_t csno, bool letter, termination::status
 // pass. Tag "QGWACV". Its stops: "E-Unexpected STSSACT:" and "E-Unexpected ACTTP: ", each followed by the word
 // (internal errors, nothing written), "E-Could not open temporary UDC file" (user error, its unit released),
 // "E-CSCALC,CSOW mismatch" (internal error, a calculated coefficient that is also read, with the values before it
-// written). A context that takes the class gives the stop back, and qgwacv returns at once.
+// written). The stop ends the run.
 void qgwacv(std::string_view stssact, std::string_view acttp, std::int32_t udcun, std::string_view udcfil,
             std::int32_t avcun, std::int32_t kmstsl, std::int32_t numucs, bool echo1, bool fstpas, std::int32_t numcp,
             bool wrcvl, bool slcasc, termination::status_ref errmes);

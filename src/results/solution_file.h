@@ -77,10 +77,9 @@ void qgssim(const qgssim_args& a, step_data::step_columns& step, const krcm::cmf
             termination::status_ref errmes);
 
 // Stops with "E-DBVCSN error" (internal error, tag "QGBVC1") when the set
-// numbers do not fit; a context that takes internal errors gives it back,
-// and qgbvc1 returns with the lists filled as far as they fit. Makes the
-// argument counts (bvcnin) and set numbers (bvcstn) of the condensed and
-// backsolved variables from the model's variables.
+// numbers do not fit; it ends the run. Makes the argument counts (bvcnin) and
+// set numbers (bvcstn) of the condensed and backsolved variables from the
+// model's variables.
 void qgbvc1(termination::status_ref errmes);
 
 }  // namespace solution_file

@@ -24,8 +24,8 @@ namespace text_arrays {
 // thiswrarg(i): a set number (the argument ranges over it), or 0 or minus an
 // element position in set thiswrseteltisin(i). Tag "QGWCTXA". A dimargarrays over 15 stops with
 // "E-DimArgArrays too large" (nothing written), a coefficient of more than 11 arguments with
-// "E-Not implemented NIND>1" (after the array's header line is written), internal errors; a context that takes
-// internal errors gives the stop back, and qgwctxa returns.
+// "E-Not implemented NIND>1" (after the array's header line is written), internal errors; the stop ends the
+// run.
 void qgwctxa(std::int32_t csno, std::int32_t dimargarrays, const std::array<std::int32_t, 15>& thiswrarg,
              const std::array<std::int32_t, 15>& thiswrseteltisin, std::int32_t outunit, std::int32_t numsstouse,
              termination::status_ref errmes);
@@ -35,7 +35,7 @@ void qgwctxa(std::int32_t csno, std::int32_t dimargarrays, const std::array<std:
 // to this file). Tag "QGWRIG". Its stops, all internal errors: "E-Unexpected DATTP", "E-MMNST2 problem" (setdn not of
 // mmnst letters), "E-SETNO problem", "E-The elements of one of the sets have not been specified" (all before
 // anything is written), "E-SETDN problem" (a mark other than "n" or "w", after the set blocks before it are written).
-// A context that takes internal errors gives each back, and qgwrig returns with no PARAMETER block written.
+// Each ends the run.
 void qgwrig(std::int32_t actun, char dattp, std::int32_t csdim, const std::array<std::int32_t, 7>& d,
             std::span<const float> arr, std::span<const std::int32_t> iarr, std::string_view csname,
             const std::array<std::int32_t, 7>& stn, bool report, bool wrsets, std::string& setdn, bool gmshsa,

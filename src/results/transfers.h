@@ -29,7 +29,7 @@ namespace transfers {
 // "E-FLTYP(FLN2) problem", "E-FLTYP(FLN1) problem" (a source not "old", a destination not a new Header Array file),
 // "E-TRHEAD is blank"; an updated file that cannot be opened for writing at its end with
 // "E-WRO header file not opened" (user error), and "E-ENDSEQ failed" (internal error) when it cannot be placed at its
-// end. A context that takes the class gives the stop back, and qgtrhd returns with no header copied.
+// end. The stop ends the run.
 void qgtrhd(std::string_view caller, std::int32_t igno, bool doud, termination::status_ref errmes);
 
 }  // namespace transfers

@@ -28,9 +28,8 @@ namespace updated_data_files {
 // it), "E-ENDSEQ failed", "E-New text file not opened" (internal errors), "E-WRO header file not opened" (user
 // error), and a failed line of the terminal's updated file as a write error with the caller's status text; a text
 // file read in an order it does not know, "E-Unexpected RDTXOR: " and the letter (internal error); an original file
-// that the element headers cannot be copied from, "E-Did not open original file" (user error). A context that takes
-// the class gives the stop back, and qgwfudf returns at once, the files of the earlier passes written, the current
-// one as far as it was.
+// that the element headers cannot be copied from, "E-Did not open original file" (user error). The stop ends the
+// run.
 void qgwfudf(std::string_view prognv, bool extuf, bool suvfi, bool suvfiaskedbyuser, std::string_view suifil,
              const step_data::step_columns& step, termination::status_ref errmes);
 

@@ -63,9 +63,8 @@ void qgdspss(display_args a, termination::status_ref errmes);
 // Tag "QGDSP" (not entered in the call stack). ndec is clipped to 0 .. 10. Before anything is shown it stops, as
 // internal errors, with "E-DSPWID or DSPLPG not as expected" (a width outside 70 .. 200 or fewer than 20 lines a
 // page), "E-Should not get here" (no kind of array in use), "E-Unexpected CALLER" (a caller other than "qg" without
-// dspanp); a failure of the printer stops, as a user error, with its result text, its first letter made "E". A
-// context that takes the class gives the stop back, and qgdsp returns (after the last with the page counts not
-// carried on).
+// dspanp); a failure of the printer stops, as a user error, with its result text, its first letter made "E". The
+// stop ends the run.
 void qgdsp(display_args& a, termination::status_ref errmes);
 
 // The arguments of qgtricss: the small vector in use and the big array (one
@@ -75,8 +74,7 @@ using tricss_args = textdata_hooks::tricss_args;
 // Tag "QGTRICSS". The subset maps and offsets are those of the model tables. Its stops, all internal errors and all
 // before anything is copied: "E-Logicals problem" (not exactly one kind of array),
 // "E-DSVECT/DSIVECT/DSCVECT problem" (the small vector shorter than its counts), "E-BS,DS,DB problem",
-// "E-BS,DS problem", "E-ACT problem", "E-Not implemented for BigNumDims>9". A context that takes internal errors
-// gives each back, and qgtricss returns.
+// "E-BS,DS problem", "E-ACT problem", "E-Not implemented for BigNumDims>9". Each ends the run.
 void qgtricss(const tricss_args& a, termination::status_ref errmes);
 
 }  // namespace value_display

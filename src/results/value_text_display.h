@@ -37,8 +37,7 @@ struct region {
 
 // Text data-file array on unit (0: the terminal), with the labelled heading
 // first when heading. Tag of the caller: "QGWCVVA". When the text writer reports failure the run stops with
-// "E-Stop because of RWRICTXSS error" (user error, the text put in errmes); a context that takes user errors gives it
-// back, and write_text_region returns with the array as far as the writer wrote it.
+// "E-Stop because of RWRICTXSS error" (user error, the text put in errmes); it ends the run.
 void write_text_region(const region& r, std::int32_t unit, std::string_view name, bool heading, std::string_view txoo,
                        char datsep, const krbas1_procedures::tphasetandeltinfo& labels, termination::status_ref errmes);
 

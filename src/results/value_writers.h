@@ -47,14 +47,13 @@ using qgwcvva_args = values_hooks::qgwcvva_args;
 // than 15 arguments, or a pointer rank over 9 for a header or copy), "E-Invalid input ArgSet/EltNo information",
 // "E-Invalid input ArgSetNo information", the stops of parse_subsets, "E-Storage smaller than the array",
 // "E-Not implemented for NIND>10 [text write]" and "E-Not implemented for PointerDim>9" (a pointer rank over 9 for a
-// text write or a display), and those of the writers it calls. A context that takes the class gives the stop back,
-// and qgwcvva returns with nothing written (after a stop of parse_subsets it goes on with errmes set).
+// text write or a display), and those of the writers it calls. The stop ends the run.
 void qgwcvva(const qgwcvva_args& a, termination::status_ref errmes);
 
 // Tag "QGWCUVV". A writeto other than "dsp", "han", "har", "ter" or "txt" stops with
 // "E-Invalid WriteTo value for QGWCUVV: " and the word, a csvctp other than "cs", "vc" or "uc" with
-// "E-Unexpected CSVCTP: " and the word (internal errors, nothing written); a context that takes internal errors gives
-// the stop back, and qgwcuvv returns. Otherwise it stops as qgwcvva does.
+// "E-Unexpected CSVCTP: " and the word (internal errors, nothing written); the stop ends the run. Otherwise it stops
+// as qgwcvva does.
 void qgwcuvv(std::string_view csvctp, std::int32_t csvcno, std::string_view writeto, std::int32_t wrun,
              std::string_view headin, std::string_view speclname, bool writetextarrayheading, bool writereal,
              termination::status_ref errmes);
@@ -66,8 +65,7 @@ void qgwcuvv(std::string_view csvctp, std::int32_t csvcno, std::string_view writ
 // step the start of that subset's element map less 1 (positive count) or the
 // declaration number (negative count). Tag "parse_subsets". A set ranged over that is not a subset of the full
 // argument set stops with "E-Not a subset", more steps than ssmpsk or ssdecn hold with "E-Too many subset steps"
-// (internal errors); a context that takes internal errors gives the stop back, and parse_subsets returns with nssmap
-// and ssmpsk filled as far as they were.
+// (internal errors); the stop ends the run.
 void parse_subsets(std::int32_t nind, args15& nssmap, std::span<std::int64_t> ssmpsk, std::span<std::int32_t> ssdecn,
                    bool ignorepostsimss, std::int32_t localnumsstouse, const args15& localargeltno,
                    const args15& localargsetno, const args15& fullargsetno, termination::status_ref errmes);

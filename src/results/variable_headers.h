@@ -43,8 +43,7 @@ void rdvars(std::int32_t unit, bool knowreadtype, std::string_view readtype, std
 
 // VCNA, VCAR and VCLB of numvc variables whose argument set numbers are the
 // first (total of vcnind) entries of vcstn (dvcstn allocated). Tag "WRVCAL". A vcstn shorter than that total stops
-// with "DVCSTN < NVCSTN" (user error, a text without the "E-" in front); a context that takes user errors gives it
-// back, and wrvcal returns with nothing written.
+// with "DVCSTN < NVCSTN" (user error, a text without the "E-" in front); it ends the run.
 void wrvcal(std::int32_t lunit, std::string_view writetype, char whichvar, std::int32_t numvc,
             std::span<const std::int32_t> vcnind, std::int32_t dvcstn, std::span<const std::int32_t> vcstn,
             std::span<const fixed_text::text<80>> vclb, termination::status_ref errmes);
@@ -54,8 +53,7 @@ void wrvcst(std::int32_t wrunit, std::string_view writetype, std::int32_t numbvc
             termination::status_ref errmes);
 
 // VCTP, the change types of numbvc variables. Tag "WRVCTP". A whichvar other than "c", "b" or "?" stops with
-// "E-Unexpected WhichVar:" and the letter (internal error); a context that takes internal errors gives it back, and
-// wrvctp returns with nothing written.
+// "E-Unexpected WhichVar:" and the letter (internal error); it ends the run.
 void wrvctp(std::int32_t wrunit, std::string_view writetype, char whichvar, std::int32_t numbvc,
             std::span<const char> bvctp, termination::status_ref errmes);
 
@@ -65,8 +63,7 @@ void wrvctp(std::int32_t wrunit, std::string_view writetype, char whichvar, std:
 // With ignorepostsimsets the set numbers are replaced by the ordinary
 // numbering of the sets (stpostsim of numst sets). Tag "QGWCVA". Before anything is written it stops, as internal
 // errors, with "E-Unexpected ACTION", "E-Count problem" (the argument set numbers beyond vcstn or dvcstn, or counts
-// that do not agree) and "E-Unexpected TempNUMVC" (no variable selected); a context that takes internal errors gives
-// the stop back, and qgwcva returns.
+// that do not agree) and "E-Unexpected TempNUMVC" (no variable selected); the stop ends the run.
 void qgwcva(char action, std::int32_t lunit, std::string_view writetype, std::int32_t numvc,
             std::span<const char> vcstat, std::span<const std::int32_t> vcnind, std::int32_t dvcstn,
             std::span<const std::int32_t> vcstn, std::span<const fixed_text::text<80>> vclb,

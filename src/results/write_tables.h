@@ -29,7 +29,7 @@ namespace write_tables {
 // written "E-Unexpected wrTableType: " and the letter, and "E-Element " followed by the element's name,
 // " not found in " and the set's (a fixed element not in a column's declared set); after the heading lines,
 // "E-Not implemented" (more than two arguments); at a row, "E-MaxLenLine is too small" (a line too long to write,
-// the rows before it written). A context that takes internal errors gives each back, and qgwrtbl returns.
+// the rows before it written). Each ends the run.
 void qgwrtbl(std::int32_t igno, std::int32_t thiswriteno, std::int32_t wrun, termination::status_ref errmes);
 
 }  // namespace write_tables

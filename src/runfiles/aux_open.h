@@ -42,33 +42,29 @@ aux_open_state& vars();
 // the opening for the run), and on the path that asks for the Statement file at the terminal
 // "E-MOVRIK Statement file not opened", "E-Auxiliary file name problem", "E-MOVRIK Table file not opened"; a failure to
 // close a file after its trial opening stops it as an internal error with the closing's own text. The stops of
-// split_axs_loops come on top. A context that takes the class gives each back, and qgoaxf returns with the units and
-// flags as far as it got.
+// split_axs_loops come on top. Each ends the run.
 void qgoaxf(std::string_view caller, krrun::field_ref axsfil, krrun::field_ref axtfil, std::int32_t& axsun,
             std::int32_t& axtun, bool& axsop, bool& axtop, bool iscmdf, const krcm::cmf_store& cm,
             termination::status_ref errmes);
 
 // Release and compiler recorded in the Table file against this program's. A mismatch stops the run with
 // "E-QORVA and libraries from different KORAMEL releases" or "E-QORVA and EXE built with different compilers" (user
-// errors, tag "QGCGRN"); a context that takes the class gives it back, and qgcgrn returns.
+// errors, tag "QGCGRN"); it ends the run.
 void qgcgrn(std::int32_t axtun, termination::status_ref errmes);
 // Creation texts of program, Statement and Table file; datext receives the Table file's. Stops, tag "QGCAXD" (user
 // errors, each after a message saying what differs): "E-AX date problem" (Statement and Table file of different times),
 // and for caller "qg" "E-PG date problem" (program and Auxiliary files),
-// "E-Old QG-program linked with current libraries", "E-Unexpected CH90CD" (the Table file damaged). A context that
-// takes the class gives each back, and qgcaxd returns, datext set.
+// "E-Old QG-program linked with current libraries", "E-Unexpected CH90CD" (the Table file damaged). Each ends the run.
 void qgcaxd(std::string_view caller, std::string_view datexs, krrun::field_ref datext, std::int32_t axtun,
             std::string_view datepg, termination::status_ref errmes);
 
 // Reports the model description and Stored-input files and builds the informative program line (70 characters). Stops,
 // tag "QGIPNV": "E-Unexpected CALLER: " followed by caller (internal error), "Did not find TSFN on file" (user error, a
-// damaged Table file; the text has no "E-" in front). A context that takes the class gives each back, and qgipnv
-// returns with informativeprognv unset and the Header Array echo left off.
+// damaged Table file; the text has no "E-" in front). Each ends the run.
 void qgipnv(std::string_view caller, std::string_view prognv, std::int32_t axtun, krrun::field_ref informativeprognv,
             termination::status_ref errmes);
 // The short form of the program's name-and-version line. A caller other than "qg" or "mv" stops the run with
-// "E-Unexpected CALLER: " followed by caller (internal error, tag "ABTPNV"); a context that takes the class gives it
-// back, and abtpnv returns with abbreviatedprognv unchanged.
+// "E-Unexpected CALLER: " followed by caller (internal error, tag "ABTPNV"); it ends the run.
 void abtpnv(std::string_view caller, std::string_view prognv, krrun::field_ref abbreviatedprognv,
             termination::status_ref errmes);
 // A month word as its three-letter form.

@@ -52,7 +52,7 @@ struct counts : model_actions {
 // axtun, when it is), or condensed-system and backsolved variables beyond the variables (in a model with equations)
 // stop the run with a user error naming the file and the count: "E-Damaged Auxiliary Statement file: " followed by
 // "<count>=<value>", or "E-Damaged Auxiliary Statement file: not numcvc<=numbvc<=numvc". All are user errors, tag
-// "QGRAXS"; a context that takes the class gives each back, and qgraxs returns with the counts read so far.
+// "QGRAXS"; each ends the run.
 void qgraxs(std::int32_t axsun, std::int32_t rqvno, counts& c, bool& pgdocp, termination::status_ref errmes);
 
 }  // namespace axs_header

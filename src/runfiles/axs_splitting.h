@@ -42,8 +42,7 @@ axs_splitting_state& vars();
 // end of the run. Stops, tag "split_axs_loops": "E-Unable to open essential file " followed by the file's name (user
 // error: the Statement file, or a loop file reopened for reading),
 // "E-Unable to create a loop file of the Auxiliary Statement file" (user error), "Bad Read in axs file" (read error,
-// the file damaged, above), and a failed write of a loop file (write error). A context that takes the class gives each
-// back, and split_axs_loops returns with the loop files made so far.
+// the file damaged, above), and a failed write of a loop file (write error). Each ends the run.
 void split_axs_loops(std::int32_t axsun, std::string_view axsfile, termination::status_ref errmes);
 
 // Gives each of the first numloop loop records its statement-file unit.

@@ -39,15 +39,13 @@ setexp_state& vars();
 // ("<header>: <count>=<value>"), one that no model can have with "E-Damaged Auxiliary Table file at " followed by the
 // header (user errors, tag "QGRXTC", after a message naming the file); a type letter other than "y" or "n" at "CSOW"
 // with "E-Unexpected CSOW" (internal error, tag "QGRXT1"). One at "WRVR" does not stop the run: errmes is set to
-// "E-Unexpected WRTP value: " followed by the letter and the reading goes on. A context that takes the class gives each
-// stop back, and qgrxt1 returns with the tables read so far.
+// "E-Unexpected WRTP value: " followed by the letter and the reading goes on. The stops end the run.
 void qgrxt1(std::int32_t axtun, std::string_view caller, const axs_header::counts& counts, std::string& datext,
             std::int32_t& numucs, termination::status_ref errmes);
 
 // Reads the variable, equation and complementarity tables. Stops as qgrxt1 does for headers that disagree with the
 // counts or are damaged (tag "QGRXTC"), and with "E-KCVC/NUMCVC problem" (user error, tag "QGRXT2") when "VCST" marks
-// another number of variables of the condensed system than the counts give. A context that takes the class gives each
-// back, and qgrxt2 returns with the tables read so far.
+// another number of variables of the condensed system than the counts give. Each ends the run.
 void qgrxt2(std::int32_t axtun, std::string_view caller, const axs_header::counts& counts,
             termination::status_ref errmes);
 
@@ -57,8 +55,8 @@ void qgrxt2(std::int32_t axtun, std::string_view caller, const axs_header::count
 // of entries (a count of 0 allows the one entry of a table's room). A count
 // that fails is a damaged Table file: a user error naming the file, the
 // header and the count ("E-Damaged Auxiliary Table file at " followed by what, or, for the entries of sized_hdr,
-// "E-Auxiliary files disagree at " followed by sized_hdr and the count; tag "QGRXTC"). False after the
-// stop, which a context that takes the class gives back.
+// "E-Auxiliary files disagree at " followed by sized_hdr and the count; tag "QGRXTC"). The stop ends
+// the run.
 bool count_fits(std::int32_t axtun, std::string_view what, std::int64_t value, std::string_view sized_hdr,
                 termination::status_ref errmes);
 
@@ -66,8 +64,8 @@ bool count_fits(std::int32_t axtun, std::string_view what, std::int64_t value, s
 // hdr holds, lie in lo..hi (one more value, extra, is also taken when it is
 // not 0: the code of "none"). what names the rows ("a set number"). An entry
 // outside is a damaged Table file: a user error naming the file, the header,
-// the entry and its value ("E-Damaged Auxiliary Table file at " followed by the header, tag "QGRXTC"). False after
-// the stop, which a context that takes the class gives back.
+// the entry and its value ("E-Damaged Auxiliary Table file at " followed by the header, tag "QGRXTC"). The stop
+// ends the run.
 bool indices_in(std::int32_t axtun, std::string_view hdr, const std::vector<std::int32_t>& v, std::int32_t n,
                 std::int32_t lo, std::int32_t hi, std::string_view what, termination::status_ref errmes,
                 std::int32_t extra = 0);

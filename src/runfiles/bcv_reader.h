@@ -19,8 +19,8 @@ inline constexpr std::int32_t bcv_version = 6;
 // receives "SZUB"; neltf the number of element names the file must supply
 // (the sizes of the sets whose letter is "k"). echo1 decides the Header
 // Array echo left behind. Stops, tag "QGRTB1": "E-Not current BCV file" (user error: a file of another version);
-// "E-NMSTF/NUMSSF problem", "E-Set size should not be negative", "E-N1/NUMSTF problem" (internal errors). A context
-// that takes the class gives each back, and qgrtb1 returns with the tables read so far and the echo left off.
+// "E-NMSTF/NUMSSF problem", "E-Set size should not be negative", "E-N1/NUMSTF problem" (internal errors). Each ends
+// the run.
 void qgrtb1(std::int32_t bcvun, std::int32_t numstf, std::span<std::int32_t> tempszub, bool echo1,
             std::int32_t& neltf, termination::status_ref errmes);
 
@@ -28,8 +28,7 @@ void qgrtb1(std::int32_t bcvun, std::int32_t numstf, std::span<std::int32_t> tem
 // becomes the file's number of sets, elad receives the address of each set's
 // first element and stel the names (mmel of them at most). A file without
 // the element names stops with "E-RDSTE2:Elements not on BCV file", and a failure of the reading with its own text
-// (user errors, tag "QGRTB2"); a context that takes the class gives it back, and qgrtb2 returns with the echo left
-// off. szub is not used.
+// (user errors, tag "QGRTB2"); it ends the run. szub is not used.
 void qgrtb2(std::int32_t bcvun, std::int32_t mmnst, std::int32_t& numst, std::span<const std::int32_t> ssz,
             std::span<const std::int32_t> szub, std::span<std::int32_t> elad, std::span<char> stelst,
             std::int32_t mmel, std::span<fixed_text::text<12>> stel, bool echo1, termination::status_ref errmes);

@@ -31,8 +31,7 @@ struct phase_state {
 // accuracy). Stops, tag "QGCDF" (internal errors): in the first post-sim pass "E-Expect RDFSNO=3 during PostsimPass1"
 // and "E-Unexpected AFS(,3) value", for the file open for reading; "E-Unexpected PHASE" for another phase letter (after
 // both files are closed); and "MMNFL < NUMFL+1" (user error, no "E-" in front) when the extra row a renewal needs has
-// no room. A context that takes the class gives each back, and qgcdf returns, no file renewed or trimmed (the first
-// two: the reading file closed, the writing file still open).
+// no room. Each ends the run.
 void qgcdf(char phase, const phase_state& ps, termination::status_ref errmes);
 
 // At the end of the run; errmes holds the run's status and is left as it came.

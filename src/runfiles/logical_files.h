@@ -44,23 +44,21 @@ char& afs(std::int32_t row, std::int32_t slot);
 
 // Checks a logical file number (1..mmnfl), a slot (1..9) and that the name
 // is not blank; stops the run (internal error, tag "QGCFN") otherwise, with
-// "E-ARG1 problem", "E-ARG2 problem" or "E-AFN problem". A context that
-// takes internal errors gives the stop back, and qgcfn returns.
+// "E-ARG1 problem", "E-ARG2 problem" or "E-AFN problem". The stop ends the run.
 void qgcfn(std::int32_t arg1, std::int32_t arg2, termination::status_ref errmes);
 
 // Closes the logical file open on unit (lfnop, 0 none) keeping it and opens newfil for reading (type "r") or for
 // writing after its last record ("w"); newfm "h" Header Array, "t" text (recl must then be 0). Records the state
 // letters in afs column fsno. Stops, tag "QGCOFL": "E-Unexpected type: <type>", "E-Unexpected form: <form>",
-// "E-Expect RECL=0", "E-ACREC differs from RECL" (internal errors); "E-New file not opened" (user error). A context
-// that takes the class gives each back, and qgcofl returns with lfnop as it then stands. A file for writing whose end
-// cannot be reached does not stop the run: errmes is set to "E-Could not go to end of file" and qgcofl returns with the
-// file open and recorded.
+// "E-Expect RECL=0", "E-ACREC differs from RECL" (internal errors); "E-New file not opened" (user error). Each ends the
+// run. A file for writing whose end cannot be reached does not stop the run: errmes is set to
+// "E-Could not go to end of file" and qgcofl returns with the file open and recorded.
 void qgcofl(std::string_view newfil, std::int32_t unit, std::int32_t& lfnop, char lffop, char type, char newfm,
             std::int32_t newfno, std::int32_t fsno, std::int32_t recl, termination::status_ref errmes);
 
 // Record lengths of logical files from the READs of the spreadsheet layouts.
 // A READ of a logical file out of range stops the run with "E-FLNO out of range" (internal error, tag "QGRLUT"),
-// which a context that takes internal errors gives back.
+// which ends the run.
 void qgrlut(termination::status_ref errmes);
 
 // What the opening of the data files takes (and suifil, which it names).
@@ -108,29 +106,27 @@ struct qgoadf_args {
 //                    "E 1 430" (no row for the extra logical file), "E-Intermediate file name specified twice",
 //                    "E-Must start from original data", "E-Intermediate file name problem", "E-File not opened"
 //   internal errors  "E-Unexpected FLTYP", "E-LCHINT too large"
-// and those of qgcfn, qgcofl and, in a run that reuses Equations or SLC files, run_file_seal::check_data. A context
-// that takes the class gives each back, and qgoadf returns with the text in errmes and the files named and opened so
-// far.
+// and those of qgcfn, qgcofl and, in a run that reuses Equations or SLC files, run_file_seal::check_data. Each ends
+// the run.
 void qgoadf(qgoadf_args& a, const krcm::cmf_store& cm, termination::status_ref errmes);
 
 // The BCV file on bcvun holds at least as many sets and subsets as the
 // model; numstf, numssf and nssmpf receive the items of "SSZ ", "SSIO" and
 // "SSMP". Fewer stop the run with "E-Incompatible BCV file" (user error, tag
-// "QGNTB1"), which a context that takes user errors gives back.
+// "QGNTB1"), which ends the run.
 void qgntb1(std::int32_t bcvun, std::int32_t numst, std::int32_t numss, std::int32_t& numstf, std::int32_t& numssf,
             std::int32_t& nssmpf, termination::status_ref errmes);
 
 // The Display file (when open) has a name of its own among the data files.
 // Stops, tag "QGNTDS": "E-Display file is same as for another file" (user
 // error); "E-FLEN/LDSPF problem", "E-Unexpected FSNO", "E-Unexpected LFNO"
-// (internal errors). A context that takes the class gives each back.
+// (internal errors). Each ends the run.
 void qgntds(bool dspop, std::string_view dspfil, termination::status_ref errmes);
 
 // Before the files of name slot wrfsno are written: the extra row when it
 // is needed, and every slot to be written named. Without room for the extra
 // row the run stops with "MMNFL is less than NUMFL+1" (internal error, tag
-// "QGOCUF"; the text has no "E-" in front), which a context that takes
-// internal errors gives back, qgocuf then returning.
+// "QGOCUF"; the text has no "E-" in front), which ends the run.
 void qgocuf(std::int32_t wrfsno, bool extuf, bool extif, bool ucshm, bool suvfi, termination::status_ref errmes);
 
 }  // namespace logical_files

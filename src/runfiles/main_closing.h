@@ -34,8 +34,7 @@ struct qgcmf_args {
 // errmes: the run's status, in and out. A file flag that contradicts the run (checked only when the run is not ending
 // on a fatal error) stops it, tag "QGCMF", with "E-EQS should be kept",
 // "E-BCVOP should not be true if USOEBC is false", "E-SLN should be kept", "E-SLX should be kept" or
-// "E-SAVELU should be false" (internal errors); a context that takes the class gives it back, and qgcmf returns with
-// the files after that one not closed.
+// "E-SAVELU should be false" (internal errors); it ends the run.
 void qgcmf(const qgcmf_args& a, termination::status_ref errmes);
 
 }  // namespace main_closing

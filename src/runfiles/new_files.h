@@ -103,8 +103,7 @@ struct qgondf_args {
 // "E-WRSVI,USOEBC incompatible"; as internal errors: "E-Time/date stamp not found on AXT/MVT file",
 // "E-EWK length error", "E-Could not open existing SlaveSLCFile", "E-Unexpected ThisSlaveKMSTSL value",
 // "E-EWK file not opened", "E-E2K file not opened". The stops of sim_settings::read_settings and of
-// run_file_seal::check_opened come on top. A context that takes the class gives each back, and qgondf returns with the
-// files opened so far open.
+// run_file_seal::check_opened come on top. Each ends the run.
 void qgondf(qgondf_args& a, const krcm::cmf_store& cm, termination::status_ref errmes);
 
 // A work file of the run that debug option 124 keeps at its end has been

@@ -72,8 +72,8 @@ struct reused_files {
 // digest checked (a mismatch stops the run, in the caller's reading_run_file guard), what it holds put in the reused
 // file's record. Stops (class user_err_id, tag "QGONDF") with "E-Equations file changed since it was saved" or
 // "E-SLC file changed since it was saved" (a changed byte, a checksum that does not count every byte before its
-// header), or "E-Equations file not complete" or "E-SLC file not complete" (XXSF without the closing headers). Returns
-// false when the run stops, also when a context that takes the class gives the stop back.
+// header), or "E-Equations file not complete" or "E-SLC file not complete" (XXSF without the closing headers). Each
+// ends the run.
 bool check_opened(std::string_view which, std::int32_t unit, reused_file& record, termination::status_ref errmes);
 
 // The reusing run: the data files its Command file names, by logical name (an empty name: none given; every logical
@@ -81,8 +81,7 @@ bool check_opened(std::string_view which, std::int32_t unit, reused_file& record
 // file that cannot be read is passed over with a warning. Stops (class user_err_id, tag "QGOADF") with
 // "E-Equations file of another model", "E-SLC file of another model", "E-One data file not named",
 // "E-Data files not those the Equations file was saved from", "E-Equations and SLC files not of this run's data",
-// "E-Equations file not of this run's data" or "E-SLC file not of this run's data". Returns false when the run
-// stops, also when a context that takes the class gives the stop back.
+// "E-Equations file not of this run's data" or "E-SLC file not of this run's data". Each ends the run.
 struct named_data_file {
   std::string lname;
   std::string name;

@@ -68,9 +68,9 @@ struct settings {
 // "E-Must use Command file", "E-BCV files no longer produced"; of automatic accuracy "E-Unexpected Accuracy figures",
 // "E-Unexpected Accuracy percent", "E-Unexpected accuracy criterion", "E-Unexpected Min subinterval length",
 // "E-Unexpected min subint fails value"; of the range tests "E-Unexpected range test upd values",
-// "E-Unexpected range test initial values"; and those of method_steps_subintervals. A context that takes user errors
-// gives each back; after "E-Must use Command file" read_settings returns at once, after the others it goes on with the
-// settings after the one that failed (each leaves its defaults), and returns with the text in errmes.
+// "E-Unexpected range test initial values"; and those of method_steps_subintervals. Each ends the run, but for the
+// one of method_steps_subintervals that recovery mode gives back: read_settings then goes on with the settings after
+// it and returns with the text in errmes.
 void read_settings(bool pgdoeq, bool pgdsim, bool iscmdf, const command_line& cl, settings& s,
                    const krcm::cmf_store& cm, termination::status_ref errmes);
 
@@ -86,8 +86,10 @@ void read_settings(bool pgdoeq, bool pgdsim, bool iscmdf, const command_line& cl
 // "E-Unexpected value after \"msc=\" on command line:<value>", "E-No values after -msc= on command line",
 // "E-Unexpected number of steps specified", "E-Two 'STEPS =' statements", "E-Newton's method and nmstsl > 1",
 // "E-Equal step numbers", "E-Step numbers not in increasing order", "E-Step numbers inconsistent", "E-Too many steps";
-// of the subintervals "E-Subinterval number problem", "E-Subinterval/steps problem". A context that takes the class
-// gives each back, and the routine returns with the text in errmes, the settings as far as they were settled.
+// of the subintervals "E-Subinterval number problem", "E-Subinterval/steps problem". Each ends the run, but for the
+// one of the class of unacceptable input, which recovery mode gives back (the program's default in a run that takes
+// its answers from the terminal): the routine then returns with the text in errmes, the settings as far as they were
+// settled.
 void method_steps_subintervals(bool iscmdf, const command_line& cl, settings& s, const krcm::cmf_store& cm,
                                termination::status_ref errmes);
 

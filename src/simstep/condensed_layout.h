@@ -21,8 +21,7 @@ namespace condensed_layout {
 // obsz(i), i = 1 .. numob: the product of the sizes stsz of the obnind(i)
 // argument sets listed next in obstn, or 0 when obinch(i) is "n". Another
 // letter stops the run with "E-Unexpected OBINCH" (internal error, tag
-// "QGOBSZ"); a context that takes internal errors gives it back, and qgobsz
-// returns with the sizes from i on not set.
+// "QGOBSZ"); it ends the run.
 void qgobsz(std::int32_t numob, std::span<const std::int32_t> obnind, std::span<const std::int32_t> obstn,
             std::span<const char> obinch, std::span<const std::int32_t> stsz, std::span<std::int32_t> obsz,
             termination::status_ref errmes);
@@ -30,9 +29,7 @@ void qgobsz(std::int32_t numob, std::span<const std::int32_t> obnind, std::span<
 // The offsets and totals of the condensed blocks. No condensed variable or no
 // condensed equation block stops the run with
 // "E-No vectors in condensed system" or "E-No equations in condensed system"
-// (internal errors, tag "QGRCBF"); a context that takes internal errors gives
-// it back, and qgrcbf returns (the columns laid out before the rows, totals as
-// far as laid out).
+// (internal errors, tag "QGRCBF"); it ends the run.
 void qgrcbf(std::int32_t numvc, std::span<const std::int32_t> ncp, std::span<const char> vcstat,
             std::int32_t numeq, std::span<const std::int32_t> neq, std::span<const char> eqstat,
             std::span<std::int32_t> colbf, std::span<std::int32_t> rowbf, std::int32_t& totcol,
@@ -50,8 +47,7 @@ void qgpreq(const step_data::step_columns& step, termination::status_ref errmes)
 // parameter's current and needed values) for each that is too small, and, when
 // a context gives those back, with
 // "E-At least one of MMNROW,MMNCOL is too small" (user error, tag "QGPREQ"),
-// which a context that takes user errors gives back in turn, qgpreq then
-// returning with the tables laid out.
+// which ends the run.
 struct layout_tables {
   std::int32_t numvc = 0;
   std::span<const std::int32_t> vcnind, vcstn;

@@ -30,9 +30,7 @@ struct qgeqb_args {
 // and backsolved counts differ from the model's),
 // "E-NZSHM,SVEF,PGDSIM problem", "E-Unexpected VCLEV value" (writing the levels
 // information) and, with the debug option that checks the right-hand side's
-// entries, "EQCol out of range" (no "E-" in front). A context that takes
-// internal errors gives each back, and qgeqb returns with the status set,
-// before the solve.
+// entries, "EQCol out of range" (no "E-" in front). Each ends the run.
 void qgeqb(qgeqb_args& a, termination::status_ref errmes);
 
 }  // namespace equations_organiser

@@ -39,10 +39,9 @@ struct file_info {
 // "QGOREQ": "E-Equations file written twice" (svef on a second call),
 // "E-Equations arrays too short", "E-LHS entry outside the matrix" (internal
 // errors); "E-One row is zero" (user error, after the file is written and
-// kept, when a row has no nonzero entry). A context that takes the class gives
-// each back (the step's context takes the one that names the LHS), and qgoreq
-// returns with the status set: nothing sorted for the first three, the file
-// written and kpeqs set for the last.
+// kept, when a row has no nonzero entry). The singular-step context gives back
+// the one that names the LHS, and qgoreq then returns with the status set,
+// nothing sorted; the others end the run.
 void qgoreq(const file_info& f, std::int32_t totrow, std::int32_t totcol, std::int32_t eqnz,
             std::span<float> eqcoef, std::span<std::int32_t> eqrow, std::span<std::int32_t> eqcol, bool svef,
             std::span<std::int32_t> rowptr, std::span<std::int32_t> colptr, bool& kpeqs,

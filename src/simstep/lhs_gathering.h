@@ -36,8 +36,7 @@ void qganz2w(const submatrix_row& r, termination::status_ref errmes);
 // per-thread stores, above 4: an internal error). A per-thread store that
 // cannot take the row is first grown to twice the count it then needs. A thread
 // above 4 stops the run with "E-Expect ThreadNum at most four for the present"
-// (internal error, tag "QGANZ2W"); a context that takes internal errors gives
-// it back, and qganz2w_thread returns having stored nothing.
+// (internal error, tag "QGANZ2W"); it ends the run.
 void qganz2w_thread(std::int32_t threadnum, const submatrix_row& r, termination::status_ref errmes);
 
 // "    (Number of nonzeros is <smnz>.)"

@@ -22,9 +22,9 @@ struct step_at {
 // with a row or column outside 1..totrow stop the run (internal error)
 // before any value is changed. Stops, all internal errors under tag "QGSIM2":
 // "E-Scaling arrays too short", "E-LHS entry outside the system" and, when the
-// scaling routine fails, "E-Error scaling LHS". A context that takes internal
-// errors gives each back (the step's context takes the two that name the LHS),
-// and qgsim2 returns with no entry scaled.
+// scaling routine fails, "E-Error scaling LHS". The singular-step context gives
+// back the two that name the LHS, and qgsim2 then returns with no entry scaled;
+// the others end the run.
 void qgsim2(std::int32_t totrow, std::int32_t lhsnz, const step_at& at, std::span<float> rscal,
             std::span<float> cscal, std::span<float> eqcoef, std::span<const std::int32_t> eqrow,
             std::span<const std::int32_t> eqcol, std::span<float> simrw, termination::status_ref errmes);

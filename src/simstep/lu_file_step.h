@@ -28,8 +28,7 @@ struct lu_flags {
 // "QGSIM": "E-LU from MA48 but asked to use MA28",
 // "E-LU from MA28 but asked to use MA48" (user errors, with what to change in
 // the Command file); "E-LU file problem" (internal error: the file holds
-// neither). A context that takes the class gives each back, and check_old_lu
-// returns with scaleq unchanged.
+// neither). Each ends the run.
 void check_old_lu(std::int32_t envun, bool use48, bool& scaleq, termination::status_ref errmes);
 
 // The step's LU store as the old file is read into it.
@@ -64,10 +63,9 @@ enum class read_outcome { read, grow_and_redo };
 // internal errors under tag "QGSIM": "E-USELU should not be true" (not the
 // first step of the first subinterval), "E-Expect USOEBC true for LNRNLU",
 // "E-LHSRST,LHSCST,MMNZ/1 problem" (before the file is read),
-// "E-Expect LUSE48=USE48", "E-Expect LSCLEQ=SCALEQ" (after). A context that
-// takes internal errors gives each back (the step's context takes the one that
-// names the LHS), and read_old_lu returns read with the status set and uselu
-// not set.
+// "E-Expect LUSE48=USE48", "E-Expect LSCLEQ=SCALEQ" (after). The singular-step
+// context gives back the one that names the LHS, and read_old_lu then returns
+// read with the status set and uselu not set; the others end the run.
 read_outcome read_old_lu(std::int32_t envun, std::int32_t pwkun, std::int32_t n, const step_at& at, lu_store& s,
                          lu_flags& f, termination::status_ref errmes);
 

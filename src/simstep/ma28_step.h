@@ -60,9 +60,8 @@ enum class next_step {
 
 // New MMNZ and MMNZ1 after MA28A's IFLAG -7 .. -3 (minirn and minicn already
 // counting the kept copy). Sizes that would not grow stop the run
-// ("E-NWMNZ,NWMNZ1 problem MA28", internal error, tag "QGSIM"); a context that
-// takes internal errors gives it back, and new_sizes returns with the sizes
-// set.
+// ("E-NWMNZ,NWMNZ1 problem MA28", internal error, tag "QGSIM"); it ends the
+// run.
 void new_sizes(std::int32_t iflag, std::int32_t n, std::int32_t mmnz, std::int32_t mmnz1, std::int32_t minirn,
                std::int32_t minicn, std::int32_t& nwmnz, std::int32_t& nwmnz1, termination::status_ref errmes);
 
@@ -73,8 +72,7 @@ void new_sizes(std::int32_t iflag, std::int32_t n, std::int32_t mmnz, std::int32
 // (the kept copy's areas of unequal length), and new_sizes's (internal
 // errors); "E-Need to redo testing since MMNZ not large enough" (user error,
 // when testing LU alternatives the store is too small); and the failure
-// report's of MA28A (lu/failure_reports.h). A context that takes the class
-// gives each back, and decompose returns failed with the status set.
+// report's of MA28A (lu/failure_reports.h). Each ends the run.
 next_step decompose(std::string_view caller, std::int32_t n, float u, std::int32_t pwkun,
                     const pivot_work_file::pivot_marks& marks, ma28_store& s, ma28_result& r, lu_alternatives& alt,
                     termination::status_ref errmes);

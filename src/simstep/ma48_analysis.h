@@ -55,9 +55,8 @@ struct qgsim5_args {
 // no modification) the stored pivot block named by marks->pivath is read
 // back (qgsim5a) for MA48B. When MA48A reports too little storage but the
 // size it asks for is no larger than the store, the run stops with
-// "E-NWMNZ,NWMNZ1 problem" (internal error, tag "QGSIM5"); a context that takes
-// internal errors gives it back, and qgsim5 returns with nwnz's sizes set and
-// realnz not set. Other failures of the analysis are the failure report's
+// "E-NWMNZ,NWMNZ1 problem" (internal error, tag "QGSIM5"); it ends the run.
+// Other failures of the analysis are the failure report's
 // (lu/failure_reports.h).
 void qgsim5(qgsim5_args& a, termination::status_ref errmes);
 

@@ -58,17 +58,18 @@ struct qgsim3_args {
 //     "E-Unexpected QGSIM3PR gotoString: " and
 //     "E-Unexpected QGSIM3CL gotoString: " followed by the outcome code;
 //     "E-Unexpected PosString: " followed by the position word (placing a
-//     new entry), which, when a context gives it back, is stopped for again
-//     with the same text as a user error;
+//     new entry), which ends the run like the others (no context open in the
+//     step takes it; were it given back, it would be stopped for again with
+//     the same text as a user error);
 //   tag "QGSIM3CL" (the conclusion): "E-Expect IsLastLHSEntry to be true",
 //     "E-Should not get here";
 //   and those of qgsim3m and qgsim3sm (pivot_reuse_state.h) and of the pivot
 //   work file's reads.
 // With debug switch 54, a debug file of the left-hand side that cannot be
-// opened sets the status "E-OLH not open" without a stop. A context that takes
-// the class gives each stop back (the step's context takes the one that names
-// the LHS), and qgsim3 returns with the status set, before the closing: nd48a
-// true, no pattern written, the store not grown.
+// opened sets the status "E-OLH not open" without a stop. The singular-step
+// context gives back the one that names the LHS, and qgsim3 then returns with
+// the status set, before the closing: nd48a true, no pattern written, the
+// store not grown; the others end the run.
 void qgsim3(qgsim3_args& a, termination::status_ref errmes);
 
 }  // namespace pivot_reuse

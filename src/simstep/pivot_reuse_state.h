@@ -165,17 +165,15 @@ position qgsim3pm2(reuse_call& c, std::int32_t permutedrow, std::int32_t permute
 // "E-EQCOL permutation problem 1" and "E-EQCOL is not a permutation" (tag
 // "QGSIM3M"); "E-Expect entry above diag blocks" and
 // "E-new entry on diagonal in permuted matrix [1]" (tag "QGSIM3MI", inserting
-// entry by entry under debug switches); and the pivot work file's reads. A
-// context that takes the class gives each back, and qgsim3m returns with the
-// status set and the store part rewritten. A triangular diagonal block that a
-// new entry makes untriangular, without debug switch 169, sets the status
+// entry by entry under debug switches); and the pivot work file's reads. Each
+// ends the run. A triangular diagonal block that a new entry makes
+// untriangular, without debug switch 169, sets the status
 // "E-Should not get here unless DEBG 169 is set" without a stop: qgsim3m goes
 // on, and its caller returns with that status.
 void qgsim3m(reuse_call& c, termination::status_ref errmes);
 // Stops with "E-NewEntryVCNO problem" (a new pair's variable not found among
 // the model's) or "E-Did not find submatrix" (internal errors, tag "QGSIM3SM");
-// a context that takes internal errors gives each back, and qgsim3sm returns
-// with lhsnz unchanged and nothing sorted.
+// each ends the run.
 void qgsim3sm(reuse_call& c, std::int32_t& lhsnz, termination::status_ref errmes);
 
 }  // namespace pivot_reuse

@@ -70,7 +70,7 @@ struct step_place {
 // Writes a four-character head record.
 void write_head(std::int32_t unit, std::string_view head, termination::status_ref errmes);
 // Reads one record and returns its first four characters (a failed read
-// stops as a read error or end of file; given back, four blanks).
+// stops as a read error or end of file, which ends the run).
 std::string read_head(std::int32_t unit, termination::status_ref errmes);
 // Rewinds and leaves the unit right after the first record beginning with head.
 void position_at(std::int32_t unit, std::string_view head, termination::status_ref errmes);
@@ -122,12 +122,10 @@ struct ma48_block {
 };
 // After the analysis, a keep array shorter than 6n + 2 stops with
 // "E-N1 problem" and more kept rows than entries with "E-ROWKP problem"
-// (internal errors), before anything is written: given back by a context that
-// takes the class, write_ma48_block returns having written nothing. A block
+// (internal errors), before anything is written, which ends the run. A block
 // count of the keep array beyond n (or the array too short for it) stops with
 // "E-NunDiagBlocks problem" after the analysis, "E-NumDiagBlocks problem"
-// otherwise, or "E-N1 problem" (internal errors); given back, the block is
-// written on as if it had no diagonal blocks.
+// otherwise, or "E-N1 problem" (internal errors), which end the run too.
 void write_ma48_block(std::int32_t unit, const step_place& at, const ma48_block& b, pivot_marks& marks,
                       termination::status_ref errmes);
 
@@ -170,9 +168,8 @@ void write_skeleton(std::int32_t unit, termination::status_ref errmes);
 // "E-N1 problem" (keep array too short for n), "E-NumDiagBlocks problem" (its
 // block count beyond n); user errors, with no "E-" in front: "lhsnz /= n1"
 // (column count not lhsnz), "nkeep1 /= n1" (keep array not of its length),
-// "ikeep1(6*totrow+2)-1 /= n2" (row count not the analysis's). A context that
-// takes the class gives each back, and read_ma48_block returns with what it had
-// read and counted so far.
+// "ikeep1(6*totrow+2)-1 /= n2" (row count not the analysis's). Each ends the
+// run.
 struct ma48_read {
   std::int32_t numdiagblocks = 0, nkeep1 = 0, sizeeqrowread = -1;
 };
@@ -189,9 +186,8 @@ ma48_read read_ma48_block(std::int32_t unit, std::int32_t n, std::int32_t lhsnz,
 // Operation 6: reads the MA28 block under marks.pivath: idisp, the columns into
 // eqcol and the keep array (5n values) into ikeep1. Stops with
 // "E-THEAD should be MA28" (the block's head) or "5*totrow is not equal N1"
-// (keep array not 5n long; no "E-" in front), internal errors; a context that
-// takes them gives each back, and read_ma28_block returns with what it had
-// read.
+// (keep array not 5n long; no "E-" in front), internal errors; each ends the
+// run.
 void read_ma28_block(std::int32_t unit, std::int32_t n, const pivot_marks& marks, std::int32_t idisp[2],
                      std::span<std::int32_t> eqcol, std::span<std::int32_t> ikeep1, termination::status_ref errmes);
 
@@ -200,18 +196,14 @@ void read_ma28_block(std::int32_t unit, std::int32_t n, const pivot_marks& marks
 // the head under marks.pivath gives idisp(1) and the factor count idisp(2),
 // and MA28A must run when the stored factors would reach the kept
 // left-hand side at lhscst. A head other than "MA28" stops in the comparison
-// of the two texts (internal error, tag "TSTEQC") and, when a context gives
-// that back, again as a user error with the status it left; given back again,
-// read_ma28_head returns true with idisp unchanged.
+// of the two texts (internal error, tag "TSTEQC"), which ends the run.
 bool read_ma28_head(std::int32_t unit, const step_place& at, bool canupv, std::int32_t lhscst,
                     const pivot_marks& marks, std::int32_t idisp[2], termination::status_ref errmes);
 
 // Operation 8: reads the pattern group under marks.lhsath: rows into eqrow
 // (marks.lhsnzpivot of them), colptr(1..n), and colptr(n+1) = lhsnzpivot + 1.
 // Counts other than those stop with "lhsnzPivot /= n1" (rows) or "totrow /= n1"
-// (column starts), user errors with no "E-" in front; a context that takes user
-// errors gives each back, and read_lhs_pattern returns with colptr(n+1) not
-// set.
+// (column starts), user errors with no "E-" in front; each ends the run.
 void read_lhs_pattern(std::int32_t unit, std::int32_t n, const pivot_marks& marks, std::span<std::int32_t> eqrow,
                       std::span<std::int32_t> colptr, termination::status_ref errmes);
 
@@ -237,9 +229,10 @@ struct lu_arrays {
 // does not fit the store), and, with no "E-" in front,
 // "nkeep1 is not equal n1", "n2 is not equal n3", "idisp(2) is not equal n3",
 // "totrow is not equal n3" (a scaling vector not n long) and
-// "lhsnz is not equal n3" (the counts of the file's arrays disagree). A context
-// that takes internal errors gives each back (the step's context takes the one
-// that names the LHS), and read_stored_lu returns with the counts read so far.
+// "lhsnz is not equal n3" (the counts of the file's arrays disagree). The
+// singular-step context gives back the one that names the LHS, and
+// read_stored_lu then returns with the counts read so far; the others end the
+// run.
 stored_lu read_stored_lu(std::int32_t unit, std::int32_t n, bool use48, bool scaleq, bool itref, bool wrnens,
                          const lu_arrays& lu, termination::status_ref errmes);
 

@@ -36,9 +36,8 @@ struct lhs_store {
 // Rows to alter (rowno(1..nprob)) and the column paired with each row
 // (colno(row)), read from the analysis's lists. Stops, internal errors under
 // tag "QGSIM": "E-Unusable row out of range", "E-Paired column out of range",
-// and "E-Singularity list beyond its array" (a position past the list). A
-// context that takes internal errors gives each back, and unusable_rows
-// returns no rows, paired_column 0.
+// and "E-Singularity list beyond its array" (a position past the list). Each
+// ends the run.
 std::vector<std::int32_t> unusable_rows(bool use48, std::int32_t totrow, std::int32_t nprob,
                                         std::span<const std::int32_t> ikeep1, std::span<const std::int32_t> iww,
                                         termination::status_ref errmes);
@@ -49,9 +48,9 @@ std::int32_t paired_column(bool use48, std::int32_t totrow, std::int32_t row, st
 // Stops, after the two records are written: "E-LHS beyond its arrays"
 // (internal error: lhsnz or the column starts do not fit the store), before
 // any entry is changed; "E-MMNZ not large enough to modify equations" (user
-// error), after the altered rows' entries are deleted. A context that takes
-// the class gives each back (the step's context takes the one that names the
-// LHS), and qgsing returns with lhsnz as it then stands and no entry appended.
+// error), after the altered rows' entries are deleted. The singular-step
+// context gives back the one that names the LHS, and qgsing then returns with
+// lhsnz as it then stands and no entry appended; the other ends the run.
 void qgsing(std::int32_t slnun, std::int32_t totrow, float newval, lhs_store& lhs,
             const std::vector<std::string>& stsnge, const std::vector<std::string>& stsngv,
             std::span<const std::int32_t> rowno, std::span<const std::int32_t> colno_of_row,
@@ -79,11 +78,8 @@ struct outcome {
 // modification. A second singularity after a modification stops the run
 // ("E-Structurally singular again", internal error). Its other stops:
 // "E-Structural rank not below the rows" (internal error), those of
-// unusable_rows and paired_column, all under tag "QGSIM", and qgsing's. A
-// context that takes internal errors gives each back, and qgsimsing returns
-// with modified false; but one given back in paired_column leaves that row's
-// paired column 0 and qgsimsing goes on, the status blanked before a
-// modification.
+// unusable_rows and paired_column, all under tag "QGSIM", and qgsing's. Each
+// ends the run.
 outcome qgsimsing(const singular_step& s, lhs_store& lhs, std::span<const std::int32_t> ikeep1,
                   std::span<const std::int32_t> iww, termination::status_ref errmes);
 

@@ -45,9 +45,8 @@ struct qgsim1_args {
 // records, qgun1's swkun and the accurate-run switch of cplog. With the Newton
 // shock added (newtan "c") when the second and third calculations' first
 // right-hand sides are formed too, it stops with
-// "E-NEWTAN should not be c here" (internal error, tag "QGSIM1"); a context
-// that takes internal errors gives it back, and qgsim1 returns with only the
-// first calculation's columns formed.
+// "E-NEWTAN should not be c here" (internal error, tag "QGSIM1"); it ends the
+// run.
 void qgsim1(const qgsim1_args& a, step_data::step_columns& step, termination::status_ref errmes);
 
 }  // namespace step_rhs

@@ -77,9 +77,7 @@ void sort_by_column(step_data::step_columns& step, std::int32_t ncol, std::int32
 // internal errors under tag "QGSIM": "E-DCVCSN error" (more argument sets than
 // the table holds), and, with no "E-" in front, "TOTROW is not equal TROW1",
 // "TOTCOL is not equal TCOL1", "NUMCVC is not equal NCVC1" (the file's system
-// is not the run's); a context that takes internal errors gives each back, and
-// it returns false (given back, the last three leave a status that does not
-// test as an error).
+// is not the run's); each ends the run.
 bool condensed_tables_and_equations_file(const qgsim_args& a, std::int64_t room, termination::status_ref errmes);
 
 // The first lhsnz entries of the store transposed when asked for (and sorted
@@ -108,12 +106,10 @@ next singular_stage(step& s);             // a structurally singular LHS: report
 // allocation's.
 next grow_and_redo(step& s, growth_trigger t);  // the LU storage grown, the LHS carried
 // A failed write stops with "E-Write error on the equations work file" (write
-// error, with the status and unit); given back, carry_lhs returns with
-// carried false.
+// error, with the status and unit), which ends the run.
 void carry_lhs(step& s);                  // the gathered LHS kept on the equations work file
 // With debug switch 102, block ends that do not add up to the rows stop with
-// "E-CUREND,TOTROW problem" (internal error); given back, block_checks
-// returns before the other checks.
+// "E-CUREND,TOTROW problem" (internal error), which ends the run.
 void block_checks(step& s);               // the diagonal-block checks after an analysis
 // Stops: "E-LHSTrUnit not opened" (the scratch file of the first alternative)
 // and "E-Write error on LHSTrUnit" (write errors, the second with the status

@@ -60,32 +60,28 @@ struct layout_model {
 // user errors "E-" followed by what, "exceeds the 4-byte integer range" (what:
 // "Start of variable results", "Total of variable results",
 // "Number of condensed and backsolved values",
-// "Number of rows with backsolved values"). A context that takes the class
-// gives each back, and layout_core returns the totals counted so far (with
-// "E-XXSMRS problem", all of them).
+// "Number of rows with backsolved values"). Each ends the run.
 layout_totals layout_core(const layout_flags& f, const layout_model& m, std::span<std::int64_t> dwkpos,
                           std::span<std::int32_t> vcwkst, termination::status_ref errmes);
 
 // The same on the model tables (qbqgcom1): sizes from the current set sizes,
 // records from the Data Work record count; writes dwkpos and vcwkst there.
 // Stops with layout_core's texts, and with the status of a variable's size
-// that cannot be had (user error, tag "QGAPR3"), which given back makes it
-// return empty totals.
+// that cannot be had (user error, tag "QGAPR3"). Each ends the run.
 layout_totals qgapr3(const layout_flags& f, termination::status_ref errmes);
 
 // final(f+1..f+n) := orig(o+1..o+n) for every selected variable; a variable
 // with results that is not selected only moves f. Stops (internal error)
 // on an action other than "b" or "c" and when either vector is too short:
-// "E-Unexpected ACTION" and "E-Results vector too short", tag "QGSPDV". A
-// context that takes internal errors gives each back, and spread_core
-// returns with the variables before it spread.
+// "E-Unexpected ACTION" and "E-Results vector too short", tag "QGSPDV". Each
+// ends the run.
 void spread_core(std::string_view action, std::span<const char> vcstat, std::span<const std::int64_t> vcsize,
                  std::span<const float> orig, std::span<float> final, termination::status_ref errmes);
 
 // The same for the model's variables (sizes from the model tables); in a
 // generated program each variable's values go to its own storage. Stops with
 // "E-Unexpected ACTION" and "E-Results vector too short" (internal errors,
-// tag "QGSPDV"); given back as with spread_core.
+// tag "QGSPDV"); each ends the run.
 void qgspdv(std::string_view action, std::span<const float> orig, std::span<float> final,
             termination::status_ref errmes);
 

@@ -60,10 +60,7 @@ struct pass_switches {
 // the term's kind (the description), "E-Conversion to real failed",
 // "E-Unexpected SIGN" (the constant of an "rc" term), "E-Expect NDEWK false"
 // (an entry to place with ndewk set); a record that cannot be read or is short
-// stops as a read error (or end of file) and, when given back, again as a user
-// error with the same status. A context that takes the class gives each back,
-// and qgcsm2 returns with the status set (entries placed before an entry's stop
-// stay placed, the counts not updated).
+// stops as a read error (or end of file). Each ends the run.
 void qgcsm2(const pass_switches& s, step_data::step_columns& step, char needsm, std::int32_t rbf, std::int32_t cbf,
             const coefficient_values& cv, std::int32_t& strhnz, termination::status_ref errmes);
 
@@ -73,9 +70,8 @@ void qgcsm2(const pass_switches& s, step_data::step_columns& step, char needsm, 
 // generated program's statement), "E-Unexpected STTYPE: " followed by the kind
 // read, "E-Unexpected EQNO or VNUM", "E-Unexpected CSNO",
 // "E-Not yet implemented for PointerDim > 11" (a coefficient of higher rank); a
-// record that cannot be read or is short, as in qgcsm2; and qgcsm2's. A context
-// that takes the class gives each back, and qgcsm2w returns without evaluating
-// the term.
+// record that cannot be read or is short, as in qgcsm2; and qgcsm2's. Each ends
+// the run.
 void qgcsm2w(const pass_switches& s, step_data::step_columns& step, std::int32_t& strhnz,
              termination::status_ref errmes);
 

@@ -65,8 +65,7 @@ answers_state& vars();
 void krinc2(std::int32_t unit, krrun::field_ref answer, bool& done, termination::status_ref errmes);
 
 // krinc2 with unit 0; a line that cannot be had stops the run
-// ("E-DONEOK problem", internal error, tag "KRINCS"), which a context that
-// takes internal errors gives back.
+// ("E-DONEOK problem", internal error, tag "KRINCS"), which ends the run.
 void krincs(krrun::field_ref answer, termination::status_ref errmes);
 
 // Waits for one answer line (the caller has said what to press).
@@ -79,29 +78,25 @@ void krini3(std::int32_t unit, std::string_view style, std::int64_t dim, std::sp
             std::int64_t start, std::int64_t number, std::int64_t step, bool& done,
             termination::status_ref errmes);
 // krini3 with 4-byte sizes; a status beginning "E" afterwards stops the run
-// with that text (user error, tag "KRINI2"), which a context that takes user
-// errors gives back.
+// with that text (user error, tag "KRINI2"), which ends the run.
 void krini2(std::int32_t unit, std::string_view style, std::int32_t dim, std::span<std::int32_t> array,
             std::int32_t start, std::int32_t number, std::int32_t step, bool& done,
             termination::status_ref errmes);
 // krini2 from the terminal or Stored-input file, style "kr". No line read stops
-// with "E-DONEOK problem" (internal error, tag "KRINIA"), which a context that
-// takes internal errors gives back.
+// with "E-DONEOK problem" (internal error, tag "KRINIA"), which ends the run.
 void krinia(std::int32_t dim, std::span<std::int32_t> array, std::int32_t start, std::int32_t number,
             std::int32_t step, termination::status_ref errmes);
 // One integer.
 void krinnt(std::int32_t& value, termination::status_ref errmes);
 // Integers until one is at least minimum. In non-recovery mode a smaller one
 // stops as unacceptable input ("E-Unexpected input in non-recovery mode", tag
-// "KRINIM"); a context that takes the class gives it back, and krinim returns
-// with value the rejected one.
+// "KRINIM"); it ends the run.
 void krinim(std::int32_t& value, std::int32_t minimum, termination::status_ref errmes);
 // Integers until one lies in low..high. low above high stops the run through
 // tstlei (internal error), then with that status as a user error (tag
 // "KRBET "); in non-recovery mode a value outside the range stops with
-// "E-INVALID INPUT IN NON-RECOVERY MODE" (user error, tag "KRBET "). A context
-// that takes the class gives the stop back, and krbet returns (value then the
-// rejected one).
+// "E-INVALID INPUT IN NON-RECOVERY MODE" (user error, tag "KRBET "). The stop
+// ends the run.
 void krbet(std::int32_t low, std::int32_t high, std::int32_t& value, termination::status_ref errmes);
 
 // Reads answers until the first character of one is among allowed (each
@@ -109,15 +104,13 @@ void krbet(std::int32_t low, std::int32_t high, std::int32_t& value, termination
 // Letters are accepted in either case and returned in the case of the list.
 // choice must be exactly one character long (else tsteqi stops the run as an
 // internal error and ansck returns). In non-recovery mode a letter not in the
-// list stops with "E-Unexpected choice in batch" (user error, tag "ANSCK "); a
-// context that takes user errors gives it back, and ansck returns with choice
-// the rejected answer.
+// list stops with "E-Unexpected choice in batch" (user error, tag "ANSCK "); it
+// ends the run.
 void ansck(krrun::field_ref choice, std::string_view allowed, termination::status_ref errmes);
 
 // Asks whether to enter a different file name after a failed open. In
 // non-recovery mode it asks nothing and stops as unacceptable input
-// ("E-Unexpected input in non-recovery mode", tag "KRDFNM"); a context that
-// takes the class gives it back, and krdfnm returns with tryagain false.
+// ("E-Unexpected input in non-recovery mode", tag "KRDFNM"); it ends the run.
 void krdfnm(bool& tryagain, termination::status_ref errmes);
 
 // Line bookkeeping of the two sources. action "b" resets both slots, "i" counts
@@ -125,7 +118,6 @@ void krdfnm(bool& tryagain, termination::status_ref errmes);
 // character with line and column, "?" gives the remembered character, line,
 // column and the count, "L" the count. state "n" is the terminal, anything else
 // the Stored-input file. Any other action stops with "E-Unexpected ACTION="
-// followed by the action (internal error, tag "KRSTIL"); a context that takes
-// internal errors gives it back, and krstil returns with nothing changed.
+// followed by the action (internal error, tag "KRSTIL"); it ends the run.
 void krstil(std::string_view action, char state, krrun::field_ref character, std::int32_t& line,
             std::int32_t& column, std::int32_t& count, termination::status_ref errmes);

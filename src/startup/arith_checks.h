@@ -40,8 +40,7 @@ void kraprb(bool reset, bool& isprob, termination::status_ref prbdsc,
 // and, when stopiffindandfatal, stops the run with "E-Arithmetic problem - "
 // followed by the description (user error, tag "KRAPW3"; after qgier's report
 // when report); a warning sets errmes to "W-Arithmetic problem - " and the
-// description. A context that takes user errors gives the stop back, and krapw3
-// returns with that text in errmes and foundonehereandfatal true.
+// description. The stop ends the run.
 void krapw3(bool report, std::int32_t axtun, bool whilecompletingupdate, std::int32_t updatecsno,
             std::string_view prbln1, std::string_view prbln2, bool stopiffindandfatal,
             bool& foundonehereandfatal, termination::status_ref errmes);

@@ -110,8 +110,7 @@ void krmnth(std::string_view mm, krrun::field_ref month, termination::status_ref
 // The moment of now: year, day number of the year, seconds since midnight; -1
 // each when they cannot be found. A date whose month is none of month_names
 // stops with "E-Unexpected Month: " followed by the three letters (internal
-// error, tag "KRIELAPS"); a context that takes internal errors gives it back,
-// and krielaps returns with -1 in each and the text in errmes.
+// error, tag "KRIELAPS"); it ends the run.
 void krielaps(std::int32_t& year, std::int32_t& dayno, std::int32_t& secondsno,
               termination::status_ref errmes);
 // Prints texts 1 to 4 and the time elapsed since the start moment.
@@ -128,7 +127,5 @@ void krrelaps2(std::string_view text1, std::string_view text2, std::string_view 
 // qbqgcom1::vars().origseedvalues. No memory for the new seed stops with
 // "E-Failed to allocate PutSeed" (allocation failure, tag "KRSRND"), and none
 // for the kept copy as an allocation failure with errmes as it stands (the
-// stop's class report names the memory); a context that takes the class gives
-// the stop back, and krsrnd returns with the generator's seed unchanged (or the
-// kept copy not updated).
+// stop's class report names the memory); the stop ends the run.
 void krsrnd(bool setseed, termination::status_ref errmes);

@@ -50,9 +50,7 @@ void clfile(std::int32_t unit, std::string_view status, termination::status_ref 
 void krrew(std::int32_t unit, termination::status_ref errmes);
 
 // Moves the unit back ntimes records; a failure stops the run with
-// "E-ERROR backspacing file" (user error, tag "KRBSP "), which a context that
-// takes user errors gives back, krbsp then returning with the text in errmes
-// and the file where the failed move left it.
+// "E-ERROR backspacing file" (user error, tag "KRBSP "), which ends the run.
 void krbsp(std::int32_t unit, std::int32_t ntimes, termination::status_ref errmes);
 
 // Positions a sequential file ("formatted", "unformatted") or a Header Array
@@ -60,6 +58,5 @@ void krbsp(std::int32_t unit, std::int32_t ntimes, termination::status_ref errme
 // Stops, tag "ENDSEQ": "E-UNEXPECTED FILE TYPE" (user error) for any other
 // ftype; "E--END OF FILE DURING READ" (end of file during a read, with the
 // unit) when the second pass meets the end early; "E-Read error" (read error,
-// with the status and the unit). A context that takes the class gives the
-// stop back, and endseq returns with the text in errmes and endok false.
+// with the status and the unit). The stop ends the run.
 void endseq(std::int32_t unit, std::string_view ftype, bool& endok, termination::status_ref errmes);

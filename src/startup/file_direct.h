@@ -20,17 +20,14 @@ std::int64_t record_length(bool formatted, std::int32_t numc, std::int32_t numi,
 // Opens fname on unit with status "old" or "new" and ftype "formatted" or
 // "unformatted"; echoes the open and explains a failure. openok false after a
 // failed open (the run goes on). Any other status or ftype stops with
-// "E-UNEXPECTED STATUS OR TYPE" (user error, tag "OPDPFN"); a context that
-// takes user errors gives it back, and opdpfn returns with openok false and
-// nothing opened.
+// "E-UNEXPECTED STATUS OR TYPE" (user error, tag "OPDPFN"); it ends the run.
 void opdpfn(std::int32_t unit, std::string_view fname, std::string_view status, std::string_view ftype,
             std::int32_t numc, std::int32_t numi, std::int32_t numr, bool& openok,
             termination::status_ref errmes);
 
 // The opening itself: status "old" or "new", form "formatted" or "unformatted".
 // "new" deletes an existing file of that name first. Any other status or form
-// stops with "E-Unexpected STATUS or FORM" (user error, tag "OPDIR "); a
-// context that takes user errors gives it back, and opdir returns with result
-// false and nothing opened.
+// stops with "E-Unexpected STATUS or FORM" (user error, tag "OPDIR "); it ends
+// the run.
 void opdir(std::int32_t unit, std::string_view fname, std::string_view status, std::string_view form,
            std::int32_t numc, std::int32_t numi, std::int32_t numr, bool& result, termination::status_ref errmes);

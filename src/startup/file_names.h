@@ -52,8 +52,7 @@ void krflpn_for(std::string_view opsys, char separator, std::string_view directo
 // A file name longer than name_width, which no field of the run can hold: says
 // so (what the name is, its length, its start and end, and the limit) and stops
 // the run with "E-File name too long" (user error, tag), so that no name is
-// ever cut to the name of another file. A context that takes user errors gives
-// the stop back, with the text in errmes.
+// ever cut to the name of another file. The stop ends the run.
 void refuse_long_name(std::string_view tag, std::string_view what, std::string_view name, std::size_t length,
                       termination::status_ref errmes);
 // A long text as a message shows it: its first 40 characters, "..." and its
@@ -75,15 +74,14 @@ void krsuf(std::string_view code, krrun::field_ref suffix, std::int32_t& lsuf,
 // newfilename = origfilename with the suffix origfilesuffix at its end replaced
 // by newfilesuffix (in its full length). A name that does not end with the old
 // suffix stops the run with "E-OrigFileName does not end with OrigFileSuffix"
-// (user error, tag "KRCHSF"); a context that takes user errors gives it back,
-// and krchsf returns with newfilename unchanged.
+// (user error, tag "KRCHSF"); it ends the run.
 void krchsf(std::string_view origfilename, std::string_view origfilesuffix,
             std::string_view newfilesuffix, krrun::field_ref newfilename);
 
 // newfn = origfn with everything from its last "." replaced by newsuf (or
 // newsuf appended when there is no "."). A newfn too short stops the run with
 // "E-NEWFN not long enough" (internal error, tag "KRCFE"), after newfn got the
-// name cut to its length; a context that takes internal errors gives it back.
+// name cut to its length; it ends the run.
 void krcfe(std::string_view origfn, std::string_view newsuf, krrun::field_ref newfn,
            termination::status_ref errmes);
 
@@ -118,8 +116,8 @@ void krshfn(std::string_view thisfilename, krrun::field_ref shortfilename,
 void kromq(krrun::field_ref string, termination::status_ref errmes);
 // Puts double quotes around a name unless it already has them. An output text
 // too short for the quoted name stops with "E-OutputString too short" (internal
-// error, tag "KRADQN"), after it got the quoted name cut to its length; a
-// context that takes internal errors gives it back.
+// error, tag "KRADQN"), after it got the quoted name cut to its length; it ends
+// the run.
 void kradqn(std::string_view inputstring, krrun::field_ref outputstring, termination::status_ref errmes);
 // kromq, then removes the suffix from the end of the name, ignoring letter
 // case (a suffix as long as the whole name stays). Stops as kromq does, and
@@ -177,7 +175,6 @@ std::int32_t nlfnam(std::string_view name, std::int32_t maxlen, termination::sta
 // Replaces, in place, every inchar of chstring (up to its last non-blank) by
 // outchar; both must be exactly one character, else the run stops with
 // "E-Expect InChar and OutChar to be single characters" (user error, tag
-// "KRRCST"), which a context that takes user errors gives back, krrcst then
-// returning with chstring unchanged.
+// "KRRCST"), which ends the run.
 void krrcst(krrun::field_ref chstring, std::string_view inchar, std::string_view outchar,
             termination::status_ref errmes);

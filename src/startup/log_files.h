@@ -32,8 +32,8 @@ void finish_log_file(char logmode, std::int32_t logunit, bool silent, terminatio
 // Before the end of run reports how the run went: the lines written to the LOG
 // file (logmode "l" or "b") must have reached it. When they cannot be written
 // and no error is pending (status), the run stops with the write-error class
-// (tag "CheckLogWritten"; the stop's text then "E-WRITE ERROR"), which a
-// context that takes write errors gives back.
+// (tag "CheckLogWritten"; the stop's text then "E-WRITE ERROR"), which ends the
+// run.
 void check_log_written(char logmode, std::int32_t logunit, std::string_view status);
 
 // The end of run's report-file lines, when a report file is in use: whether
@@ -47,9 +47,8 @@ void write_report_file_lines(std::string_view final_status, termination::status_
 // Opens the temporary LOG file and makes it the LOG (mode "b"); its first lines
 // name the time, the program (banner) and the release. No temporary name that
 // can be opened (or a folder that cannot be written) stops with
-// "E-Unable to open temporary log file" (user error, tag "KRTLOG"); a context
-// that takes user errors gives it back, and krtlog returns with the text in
-// errmes and no LOG.
+// "E-Unable to open temporary log file" (user error, tag "KRTLOG"); it ends the
+// run.
 void krtlog(std::string_view banner, termination::status_ref errmes);
 
 // Copies the temporary LOG file into the user's LOG file, already open on
@@ -58,17 +57,15 @@ void krtlog(std::string_view banner, termination::status_ref errmes);
 // not the temporary one); "E--END OF FILE DURING READ" (end of file during a
 // read) and "E--READ ERROR" (read error) reading the temporary file back; a
 // failed write of either file as a write error (when the temporary file cannot
-// be flushed, newunit's file is left as it was before the run). A context that
-// takes the class gives the stop back, and krplog returns with the copy
-// incomplete and the temporary file kept.
+// be flushed, newunit's file is left as it was before the run). The stop ends
+// the run.
 void krplog(std::int32_t newunit, termination::status_ref errmes);
 
 // Ends the temporary LOG file after the input phase when no LOG file was
 // chosen: with inuse true it is deleted and the LOG switched off, or kept as
 // the LOG when keep is true; inuse becomes false. Then krlfrp. With inuse true
 // and the LOG not the temporary one the run stops with "E-Unexpected TLOGCH"
-// (internal error, tag "KRTLG"); a context that takes internal errors gives it
-// back, and krtlg returns with inuse still true.
+// (internal error, tag "KRTLG"); it ends the run.
 void krtlg(bool& inuse, bool keep, termination::status_ref errmes);
 
 // Writes "Log file = " and the LOG file's name into the report file when a
@@ -78,7 +75,6 @@ void krlfrp(termination::status_ref errmes);
 // Appends the lines of the existing text file fname (each cut to 256
 // characters, trailing blanks removed) to the file open on unit. A file that
 // cannot be opened stops with "E-Unable to open old text file" (user error, tag
-// "KRAPTF"); a failed read or write stops as a read or write error. A context
-// that takes the class gives the stop back, and kraptf returns with the lines
-// copied so far and the text file's unit not given back.
+// "KRAPTF"); a failed read or write stops as a read or write error. The stop
+// ends the run.
 void kraptf(std::int32_t unit, std::string_view fname, termination::status_ref errmes);

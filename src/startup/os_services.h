@@ -51,8 +51,7 @@ void getkrdir(krrun::field_ref env, std::int32_t& lenv, termination::status_ref 
 // (when given) receives the system's reason (clear after a copy made). An outfile
 // that the run wrote and another hand has replaced since stops with
 // "E-A file of the run was replaced during the run" (user error, tag "KRCPFL");
-// a context that takes user errors gives it back, and krcpfl returns with
-// nothing copied.
+// it ends the run.
 void krcpfl(std::string_view infile, std::string_view outfile, termination::status_ref errmes,
             std::error_code* why = nullptr);
 
@@ -73,15 +72,13 @@ void krflexst(std::string_view filename, std::int32_t& fileexists, termination::
 // Deletes one file: up to six attempts, one second apart, alternating the two
 // methods of krtd1fl. When the file is still there and fataliffail is true
 // the run stops with "E-Unable to delete file" (user error, tag "KRD1FL");
-// otherwise it returns silently. A context that takes user errors gives the
-// stop back: krd1fl then returns after one more pause, the file still there.
+// otherwise it returns silently. The stop ends the run.
 void krd1fl(std::string_view thisfilename, bool fataliffail, termination::status_ref errmes);
 
 // One attempt to delete a file: methodtouse "opsys" asks the system to
 // remove it; "ownopen" opens it as an existing file and closes it with
 // deletion. Any other method stops the run with "E-Unexpected MethodToUse
-// <method>" (internal error, tag "KRTD1FL"; given back by a context that
-// takes internal errors, and krtd1fl then returns having deleted nothing).
+// <method>" (internal error, tag "KRTD1FL"), which ends the run.
 void krtd1fl(std::string_view thisfilename, std::string_view methodtouse, termination::status_ref errmes);
 
 // A line break before a terminal answer is read, on Windows only.

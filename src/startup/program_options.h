@@ -65,8 +65,7 @@ void krpbop(std::string_view sign, std::string_view code, bool& batch, bool& bri
 
 // Prints the "top" (title and the six menu options with "-->" against those in
 // effect) or the "bot" half of the options menu. Any other part stops with
-// "E-Unexpected PART" (internal error, tag "KRDBOP"), which a context that
-// takes internal errors gives back, krdbop then returning with nothing printed.
+// "E-Unexpected PART" (internal error, tag "KRDBOP"), which ends the run.
 void krdbop(std::string_view title, std::string_view part, bool batch, bool brief, char stistate,
             bool storeinputs, bool logfile, termination::status_ref errmes);
 
@@ -86,7 +85,5 @@ void krsbop(bool batch, bool brief, termination::status_ref errmes);
 // Asks for DEBUG option numbers and switches them on in switches(1..size)
 // (switches[0] is switch 1); all others become 0. A size above
 // max_debug_options stops with "E-Must increase DDNO" (internal error, tag
-// "KRDBSL"), which a context that takes internal errors gives back, krdbsl then
-// returning with every switch 0; a number out of range stops as unacceptable
-// input in non-recovery mode (in recovery mode it is ignored).
+// "KRDBSL"), which ends the run.
 void krdbsl(std::int32_t size, std::span<std::int32_t> switches, termination::status_ref errmes);

@@ -95,10 +95,8 @@ void kr_give_back_pages(void* block, std::size_t bytes);
 // spin, idle, and its spinning would count in the processor times the LOG
 // reports. Results do not depend on it. Called by krstrt. Under a cap on the
 // address space that leaves no room for the library's work buffer the run stops
-// with "E-Insufficient memory" (allocation failure, tag "KRQBTH"); a context
-// that takes allocation failures gives it back, and kr_quiet_blas_threads
-// returns with the buffer not taken and the thread count of the parallel loops
-// not bounded.
+// with "E-Insufficient memory" (allocation failure, tag "KRQBTH"); it ends the
+// run.
 void kr_quiet_blas_threads();
 
 // Prints the source revision line.

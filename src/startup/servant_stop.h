@@ -9,7 +9,6 @@
 // "outrange" the reason itself. Any other reason stops with
 // "E-Unexpected StopReason: " followed by the reason (internal error, tag
 // "QGCMSF"); a file that cannot be written stops as a write error with errmes
-// (the stop of a servant comes back here and leaves the file alone). A context
-// that takes the class gives the stop back, and qgcmsf returns with the file
-// not written.
+// (the stop of a servant comes back here and leaves the file alone). The stop
+// ends the run.
 void qgcmsf(std::string_view stop_reason, std::string_view errmes);

@@ -87,8 +87,7 @@ struct argument_record {
 // checked for its form only). fa: the found-arguments mode, with osttok the
 // position at which its errors are marked. Tag "QBSGA". Stops, all internal errors: "E-Unexpected IGTYPE: " and the
 // statement type, "E-Unexpected WHICH" (both before r is touched), "E-NARG too large, HaveFoundArguments case",
-// "E-Unexpected state", "E-Expected (" (with r reset and partly filled); a context that takes internal errors gives
-// each back, and qbsga returns at once with r as it then stands.
+// "E-Unexpected state", "E-Expected (" (with r reset and partly filled); each ends the run.
 void qbsga(std::string_view igtype, std::int32_t cvno, char which, argument_record& r, const found_arguments* fa,
            std::int32_t osttok, const index_stack& ix, const statement_reader::statement_text& s,
            termination::status_ref errmes);
@@ -97,7 +96,7 @@ void qbsga(std::string_view igtype, std::int32_t cvno, char which, argument_reco
 // or a one-element subset standing for it); both 0 when it was rejected.
 // Tag "QBSCEN". Stops with "E-Unexpected STELST" (internal error, for a set status it does not know) and with
 // "E - Element set names exhausted" (user error, spelled with blanks around the dash, when no name is left for a
-// one-element run-time set); a context that takes the class gives it back, and qbscen returns with eltno and elstno 0.
+// one-element run-time set); it ends the run.
 void qbscen(std::string_view eltnam, std::int32_t exsetn, std::int32_t& eltno, std::int32_t& elstno, std::int32_t sttok,
             const statement_reader::statement_text& s, termination::status_ref errmes);
 
@@ -107,8 +106,7 @@ void qbscen(std::string_view eltnam, std::int32_t exsetn, std::int32_t& eltno, s
 // reverse, intertemporal element stems that differ, or intertemporal elements
 // or a set that is not a subset where the expected set has fixed elements, is
 // a semantic error reported at sttok. Tag "QBSITCH". An indexexptype other than "i" stops with
-// "E-Unexpected IndexExpType: " and the letter (internal error); a context that takes internal errors gives it back,
-// and qbsitch returns having checked nothing.
+// "E-Unexpected IndexExpType: " and the letter (internal error); it ends the run.
 void qbsitch(std::int32_t setno, std::int32_t exsetn, char indexexptype, std::string_view thisindexname,
              std::int32_t sttok, const statement_reader::statement_text& s, termination::status_ref errmes);
 

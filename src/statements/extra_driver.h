@@ -38,21 +38,18 @@ inline constexpr std::int32_t exs_payload = 10;
 // end of its text, "E-EOF error"; a coefficient of a SET statement of an assigned-status letter it does not know,
 // "E-Unexpected CSAS"; "E-Unexpected STTP", "E-Expect ss" (internal errors); after the last statement, when any
 // was wrong, "E-Errors found in "extra" statements on Command file" (user error, tag "QGPEND"), and then, for
-// post-sim flags other than "y" or "n", "E-Bad ST/SSPOSTSIM - see earlier messages" (internal error). A context that
-// takes the class gives the stop back, and qgpeac returns at once with the statements read so far entered in the
-// tables.
+// post-sim flags other than "y" or "n", "E-Bad ST/SSPOSTSIM - see earlier messages" (internal error). The stop ends
+// the run.
 void qgpeac(std::int32_t& exsun, bool& exsop, bool& exsuse, bool allexs, const krcm::cmf_store& cm,
             std::int32_t el2un, termination::status_ref errmes);
 
 // Writes one record of the EXS file. A failed write stops with "E-Write error on EXS file" (write error, tag
-// "QGPEAC", with the status and the unit); a context that takes the class gives it back, and the record is not
-// written.
+// "QGPEAC", with the status and the unit); it ends the run.
 void write_exs_record(std::int32_t exsun, std::string_view kind, std::int32_t igno, termination::status_ref errmes);
 
 // One record of the EXS file: the kind and statement number. A failed read, a short record or the end of the file
 // (the file ends with its "dn" record, so an end met here is a fault) is reported for the unit and stops with
-// "E-Error reading the EXS file" (user error, tag "QGPROG"); a context that takes the class gives it back, and
-// read_exs_record returns false with kind and igno unchanged.
+// "E-Error reading the EXS file" (user error, tag "QGPROG"); it ends the run.
 bool read_exs_record(std::int32_t exsun, std::string& kind, std::int32_t& igno, termination::status_ref errmes);
 
 }  // namespace extra_driver

@@ -29,8 +29,7 @@ inline constexpr std::string_view all_unwritten = " % w";
 // transfer being read is taken from trfln1(numtr + 1). sttok: the position
 // the errors are reported at. Returns true (notok) when a clash was
 // reported. A file number below 1 or a blank header stops the run with "E-Unexpected WRFLNO/WRHEAD", another kind
-// with "E-Unexpected WRFLTP" (internal errors, tag "QBSWTR"); a context that takes internal errors gives the stop
-// back, and qbswtr returns false having compared nothing.
+// with "E-Unexpected WRFLTP" (internal errors, tag "QBSWTR"); the stop ends the run.
 bool qbswtr(std::int32_t wrflno, std::string_view wrhead, char wrfltp, std::int32_t sttok,
             const statement_reader::statement_text& s, termination::status_ref errmes);
 

@@ -57,8 +57,7 @@ struct set_facts {
 // "E-MaxTermsExpression is too small [" and "E-MaxSingletonExpression is too small [" (each followed by a number
 // and "]"), "E-Set expression store too large", "E-Expected FirstSetFound TRUE"; after it, for a statement found
 // wrong (krok false) that still added sets, subsets or statements,
-// "E-Must not increase NUMST/SS/IG if KROK is false". A context that takes internal errors gives each back, and
-// qbsst returns with the tables as the parser left them.
+// "E-Must not increase NUMST/SS/IG if KROK is false". Each ends the run.
 void qbsst(std::int32_t& tpstel, set_facts& f, const statement_reader::statement_text& s,
            termination::status_ref errmes);
 

@@ -28,15 +28,14 @@ struct file_clause {
 };
 
 // Takes one token of the clause. Tag "QBSLOC". A loctp other than "r", "w" or "S" stops with "E-Unexpected type",
-// a subst it does not know with "E-Unexpected substate" (internal errors); a context that takes internal errors gives
-// the stop back, and qbsloc returns with the clause unchanged.
+// a subst it does not know with "E-Unexpected substate" (internal errors); the stop ends the run.
 void qbsloc(file_clause& c, const statement_reader::token& t, const statement_reader::statement_text& s,
             termination::status_ref errmes);
 
 // The number of the set named by t (0 when none has that name, with the
 // semantic error " Unknown set."); currentpostsim "n" refuses a post-sim set.
 // Tag "QBSMST". A currentpostsim other than "n" or "y" stops with "E-Unexpected value of CurrentPostsim:" and the
-// letter (internal error); a context that takes internal errors gives it back, and qbsmst returns the set's number.
+// letter (internal error); it ends the run.
 std::int32_t qbsmst(const statement_reader::token& t, const statement_reader::statement_text& s,
                     termination::status_ref errmes);
 

@@ -58,8 +58,7 @@ struct token {
 // The next character: eof (with a blank) when rdcpos has reached cmchen.
 void qbsgnc(bool& eof, char& ch, const statement_text& s);
 // Saves the read position (one slot) and goes back to it (once). Going back with no position saved stops with
-// "E-values not stored" (internal error, tag "QBSRRP"); a context that takes internal errors gives it back, and qbsrrp
-// returns with the read position unchanged.
+// "E-values not stored" (internal error, tag "QBSRRP"); it ends the run.
 void qbssrp(termination::status_ref errmes);
 void qbsrrp(termination::status_ref errmes);
 
@@ -68,8 +67,7 @@ void qbsnt2(token& t, const statement_text& s, termination::status_ref errmes);
 
 // Reports a syntax or semantic error at absolute position secpos of the
 // statement. Tags "QBSSE2", "QBSME2". A semantic error while semantic checks are off (semchk false) stops with
-// "E-Cannot be semantic error if SEMCHK is FALSE" (internal error); a context that takes internal errors gives it
-// back, and qbsme2 returns having reported nothing.
+// "E-Cannot be semantic error if SEMCHK is FALSE" (internal error); it ends the run.
 void qbsse2(std::int32_t secpos, const statement_text& s, termination::status_ref errmes);
 void qbsme2(std::int32_t secpos, const statement_text& s, termination::status_ref errmes);
 
@@ -99,8 +97,8 @@ std::string upper_name(std::string_view name);
 
 // Looks ahead whether "(", "ALL" and "," (the first nmchrq of them, 1 to 3)
 // come next; consumes what it reads. syer: the tokenizer reported an error.
-// Tag "QBSIQ". An nmchrq outside 1 to 3 stops with "E-Unexpected value of NMCHRQ" (internal error); a context that
-// takes internal errors gives it back, and qbsiq returns with syer and answer false, nothing read.
+// Tag "QBSIQ". An nmchrq outside 1 to 3 stops with "E-Unexpected value of NMCHRQ" (internal error); it ends the
+// run.
 void qbsiq(std::int32_t nmchrq, bool& syer, bool& answer, const statement_text& s, termination::status_ref errmes);
 
 // The model's coefficient (which "c", with its post-sim flag in postsimch) or

@@ -28,14 +28,12 @@ struct subset_facts {
 
 // One SUBSET statement. Entry numss + 1 of the subset table must exist. Tag
 // "QBSSS". A parser state it does not know stops with "E-Unexpected state", a big set of the declared pair that
-// holds an element twice with "E-Big set has duplicate elements" (internal errors); a context that takes internal
-// errors gives the stop back, and qbsss returns with no subset entry added.
+// holds an element twice with "E-Big set has duplicate elements" (internal errors); the stop ends the run.
 void qbsss(subset_facts& f, const statement_reader::statement_text& s, termination::status_ref errmes);
 
 // The relations implied by subset entry |thisssno| (statements too when it is
 // positive); numnewss the entries added. Tag "QBADDSS". A found pair of one set with itself stops with
-// "E-Expect Small/Big SetNos to be different" (internal error); a context that takes internal errors gives it back,
-// and qbaddss returns with numnewss set but numss and numig not yet counting the new entries.
+// "E-Expect Small/Big SetNos to be different" (internal error); it ends the run.
 void qbaddss(std::int32_t thisssno, bool ignorepostsimss, std::int32_t& numnewss, termination::status_ref errmes);
 
 }  // namespace subset_statement

@@ -101,8 +101,7 @@ void qbttk0(std::int32_t unit, std::string_view dname, std::span<token> array, s
 // not fit (the array argument is not used); "MMREC" writes into array and
 // refuses to overflow it. Tag "QBTTK". Its stops, all internal errors: "E-NREC problem" (the token took other than
 // the records counted for it), "E-Not enough room in REC [declared in QGPE3T?]" (nothing written),
-// "E-Unexpected DNAME: " and the name (another destination, nothing written). A context that takes internal errors
-// gives each back, and qbttk returns.
+// "E-Unexpected DNAME: " and the name (another destination, nothing written). Each ends the run.
 void qbttk(std::int32_t unit, std::string_view dname, std::span<token> array, std::int32_t stpos,
            std::string_view tktp, std::int32_t tkint, std::string_view tkchar, std::int32_t& nrec,
            termination::status_ref errmes);

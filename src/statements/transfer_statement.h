@@ -18,7 +18,7 @@ namespace transfer_statement {
 // One TRANSFER statement; entry numtr + 1 of the transfer table must exist.
 // eof: the text ended before the statement was complete. tbn: the number of
 // the entry added (0 when none). Tag "QBSTR ". A parser state it does not know stops with "E-Unexpected state"
-// (internal error); a context that takes internal errors gives it back, and qbstr returns with tbn 0.
+// (internal error); it ends the run.
 void qbstr(bool& eof, std::int32_t& tbn, const statement_reader::statement_text& s, termination::status_ref errmes);
 
 }  // namespace transfer_statement

@@ -52,9 +52,8 @@ struct rwd_facts {
 // Parses one statement of kind "wr" or "ds" from the read position. Tag
 // "QBSRWD". Its stops, all internal errors: another kind, "Unexpected statement type" (a text without the "E-" in
 // front, nothing read); of the parser, "E-Unexpected state", "E-Unexpected ISINEL value",
-// "E-Unexpected value of TPINSK". A context that takes internal errors gives each back, and qbsrwd returns with f as
-// far as it was read. A TABLE write that names no column is not stopped: the parser puts
-// "E-Expect NumCVTable > 0 [wrTableSpec]" into errmes and qbsrwd returns with it.
+// "E-Unexpected value of TPINSK". Each ends the run. A TABLE write that names no column is not stopped: the parser
+// puts "E-Expect NumCVTable > 0 [wrTableSpec]" into errmes and qbsrwd returns with it.
 void qbsrwd(std::string_view igtype, rwd_facts& f, const statement_reader::statement_text& s,
             termination::status_ref errmes);
 
@@ -65,8 +64,7 @@ void qbsrwd(std::string_view igtype, rwd_facts& f, const statement_reader::state
 // "E-EOF encountered" (the text ended inside the statement), "E - Unexpected IGTP" (spelled with blanks around the
 // dash, an entry before the statement that is no set or subset), "E-expect NUMSS=KSS here", all internal errors;
 // and "E-Cannot write subbed out variable" (user error, a variable substituted out of the model, after the
-// statement's record is on the EXS file). A context that takes the class gives it back, and qgpe3t returns at once
-// with the tables as far as it had filled them.
+// statement's record is on the EXS file). It ends the run.
 void qgpe3t(std::string_view caller, std::string_view igtype, std::int32_t exsun, bool& exsuse,
             const statement_reader::statement_text& s, termination::status_ref errmes);
 

@@ -8,10 +8,8 @@
 // READ, WRITE or DISPLAY statement the set each argument ranges over and the
 // element it names (counted within the array's own argument set).
 // Every failure stops the run as an internal program error (class prog_err_id) with
-// its text in the caller's status text, under the routine's own tag; a context
-// that takes the class gives the stop back, and the routine returns with the
-// status set and its outputs as far as they were filled. The lookup of one
-// argument list, which each routine makes, stops with
+// its text in the caller's status text, under the routine's own tag; the stop ends
+// the run. The lookup of one argument list, which each routine makes, stops with
 // "E-CSVCNO out of range (cs)", "E-CSVCNO out of range (vc)" or
 // "E-Unexpected CSVCTP: " followed by the kind given.
 #pragma once

@@ -34,8 +34,7 @@ void qgarmstsol(bool read, std::int32_t n, bool dump, termination::status_ref er
 // Copies column (s, m) of the multi-step solutions, qbcol values, into work.
 // A work array shorter than qbcol stops with "E-DimWorkArray is too small", a
 // column out of range with "E-ThisSubto or ThisMSTSL out of expected range"
-// (internal errors, tag "ReadPartMSTSOL"); a context that takes the class
-// gives the stop back, and readpartmstsol returns with work unchanged.
+// (internal errors, tag "ReadPartMSTSOL"); the stop ends the run.
 void readpartmstsol(std::int32_t s, std::int32_t m, std::int32_t dimwork, std::span<float> work,
                     termination::status_ref errmes);
 
@@ -60,8 +59,7 @@ void qgwdsimwk(std::int32_t n, bool write, termination::status_ref errmes);
 // A group read back with a count other than the one written stops with
 // "E-NHERE,TLVAL problem" (the levels), "E-NHERE,QBCOL problem" (endsol,
 // pndsol) or "E-NHERE,TOTCOL problem" (the arrays of n); internal errors, tag
-// "QGARSIMWK". A context that takes the class gives the stop back, and
-// qgarsimwk returns with the status set, the later arrays not read.
+// "QGARSIMWK". The stop ends the run.
 void qgarsimwk(std::int32_t n, termination::status_ref errmes);
 
 }  // namespace mvinc5

@@ -25,8 +25,7 @@ void allchcsmemps(std::string_view action, std::int64_t n, termination::status_r
 // Offset (from 0) of the element's slot within coefficient k's stretch.
 // Tag "GetOffset1VCHCS". Stops with "E - csno out of range" (spelled so),
 // "E-NIND/MMCSARG problem" or "E-Expect string-valued Coeff here" (internal
-// errors, no status text to set); a context that takes the class gives the
-// stop back, and the routine returns with offset 0.
+// errors, no status text to set); the stop ends the run.
 void getoffset1vchcs(std::int32_t k, const arg_positions& args, std::int64_t& offset);
 
 // Copies the element's cschlen(k) characters into text at positions
@@ -34,8 +33,7 @@ void getoffset1vchcs(std::int32_t k, const arg_positions& args, std::int64_t& of
 // last position. Tag "Get1VCHCS". Stops with "E - csno out of range",
 // "E-Not room in output array", or "E-DimCHCSMem error" /
 // "E-DimCHCSMemPS error" for a slot outside its text memory (internal errors,
-// errmes not set); a context that takes the class gives the stop back, and
-// get1vchcs returns with text and last unchanged.
+// errmes not set); the stop ends the run.
 void get1vchcs(std::int32_t k, const arg_positions& args, std::int32_t l, std::int32_t p, std::span<char> text,
                std::int32_t& last, termination::status_ref errmes);
 
@@ -43,16 +41,15 @@ void get1vchcs(std::int32_t k, const arg_positions& args, std::int32_t l, std::i
 // into the element's slot and fills the rest of it with blanks. `unused` is
 // not read. Tag "Put1VCHCS". Stops as get1vchcs does for an unknown
 // coefficient or a slot outside its memory (internal errors, errmes not set);
-// given back, put1vchcs returns having written nothing.
+// the stop ends the run.
 void put1vchcs(std::int32_t k, const arg_positions& args, std::int32_t unused, std::string_view source,
                std::int32_t q, std::int32_t m, termination::status_ref errmes);
 
 // Recomputes coeffmemalloc and updatedcoeffmemalloc of qgmemwf: the bytes of
 // the allocated coefficients and of their update arrays, plus the two text
 // memories. Tag "CSUCMemAlloc". A value type other than "r", "i" or "s" stops
-// with "E-Unexpected CSTP: " followed by the letter (internal error); a
-// context that takes the class gives it back, and csucmemalloc returns with
-// the status set and the totals counted so far.
+// with "E-Unexpected CSTP: " followed by the letter (internal error); it ends
+// the run.
 void csucmemalloc(termination::status_ref errmes);
 
 }  // namespace psimmod2

@@ -337,8 +337,7 @@ void allss(std::string_view action, std::int32_t maximum, termination::status_re
 // Whether set setno belongs to the post-simulation part. A letter other than
 // "y" or "n" stops with "E-Unexpected STPOSTSIM for small set: " followed by
 // the letter (internal error, tag "STIsPostsim", the text put into errmes
-// first); a context that takes the class gives it back, and stispostsim
-// answers false.
+// first); it ends the run.
 bool stispostsim(std::int32_t setno, termination::status_ref errmes);
 void setupeladi8(termination::status_ref errmes);
 void dealleladi8(termination::status_ref errmes);
@@ -360,9 +359,7 @@ void incsizemvstrwork(std::int32_t newsize, termination::status_ref errmes);
 // release), stop with "E-Expect ThisCSNO to be allocated", an
 // action other than "p" or "d" with "E-Unexpected ACTION: " followed by the
 // action (internal errors); a failed release stops as a failed deallocation.
-// A context that takes the class gives the stop back: after the first
-// all1mvvec returns with the status set and nothing allocated, after the
-// second it goes on as for "p".
+// The stop ends the run.
 void all1mvvec(std::string_view action, bool doalloc, bool doinit, std::int32_t thiscsno,
                std::span<const std::int32_t> csstn, std::optional<double> fill_value,
                termination::status_ref errmes);
@@ -391,8 +388,7 @@ void indexisloopindex(std::string_view thisindexname, std::int32_t mmnin,
 std::int32_t enclosing_loop_start_igno(std::int32_t igno);
 // The submatrix of equation eqno and variable vcno; none stops with
 // "E-Did not find SMNO" (internal error, tag "FindSMNo", the text put into
-// errmes first); a context that takes the class gives it back, and findsmno
-// returns with smno unchanged.
+// errmes first); it ends the run.
 void findsmno(std::int32_t eqno, std::int32_t vcno, std::int32_t& smno,
               termination::status_ref errmes);
 void vcarrpos(std::int32_t thisvcno, const std::array<std::int32_t, max_args>& argarray,
@@ -403,8 +399,7 @@ void csarrpos(std::int32_t thiscsno, const std::array<std::int32_t, max_args>& a
 // false (after the stop) when the fixed capacity is reached: the stop is a
 // user error with "E-More than 600 loop statements" (tag "AddLoopIG") or
 // "E-More than 500 nested loops" (tag "PushLoopIG"), the text put into errmes
-// first; a context that takes the class gives it back, and the routine
-// answers false, nothing entered.
+// first; it ends the run.
 bool add_loopig(const tploopig& rec, termination::status_ref errmes);
 bool push_loopig(const tploopig& rec, termination::status_ref errmes);
 
@@ -453,8 +448,7 @@ void qbalds(std::string_view action, std::int32_t desval, termination::status_re
 // totcvwritetable over the WRITE(TABLE) statements, checked against the
 // capacity of cvwritetable; false (after the stop) when it does not fit: a
 // user error with "E-WRITE(TABLE) statements have more than 10000 entries"
-// (tag "QGRXT1", the text put into errmes first); a context that takes the
-// class gives it back, and the routine answers false, the total not stored.
+// (tag "QGRXT1", the text put into errmes first); it ends the run.
 bool compute_totcvwritetable(termination::status_ref errmes);
 
 // ---- Mappings.

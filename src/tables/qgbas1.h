@@ -190,9 +190,8 @@ void qgasetexpstack(bool uselowvalues, termination::status_ref errmes);
 // "E-Expect SetSingletonArray to be allocated" (qgrasetsingletonarray),
 // "E-Expect already allocated" (the three stacks); and all but
 // qgranumsetsingleton and qgrasetsingletonarray stop with
-// "E-Expect to be increasing size" when n is not above the current size. A
-// context that takes the class gives the stop back, and the routine returns
-// with the status set and the array as it was.
+// "E-Expect to be increasing size" when n is not above the current size. The
+// stop ends the run.
 void qgrantermssetexp(std::int32_t n, termination::status_ref errmes);
 void qgranumsetsingleton(std::int32_t n, termination::status_ref errmes);
 void qgrantermnsing(std::int32_t n, termination::status_ref errmes);
@@ -209,9 +208,8 @@ void qgwrsetexpinfo(std::int32_t numst, std::int32_t unit, termination::status_r
 // and the backslash. Another character stops qgsetopasint with
 // "E-Unexpected ThisOp:" followed by the character (tag "QGSetOpAsInt"),
 // another code qgsetopaschar with "E-Unexpected ThisOpInt" (tag
-// "QGSetOpAsChar"), internal errors; a context that takes the class gives
-// the stop back, and the routine answers 0 or a blank. qgintissetop takes -1 to -19 as operators and asks
-// qgsetopaschar for the character, which stops so for -8 to -19.
+// "QGSetOpAsChar"), internal errors; the stop ends the run. qgintissetop takes -1 to -19 as operators and
+// asks qgsetopaschar for the character, which stops so for -8 to -19.
 std::int32_t qgsetopasint(char ch, termination::status_ref errmes);
 char qgsetopaschar(std::int32_t code, termination::status_ref errmes);
 bool qgintissetop(std::int32_t code, char& ch, termination::status_ref errmes);
@@ -229,8 +227,7 @@ void qginitdpv3(tpcsvcdpointers& cvdp, termination::status_ref errmes);
 // to ".uc7", or 4, ".uc8") and subinterval ksint, made from the Command
 // file's name without its suffix. Tag "GetUCXFileName". A kmstsl out of
 // range stops with "E-Unexpected KMSTSL" (internal error); a name longer than
-// filename stops with "E-File name too long" (user error). A context that takes the class gives
-// the stop back, and getucxfilename returns with filename unchanged.
+// filename stops with "E-File name too long" (user error). The stop ends the run.
 void getucxfilename(std::int32_t kmstsl, std::int32_t ksint, krrun::field_ref filename,
                     termination::status_ref errmes);
 

@@ -118,8 +118,7 @@ void a_subset_b(std::int32_t asetnum, std::int32_t bsetnum, char postsimch, std:
 // A pair that is no subset stops the run with "E-Not a subset [2]" when
 // notfoundfatal, else is_ss is false; two intertemporal sets of different
 // stems stop it with "E-Not a subset [1]" whatever notfoundfatal (internal
-// errors, tag "compute_subset_map"). A context that takes the class gives the
-// stop back, and compute_subset_map returns with is_ss false and no map.
+// errors, tag "compute_subset_map"). The stop ends the run.
 void compute_subset_map(std::int32_t domain, std::int32_t codomain, char postsimch, std::int32_t nssbefig,
                         ss_info_types::ss_info_type*& rec, bool notfoundfatal, termination::status_ref errmes);
 
@@ -130,10 +129,8 @@ void compute_subset_map(std::int32_t domain, std::int32_t codomain, char postsim
 // and finally into codomain through subset maps. A position outside its set
 // stops the run ("E-Argument out of range", user error), a mapping whose
 // values are not allocated with "E-Coeff not allocated" (internal error), tag
-// "get_map_from_to"; a context that takes the class gives the stop back, and
-// the routine returns with the status set and index_struct zeros (a pair that
-// compute_subset_map stops for returns so too). Two intertemporal sets of one
-// stem that no declaration links are matched by their first index numbers.
+// "get_map_from_to"; the stop ends the run. Two intertemporal sets of one stem
+// that no declaration links are matched by their first index numbers.
 void get_map_from_to(std::int32_t domain, std::int32_t codomain, std::int32_t domain_offset,
                      std::span<const std::int32_t> stmap, std::span<const std::int32_t> offset_map, char postsimch,
                      std::int32_t nssbefig, std::optional<std::vector<std::int32_t>>& index_struct,

@@ -59,17 +59,15 @@ table_state& vars();
 // ---- Entries added by the program.
 // newsetname: the first of "SYS1", "SYS2", ... that none of the numst names
 // stnam is. Running out of numbers stops with "E-Did not find new set name"
-// (internal error, tag "QBFindSYSSetName"); a context that takes the class
-// gives it back, and the routine returns with newsetname unchanged.
+// (internal error, tag "QBFindSYSSetName"); it ends the run.
 void qbfindsyssetname(std::int32_t mmnst, std::int32_t numst, const std::vector<text<12>>& stnam,
                       krrun::field_ref newsetname, termination::status_ref errmes);
 void qbfindsetint(std::int32_t setno1, std::int32_t setno2, bool& found, std::int32_t& setnofound,
                   termination::status_ref errmes);
 // Adds the intersection of sets setno1 and setno2 as a new set, with its two
 // subset entries. A set-expression store too small for the new set stops with
-// "E-DimNTermsSetExp is too small" (internal error, tag "QBADDSetINT"); a
-// context that takes the class gives it back, and qbaddsetint returns with
-// the set counted and named but without its expression or subset entries.
+// "E-DimNTermsSetExp is too small" (internal error, tag "QBADDSetINT"); it ends
+// the run.
 void qbaddsetint(std::int32_t setno1, std::int32_t setno2, termination::status_ref errmes);
 // Adds a mapping from domsetno to codomsetno needed for neededfor (one letter,
 // kind_generated or kind_solver) unless there is one. Another neededfor stops
@@ -95,8 +93,7 @@ void qbnewig(std::int32_t igno, termination::status_ref errmes);
 // "E-Unexpected CSVCNO for coef", a double-precision name of a coefficient
 // that is not real with
 // "E-Cannot make double precision Coef name for int coeff" (internal errors);
-// a context that takes the class gives the stop back, and qbcdcuvn returns
-// with outputstring and its length unchanged.
+// the stop ends the run.
 void qbcdcuvn(std::string_view csvctp, std::int32_t csvcno, krrun::field_ref outputstring,
               std::int32_t& lenoutputstring, termination::status_ref errmes);
 

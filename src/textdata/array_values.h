@@ -24,8 +24,7 @@
 // "E-Bad value of data format option DFTOPT on file: " and the layout,
 // "E-Not implemented for RDDIM>10 [1]" ("col") or
 // "E-Not implemented for RDDIM>10 [2]"; besides those of the readers of each
-// type (krinca below). A context that takes the class gives the stop back, and
-// rdricvtx returns with doneok false and the values read so far.
+// type (krinca below). The stop ends the run.
 // Arguments (in, out or in-out; size; meaning):
 //   actun                in      scalar               unit of the text file, after the array's line (0: the terminal)
 //   dftopt               in      text                 layout "row", "col" or "sso"
@@ -60,9 +59,8 @@ void rdricvtx(std::int32_t actun, std::string_view dftopt, const std::array<std:
 // (maxnumstrings slots). style must be "kr". Tag "KRINCA". Stops (internal
 // errors) with "E-Unexpected STYLE: " and the style,
 // "E-Bad string length integers" (the characters read not within a slot) and
-// "E-Not room to read strings" (a slot beyond the array); a context that takes
-// the class gives the stop back, and krinca returns with doneok false (after a
-// bad style: as it stood) and the strings read so far.
+// "E-Not room to read strings" (a slot beyond the array); the stop ends the
+// run.
 void krinca(std::int32_t readun, std::string_view style, std::int64_t maxnumstrings, std::int64_t st,
             std::int64_t number, std::int64_t jump, std::int32_t lenstringsinmemory, std::int32_t charstpos,
             std::int32_t lenstringstoread, bool& doneok, termination::status_ref errmes,

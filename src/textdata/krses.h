@@ -20,9 +20,8 @@
 // numbered from 1 (element 0 of each span). n 0 or less gives an empty text.
 // A text longer than sech stops the run: "E-SECH too small" (class prog_err_id,
 // tag "KRSES3"); so does a set number outside the tables:
-// "E-Set number out of range". The text is put in errmes first; a context that
-// takes the class gives the stop back, and krses3 returns with sech and lsech
-// unchanged.
+// "E-Set number out of range". The text is put in errmes first; the stop ends
+// the run.
 void krses3(std::int32_t n, std::span<const std::int32_t> setno, std::span<const std::int32_t> eltno, char sep,
             std::span<const fixed_text::text<12>> stnam, std::span<const char> stelst,
             std::span<const std::int32_t> stadd, std::span<const fixed_text::text<12>> stel, krrun::field_ref sech,

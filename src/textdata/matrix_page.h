@@ -54,9 +54,7 @@ struct chknpg_args {
 // The page check made before each printed row and once more at the end (newpge
 // 2). Stops the run (tag "CHKNPG", class prog_err_id, the text put in errmes)
 // with "E-Invalid format mix with last column" or "E-Invalid format mix" when
-// no heading template fits the totals code and block; a context that takes the
-// class gives the stop back, and chknpg returns with the page begun but no
-// column headings printed.
+// no heading template fits the totals code and block; the stop ends the run.
 void chknpg(chknpg_args& a, termination::status_ref errmes);
 
 // Writes one row of a printed matrix, mode "u" to lout: rowst (its whole
@@ -68,8 +66,7 @@ void chknpg(chknpg_args& a, termination::status_ref errmes);
 // "E-VALWID problem", "E-Unexpected DTYPE: " and the type, "E-NVAL problem"
 // (more values than the array passed), "E-Expect 0", "E-Expect blank",
 // "E-TMPLIN too short" (class prog_err_id) and "E-INTERNAL WRITE ERROR" (class
-// int_write_err_id). A context that takes the class gives the stop back, and
-// wr2d1r returns with the row not written.
+// int_write_err_id). The stop ends the run.
 void wr2d1r(std::string_view dtype, std::int32_t lout, std::int32_t ndec, std::int32_t valwid,
             std::string_view rowst, std::int32_t mmval, std::span<const float> rval,
             std::span<const std::int32_t> ival, std::span<const double> dval, std::int32_t nval,

@@ -66,8 +66,7 @@ void krcbpbase(std::int32_t thisdim, std::int32_t acdim, const std::array<std::i
 // (at most 7) arguments of sizes setsz. dim is the declared length of setsz and
 // arg. Stops (internal errors, tag "KRCNTA") with "E-NARG too big",
 // "E-Cannot divide by DIV here" (a size not positive), "E-CMPNO too big" (after
-// the numbers) or "E-Argument out of range"; a context that takes the class
-// gives the stop back, and krcnta returns with the later positions of arg set.
+// the numbers) or "E-Argument out of range"; the stop ends the run.
 void krcnta(std::int32_t cmpno, std::int32_t narg, std::int32_t dim, std::span<const std::int32_t> setsz,
             std::span<std::int32_t> arg, termination::status_ref errmes);
 
@@ -76,9 +75,8 @@ void krcnta(std::int32_t cmpno, std::int32_t narg, std::int32_t dim, std::span<c
 // separated by sep (its full length), in parentheses for two or more arguments,
 // "1" for none. char_ keeps what lies beyond lchar. Tag "KRATC2". Stops as user
 // errors with "E-CHAR too short" when the label does not fit char_, and with
-// "DARG < NARG" (a text with no "E-") when darg is less than narg; a context
-// that takes the class gives the stop back, and kratc2 returns with char_ and
-// lchar unchanged.
+// "DARG < NARG" (a text with no "E-") when darg is less than narg; the stop
+// ends the run.
 void kratc2(std::int32_t narg, std::int32_t darg, std::span<const std::int32_t> arg,
             std::span<const std::int32_t> argset, std::int32_t mmnst, std::span<const char> stelst,
             std::span<const std::int32_t> elad, std::int32_t mmel, std::span<const fixed_text::text<12>> stel,
@@ -90,9 +88,8 @@ void kratc2(std::int32_t narg, std::int32_t darg, std::span<const std::int32_t> 
 // next name of argeltnamarray when useargeltnam (else the run stops with
 // "E-STELST=\"e\" not allowed here", internal error). lenstringsinstel above 40
 // stops with "E-ELTNAM is too short" (internal error), a label that does not
-// fit char_ with "E-CHAR too short" (user error). Tag "KRATC3I8". A context
-// that takes the class gives the stop back, and kratc3i8 returns with char_ and
-// lchar unchanged.
+// fit char_ with "E-CHAR too short" (user error). Tag "KRATC3I8". The stop ends
+// the run.
 void kratc3i8(std::int32_t narg, const std::array<std::int64_t, 15>& argposi8, bool usesetandeltinfo,
               const std::array<std::int32_t, 15>& argset, const textdata::set_tables& sets,
               std::int32_t lenstringsinstel, std::string_view sep, bool addquo, bool useargeltnam,
@@ -104,9 +101,8 @@ void kratc3i8(std::int32_t narg, const std::array<std::int64_t, 15>& argposi8, b
 // number: 0 the set name, negative "%" and the running count, positive the
 // element name in double quotes (status "k") or the number. Tag "KRSES2". Stops
 // (internal errors) with "E-Cannot handle ACTDIM>7. Use KRSES3 instead?" and,
-// when the text does not fit sech, "E-SECH too small" (krses3i8 too); a context
-// that takes the class gives the stop back, and the routine returns with sech
-// and lsech unchanged.
+// when the text does not fit sech, "E-SECH too small" (krses3i8 too); the stop
+// ends the run.
 void krses2(std::int32_t actdim, std::string_view sep, const std::array<std::int32_t, 7>& stn,
             const std::array<std::int32_t, 7>& eln, const textdata::set_tables& sets, krrun::field_ref sech,
             std::int32_t& lsech, termination::status_ref errmes);
@@ -128,16 +124,14 @@ void kragst(std::int32_t narg, std::int32_t dim, std::span<const std::int32_t> a
 // (returned). Tag "KRCXSZ2". Stops (internal errors) with
 // "E-Cannot handle ACDIM>7. Use KRCXSZ3 instead?" and, when the text does not
 // fit char_, "E-CHAR is not long enough (case 1)" or
-// "E-CHAR is not long enough (case 2)"; a context that takes the class gives
-// the stop back, and krcxsz2 returns with char_ and lchar unchanged (acdim as
-// counted).
+// "E-CHAR is not long enough (case 2)"; the stop ends the run.
 void krcxsz2(std::int32_t& acdim, const std::array<std::int32_t, 7>& d, krrun::field_ref char_,
              std::int32_t& lchar, termination::status_ref errmes);
 // Size text of the first acdim (0 to 7) sizes. Tag "KRCXSZ". Stops (internal
 // errors) with "E-ACDIM is out of range" (negative),
 // "E-Cannot handle ACDIM>7. Use KRCXSZ3 instead?" and "E-LocalAcdim problem"
 // (krcxsz2 counted otherwise, the two written first), besides krcxsz2's stops;
-// a context that takes the class gives the stop back, and krcxsz returns.
+// the stop ends the run.
 void krcxsz(std::int32_t acdim, const std::array<std::int32_t, 7>& d, krrun::field_ref char_,
             std::int32_t& lchar, termination::status_ref errmes);
 

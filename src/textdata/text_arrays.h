@@ -92,9 +92,7 @@ struct subset_maps {
 //   user error          the status of the size check of the array's
 //                       dimensions (krcmultarr)
 //   allocation failure  no memory for the block's positions or its work copy
-// besides those of the unit check (krflatun) and of txphmd2. A context that
-// takes the class gives each back, and rwrictx returns at once with the
-// text in errmes and doneok as it stood.
+// besides those of the unit check (krflatun) and of txphmd2. Each ends the run.
 void rwrictx(textdata::text_array& a, bool readwritedirectly, bool& doneok, termination::status_ref errmes);
 
 // The front end with subset maps. Tag "RWRICTXSS". Its own stops:
@@ -103,18 +101,15 @@ void rwrictx(textdata::text_array& a, bool readwritedirectly, bool& doneok, term
 // errors), no memory for its work vectors (allocation failure, with the status
 // text errmes holds), and a block that rwrictx could not transfer,
 // "E-Stop because of RWRICTX error [1]" on reading,
-// "E-Stop because of RWRITX error [2]" on writing (user errors). A context that
-// takes the class gives each back, and rwrictxss returns with the text in
-// errmes.
+// "E-Stop because of RWRITX error [2]" on writing (user errors). Each ends the
+// run.
 void rwrictxss(textdata::text_array& a, const textdata::subset_maps& maps, bool& doneok,
                termination::status_ref errmes);
 
 // Writes one string line: the string blank-padded to the file length, "!"
 // and its element label. Tag "WrOneString". Stops with
 // "E-Expect SkipPosCharArray at least 0" or "E-SizeStringCharArray problem"
-// (internal errors) for positions outside the strings; a context that takes
-// internal errors gives them back, and wronestring returns having written
-// nothing.
+// (internal errors) for positions outside the strings; they end the run.
 void wronestring(std::int32_t actun, std::int64_t thisstringnumber, std::span<const char> stringchararray,
                  std::int32_t charstpos, std::int32_t lenstringsinmemory, std::int32_t lenstringstoreadorwrite,
                  std::int32_t csdim, const std::array<std::int64_t, 15>& thisargposarray,

@@ -15,8 +15,7 @@
 // action "top": the nine preamble lines on outun. Tag "TXTBGF". Stops with
 // "E-Unexpected ACTION" (internal error) for any other action, and as a
 // write error (the unit and the I/O status reported) when a line is not
-// written; a context that takes the class gives the stop back, and txtbgf
-// returns with the lines before written.
+// written; the stop ends the run.
 void txtbgf(std::string_view action, std::int32_t outun, termination::status_ref errmes);
 
 // Strings arrst .. arrst+nput-1 of arr (dimarr declared), chl characters
@@ -24,9 +23,7 @@ void txtbgf(std::string_view action, std::int32_t outun, termination::status_ref
 // wrhdln). Tag "TXWCAR". A length or position out of range (chl not in 1 to
 // the names' length and 2048, arrst below 1, nput below 0, the last string
 // beyond dimarr) stops the run in tstlei with the check's code spelled out
-// ("E--TYPE: 1  POSITION: 110" to 160, internal error) and, should that
-// stop come back, again here with the same text as a user error; a context
-// that gives this one back too makes txwcar return having written nothing.
+// ("E--TYPE: 1  POSITION: 110" to 160, internal error), which ends the run.
 void txwcar(std::int32_t unit, const krdup1::name_list& arr, std::int32_t dimarr, std::int32_t arrst,
             std::int32_t nput, std::int32_t chl, bool wrhdln, std::string_view header, std::string_view lname,
             termination::status_ref errmes);
@@ -38,8 +35,7 @@ void txwcar(std::int32_t unit, const krdup1::name_list& arr, std::int32_t dimarr
 // (names asked for a codomain set whose names are not known), and a negative
 // integer of the map
 // ("E-At line __LINE__: Negative integer not allowed in krpitc", tag "KRPITC",
-// the text put in errmes). A context that takes internal errors gives them
-// back, and wrmptx returns with the lines before written.
+// the text put in errmes). They end the run.
 void wrmptx(char wrtp, std::int32_t outun, std::string_view mapnam, std::int32_t dmapi,
             std::span<const std::int32_t> mapint, std::int32_t mapisk, std::int32_t domstn, std::int32_t codstn,
             std::int32_t mmnst, std::span<const std::int32_t> ssz, std::span<const fixed_text::text<12>> stnam,

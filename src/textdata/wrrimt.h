@@ -75,7 +75,6 @@ struct wrrimt_args {
 // "E-Expect DimArray to be at least 0",
 // "E-Expect HMToWRiteArray to be at least 0",
 // "E-Expect StposArray to be at least 1", "E-Endpos/DimArray problem",
-// "E-Not implemented for ACTDIM>12", "E-MDO(1) error"; and wr2dmt's. A context
-// that takes the class gives each back, and wrrimt returns with the text in
-// errmes.
+// "E-Not implemented for ACTDIM>12", "E-MDO(1) error"; and wr2dmt's. Each ends
+// the run.
 void wrrimt(wrrimt_args& a, termination::status_ref errmes);

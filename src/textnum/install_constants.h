@@ -33,8 +33,7 @@ bool allocation_trial(std::int64_t bytes_each);
 // The search of krhmem (upward doubling, then bisection) with the given trial;
 // returns the megabytes found allocatable. Bounds out of order after the first
 // search stop the run with "E-MAXSUCC,MINFAIL problem" (internal error, tag
-// "KRHMEM"); a context that takes internal errors gives it back, and
-// memory_search goes on with the bounds as they stand.
+// "KRHMEM"); it ends the run.
 float memory_search(const memory_trial& trial, termination::status_ref errmes);
 
 }  // namespace install_constants

@@ -30,8 +30,7 @@ inline constexpr std::int64_t maxsize32bit = 1800000000;
 // 4-byte arithmetic. When the result does not fit in 4 bytes, or when the flag
 // intarithproblem is already set, the flag is set and the result is 1. Any
 // other code stops with "E-Unexpected OpType: " followed by the code (internal
-// error, tag "KRINTOP"); a context that takes internal errors gives it back,
-// and krintop returns 1 (the flag not set).
+// error, tag "KRINTOP"); it ends the run.
 std::int32_t krintop(std::string_view optype, std::int32_t int1, std::int32_t int2);
 
 // real1 optype int2 computed in single precision and truncated toward zero. A
@@ -39,16 +38,14 @@ std::int32_t krintop(std::string_view optype, std::int32_t int1, std::int32_t in
 // gives 1, as does any call while the flag is set. Stops, tag "KRRINTOP"
 // (internal errors): "E-Unexpected OpType: " followed by the code for any code
 // but the four; "E-Min Int / integer problem" when the installation's smallest
-// integer is no integer text. A context that takes internal errors gives the
-// stop back, and krrintop returns 1 (the flag not set).
+// integer is no integer text. The stop ends the run.
 std::int32_t krrintop(std::string_view optype, float real1, std::int32_t int2,
                       termination::status_ref errmes);
 
 // inti4 = inti8; stops the run when inti8 lies outside the installation's
 // integer limits (-2147483647 .. 2147483647), with "E-IntI8 is too large" or
-// "E-IntI8 is too small" (internal errors, tag "KRI8ToI4"); a context that
-// takes internal errors gives the stop back, and kri8toi4 returns with inti4
-// the low four bytes of inti8.
+// "E-IntI8 is too small" (internal errors, tag "KRI8ToI4"); the stop ends the
+// run.
 void kri8toi4(std::int64_t inti8, std::int32_t& inti4, termination::status_ref errmes);
 
 // inti4 as an 8-byte integer, so that an expression is evaluated in 8 bytes.

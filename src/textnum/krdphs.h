@@ -26,7 +26,6 @@
 // "E-Unexpected value in KRRCON(18:18)" (the position reset to "d" or "n")
 // (internal errors); "E-Duplicate headers" (user error, "o" under "d" and "k",
 // with the flag and the file recorded); none of them when errmes already holds
-// an error. A context that takes the class gives the stop back, and krdphs
-// returns with errmes not set.
+// an error. The stop ends the run.
 void krdphs(std::string_view action, krrun::field_ref dupfat, krrun::field_ref dupocc,
             std::int32_t dupun, krrun::field_ref errmes);

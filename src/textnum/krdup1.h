@@ -84,8 +84,7 @@ void krelfhsh(std::string_view value, std::int32_t tablesize, std::int32_t& hash
 // (internal errors): "E-Inx out of range" (sizhash below 1 or beyond the table
 // handed in, or a probe outside it); "E-Q out of range" (a slot holding no
 // number of theset); "E-Hash table full" (every slot occupied by other names).
-// A context that takes internal errors gives the stop back, and krhashpr
-// returns with the text in errmes and pos and stat unchanged.
+// The stop ends the run.
 void krhashpr(std::string_view s, const name_list& theset, std::int32_t sizset,
               std::int32_t lenstring, std::int32_t lenstringstocheck, bool ignorecase,
               std::span<const std::int32_t> hashtable, std::int32_t sizhash, std::int32_t& pos,
@@ -95,10 +94,7 @@ void krhashpr(std::string_view s, const name_list& theset, std::int32_t sizset,
 // new one; both make max(n, 1) empty slots. Stops, tag "ALLHST":
 // "E-Unexpected ACTION" for any other action (internal error); "p" with a table
 // already there, or no memory for the table, as an allocation failure; "d" with
-// no table as a deallocation failure. A context that takes the class gives the
-// stop back, and allhst returns: after "p" with the table as it was, after "d"
-// with no table when the new one could not be had (with no table to discard it
-// goes on and makes one).
+// no table as a deallocation failure. The stop ends the run.
 void allhst(std::string_view action, std::int32_t n, termination::status_ref errmes);
 
 // Frees the table, if there is one, and sets lenhashtable to 0.
@@ -108,10 +104,7 @@ void dallhst(termination::status_ref errmes);
 // desval names keeping the first min(old size, desval). Stops, tag "ALLDUP1":
 // "E-Unexpected ACTION" for any other action (internal error); "p" with a store
 // already there, or no memory for the store, as an allocation failure; "d" with
-// no store as a deallocation failure. A context that takes the class gives the
-// stop back, and alldup1 returns: after "p" with the store as it was, after "d"
-// with no store when the new one could not be had (with no store to re-allocate
-// it goes on from an empty one).
+// no store as a deallocation failure. The stop ends the run.
 void alldup1(std::string_view action, std::int32_t desval, termination::status_ref errmes);
 
 // Frees the name store if it is allocated (its size counter is kept).

@@ -64,9 +64,7 @@ void krctmr(std::string_view charst, bool& isok, std::int64_t& number, float& va
 // (values[0] is values(1)). doneok only when every item was read. Stops, tag
 // "KRPLI" (internal errors): "E-TempString is not long enough" (a list longer
 // than 128 characters); "E-MaxNumValues is not large enough" (more items than
-// maxnumvalues or than values holds). A context that takes internal errors
-// gives the stop back, and krpli returns with doneok false and the items read
-// so far.
+// maxnumvalues or than values holds). The stop ends the run.
 void krpli(std::string_view inputstring, std::int32_t maxnumvalues, std::int32_t& numvalues,
            std::span<std::int32_t> values, bool& doneok, termination::status_ref errmes);
 
@@ -102,17 +100,14 @@ void kristc(std::int32_t int_, krrun::field_ref char_, std::int32_t& lchar,
 // in exponent form when it does not fit; a zero is "0." and ndec zeros followed
 // by "*" in position W. An ndec with ndec + 2 not below W stops with
 // "E-NDEC too large", a negative one with "E-NDEC too small" (user errors, tag
-// "RTOCH "); a context that takes user errors gives the stop back, and rtoch
-// goes on and writes the value in a form that fails (a sign and asterisks), or
-// "0." for a zero.
+// "RTOCH "); the stop ends the run.
 void rtoch(float real, std::int32_t ndec, krrun::field_ref char_, termination::status_ref errmes);
 
 // Places incs in the field outcs: posch "l", "c" or "r" when it fits; when it
 // does not, an ellipsis ".." by posellipsis: "l" keeps the end, "c" both ends,
 // "d" the decimals, "r" the start. Stops, tag "KRPTCS2" (internal errors):
 // "E-WIDTH too small" (outcs of 2 characters or fewer); "E-Unexpected POSCH" (a
-// fitting text with posch none of the three). A context that takes internal
-// errors gives the stop back, and krptcs2 returns with outcs unchanged.
+// fitting text with posch none of the three). The stop ends the run.
 void krptcs2(std::string_view posch, std::string_view incs, krrun::field_ref outcs,
              std::string_view posellipsis, termination::status_ref errmes);
 // krptcs2 with posellipsis "r".

@@ -49,9 +49,7 @@ void relinf(krrun::field_ref reltext, termination::status_ref errmes);
 
 // Stores the compiler code of this build in positions 27-28. Pushes nothing. A
 // build compiler with no code stops with "E-Unknown compiler:" followed by its
-// name (internal error, tag "KRSCMP"); a context that takes internal errors
-// gives it back, and krscmp returns with the positions unchanged and the text
-// in errmes.
+// name (internal error, tag "KRSCMP"); it ends the run.
 void krscmp(termination::status_ref errmes);
 // The 6-character compiler name of the code in positions 27-28; the caller's
 // text must hold at least 6 characters. Stops, tag "KRCCMP" (internal errors):

@@ -38,8 +38,7 @@ void krisex(krrun::field_ref line, std::int32_t& newlen, termination::status_ref
 // counted (numcc), the first one giving anycc and fstpos. With makeoutputstring
 // false only the counts are produced and outstr is not touched. With it true,
 // an outstr shorter than instr stops with "E-OUTSTR not long enough" (internal
-// error, tag "KRRMCC2"); a context that takes internal errors gives it back,
-// and krrmcc2 returns with outstr blank and no character counted.
+// error, tag "KRRMCC2"); it ends the run.
 void krrmcc2(std::string_view instr, std::string_view spstr, std::string_view igstr, char repchar,
              bool makeoutputstring, krrun::field_ref outstr, bool& anycc, std::int32_t& fstpos,
              std::int32_t& numcc, termination::status_ref errmes);
@@ -68,9 +67,8 @@ void chcs1(char orig, char& final_, termination::status_ref errmes);
 
 // Upper-cases ("UPPER" or "upper") or lower-cases ("LOWER" or "lower") the
 // ASCII letters of chr. An empty type stops with "E - Empty TYPE", any other
-// with "E - Invalid TYPE of case translation" (user errors, tag "QBTRCS"); a
-// context that takes user errors gives the stop back, and qbtrcs returns with
-// chr unchanged.
+// with "E - Invalid TYPE of case translation" (user errors, tag "QBTRCS"); the
+// stop ends the run.
 void qbtrcs(krrun::field_ref chr, std::string_view type, termination::status_ref errmes);
 
 // Case-insensitive equality of two texts of the same length.
@@ -92,25 +90,21 @@ void gicfd(std::string_view name, std::int32_t arrdim, const text_list& array, s
 // As gicfd with 8-byte sizes and positions; a blank name is never found and pos
 // is 0 when nothing is found. A stpos below 1 stops with "E-Unexpected STPOS",
 // a range beyond arrdim with "E-Unexpected STPOS/ARRDIM" (internal errors, tag
-// "GICFD"); a context that takes internal errors gives the stop back, and
-// gicfdi8 goes on among the elements that exist.
+// "GICFD"); the stop ends the run.
 void gicfdi8(std::string_view name, std::int64_t arrdim, const text_list& array, std::int64_t stpos,
              std::int64_t number, bool& found, std::int64_t& pos, termination::status_ref errmes);
 
 // First position i in stpos .. stpos+number-1 with iarray(i) = value. iarray is
 // the whole array (element 1 first); dim its declared size. A range beyond dim
 // or iarray stops with "E-END too large", a stpos below 1 (with number above 0)
-// with "E-Unexpected STPOS" (internal errors, tag "IARFD"); a context that
-// takes internal errors gives the stop back, and iarfd returns with found and
-// pos unchanged.
+// with "E-Unexpected STPOS" (internal errors, tag "IARFD"); the stop ends the
+// run.
 void iarfd(std::int32_t value, std::int32_t dim, std::span<const std::int32_t> iarray,
            std::int32_t stpos, std::int32_t number, bool& found, std::int32_t& pos,
            termination::status_ref errmes);
 
 // Fills chr with the single character ch. A ch of other than one character
-// stops with "E-LEN(CH) not 1" (user error, tag "INITCH"); a context that takes
-// user errors gives it back, and initch fills chr with ch's first character (a
-// blank for an empty ch).
+// stops with "E-LEN(CH) not 1" (user error, tag "INITCH"); it ends the run.
 void initch(krrun::field_ref chr, std::string_view ch, termination::status_ref errmes);
 
 // Duplicate test of chararray(1..numstrings), comparing the first
@@ -122,9 +116,7 @@ void initch(krrun::field_ref chr, std::string_view ch, termination::status_ref e
 // action; "E-PreviousAction problem" ("allcontinue" not after "allfirst" or
 // "allcontinue"); "E-NUMSTRINGS too large" (more names than chararray holds);
 // and as krdup1::allhst (a table already there for "first" or "allfirst") and
-// krdup1::krhashpr do. A context that takes the class gives the stop back, and
-// krcda returns with isdup false or as it was (after a failed look-up with the
-// table kept and the scan's state not recorded).
+// krdup1::krhashpr do. The stop ends the run.
 void krcda(std::string_view action, std::int32_t numstrings, const text_list& chararray,
            std::int32_t lenstringstocheck, bool ignorecase, bool& isdup, std::int32_t& duppos1,
            std::int32_t& duppos2, termination::status_ref errmes);
@@ -149,8 +141,7 @@ void mvhlngelt(std::string_view stringtoparse, krrun::field_ref shorteltname,
 // argsz(1..narg); fastin "f": first index varies fastest, "l": last. Stops, tag
 // "KRPARG" (internal errors): "E-MMARG is not large enough" (narg above mmarg
 // or the arrays' sizes); "E-Not implemented" (narg outside 1 to 10 for "f", 1
-// to 7 for "l"); "E-Unexpected FASTIN". A context that takes internal errors
-// gives the stop back, and krparg returns 0.
+// to 7 for "l"); "E-Unexpected FASTIN". The stop ends the run.
 std::int32_t krparg(char fastin, std::int32_t mmarg, std::int32_t narg,
                     std::span<const std::int32_t> argsz, std::span<const std::int32_t> args,
                     termination::status_ref errmes);

@@ -50,8 +50,7 @@ struct rftd_args {
 // Sets doig(1..numig) and cscalc(1..numcs) for the coming pass. Errors stop the run with tag "QGRFTD" (internal
 // errors): "E-PRELIM/DOALLI problem", "E-Expect NCSRIG=1 for display", "E-NCSIV/zd problem",
 // "E-Expect WRVLTP to be c or v", "E-Unexpected CSNO here: " followed by the number,
-// "E-Unexpected NCSIV for RAS formula", "E-Expect CSRIG positive except on PostSimPass3 or 2". A context that takes the
-// class gives each back, and qgrftd returns with the flags as far as it got.
+// "E-Unexpected NCSIV for RAS formula", "E-Expect CSRIG positive except on PostSimPass3 or 2". Each ends the run.
 void qgrftd(const rftd_args& a, termination::status_ref errmes);
 
 // The last write to a new file: shactp "wr" and its statement number shacno,

@@ -24,13 +24,13 @@ std::vector<std::int32_t> argument_sets(bool cs, std::int32_t number);
 
 // Number of values (8-byte): the product of the current argument set sizes; a text coefficient counts characters. Tag
 // "QGCVSIZI8". A bad kind or number or a negative set size stops the run with "E - csno out of range",
-// "E - vcno out of range", "E-bad csvctp (cs/vc)" or "E-Set size should not be negative" (internal errors); given back
-// by a context that takes the class, it returns 0.
+// "E - vcno out of range", "E-bad csvctp (cs/vc)" or "E-Set size should not be negative" (internal errors); each
+// ends the run.
 std::int64_t qgcvsizi8(std::string_view kind, std::int32_t number, termination::status_ref errmes);
 
 // The same in 4-byte arithmetic, with the 4-byte limit checked by qgtarsz.
 // Tag "QGCVSIZ". Stops as qgcvsizi8 does, with qgtarsz's stops, and with "E-SIZE1 problem" (internal error)
-// when qgtarsz's product is not its own; given back by a context that takes the class, it returns 0.
+// when qgtarsz's product is not its own; each ends the run.
 std::int32_t qgcvsiz(std::string_view kind, std::int32_t number, termination::status_ref errmes);
 
 // Size in bytes of the values of a coefficient or variable.
@@ -39,15 +39,13 @@ std::int64_t qgcvsizbytes(std::string_view kind, std::int32_t number, terminatio
 // Product of ndim sizes in 4-byte integers; stops (user error) and gives 0
 // when it does not fit. description is the array's 80-character description.
 // Stops, tag "QGTARSZ": "E-One array too large" (user error, after a message naming the array and the
-// limit), "E-Expect integer from max int call" (internal error). A context that takes the class gives each
-// back, and qgtarsz returns 0 (after its own error line for the first).
+// limit), "E-Expect integer from max int call" (internal error). Each ends the run.
 std::int32_t qgtarsz(std::int32_t ndim, std::span<const std::int32_t> sizes, std::string_view description,
                      termination::status_ref errmes);
 
 // Stops when the array of a coefficient or variable is too large for the build: "E-One array too large"
 // (user error, tag "QGTARSZ2", after a message with the size and the limit); also with the internal errors
-// of qgcvsizi8's checks and "E-Unexpected CSTP: " followed by the type letter. A context that takes the
-// class gives each back, and qgtarsz2 returns.
+// of qgcvsizi8's checks and "E-Unexpected CSTP: " followed by the type letter. Each ends the run.
 void qgtarsz2(std::string_view kind, std::int32_t number, termination::status_ref errmes);
 
 // Bytes of a coefficient as recorded when it was allocated (cssize).

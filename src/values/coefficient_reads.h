@@ -28,8 +28,7 @@ namespace coefficient_reads {
 // "E-Error from RWRI[C]TXSS" (user error). Internal errors: "E-Unexpected FileType: " and "E-Unexpected ACTP: " (each
 // followed by the value), "E-MMCSARG too small", "E-Expect subset", "E-What is happening here?",
 // "E-Coefficient storage smaller than its size", "E-Expect NIND at most 7", "E-DimSSMPSK in QGRDPCU is too small",
-// "E-Expect PointerDim=1 when are reading into char", "E-Not implemented for NIND>10 [text case]". A context that takes
-// the class gives each back, and qgrdpcu returns, the values read so far in place.
+// "E-Expect PointerDim=1 when are reading into char", "E-Not implemented for NIND>10 [text case]". Each ends the run.
 void qgrdpcu(std::int32_t readunit, char filetype, std::string_view header, std::string_view actp, std::int32_t csno,
              const std::array<std::int32_t, 7>& rdargsetno, const std::array<std::int32_t, 7>& rdargeltno,
              bool doingpostsim, std::string_view chstel, bool report, krrun::field_ref txoo,

@@ -56,13 +56,11 @@ void qgchmmtog(termination::status_ref errmes);
 void qgchmembefig(std::int32_t ig, termination::status_ref errmes);
 // Stops, tag "QGChMemAftIG": "E-Range test failed" (user error: a coefficient about to be freed fails its
 // range test as initial values), "E-Expect begin or end", "E-Expect LoopDepth non-negative" (internal
-// errors). A context that takes the class gives each back, and qgchmemaftig returns with the coefficients
-// freed so far freed.
+// errors). Each ends the run.
 void qgchmemaftig(std::int32_t ig, termination::status_ref errmes);
 // action 'w' writes the coefficient's values to its scratch file, 'r' reads them back. Stops, tag
 // "QGRWCSSCR": "E-Did not open scratch file" (user error), "E-Unexpected ACTION: " followed by the letter
-// (internal error). A context that takes the class gives each back, and qgrwcsscr returns having moved no
-// values.
+// (internal error). Each ends the run.
 void qgrwcsscr(char action, std::int32_t csno, termination::status_ref errmes);
 
 // Name of the scratch file of a coefficient: its trimmed name followed by

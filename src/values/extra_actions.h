@@ -22,9 +22,8 @@ namespace extra_actions {
 // a write, "st"/"ss" and the set/subset number for a SET or SUBSET statement, "tr" for a transfer and "??" for a read
 // or display (the number unchanged for those three). Low-memory mode (lowmem), an unknown action kind and a subset of
 // an unexpected kind stop the run (class prog_err_id): "E-Cannot work when LOWMEM is true", "E-Unexpected ACTP: "
-// followed by actp, "E-Unexpected SETTP: " followed by the set's kind letter. A context that takes the class gives each
-// back, and qgdeac returns with lsacno unchanged (lsactp too after the first; after the others it holds actp). sertab
-// is passed on to the SET routine, doud to the TRANSFER routine. Tag "QGDEAC".
+// followed by actp, "E-Unexpected SETTP: " followed by the set's kind letter. Each ends the run. sertab is passed on to
+// the SET routine, doud to the TRANSFER routine. Tag "QGDEAC".
 void qgdeac(std::string_view caller, std::string_view actp, std::int32_t igno, bool lowmem, bool sertab,
             krrun::field_ref lsactp, std::int32_t& lsacno, bool doud, termination::status_ref errmes);
 

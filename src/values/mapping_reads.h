@@ -25,8 +25,8 @@ namespace mapping_reads {
 // Every failure stops the run. Tag "QGRMPE". User errors: "E-Unexpected number of strings",
 // "E-Unexpected length of strings", "E-Expected character data, found " followed by "real data" or "integer data",
 // "E-Element not in codomain"; internal errors: "E-Expect set mapping here", "E-Unexpected data type: " and
-// "E-Unexpected SSTP: " (each followed by the letter), "E-Not a subset", "E-Mapping position outside its storage". A
-// context that takes the class gives each back, and qgrmpe returns with the values stored so far.
+// "E-Unexpected SSTP: " (each followed by the letter), "E-Not a subset", "E-Mapping position outside its storage".
+// Each ends the run.
 void qgrmpe(std::int32_t igno, std::int32_t actun, const std::array<std::int32_t, 15>& fullargsetno,
             const std::array<std::int32_t, 15>& argsetno, const std::array<std::int32_t, 15>& argeltno,
             std::int32_t numsstouse, bool ignorepostsimss, krrun::field_ref dftopt, termination::status_ref errmes);

@@ -29,8 +29,7 @@ namespace range_checks {
 // extents dimarray, tested within sizearray, first index fastest) against
 // its range. when: "s" initial, "u" updated, "e" extrapolated values.
 // A restriction text it cannot read stops the run with "E-Unexpected RSTOP" or "E-Not a real" (internal
-// errors, tag "QGCUV"); a context that takes the class gives it back, and qgcuv returns with the bounds
-// before it tested.
+// errors, tag "QGCUV"); it ends the run.
 void qgcuv(std::int32_t csno, char when, const std::array<std::int32_t, 7>& dimarray, std::span<const float> rarray,
            const std::array<std::int32_t, 7>& sizearray, double silen, float minsil, char minsfl, bool& rtsiok,
            bool& contsi, termination::status_ref errmes);
@@ -39,8 +38,7 @@ void qgcuv(std::int32_t csno, char when, const std::array<std::int32_t, 7>& dima
 // they are due for a test, at most once per step. Stops, tag "QGPCUV": "E-Allocation failed" (allocation
 // failure of its work array); internal errors "E-Not implemented NIND>7 here", "E-Unexpected WHEN",
 // "E-Expect CSNO to be allocated", "E-Expect real values here", "E-Unexpected CSPOSTSIM value:" and
-// "E-Unexpected value for csRangeCheckedThisStep: " (each followed by the letter). A context that takes the
-// class gives each back, and qgpcuv returns without testing.
+// "E-Unexpected value for csRangeCheckedThisStep: " (each followed by the letter). Each ends the run.
 void qgpcuv(std::int32_t csno, char when, std::int32_t kstepa, std::int32_t kmstsl, std::int32_t ksinta, bool autacc,
             bool postsimpass3, double silen, float minsil, char minsfl, char udrtst, char inrtst, bool& rtsiok,
             bool& contsi, termination::status_ref status);

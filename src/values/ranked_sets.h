@@ -26,8 +26,7 @@ void qgstrnk(std::int32_t thissetsize, bool rankdown, std::int32_t origsetelad, 
 
 // action "e": szub(i) = ssz(i) for every set of the file; "o": only for the
 // sets numst+1..numstf. numst becomes numstf. Stops with "E-NUMST,NUMSTF problem", "E-SZUBF/SSZ problem"
-// or "E-Unexpected ACTION " followed by action (internal errors, tag "QGSZUB"); a context that takes the class
-// gives it back, and qgszub returns with numst unchanged.
+// or "E-Unexpected ACTION " followed by action (internal errors, tag "QGSZUB"); it ends the run.
 void qgszub(std::string_view action, std::int32_t mmnst, std::int32_t& numst, std::int32_t numstf,
             std::span<const std::int32_t> ssz, std::span<std::int32_t> szub, std::span<const std::int32_t> szubf,
             termination::status_ref errmes);
@@ -37,7 +36,7 @@ void qgszub(std::string_view action, std::int32_t mmnst, std::int32_t& numst, st
 // no name twice in a set, no name of a subset missing from its big set; a
 // contradiction stops the run as a damaged Table file (user error, tag "QGTEM", after a message naming the
 // file): "E-Duplicate element \"" followed by the name and the set, or "E-Element \"" followed by the name,
-// the subset and the set. A context that takes the class gives it back, and qgtem returns.
+// the subset and the set. It ends the run.
 void qgtem(std::int32_t mmnst, std::int32_t numst, std::span<const char> stelst, std::span<const std::int32_t> elad,
            std::span<const std::int32_t> szub, std::int32_t el2un, std::int32_t numst_own, std::int32_t numss_own,
            termination::status_ref errmes);

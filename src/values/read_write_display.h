@@ -22,8 +22,8 @@ namespace read_write_display {
 // "E-Expect CSNO positive for read", "E-Unexpected ACTP: " followed by the action, "E-UPDMOD should be false here",
 // "E-Do not expect ArgEltNo negative", "E-Expect write of all sets to go to HA file",
 // "E-Expect CSNO>0 for write to GAMS file", "E-GAMS writes not implemented NIND>7", "E-Expect CSNO>0 for read here",
-// "E-Expect this to have been done (brought forward)", "E-Coefficient to be written/displayed is not allocated". A
-// context that takes the class gives each back, and qgdorwd returns with the statement not carried out.
+// "E-Expect this to have been done (brought forward)", "E-Coefficient to be written/displayed is not allocated". Each
+// ends the run.
 void qgdorwd(std::int32_t ignopassedin, termination::status_ref errmes);
 
 }  // namespace read_write_display

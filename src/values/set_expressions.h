@@ -45,7 +45,7 @@ namespace set_expressions {
 // "E-Unexpected OP in state 1: " (each followed by the operator), "E-DimSetSingletonArray problem",
 // "E-Expect STATE=2 at end of expression", "E-Unexpected value in state 2",
 // "E-Expect at least one operator on stack in STATE 2", "E-Expect TopSetExpStack=1 and TopSetExpOpStack=1",
-// "E-Expect ELTUN nonzero". A context that takes the class gives each back, and qgstexp returns with doneok false.
+// "E-Expect ELTUN nonzero". Each ends the run.
 void qgstexp(std::string_view caller, std::int32_t setno, std::int32_t eltun, bool doelements, bool justdosize,
              std::int32_t infun, bool extras, std::int32_t rdlno, std::int32_t sttok, std::int32_t cmdnum,
              const krcm::cmf_store& cm, bool& doneok, krrun::field_ref errortype,
@@ -54,7 +54,7 @@ void qgstexp(std::string_view caller, std::int32_t setno, std::int32_t eltun, bo
 // Text of terms startpos..endpos (positions in setexparray); isset when the
 // span is one set term. thisexpression is cut to its width (2048 as a rule);
 // a longer text stops the run with "E-ThisExpression not long enough" (internal error, tag "QGSTEXP1"),
-// which a context that takes the class gives back, qgstexp1 then returning with thisexpression blank.
+// which ends the run.
 void qgstexp1(std::int64_t wholeexpressionstartpos, std::int64_t setsingletonarrayskipthisexp,
               std::int64_t startpos, std::int64_t endpos, std::int32_t mmnst,
               std::span<const fixed_text::text<12>> stnam, bool& isset, krrun::field_ref thisexpression,

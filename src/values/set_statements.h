@@ -30,14 +30,13 @@ namespace set_statements {
 // "E-Size and Max size expected equal", "E-Expect DoneOK true [1]", "E-Expect stelstUnknown",
 // "E-Expect Non-Intertemporal sets", "E-SSZ(SETNO) problem", "E-ISTEM too long", "E-Expect SETCND",
 // "E-Unexpected IEIN value for ranked set", "E-Unexpected ISTEM value for Set Ranked:" followed by the value; and,
-// without "E-" in front, "nread /= n1" (user error) and "mmel < elpos+i", "mmel < stnew+k1-1" (internal errors). A
-// context that takes the class gives each back, and qgst returns with the set as far as it got.
+// without "E-" in front, "nread /= n1" (user error) and "mmel < elpos+i", "mmel < stnew+k1-1" (internal errors).
+// Each ends the run.
 void qgst(std::string_view caller, std::int32_t igno, bool sertab, termination::status_ref errmes);
 
 // Grows the table named dname ("MMEL": the element-name table, curval its
 // allocated length mmel) to hold at least minsiz positions. Stops with "E-Unexpected DNAME '" followed by
-// dname and "'", or "E-curval/MMEL problem" (internal errors, tag "QGINCP"); a context that takes the class
-// gives it back, and qgincp returns with the table unchanged.
+// dname and "'", or "E-curval/MMEL problem" (internal errors, tag "QGINCP"); it ends the run.
 void qgincp(std::int32_t minsiz, std::int32_t curval, std::string_view dname, termination::status_ref errmes);
 
 // stelst(1..numst): every code other than "u" becomes "k".

@@ -43,8 +43,7 @@ void qgss2bs(std::int32_t smallsetposno, std::int32_t smallsetno, std::int32_t b
 
 // ordsetno(i), i = 1..numst: 0 for a set of the post-sim part (stpostsim "y"),
 // else its number among the sets that are not ("n"), in set order. Another letter stops the run with
-// "E-Unexpected STPOSTSIM: " followed by the letter (internal error, tag "QGORDS"); a context that takes the
-// class gives it back, and qgords returns with the sets before it numbered.
+// "E-Unexpected STPOSTSIM: " followed by the letter (internal error, tag "QGORDS"); it ends the run.
 void qgords(std::int32_t mmnst, std::int32_t numst, std::span<const char> stpostsim,
             std::span<std::int32_t> ordsetno, termination::status_ref errmes);
 

@@ -22,7 +22,7 @@
 namespace update_completion {
 
 // qguda2 and qguda2dbl stop with "E-Expect PCSHM true" when pcshm is false (internal error, tag "QGUDA2" or
-// "QGUDA2DBL"); a context that takes the class gives it back, and the routine returns with ux unchanged.
+// "QGUDA2DBL"); it ends the run.
 void qguda2(std::int32_t dwkun, std::int64_t dwkpos, std::int32_t kstep, std::int32_t nstep, std::string_view method,
             std::int64_t totalsizecoeff, std::span<const float> cx, std::span<float> ux, bool pcshm, char udtype,
             termination::status_ref errmes);
@@ -31,8 +31,7 @@ void qguda2dbl(std::int32_t dwkun, std::int64_t dwkpos, std::int32_t kstep, std:
                bool pcshm, char udtype, termination::status_ref errmes);
 
 // A coefficient that is not a real one of the normal part with update formulas stops the run with "E-Invalid CSNO"
-// (internal error, tag "QGUTCA"); a context that takes the class gives it back, and qgutca returns having copied
-// nothing.
+// (internal error, tag "QGUTCA"); it ends the run.
 void qgutca(std::int32_t csno, bool usearginfo, const std::array<std::int32_t, 15>& argsetno,
             const std::array<std::int32_t, 15>& argeltno, bool ignorepostsimss, std::int32_t numsstouse,
             termination::status_ref errmes);

@@ -23,8 +23,7 @@ namespace value_access {
 // One value of coefficient ("cs") or variable ("vc") csvcno at the element positions argarray (one per argument):
 // isreal / isdouble / neither (an integer coefficient) say which output was written. Tag "QGGET1VRI". Stops with
 // "E-CSVCNO out of range", "E-Unexpected CSVCTP: " followed by csvctp, "E-Not implemented (compress case) for NIND>12"
-// or "E-Not yet implemented for NIND>11" (internal errors); a context that takes the class gives it back, and qgget1vri
-// returns with no output written.
+// or "E-Not yet implemented for NIND>11" (internal errors); it ends the run.
 void qgget1vri(std::int32_t csvcno, std::string_view csvctp, const std::array<std::int32_t, 15>& argarray,
                bool& isreal, bool& isdouble, float& realvalue, double& doublevalue, std::int32_t& intvalue,
                termination::status_ref errmes);
@@ -44,7 +43,7 @@ std::int32_t qgca712(std::string_view csvctp, std::int32_t csvcno, std::int32_t 
 // from its start position (1-based). Tag "QGVTCUV". Stops with "E - csno out of range", "E - vcno out of range",
 // "E - bad csvctp (cs/ud/vc): " followed by csvctp, "E-Variable not in condensed model",
 // "E-Integer Coeffs not allowed here", "E-Invalid CSNO", "E-Not implemented for NIND>10" or "E-Vector too short"
-// (internal errors); a context that takes the class gives it back, and qgvtcuv returns with the storage unchanged.
+// (internal errors); it ends the run.
 void qgvtcuv(std::string_view csvctp, std::int32_t csvcno, bool copyfromdouble, std::int64_t dimsinglevector,
              std::span<const float> singlevector, std::int64_t singlevectorstartpos, std::int64_t dimdoublevector,
              std::span<const double> doublevector, std::int64_t doublevectorstartpos, termination::status_ref errmes);
@@ -52,8 +51,7 @@ void qgvtcuv(std::string_view csvctp, std::int32_t csvcno, bool copyfromdouble, 
 // Overwrites the storage of variable csvcno with single-precision values from the start position. Tag "QG1DATCV ".
 // Stops with "E-Unexpected CALLER: " followed by caller, "E-Do not expect Coeff here", "E-Unexpected CSVCTP:" followed
 // by csvctp, "E-Expect UseDoubleV to be false here", "E-Not implemented NIND>7 here" or
-// "E-Not enough values in InRealArray" (internal errors); a context that takes the class gives it back, and qg1datcv
-// returns with the storage unchanged.
+// "E-Not enough values in InRealArray" (internal errors); it ends the run.
 void qg1datcv(std::string_view caller, std::string_view csvctp, std::int32_t csvcno, std::int64_t diminrealarray,
               std::span<const float> inrealarray, std::int64_t inrealarraystartpos, std::int64_t diminintarray,
               std::span<const std::int32_t> inintarray, std::int64_t inintarraystartpos,
@@ -64,7 +62,7 @@ void qg1datcv(std::string_view caller, std::string_view csvctp, std::int32_t csv
 // "E-Unexpected WriteTo: " followed by writeto (internal error); for the updated values, which only a real coefficient
 // of the normal part with update formulas has, with "E-Unexpected CSVCTP: " followed by csvctp,
 // "E-Write for updated postsim /= n", "E-Write for updated without formula" or "E-Write for updated not real" (internal
-// errors, tag "QGWCVVA"). A context that takes the class gives it back, and qgccuvv returns having copied nothing.
+// errors, tag "QGWCVVA"). It ends the run.
 void qgccuvv(std::string_view csvctp, std::int32_t csvcno, bool writeupdatedvalues, std::string_view writeto,
              bool writereal, std::int64_t dimoutrealarray, std::span<float> outrealarray,
              std::int64_t outrealarraystartpos, bool copytooutarraydbl, std::int64_t dimoutarraydbl,

@@ -63,8 +63,8 @@ void copy_values(std::string_view tag, const flat_storage& src, std::int64_t n, 
 // real, double-precision or (integer coefficients) integer array from the start position (1-based). Tag "QGCUVTVSD".
 // Stops (internal errors) with "E - bad csvctp (cs/vc)", "E - csno out of range", "E - vcno out of range",
 // "E-Variable not in condensed model", "E - caller should be qg or mv", "E-Expect CS when are copying updated values",
-// "E-Invalid CSNO" (updated values asked of a coefficient without them) and copy_values's "E-Output array too small"; a
-// context that takes the class gives it back, and qgcuvtvsd returns with the output arrays as they then stand.
+// "E-Invalid CSNO" (updated values asked of a coefficient without them) and copy_values's "E-Output array too small";
+// it ends the run.
 void qgcuvtvsd(std::string_view caller, std::string_view csvctp, std::int32_t csvcno, bool copyupdatedvalues,
                std::int64_t dimoutrealarray, std::span<float> outrealarray, std::int64_t outrealarraystartpos,
                bool copytodouble, std::int64_t dimoutdoublearray, std::span<double> outdoublearray,
@@ -80,7 +80,7 @@ void qgcuvtv(std::string_view caller, std::string_view csvctp, std::int32_t csvc
 // Fills the condensed vector `final` from the full vector `orig`: variables with status 'b' or 'c' are copied, 'B' are
 // skipped in orig, all others have no values in either. In the generated program the values come from the variables'
 // own storage. Tag "QGCMPV". A vector too short for the values stops the run with "E-Vector too short" (internal
-// error); a context that takes the class gives it back, and qgcmpv returns with final filled as far as it got.
+// error); it ends the run.
 void qgcmpv(std::int32_t numvc, std::span<const char> vcstat, std::int64_t dorig, std::span<const float> orig,
             std::int64_t dfinal, std::span<float> final, bool echo1, termination::status_ref status);
 
@@ -88,8 +88,7 @@ void qgcmpv(std::int32_t numvc, std::span<const char> vcstat, std::int64_t dorig
 // (backsolved variable); the component by number (usecmpno; 0 gives the argument set names) or by the positions argno.
 // Elements are joined by sep, quoted when addquo. chstr receives the text blank-padded, lchstr its length. Tag
 // "QGCVAC". Stops (internal errors) with "E-CSVCNO out of range", "E-Unexpected CSVCTP: " followed by csvctp,
-// "E-Unexpected Cmpno", "E-CMPNO out of range" and "E-NARG too big" (tag "KRCNTA"); a context that takes the class
-// gives it back, and qgcvac returns with chstr and lchstr as they were.
+// "E-Unexpected Cmpno", "E-CMPNO out of range" and "E-NARG too big" (tag "KRCNTA"); it ends the run.
 void qgcvac(std::string_view csvctp, std::int32_t csvcno, bool usecmpno, std::int32_t cmpno,
             const std::array<std::int32_t, 7>& argno, std::string_view sep, bool addquo, krrun::field_ref chstr,
             std::int32_t& lchstr, termination::status_ref status);

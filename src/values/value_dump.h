@@ -26,8 +26,7 @@ std::string header_prefix();
 // the current part (the post-sim coefficients in post-sim pass 3, the others otherwise), as prefix "C" number; "uc"
 // every coefficient with an update formula, as prefix "U" number; "vc" every variable of the condensed model, as prefix
 // "V" number. Coefficients marked "n" in cssmch are left out. The long name is the array's name. Another kind stops the
-// run with "E-Unexpected CSVCTP: " followed by csvctp (internal error, tag "QGDCUVAllS"); a context that takes the
-// class gives it back, and qgdcuvalls returns having dumped nothing.
+// run with "E-Unexpected CSVCTP: " followed by csvctp (internal error, tag "QGDCUVAllS"); it ends the run.
 void qgdcuvalls(std::string_view csvctp, termination::status_ref errmes);
 
 }  // namespace value_dump

@@ -28,8 +28,7 @@ inline constexpr std::int32_t el2_record = 52;
 // "E-Error opening UC567 file: " followed by the file's name, "E-Unable to re-open current SLC file",
 // "E-Unable to open UW file"; internal errors "E-Unexpected CFHTP: " followed by cfhtp, "E-Should not be called here",
 // "E-Expect ACT=\"w\" when CFHTP=\"U\" but ACT=" followed by act, "E-Unexpected ACT",
-// "E-Unable to open current SLC file for repositioning", "E-Could not go to end of SLC file". A context that takes the
-// class gives each back, and qgrwcv returns with the coefficients moved so far.
+// "E-Unable to open current SLC file for repositioning", "E-Could not go to end of SLC file". Each ends the run.
 void qgrwcv(char act, char cfhtp, std::int32_t cfhun, std::string_view cfhfil, std::int32_t ksint,
             std::int32_t kmstsl, bool& uwkop, bool usecsnud, termination::status_ref errmes);
 

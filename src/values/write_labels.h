@@ -25,25 +25,23 @@ namespace write_labels {
 // argeltno(i) (1 or more) of it; otherwise over its declared set. The record's old element names are released first.
 // Tag "QGHASECV". Stops (internal errors) with "E - csno out of range", "E - vcno out of range",
 // "E-Variable not in condensed model" (a variable substituted out or omitted), "E-bad csvctp (cs/vc): " followed by
-// csvctp, or "E-NumArgElt/NumSetWithElt problem"; a context that takes the class gives it back, and qghasecv returns
-// with the labelling incomplete.
+// csvctp, or "E-NumArgElt/NumSetWithElt problem"; it ends the run.
 void qghasecv(std::string_view csvctp, std::int32_t csvcno, bool usearginfo, const std::array<std::int32_t, 15>& argsetno,
               const std::array<std::int32_t, 15>& argeltno, krbas1_procedures::tphasetandeltinfo& hasetandeltinfo,
               termination::status_ref errmes);
 
 // Heading of a text array of at most 7 arguments (more stops the run with
-// "E-Cannot handle NIND>7. Use QGHWCT2 instead?", internal error; given back by a context that takes the class, qghwct
-// returns having written nothing). num: sizes; stn, eln: set and element number (0 for a whole set) per argument; st is
-// not used. The set and element names come from the model tables. Written to unit txun in mode "u" (terminal and LOG
-// file when txun is 0). Tag "QGHWCT".
+// "E-Cannot handle NIND>7. Use QGHWCT2 instead?", internal error, which ends the run). num: sizes; stn, eln: set and
+// element number (0 for a whole set) per argument; st is not used. The set and element names come from the model
+// tables. Written to unit txun in mode "u" (terminal and LOG file when txun is 0). Tag "QGHWCT".
 void qghwct(std::int32_t txun, std::string_view csname, std::int32_t nind, const std::array<std::int32_t, 7>& st,
             const std::array<std::int32_t, 7>& num, char setsep, std::string_view wrlabel,
             const std::array<std::int32_t, 7>& stn, const std::array<std::int32_t, 7>& eln,
             termination::status_ref errmes);
 
 // The same for any number of arguments, naming the element type csvcdatatype ('r' real, 'i' integer, 's' string;
-// another letter stops the run with "E-Unexpected type: " and the letter, internal error under the tag "QGHWCT"; given
-// back by a context that takes the class, qghwct2 returns having written nothing).
+// another letter stops the run with "E-Unexpected type: " and the letter, internal error under the tag "QGHWCT",
+// which ends the run).
 void qghwct2(std::int32_t txun, std::string_view csname, char csvcdatatype, std::int32_t nind,
              const std::array<std::int32_t, 15>& num, char setsep, std::string_view wrlabel,
              const std::array<std::int32_t, 15>& setnoarray, const std::array<std::int32_t, 15>& eltnoarray,

@@ -166,8 +166,7 @@ class frame : public statement_blocks::statement_frame {
     return bind<std::int32_t, R>(model_arrays::kind::coefficient_int, n, sets);
   }
   // The subset map stops below are internal errors under the frame's tag
-  // "TROV_FORMULAS"; given back by a context that takes the class, the frame
-  // is marked failed and the routine's loops do not run.
+  // "TROV_FORMULAS", and each ends the run.
   // The map of subset s from its small set into its big set. Stops: a map
   // that does not fit, "E-Subset " then "has no map of the" n "elements of
   // set" small; an entry outside the big set, "E-Subset " then "places
@@ -260,8 +259,7 @@ class frame : public statement_blocks::statement_frame {
 // Opens the frame of the statement the routine was called for and runs its
 // body (frame& f) through it. A routine called without its statement's facts
 // stops the run with "E-A statement routine was called without its statement"
-// (internal error, tag "TROV_FORMULAS"); given back by a context that takes
-// the class, run returns with the body not run.
+// (internal error, tag "TROV_FORMULAS"), which ends the run.
 void no_statement(const routine_args& a);
 template <typename Body>
 void run(const routine_args& a, Body&& body) {
