@@ -131,8 +131,10 @@ cut() {
 # empty, damaged).
 verdicts() { python3 "$pc" classify "$tools/har_values" "$A" "$Bref" "$dir" "${names[@]}"; }
 # inspect: after the remount, the earlier set or the new set; a mix only with
-# a run record standing (pending: the names still to take the new contents);
-# left: the temporaries beside the names.
+# a run record standing. pending: the names still to take the new contents
+# (of a mix, or with committed 1, of a cut after the commit's record was
+# written); left: the temporaries beside the names.
+committed=0
 inspect() {
   local v bad
   v="$(verdicts)"
@@ -145,19 +147,25 @@ inspect() {
     if grep -q ' new$' <<<"$v"; then
       [ -n "$(cd "$dir" && ls -A | grep -E '^\.trov-run-......$')" ] ||
         fail "$what: after the remount a mix of the two sets and no run record:"$'\n'"$v"
-      pending=($(awk '$2 == "earlier" { print $1 }' <<<"$v"))
       state="a mix, its run record standing"
     fi
+    # A commit whose record was on the disk before its first rename is the
+    # next run's to finish.
+    [ "$state" = "the earlier set" ] && [ "$committed" -eq 0 ] ||
+      pending=($(awk '$2 == "earlier" { print $1 }' <<<"$v"))
   fi
   left=($(cd "$dir" && ls -A | grep -E '\.trov-(new|old)-......$'))
 }
 # names_in OUTPUT NAME TEXT: OUTPUT has "'NAME'TEXT" (the name as the Command
 # file gives it, or with its folder).
 names_in() {
-  local flat
+  local flat text
   flat="$(tr '\n' ' ' <<<"$1" | tr -s ' ')"
-  grep -qF -- "'$2'$3" <<<"$flat" || grep -qF -- "/$2'$3" <<<"$flat"
+  text="$(tr -s ' ' <<<"$3")"
+  grep -qF -- "'$2'$text" <<<"$flat" || grep -qF -- "/$2'$text" <<<"$flat"
 }
+# report OUTPUT: what a run said of the files it tidied.
+report() { grep -A3 -F ' %% ' <<<"$1" | head -80; }
 # next_run: the run after the remount finishes or discards what the cut run
 # left, says so, and completes with B's results.
 next_run() {
@@ -171,23 +179,26 @@ next_run() {
       "$what: the next run"
     for n in "${pending[@]}"; do
       names_in "$out" "$n" "  (its new contents now stand under its name)" ||
-        fail "$what: the next run does not say it finished '$n'"$'\n'"$(head -60 <<<"$out")"
+        fail "$what: the next run does not say it finished '$n'"$'\n'"$(report "$out")"
     done
-    said="finished the commit"
   fi
+  grep -qF " %% An earlier run was killed while its files took their names: this run finished that." <<<"$out" &&
+    said="finished the commit"
   for t in "${left[@]}"; do
     owner="${t#.}"
     owner="${owner%.trov-???-??????}"
     names_in "$out" "$t" "" || names_in "$out" "$owner" "  (its new contents now stand under its name)" ||
-      fail "$what: the next run does not name '$t'"$'\n'"$(head -60 <<<"$out")"
+      fail "$what: the next run does not name '$t'"$'\n'"$(report "$out")"
   done
   if [ -n "$said" ] || grep -qF " %% Left by an earlier run that was killed: " <<<"$out"; then
     has_unfolded "$out" " (This run tidied " "$what: the next run"
     log="$(cat "$dir/$cmf.log")"
-    grep -qF " %% Left by an earlier run that was killed: " <<<"$out" &&
-      { has "$log" " %% Left by an earlier run that was killed: " "$what: the next run's LOG"; said="${said:+$said, }discarded what was left"; }
-    [ "${#pending[@]}" -eq 0 ] ||
+    [ -z "$said" ] ||
       has "$log" " %% An earlier run was killed while its files took their names: this run finished that." "$what: the next run's LOG"
+    if grep -qF " %% Left by an earlier run that was killed: " <<<"$out"; then
+      has "$log" " %% Left by an earlier run that was killed: " "$what: the next run's LOG"
+      said="${said:+$said, }discarded what was left"
+    fi
   fi
   n="$(verdicts | grep -v ' new$')"
   [ -z "$n" ] || fail "$what: the next run: not B's results: $(tr '\n' ',' <<<"$n")"
@@ -197,12 +208,11 @@ next_run() {
   echo "$what: $state${left:+, ${#left[@]} temporaries beside it}; the next run ${said:-had nothing to tidy}"
 }
 
-# prepare CMF IMAGE: the Command files of runs A and B, run A on the image
-# (on the first base)
-# (its wall in took), its results kept apart ($A; names the result names),
-# B's reference run apart ($Bref, over A's results) and B's Command file
-# and base put on the image. With TRACE, B's reference run under strace, its renames
-# in TRACE.
+# prepare CMF IMAGE [TRACE]: the Command files of runs A and B, run A on the
+# image on the first base (its wall in took), its results kept apart ($A;
+# names the result names), B's reference run apart ($Bref, on the second
+# base over A's results), and B's Command file and base put on the image.
+# With TRACE, B's reference run goes under strace, its renames into TRACE.
 prepare() {
   local f t0 out trace="${3:-}"
   cmf="$1" series="$1"
@@ -259,8 +269,8 @@ after_end() {
 }
 # during_commit TRACE: a cut with each rename of the commit held in turn.
 during_commit() {
-  local call k name tracee n renames
-  renames="$(python3 "$pc" commit-renames "$1" "${names[@]}" "$cmf.log")"
+  local call k name renames
+  renames="$(python3 "$pc" commit-renames "$1" "${names[@]}")"
   [ -n "$renames" ] || fail "$cmf: no rename of the commit in the trace of run B"
   [ "$(wc -l <<<"$renames")" -ge "${#names[@]}" ] ||
     fail "$cmf: the commit renames only $(awk '{ print $3 }' <<<"$renames" | tr '\n' ' ')"
@@ -268,18 +278,13 @@ during_commit() {
     what="$cmf: cut with its rename to '$name' held"
     restore
     start strace -f -qq -o /dev/null -e trace="$call" -e inject="$call":delay_enter=20000000:when="$k"
-    n=0 tracee=""
-    while [ -z "$tracee" ] && [ $n -lt 200 ]; do
-      tracee="$(cat "/proc/$pid/task/$pid/children" 2>/dev/null | awk '{ print $1 }')"
-      sleep 0.02
-      n=$((n + 1))
-    done
-    [ -n "$tracee" ] || fail "$what: the run did not start"
-    python3 "$pc" held "$tracee" "$call" ||
+    python3 "$pc" held "$pid" "$call" ||
       fail "$what: run B never stood in that rename"$'\n'"$(tail -30 "$work/$series.out")"
     cut
+    committed=1
     inspect
     next_run
+    committed=0
   done <<<"$renames"
 }
 
@@ -300,7 +305,9 @@ export POWER_CUT_FOLDERS="$work/mnt-plain/run:$work/mnt-servants/run:$work/mnt-l
 ) > "$work/servants.txt" 2>&1 &
 servants_series=$!
 
-prepare gragg plain "$work/renames.txt"
+traced=""
+command -v strace >/dev/null && traced="$work/renames.txt"
+prepare gragg plain "$traced"
 # The cut 30 s after the end, on an image of its own meanwhile.
 use late
 for f in "${inputs[@]}"; do cp "$work/base-B/$f" "$dir/" || exit 1; done
@@ -313,8 +320,8 @@ late_run=$pid
 late=$!
 use plain
 moments
-if command -v strace >/dev/null; then
-  during_commit "$work/renames.txt"
+if [ -n "$traced" ]; then
+  during_commit "$traced"
 else
   echo "no strace: the cuts during the commit are not tried"
 fi

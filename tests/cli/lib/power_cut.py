@@ -26,11 +26,11 @@
         "SYSCALL N NAME", N counting that process's calls of SYSCALL from 1
         (strace's inject=SYSCALL:when=N holds that one).
 
-    power_cut.py held PID SYSCALL
-        Waits until the process PID (one of its threads) stands in SYSCALL
-        (a name of the rename family) for half a second, as a call that
-        strace holds does; exit status 0 then, 1 when the process ended
-        first, 2 after a minute.
+    power_cut.py held PGID SYSCALL
+        Waits until a process of the process group PGID (one of its
+        threads) stands in SYSCALL (a name of the rename family) for half a
+        second, as a call that strace holds does; exit status 0 then, 1 when
+        the group ended first, 2 after a minute.
 """
 import fcntl
 import os
@@ -162,24 +162,44 @@ def commit_renames(trace, names):
     return 0
 
 
-def held(pid, call):
-    number = SYSCALLS[call]
+def _group(pgid):
+    """The processes of the process group PGID."""
+    out = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue
+        if int(fields[2]) == pgid:
+            out.append(entry)
+    return out
+
+
+def held(pgid, call):
+    number = str(SYSCALLS[call])
     since = None
     end = time.monotonic() + 60
     while time.monotonic() < end:
-        try:
-            tasks = os.listdir(f"/proc/{pid}/task")
-        except OSError:
+        group = _group(pgid)
+        if not group:
             return 1
         now = False
-        for task in tasks:
+        for pid in group:
             try:
-                with open(f"/proc/{pid}/task/{task}/syscall") as f:
-                    field = f.read().split()
+                tasks = os.listdir(f"/proc/{pid}/task")
             except OSError:
                 continue
-            if field and field[0] == str(number):
-                now = True
+            for task in tasks:
+                try:
+                    with open(f"/proc/{pid}/task/{task}/syscall") as f:
+                        field = f.read().split()
+                except OSError:
+                    continue
+                if field and field[0] == number:
+                    now = True
         if now:
             since = since or time.monotonic()
             if time.monotonic() - since >= 0.5:
