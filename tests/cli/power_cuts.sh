@@ -57,8 +57,9 @@ done
 cleanup() {
   cd / || true
   local g mnt dev img n
-  [ -n "${servants_series:-}" ] && kill -KILL "$servants_series" 2>/dev/null
-  [ -n "${late:-}" ] && kill -KILL "$late" 2>/dev/null
+  for g in "${servants_series:-}" "${late:-}"; do
+    [ -n "$g" ] && kill -KILL "$g" 2>/dev/null && wait "$g" 2>/dev/null
+  done
   for g in $(cat "$work/groups"); do kill -KILL -- "-$g" 2>/dev/null; done
   for g in $(cat "$work/groups"); do
     n=0
