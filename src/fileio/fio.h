@@ -343,9 +343,14 @@ struct undone_file {
 // The files whose writing undo_run undid, in the order the run first wrote
 // them, then those it could not undo in full.
 std::vector<undone_file> undo_run();
-// Gives the run's new contents their names; what it deleted goes. Returns
-// the files whose new contents could not take their names (error; left:
-// where they are), another hand having put something under the name, say.
+// Gives the run's new contents their names, all as one; what it deleted
+// goes. Each new file's data are synced to the disk, then the commit (every
+// rename, deletion and earlier copy to drop) is written to the run's record
+// and synced, then the renames, each over the earlier file, then the
+// folders are synced, and only then do the earlier contents and the record
+// go (fio_record.cpp). Returns the files whose new contents could not take
+// their names (error; left: where they are), another hand having put
+// something under the name, say, or their data not made sure on the disk.
 [[nodiscard]] std::vector<undone_file> commit_run();
 // The files of this process are written under their names (a servant: its
 // master reads them while it goes).
