@@ -134,7 +134,7 @@ bool open_log_file(const krcm::cmf_store& cm, bool cmrtok, const std::string& ro
   }
   // The LOG is the run's report: it takes its name now (an earlier LOG of
   // that name goes), and stays whatever ends the run.
-  fio::keep_after_failure(unit);
+  (void)fio::flush(unit);
 
   const std::string mode_letter(1, choice);
   if (tlogop) {

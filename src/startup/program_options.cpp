@@ -268,7 +268,7 @@ void select_log(option_refs s, krrun::field_ref message, std::string_view banner
   }
   // The LOG is the run's report: it takes its name now (an earlier LOG of
   // that name goes), and stays whatever ends the run.
-  fio::keep_after_failure(unit);
+  (void)fio::flush(unit);
   message.set(logmode == 'l' ? "Sending output just to a log file"
                              : "Sending output to a log file (and the terminal)");
   s.logfile = true;
