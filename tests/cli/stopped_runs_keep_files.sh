@@ -14,7 +14,8 @@
 # After each stop every earlier file stands under its name with its earlier
 # contents, byte for byte (oracle: their checksums after the reference run;
 # the LOG, which a modeller follows while the run goes, takes its name from
-# the start and is left out; a kill in the run's last act, once it has
+# the start, as a report: a run killed once it has opened its LOG leaves its
+# own LOG there, not the earlier one; a kill in the run's last act, once it has
 # completed, while its files take their names, leaves each name holding the
 # earlier file or the new one, the reference results either way), and no
 # other name holds anything but the
@@ -144,6 +145,12 @@ for cmf in gragg gragg-servants; do
     fi
     [ "$rc" -eq 137 ] || fail "$what: exit status $rc"$'\n'"$(tail -30 "$work/out.txt")"
     earlier_kept "$what"
+    # The LOG is a report of the run from the moment it is opened: the
+    # earlier LOG went then, and the killed run's stays under its name.
+    if grep -qF " (Opened new text file '$cmf.log'.)" "$work/out.txt"; then
+      [ -f "$cmf.log" ] && ! grep -qF " (The program has completed without error.)" "$cmf.log" ||
+        fail "$what: $cmf.log is not the killed run's LOG"
+    fi
     # A run that got past its start (its LOG opened, which comes after the
     # tidying) over what the run before left has said what it removed.
     if [ "$had" -gt 0 ] && grep -qF " (Opened new text file '$cmf.log'.)" "$work/out.txt"; then
