@@ -129,6 +129,7 @@ for cmf in gragg gragg-servants; do
   tidied=0
   for k in 0 1 2 3 4 5 6 7 8 9; do
     had="$(ls -A | grep -c '\.trov-new-')"
+    log_before="$(md5sum < "$cmf.log")"
     start
     sleep "$(at "0.0$k + 0.$k")"
     kill -KILL "$pid" 2>/dev/null
@@ -148,7 +149,7 @@ for cmf in gragg gragg-servants; do
     # The LOG is a report of the run from the moment it is opened: the
     # earlier LOG went then, and the killed run's stays under its name.
     if grep -qF " (Opened new text file '$cmf.log'.)" "$work/out.txt"; then
-      [ -f "$cmf.log" ] && ! grep -qF " (The program has completed without error.)" "$cmf.log" ||
+      [ -f "$cmf.log" ] && [ "$(md5sum < "$cmf.log")" != "$log_before" ] ||
         fail "$what: $cmf.log is not the killed run's LOG"
     fi
     # A run that got past its start (its LOG opened, which comes after the
