@@ -80,8 +80,9 @@ while read -r call n name; do
   k=$((k + 1))
   what="SIGKILL with rename $k of the commit pending ($call number $n, to $name)"
   restore "$work/earlier"
-  (strace -f -o /dev/null -e "trace=$call" -e "inject=$call:signal=SIGKILL:when=$n" ./tiny -cmf r.cmf </dev/null \
-    >"$work/out.txt" 2>&1) 2>/dev/null; rc=$?
+  # (Through a shell of its own, which says "Killed" into the output file.)
+  sh -c '"$@"; exit $?' sh strace -f -o /dev/null -e "trace=$call" -e "inject=$call:signal=SIGKILL:when=$n" \
+    ./tiny -cmf r.cmf </dev/null >"$work/out.txt" 2>&1; rc=$?
   [ "$rc" -eq 137 ] || fail "$what: exit status $rc"$'\n'"$(tail -20 "$work/out.txt")"
   # Killed there: the renames before it done, not this one.
   [ -e "$(echo .$name.trov-new-??????)" ] || fail "$what: no new contents of $name wait beside it: $(ls -A | tr '\n' ' ')"
