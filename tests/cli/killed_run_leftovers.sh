@@ -54,12 +54,22 @@ aside="$(md5sum < .r_summary.har.trov-old-Zz99Yy)"
 
 out="$(./tiny -cmf r.cmf </dev/null 2>&1)"; rc=$?
 [ "$rc" -eq 0 ] || fail "the next run: exit status $rc"$'\n'"$out"
+# names_file OUTPUT TEXT NAME WHAT: OUTPUT holds TEXT (its lines joined) with
+# NAME where TEXT has "@", as given or in the folder's whole path (as the
+# killed run's record names its files).
+names_file() {
+  local joined
+  joined="$(tr '\n' ' ' <<<"$1" | tr -s ' ')"
+  grep -qF -- "$(tr -s ' ' <<<"${2//@/$3}")" <<<"$joined" || grep -qF -- "$(tr -s ' ' <<<"${2//@/$here/$3}")" <<<"$joined" ||
+    fail "$4: no text '${2//@/$3}'"
+}
+here="$(pwd -P)"
 for f in "${left[@]}"; do
   # The file it belongs to: its name between the leading dot and ".trov-new-".
   owner="${f#.}"
   owner="${owner%.trov-new-??????}"
-  has "$out" "  %% Left by an earlier run that was killed: '$f'" "the next run"
-  has "$out" "    (what that run had written of '$owner', which never took its name): removed." "$f"
+  names_file "$out" " %% Left by an earlier run that was killed: '@'" "$f" "the next run"
+  names_file "$out" " (what that run had written of '@', which never took its name): removed." "$owner" "$f"
   [ -e "$f" ] && fail "the next run left $f"
 done
 has "$out" "  %% A file that no record of a killed run names: '.r_summary.har.trov-old-Zz99Yy'" "the next run"
