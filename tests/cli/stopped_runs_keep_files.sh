@@ -19,7 +19,7 @@
 # completed, while its files take their names, leaves each name holding the
 # earlier file or the new one, the reference results either way), and no
 # other name holds anything but the
-# killed run's hidden temporaries, its lock files, its servants' work
+# killed run's hidden temporaries, its record, its lock files, its servants' work
 # folders and the temporary LOG it wrote before it knew its LOG's name (a
 # report, as the LOG): no new file stands cut short under its name. A run stopped by a
 # signal or `timeout` ends with exit status 1 and the signal's status line
@@ -70,8 +70,8 @@ os.execvp(sys.argv[1], sys.argv[1:])' "$@" "$trov" -cmf "$cmf.cmf" </dev/null >"
   done
 }
 # earlier_kept WHAT: every earlier file under its name, byte for byte, and
-# nothing else but the hidden temporaries, lock files and servants' folders
-# of a run that was stopped.
+# nothing else but the hidden temporaries, record, lock files and servants'
+# folders of a run that was stopped.
 earlier_kept() {
   local f name
   for f in "${!sums[@]}"; do
@@ -81,7 +81,7 @@ earlier_kept() {
     [ -n "${sums[$name]+x}" ] || [ "$name" = "$cmf.log" ] || [ "$name" = "$cmf.cmf" ] && continue
     case " $inputs " in *" $name "*) continue ;; esac
     case "$name" in
-      .*.trov-new-??????|*.lock) ;;
+      .*.trov-new-??????|.trov-run-??????|*.lock) ;;
       krxx[0-9]*.log) [ "$rc" -eq 137 ] || fail "$1: its temporary LOG '$name' left" ;;
       "$cmf"-ms[123]) [ -d "$name" ] || fail "$1: $name is not a servant's work folder" ;;
       *) fail "$1: '$name' left under its name: $(ls -A | tr '\n' ' ')" ;;
@@ -168,7 +168,10 @@ for cmf in gragg gragg-servants; do
   for f in "${left[@]}"; do
     [ -e "$f" ] && fail "$cmf: '$f' still there"
     [ "$f" = ".*.trov-new-??????" ] && continue
-    has_unfolded "$out" " %% Left by an earlier run that was killed: '$f'" "$cmf: the run after the last SIGKILL"
+    # Named as the killed run's record names it: in the folder's whole path.
+    joined="$(tr '\n' ' ' <<<"$out" | tr -s ' ')"
+    grep -qF -e " %% Left by an earlier run that was killed: '$f'" -e " %% Left by an earlier run that was killed: '$(pwd -P)/$f'" <<<"$joined" ||
+      fail "$cmf: the run after the last SIGKILL: '$f' not named"
   done
   # How many of the killed runs got that far depends on the machine's load.
   echo "$cmf: $tidied of the killed runs got past their start over what the run before left"
