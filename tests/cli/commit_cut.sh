@@ -63,6 +63,7 @@ cp -a "$run" "$work/earlier"
 strace -f -o "$work/trace.txt" -e trace=rename,renameat,renameat2,fsync,fdatasync ./tiny -cmf r.cmf </dev/null \
   >"$work/out.txt" 2>&1 || fail "the reference run failed"$'\n'"$(cat "$work/out.txt")"
 cp -a "$run" "$work/ref"
+# shellcheck disable=SC2086
 python3 "$lib/same_results.py" "$tools/har_values" "$work/earlier" "$work/ref" $results >/dev/null &&
   fail "the earlier and the new results are alike: a mix of them could not be seen"
 # shellcheck disable=SC2086
@@ -85,7 +86,7 @@ while read -r call n name; do
     ./tiny -cmf r.cmf </dev/null >"$work/out.txt" 2>&1; rc=$?
   [ "$rc" -eq 137 ] || fail "$what: exit status $rc"$'\n'"$(tail -20 "$work/out.txt")"
   # Killed there: the renames before it done, not this one.
-  [ -e "$(echo .$name.trov-new-??????)" ] || fail "$what: no new contents of $name wait beside it: $(ls -A | tr '\n' ' ')"
+  [ -e "$(echo ".$name".trov-new-??????)" ] || fail "$what: no new contents of $name wait beside it: $(ls -A | tr '\n' ' ')"
   out="$(./tiny -cmf o.cmf </dev/null 2>&1)"; rc=$?
   [ "$rc" -eq 0 ] || fail "$what: the next run: exit status $rc"$'\n'"$out"
   has "$out" " %% An earlier run was killed while its files took their names: this run finished that." "$what: the next run"
