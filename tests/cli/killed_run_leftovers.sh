@@ -3,11 +3,12 @@
 # were before it: its new contents wait beside their names, under hidden
 # temporary names (".<name>.trov-new-" and six characters), until the run
 # completes. The next run of the same names, once it holds their locks and
-# before it writes anything, removes them, saying so file by file; it puts
-# earlier contents kept aside (".<name>.trov-old-...") back under their
-# names where a killed run left them so; it names and leaves a temporary of
-# an earlier release of the program (".<name>.trov-" and six characters),
-# which may hold either; and it completes with its own results. The
+# before it writes anything, removes them, saying so file by file: the
+# killed run's record names them. A file named like earlier contents kept
+# aside (".<name>.trov-old-...") that no record names, with the name
+# emptied, and a temporary of an earlier release of the program
+# (".<name>.trov-" and six characters), which may hold either, are named
+# and left as they are; the run completes with its own results. The
 # Extrapolation Accuracy file is a companion of the Solution file, named
 # after it by the run itself. (The killed run is held half-way, its files
 # open, by lib/signal_midway.py.)
@@ -43,27 +44,41 @@ for f in $(ls -A | grep -vE '^\.|\.lock$'); do
   grep -qxF "$f" <<<"$(printf '%s\n' $results tiny tiny.axs tiny.axt tiny.har r.cmf r.log)" ||
     fail "killed run: '$f' left under its name"
 done
-# An earlier release's temporary, and earlier contents kept aside with the
-# name emptied (as a run that writes under the names leaves them).
+# An earlier release's temporary, and what looks like earlier contents
+# kept aside with the name emptied (as a run that writes under the names
+# leaves them), which no record names.
 cp r.sl4 .r_upd.har.trov-Ab12Cd
 mv r_summary.har .r_summary.har.trov-old-Zz99Yy
 legacy="$(md5sum < .r_upd.har.trov-Ab12Cd)"
+aside="$(md5sum < .r_summary.har.trov-old-Zz99Yy)"
 
 out="$(./tiny -cmf r.cmf </dev/null 2>&1)"; rc=$?
 [ "$rc" -eq 0 ] || fail "the next run: exit status $rc"$'\n'"$out"
+# names_file OUTPUT TEXT NAME WHAT: OUTPUT holds TEXT (its lines joined) with
+# NAME where TEXT has "@", as given or in the folder's whole path (as the
+# killed run's record names its files).
+names_file() {
+  local joined
+  joined="$(tr '\n' ' ' <<<"$1" | tr -s ' ')"
+  grep -qF -- "$(tr -s ' ' <<<"${2//@/$3}")" <<<"$joined" || grep -qF -- "$(tr -s ' ' <<<"${2//@/$here/$3}")" <<<"$joined" ||
+    fail "$4: no text '${2//@/$3}'"
+}
+here="$(pwd -P)"
 for f in "${left[@]}"; do
   # The file it belongs to: its name between the leading dot and ".trov-new-".
   owner="${f#.}"
   owner="${owner%.trov-new-??????}"
-  has "$out" "  %% Left by an earlier run that was killed: '$f'" "the next run"
-  has "$out" "    (what that run had written of '$owner', which never took its name): removed." "$f"
+  names_file "$out" " %% Left by an earlier run that was killed: '@'" "$f" "the next run"
+  names_file "$out" " (what that run had written of '@', which never took its name): removed." "$owner" "$f"
   [ -e "$f" ] && fail "the next run left $f"
 done
-has "$out" "  %% Left by an earlier run that was killed: '.r_summary.har.trov-old-Zz99Yy'" "the next run"
-has "$out" "    (what 'r_summary.har' held before that run): put back under its name." "the next run"
-[ -e .r_summary.har.trov-old-Zz99Yy ] && fail "the kept contents were not put back"
-has "$out" "  %% A file left by an earlier run that was killed: '.r_upd.har.trov-Ab12Cd'" "the next run"
+has "$out" "  %% A file that no record of a killed run names: '.r_summary.har.trov-old-Zz99Yy'" "the next run"
+has "$out" "    beside 'r_summary.har': this run leaves it as it is (remove it when it is not needed)." "the next run"
+lacks "$out" "put back under its name" "the next run"
+[ -f .r_summary.har.trov-old-Zz99Yy ] && [ "$(md5sum < .r_summary.har.trov-old-Zz99Yy)" = "$aside" ] ||
+  fail "the next run put back, removed or changed a file no record names"
+has_unfolded "$out" "'.r_upd.har.trov-Ab12Cd' beside 'r_upd.har':" "the next run"
 has "$out" " (The program has completed without error.)" "the next run"
 [ "$(md5sum < .r_upd.har.trov-Ab12Cd)" = "$legacy" ] || fail "the next run changed or removed the earlier release's temporary"
-[ "$(ls -A | grep -c '\.trov-')" -eq 1 ] || fail "the next run left: $(ls -A | grep '\.trov-' | tr '\n' ' ')"
+[ "$(ls -A | grep -c '\.trov-')" -eq 2 ] || fail "the next run left: $(ls -A | grep '\.trov-' | tr '\n' ' ')"
 exit 0

@@ -14,11 +14,12 @@
 # After each stop every earlier file stands under its name with its earlier
 # contents, byte for byte (oracle: their checksums after the reference run;
 # the LOG, which a modeller follows while the run goes, takes its name from
-# the start and is left out; a kill in the run's last act, once it has
+# the start, as a report: a run killed once it has opened its LOG leaves its
+# own LOG there, not the earlier one; a kill in the run's last act, once it has
 # completed, while its files take their names, leaves each name holding the
 # earlier file or the new one, the reference results either way), and no
 # other name holds anything but the
-# killed run's hidden temporaries, its lock files, its servants' work
+# killed run's hidden temporaries, its record, its lock files, its servants' work
 # folders and the temporary LOG it wrote before it knew its LOG's name (a
 # report, as the LOG): no new file stands cut short under its name. A run stopped by a
 # signal or `timeout` ends with exit status 1 and the signal's status line
@@ -69,8 +70,8 @@ os.execvp(sys.argv[1], sys.argv[1:])' "$@" "$trov" -cmf "$cmf.cmf" </dev/null >"
   done
 }
 # earlier_kept WHAT: every earlier file under its name, byte for byte, and
-# nothing else but the hidden temporaries, lock files and servants' folders
-# of a run that was stopped.
+# nothing else but the hidden temporaries, record, lock files and servants'
+# folders of a run that was stopped.
 earlier_kept() {
   local f name
   for f in "${!sums[@]}"; do
@@ -80,7 +81,7 @@ earlier_kept() {
     [ -n "${sums[$name]+x}" ] || [ "$name" = "$cmf.log" ] || [ "$name" = "$cmf.cmf" ] && continue
     case " $inputs " in *" $name "*) continue ;; esac
     case "$name" in
-      .*.trov-new-??????|*.lock) ;;
+      .*.trov-new-??????|.trov-run-??????|*.lock) ;;
       krxx[0-9]*.log) [ "$rc" -eq 137 ] || fail "$1: its temporary LOG '$name' left" ;;
       "$cmf"-ms[123]) [ -d "$name" ] || fail "$1: $name is not a servant's work folder" ;;
       *) fail "$1: '$name' left under its name: $(ls -A | tr '\n' ' ')" ;;
@@ -128,6 +129,7 @@ for cmf in gragg gragg-servants; do
   tidied=0
   for k in 0 1 2 3 4 5 6 7 8 9; do
     had="$(ls -A | grep -c '\.trov-new-')"
+    log_before="$(md5sum < "$cmf.log")"
     start
     sleep "$(at "0.0$k + 0.$k")"
     kill -KILL "$pid" 2>/dev/null
@@ -144,6 +146,12 @@ for cmf in gragg gragg-servants; do
     fi
     [ "$rc" -eq 137 ] || fail "$what: exit status $rc"$'\n'"$(tail -30 "$work/out.txt")"
     earlier_kept "$what"
+    # The LOG is a report of the run from the moment it is opened: the
+    # earlier LOG went then, and the killed run's stays under its name.
+    if grep -qF " (Opened new text file '$cmf.log'.)" "$work/out.txt"; then
+      [ -f "$cmf.log" ] && [ "$(md5sum < "$cmf.log")" != "$log_before" ] ||
+        fail "$what: $cmf.log is not the killed run's LOG"
+    fi
     # A run that got past its start (its LOG opened, which comes after the
     # tidying) over what the run before left has said what it removed.
     if [ "$had" -gt 0 ] && grep -qF " (Opened new text file '$cmf.log'.)" "$work/out.txt"; then
@@ -160,7 +168,10 @@ for cmf in gragg gragg-servants; do
   for f in "${left[@]}"; do
     [ -e "$f" ] && fail "$cmf: '$f' still there"
     [ "$f" = ".*.trov-new-??????" ] && continue
-    has_unfolded "$out" " %% Left by an earlier run that was killed: '$f'" "$cmf: the run after the last SIGKILL"
+    # Named as the killed run's record names it: in the folder's whole path.
+    joined="$(tr '\n' ' ' <<<"$out" | tr -s ' ')"
+    grep -qF -e " %% Left by an earlier run that was killed: '$f'" -e " %% Left by an earlier run that was killed: '$(pwd -P)/$f'" <<<"$joined" ||
+      fail "$cmf: the run after the last SIGKILL: '$f' not named"
   done
   # How many of the killed runs got that far depends on the machine's load.
   echo "$cmf: $tidied of the killed runs got past their start over what the run before left"
