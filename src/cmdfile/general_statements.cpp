@@ -132,9 +132,6 @@ bool open_log_file(const krcm::cmf_store& cm, bool cmrtok, const std::string& ro
     termination::status_stop(tag, "E-Unable to open log file", termination::user_err_id, errmes);
     return false;
   }
-  // The LOG is the run's report: it takes its name now (an earlier LOG of
-  // that name goes), and stays whatever ends the run.
-  (void)fio::flush(unit);
 
   const std::string mode_letter(1, choice);
   if (tlogop) {
@@ -157,6 +154,14 @@ bool open_log_file(const krcm::cmf_store& cm, bool cmrtok, const std::string& ro
                          R"( by the program\\n  )", trimmed(prognv), R"(\\n )",
                          R"(which accesses some of the routines in the KORAMEL software release\\n  )",
                          trimmed(release), R"(\\n)");
+  }
+  // What the LOG holds so far reaches it now, and the LOG takes its name (an
+  // earlier LOG of that name goes then): it shows the run from its start and
+  // stays, the run's report, whatever ends the run. (Where even that cannot
+  // be written, an earlier LOG stays as it was.)
+  if (const int ios = fio::flush(unit); ios != 0) {
+    termination::error_stop(tag, errmes.view(), termination::write_err_id, ios, unit);
+    return false;
   }
   tlogop = false;
   return true;

@@ -212,6 +212,15 @@ void deselect_sif(option_refs s, krrun::field_ref message, termination::status_r
   krssif(false, 0, errmes);
 }
 
+// What the LOG holds so far reaches it now, and the LOG takes its name (an
+// earlier LOG of that name goes then): it shows the run from its start and
+// stays, the run's report, whatever ends the run. A write that fails is the
+// LOG's write error (an earlier LOG then stays as it was).
+void flush_log(std::int32_t unit, termination::status_ref errmes) {
+  if (const int ios = fio::flush(unit); ios != 0)
+    termination::error_stop(tag_krpbop, errmes.view(), termination::write_err_id, ios, unit);
+}
+
 void select_log(option_refs s, krrun::field_ref message, std::string_view banner,
                 termination::status_ref errmes) {
   auto& cl = krbas1::vars();
@@ -266,9 +275,6 @@ void select_log(option_refs s, krrun::field_ref message, std::string_view banner
     free_unit(unit, errmes);
     return;
   }
-  // The LOG is the run's report: it takes its name now (an earlier LOG of
-  // that name goes), and stays whatever ends the run.
-  (void)fio::flush(unit);
   message.set(logmode == 'l' ? "Sending output just to a log file"
                              : "Sending output to a log file (and the terminal)");
   s.logfile = true;
@@ -278,6 +284,7 @@ void select_log(option_refs s, krrun::field_ref message, std::string_view banner
     krplog(unit, errmes);
     s.templogused = false;
     krslog(true, unit, mode, errmes);
+    flush_log(unit, errmes);
     return;
   }
   krslog(true, unit, mode, errmes);
@@ -291,6 +298,7 @@ void select_log(option_refs s, krrun::field_ref message, std::string_view banner
           " by the program\\\\n  " + std::string(fixed_text::trim_right(banner)) + "\\\\n " +
           "which accesses some of the routines in the KORAMEL software release\\\\n  " +
           std::string(fixed_text::trim_right(release)) + "\\\\n");
+  flush_log(unit, errmes);
 }
 
 void deselect_log(option_refs s, krrun::field_ref message, termination::status_ref errmes) {

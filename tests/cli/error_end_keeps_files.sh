@@ -13,7 +13,8 @@
 #   part (xfile) that the post-sim job cannot open, a folder standing under
 #   its name by then (made while the run was held half-way,
 #   lib/signal_midway.py): the Solution file stays (the reference: the
-#   same run with the name free), named in the last lines; the rest of the
+#   same run with the name free; the levels results, which the run's
+#   normal end adds, aside), named in the last lines; the rest of the
 #   run's files are undone, the SLC file among them, which the post-sim
 #   part completes only at its end.
 source "$(dirname "$0")/lib/common.bash"
@@ -77,7 +78,10 @@ has "$out" " ---> Starting the Post-sim Job" "$what"
 has "$out" " (These files of the run are complete and stay, though the run ends with an error:)" "$what"
 has "$out" "    r.sl4" "$what"
 [ -f r.sl4 ] || fail "$what: r.sl4 not kept: $(ls -A | tr '\n' ' ')"
-python3 "$same" "$tools/har_values" "$work/ref" . r.sl4 || fail "$what: the file kept is not complete"
+# The levels results (LEVA, LEVB, LV61, LVOK, PLEV) are added at the run's
+# normal end; every other header is there, as the reference has it.
+python3 "$same" "$tools/har_values" "$work/ref" . --may-lack LEVA,LEVB,LV61,LVOK,PLEV r.sl4 ||
+  fail "$what: the file kept is not complete"
 for f in r.slc r_upd.har r_summary.har; do [ -e "$f" ] && fail "$what: $f not undone"; done
 [ -d post.har ] && [ -z "$(ls -A post.har)" ] || fail "$what: the folder post.har changed"
 left="$(ls -A | grep -F '.trov-')"

@@ -4,8 +4,8 @@
 # undone and listed, the final status line on standard output, exit status 1,
 # and no second failure on the LOG at the end. The LOG on a full file system
 # of our own (a Gragg run whose LOG outgrows a unit's buffer midway, and an
-# Euler run whose LOG first goes out at its end, which must not claim that
-# its output is there), the same for a run that writes to its LOG alone
+# Euler run whose LOG goes out again only at its end, which must not claim
+# that its output is there), the same for a run that writes to its LOG alone
 # (-los), and the temporary LOG in a full working folder when it is copied
 # into the LOG named by the Command file, whose earlier contents then stay. No input file, and no
 # earlier file of the run, is changed. The disk keeps room for the lock file
@@ -53,14 +53,16 @@ before="$(outside)"
 # Each case: the folder the run is made in, its command-line words, the
 # LOG that fails, a line of the list of files undone (- for none: the run
 # stops before it writes one), the pages left free on the disk (for the
-# lock file of a LOG there; the temporary LOG has none) and the files kept
+# lock file of a LOG there, and for the Gragg runs a page of the LOG, which
+# goes out when the LOG opens, so that it fails midway; the temporary LOG
+# has none) and the files kept
 # (- for none): the Euler run's LOG fails once its Solution and SLC files
 # are complete, and those stay, as after any error at that point.
 cases=(
-  ".|-cmf r.cmf|full/r.log|    r_upd.har  (left as it was)|1|-"
-  ".|-cmf s.cmf -los full/s.log|full/s.log|    s_upd.har  (left as it was)|1|-"
+  ".|-cmf r.cmf|full/r.log|    r_upd.har  (left as it was)|2|-"
+  ".|-cmf s.cmf -los full/s.log|full/s.log|    s_upd.har  (left as it was)|2|-"
   "full|-cmf ../t.cmf|krxx1.log|-|0|-"
-  ".|-cmf e.cmf|full/e.log|    e_upd.har  (left as it was)|1|e.sl4 e.slc"
+  ".|-cmf e.cmf|full/e.log|    e_upd.har  (left as it was)|2|e.sl4 e.slc"
 )
 for c in "${cases[@]}"; do
   IFS='|' read -r folder words log undone room kept <<<"$c"

@@ -70,7 +70,7 @@ if [ "${as_user[*]}" != skip ]; then
   [ "$(stat -c %a run.log)" = 444 ] || fail "read-only: file replaced"
 fi
 
-# ---- a run stopped half-way leaves the old LOG file whole -------------------------
+# ---- a run stopped half-way leaves its own LOG, the report of how far it got ------
 mkdir "$work/halfway" && cd "$work/halfway" || exit 1
 printf 'the LOG of an earlier run\n' > run.log
 mkfifo answers
@@ -81,9 +81,10 @@ for _ in $(seq 1 100); do grep -q "Your selection >" out.txt && break; sleep 0.1
 grep -q "Your selection >" out.txt || fail "half-way: the run never asked"
 kill -9 "$run"; wait "$run" 2>/dev/null
 exec 3>&-
-[ "$(cat run.log)" = "the LOG of an earlier run" ] || fail "half-way: old LOG lost: $(head -c 200 run.log)"
+grep -q "This KORAMEL log file was created" run.log || fail "half-way: not the killed run's LOG: $(head -c 200 run.log)"
 
 # ... and a run that ends replaces it whole.
+printf 'the LOG of an earlier run\n' > run.log
 out="$(printf 'neq\n\n' | "$trov" -log run.log)"; rc=$?   # without a Command file: no equations
 [ "$rc" -eq 0 ] || fail "replaced LOG: exit status $rc"
 grep -q "earlier run" run.log && fail "replaced LOG: old text kept"

@@ -146,9 +146,10 @@ for cmf in gragg gragg-servants; do
     fi
     [ "$rc" -eq 137 ] || fail "$what: exit status $rc"$'\n'"$(tail -30 "$work/out.txt")"
     earlier_kept "$what"
-    # The LOG is a report of the run from the moment it is opened: the
-    # earlier LOG went then, and the killed run's stays under its name.
-    if grep -qF " (Opened new text file '$cmf.log'.)" "$work/out.txt"; then
+    # The LOG is a report of the run from the moment it holds the start
+    # of the run (once it is opened, before the run says which LU it uses):
+    # the earlier LOG went then, and the killed run's stays under its name.
+    if grep -qF "  Using Koramel optimized version of LU decompositions" "$work/out.txt"; then
       [ -f "$cmf.log" ] && [ "$(md5sum < "$cmf.log")" != "$log_before" ] ||
         fail "$what: $cmf.log is not the killed run's LOG"
     fi
