@@ -18,10 +18,9 @@ has "$out" " Is the disk full?" "LOG on /dev/full"
 has "$out" "(E-WRITE ERROR)" "LOG on /dev/full"
 has "$out" " (The program terminated with an error.)" "LOG on /dev/full"
 lacks "$out" "completed without error" "LOG on /dev/full"
-# The data run itself got as far as its WRITE; failed, it leaves no file of
-# its own behind.
-has "$out" " (Written real array, size 2, header \"TOT\".)" "LOG on /dev/full"
-has "$out" "    summary.har  (removed)" "LOG on /dev/full"
+# The LOG's first write, when it takes the start of the run, fails: the run
+# stops there, and leaves no file of its own behind.
+lacks "$out" " (Written real array, size 2, header \"TOT\".)" "LOG on /dev/full"
 [ -e summary.har ] && fail "LOG on /dev/full: summary.har left behind"
 left="$(ls -A | grep -E '\.rdt$|-assert-arith-fail\.har$')"
 [ -z "$left" ] || fail "LOG on /dev/full: work files left: $left"
