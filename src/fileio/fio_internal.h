@@ -22,6 +22,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -818,9 +819,10 @@ int temporary_beside(const std::filesystem::path& abs, std::string& path, std::s
 // is under way, nor in a process that writes under its names.
 inline constexpr std::string_view record_file_prefix = ".trov-run-";
 inline constexpr std::string_view record_file_title = "trov run record";
-// A name (its length, a colon and its bytes) or a number, after a blank.
-void put_name(std::string& line, std::string_view name);
-void put_number(std::string& line, unsigned long long v);
+// An entry's line: its kind, then each number and each name (its length, a
+// colon and its bytes) after a blank.
+std::string entry_line(char kind, std::initializer_list<unsigned long long> numbers,
+                       std::initializer_list<std::string_view> names);
 // Appends the line (and a newline) to the record, made when not there yet.
 void append(std::string line, bool durable);
 void record_temporary(const std::string& path, const std::string& target);  // durable

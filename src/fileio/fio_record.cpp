@@ -356,35 +356,18 @@ std::vector<undone_file> commit(bool kept_only) {
       block += '\n';
       ++lines;
     };
+    const auto id = [](const struct stat& st) {
+      return std::pair{static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
+    };
     for (const rename_step& r : renames) {
-      std::string l = "R";
-      put_number(l, static_cast<unsigned long long>(r.now.st_dev));
-      put_number(l, static_cast<unsigned long long>(r.now.st_ino));
-      put_number(l, r.earlier ? static_cast<unsigned long long>(r.earlier_dev) : 0);
-      put_number(l, r.earlier ? static_cast<unsigned long long>(r.earlier_ino) : 0);
-      put_name(l, r.staged);
-      put_name(l, r.target);
-      line(std::move(l));
+      const auto [dev, ino] = id(r.now);
+      line(entry_line('R', {dev, ino, r.earlier ? static_cast<unsigned long long>(r.earlier_dev) : 0,
+                            r.earlier ? static_cast<unsigned long long>(r.earlier_ino) : 0},
+                      {r.staged, r.target}));
     }
-    for (const auto& [name, st] : deletions) {
-      std::string l = "X";
-      put_number(l, static_cast<unsigned long long>(st.st_dev));
-      put_number(l, static_cast<unsigned long long>(st.st_ino));
-      put_name(l, name);
-      line(std::move(l));
-    }
-    for (const auto& [name, st] : drops) {
-      std::string l = "K";
-      put_number(l, static_cast<unsigned long long>(st.st_dev));
-      put_number(l, static_cast<unsigned long long>(st.st_ino));
-      put_name(l, name);
-      line(std::move(l));
-    }
-    for (const std::string& name : kept_files) {
-      std::string l = "Y";
-      put_name(l, name);
-      line(std::move(l));
-    }
+    for (const auto& [name, st] : deletions) line(entry_line('X', {id(st).first, id(st).second}, {name}));
+    for (const auto& [name, st] : drops) line(entry_line('K', {id(st).first, id(st).second}, {name}));
+    for (const std::string& name : kept_files) line(entry_line('Y', {}, {name}));
     block += "C " + std::to_string(lines);
     append(std::move(block), true);
   }

@@ -112,16 +112,20 @@ bool record_open() {
 
 namespace detail {
 
-void put_name(std::string& line, std::string_view name) {
-  line += ' ';
-  line += std::to_string(name.size());
-  line += ':';
-  line += name;
-}
-
-void put_number(std::string& line, unsigned long long v) {
-  line += ' ';
-  line += std::to_string(v);
+std::string entry_line(char kind, std::initializer_list<unsigned long long> numbers,
+                       std::initializer_list<std::string_view> names) {
+  std::string line(1, kind);
+  for (const unsigned long long v : numbers) {
+    line += ' ';
+    line += std::to_string(v);
+  }
+  for (const std::string_view name : names) {
+    line += ' ';
+    line += std::to_string(name.size());
+    line += ':';
+    line += name;
+  }
+  return line;
 }
 
 void append(std::string line, bool durable) {
@@ -149,47 +153,29 @@ int sync_folder(const std::string& dir) {
 }
 
 void record_temporary(const std::string& path, const std::string& target) {
-  std::string line = "T";
-  put_name(line, path);
-  put_name(line, target);
-  append(std::move(line), true);
+  append(entry_line('T', {}, {path, target}), true);
 }
 
 void record_cancelled(const std::string& path) {
-  std::string line = "U";
-  put_name(line, path);
-  append(std::move(line), true);
+  append(entry_line('U', {}, {path}), true);
 }
 
 void record_aside(const std::string& backup, const std::string& target, dev_t dev, ino_t ino) {
-  std::string line = "A";
-  put_number(line, static_cast<unsigned long long>(dev));
-  put_number(line, static_cast<unsigned long long>(ino));
-  put_name(line, backup);
-  put_name(line, target);
-  append(std::move(line), true);
+  append(entry_line('A', {static_cast<unsigned long long>(dev), static_cast<unsigned long long>(ino)}, {backup, target}), true);
 }
 
 void record_made(const std::string& target, dev_t dev, ino_t ino) {
   if (!g.journal_on) return;
-  std::string line = "M";
-  put_number(line, static_cast<unsigned long long>(dev));
-  put_number(line, static_cast<unsigned long long>(ino));
-  put_name(line, target);
-  append(std::move(line), false);
+  append(entry_line('M', {static_cast<unsigned long long>(dev), static_cast<unsigned long long>(ino)}, {target}), false);
 }
 
 void record_report(const std::string& target) {
   if (!g.journal_on || g.record.fd < 0) return;
-  std::string line = "P";
-  put_name(line, target);
-  append(std::move(line), false);
+  append(entry_line('P', {}, {target}), false);
 }
 
 void record_folder(const std::string& dir) {
-  std::string line = "D";
-  put_name(line, dir);
-  append(std::move(line), true);
+  append(entry_line('D', {}, {dir}), true);
 }
 
 int drop_record() {

@@ -23,20 +23,12 @@ mkdir "$run" && cd "$run" || exit 1
 tiny_as_written
 # r.cmf with the shock SHOCK.
 r_cmf() {
-  cat > r.cmf <<EOF
-method = gragg ;
+  tiny_cmf r "method = gragg ;
 steps = 2 4 6 ;
 extrapolation accuracy file = yes ;
-log file = r.log ;
-file basedata = tiny.har ;
-updated file basedata = r_upd.har ;
-file summary = r_summary.har ;
-solution file = r ;
-exogenous p ;
+log file = r.log ;" "exogenous p ;
 rest endogenous ;
-shock p("food") = $1 ;
-verbal description = A rise in the price of food ;
-EOF
+shock p(\"food\") = $1 ;"
 }
 results="r.sl4 r.slc r.xac r_upd.har r_summary.har"
 # The other Command file: a Johansen run of the same model on the same data.

@@ -25,17 +25,8 @@ tiny_as_written -5
 rm -f data.json
 # r_cmf STATEMENTS...: r.cmf, the run with the statements given (one a word) in front.
 r_cmf() {
-  { printf '%s\n' "$@"
-    cat <<'EOF'
-file basedata = tiny.har ;
-updated file basedata = r_upd.har ;
-file summary = r_summary.har ;
-solution file = r ;
-exogenous p ;
-rest endogenous ;
-verbal description = A rise in the price of food ;
-EOF
-  } > r.cmf
+  tiny_cmf r "$(printf '%s\n' "$@")" "exogenous p ;
+rest endogenous ;"
 }
 # reference FILE...: the run to its end, its files moved to $work/ref.
 reference() {

@@ -18,19 +18,11 @@ mkdir "$work/earlier" && cd "$work/earlier" || exit 1
 tiny_as_written
 # r_cmf SHOCK: r.cmf with that shock.
 r_cmf() {
-  cat > r.cmf <<EOF
-method = gragg ;
+  tiny_cmf r "method = gragg ;
 steps = 2 4 6 ;
-log file = r.log ;
-file basedata = tiny.har ;
-updated file basedata = r_upd.har ;
-file summary = r_summary.har ;
-solution file = r ;
-exogenous p ;
+log file = r.log ;" "exogenous p ;
 rest endogenous ;
-shock p("food") = $1 ;
-verbal description = A rise in the price of food ;
-EOF
+shock p(\"food\") = $1 ;"
 }
 r_cmf 5
 out="$(./tiny -cmf r.cmf </dev/null 2>&1)" || fail "the earlier run failed"$'\n'"$out"

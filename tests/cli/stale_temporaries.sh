@@ -23,18 +23,8 @@ mkdir "$work/base" && cd "$work/base" || exit 1
 tiny_as_written -3 && rm data.json
 mv tiny.har "$work/other.har"
 tiny_as_written
-cat > r.cmf <<'EOF'
-method = gragg ;
-steps = 2 4 6 ;
-file basedata = tiny.har ;
-updated file basedata = r_upd.har ;
-file summary = r_summary.har ;
-solution file = r ;
-exogenous p ;
-rest endogenous ;
-shock p("food") = 10 ;
-verbal description = A rise in the price of food ;
-EOF
+tiny_cmf r "method = gragg ;
+steps = 2 4 6 ;"
 sed 's/shock p("food")/shock q("food")/' r.cmf > e.cmf
 out="$(./tiny -cmf r.cmf </dev/null 2>&1)" || fail "the first run failed"$'\n'"$out"
 results="r.sl4 r.slc r_upd.har r_summary.har"
