@@ -359,9 +359,6 @@ void check_file_clashes(const krcm::cmf_store& cm, termination::status_ref errme
     if (f.solution) {
       lock_run_files(f.name, errmes);
       if (errmes.is_error()) return;
-      // The run's record stands beside the files named after the Solution file.
-      const std::string folder = std::filesystem::path(f.name).parent_path().string();
-      fio::set_record_folder(folder.empty() ? std::string(".") : folder);
       break;
     }
   }

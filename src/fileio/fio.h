@@ -370,9 +370,7 @@ std::optional<std::string> path_of(int unit);
 // lives, a record of every temporary it makes beside a name, every earlier
 // file it sets aside and every file it makes under a name, each written
 // before the act; its commit is written there, and made durable, before
-// the first name changes. The record is made in the folder given here (the
-// Solution file's), else in the folder the run works in.
-void set_record_folder(std::string_view dir);
+// the first name changes. The record is made in the folder the run works in.
 // The identity of this process as the record and the lock files hold it
 // ("trov lock: pid ... host ... boot ... start ..."), and whether the run
 // such a line names is gone (on this machine, no such process since its
@@ -392,8 +390,7 @@ bool keeps_at_error_end();
 
 // What runs that died left (for a run that holds the locks of the files it
 // names, before it writes anything): every record of a run that is gone,
-// in the folders of names, the record's folder and the folder the run
-// works in, is finished (a commit that stands whole on it: the renames it
+// in the folders of names and the folder the run works in, is finished (a commit that stands whole on it: the renames it
 // names are made, so that the names hold the complete new set) or undone
 // (its temporaries go; earlier contents it set aside take their names back
 // where the name holds nothing or the dead run's own file; the folders it

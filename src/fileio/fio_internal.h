@@ -724,7 +724,6 @@ struct journal_entry {
 // at the end the commit, so that the next run can finish or undo what a run
 // that was killed (or a power cut) left, from the record alone.
 struct run_record {
-  std::string folder;  // where it is made (set_record_folder; else the folder the run works in)
   std::string path;    // its absolute name once made
   int fd = -1;
   bool failed = false;  // none could be made: the run goes on without one

@@ -2,11 +2,11 @@
 // that gives the run's new files their names at its end, and the tidying by
 // a later run of what a run that died (killed, or a power cut) left.
 //
-// The record is a hidden file ".trov-run-XXXXXX" in the folder of the
-// run's Solution file (set_record_folder; else the folder the run works
-// in), made at the run's first file and locked (flock) by the run while it
-// lives. Its first lines name it and the run (as the lock files do); then
-// one line an entry, each written before the act it announces:
+// The record is a hidden file ".trov-run-XXXXXX" in the folder the run
+// works in (where it made its temporary LOG first), made at the run's first
+// file and locked (flock) by the run while it lives. Its first lines name
+// it and the run (as the lock files do); then one line an entry, each
+// written before the act it announces:
 //   T <temporary> <file>          a temporary made beside the file (durable)
 //   U <temporary>                 ... not made after all (its name was taken)
 //   A <dev> <ino> <copy> <file>   the file's earlier contents set aside, as
@@ -31,7 +31,6 @@
 #include "fileio/fio_internal.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,11 +38,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -505,8 +501,8 @@ std::vector<std::string> temporaries_beside(const std::string& name) {
 
 std::vector<tidied_file> tidy_killed_runs(const std::vector<std::string>& names, std::string_view work_marker) {
   std::vector<tidied_file> done;
-  // The folders to look in: those of the run's files, the record's, and
-  // the one the run works in.
+  // The folders to look in: those of the run's files and the one the run
+  // works in.
   std::vector<std::string> folders;
   const auto add_folder = [&](const std::string& dir) {
     std::error_code ec;
@@ -516,7 +512,6 @@ std::vector<tidied_file> tidy_killed_runs(const std::vector<std::string>& names,
     if (std::find(folders.begin(), folders.end(), d) == folders.end()) folders.push_back(d);
   };
   add_folder(".");
-  if (!g.record.folder.empty()) add_folder(g.record.folder);
   for (const std::string& n : names) add_folder(parent_of(n));
   for (const std::string& dir : folders) {
     std::vector<std::string> records;

@@ -78,8 +78,8 @@ bool record_open() {
   // A process that writes under its names (a servant, in its master's work
   // folder) keeps none: its master's record names that folder.
   if (r.failed || !g.journal_on || g.names_at_once) return false;
-  std::string folder = r.folder.empty() ? g.start_dir : r.folder;
-  if (folder.empty()) folder = ".";
+  // In the folder the run works in, where it made its temporary LOG first.
+  const std::string folder = g.start_dir.empty() ? std::string(".") : g.start_dir;
   std::string path = folder + "/" + std::string(record_file_prefix) + "XXXXXX";
   int fd;
   do {
@@ -217,12 +217,6 @@ bool run_gone(std::string_view identity) {
 }
 
 
-void set_record_folder(std::string_view dir) {
-  if (g.record.fd >= 0 || dir.empty()) return;
-  std::error_code ec;
-  const std::filesystem::path abs = std::filesystem::absolute(std::filesystem::path(std::string(dir)), ec);
-  g.record.folder = ec ? std::string(dir) : abs.lexically_normal().string();
-  while (g.record.folder.size() > 1 && g.record.folder.back() == '/') g.record.folder.pop_back();
-}
+
 
 }  // namespace fio
