@@ -137,33 +137,44 @@ std::string temporary_owner(std::string_view leaf) {
 int temporary_beside(const std::filesystem::path& abs, std::string& path, std::string_view kind) {
   // Short enough for any file system's name limit, and showing whose it is.
   const std::string base = temporary_owner(abs.filename().string());
-  const std::string templ = (abs.parent_path() / ("." + base + ".trov-" + std::string(kind) + "-")).string();
+  const std::string leaf = "." + base + ".trov-" + std::string(kind) + "-";
+  // The folder held first: the entry in the record (synced) takes a while,
+  // and a folder renamed meanwhile (the run's own, which it follows) still
+  // receives the file.
+  const int dir = ::open(abs.parent_path().empty() ? "." : abs.parent_path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   static constexpr char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  int result = -1;
   for (int attempt = 0; attempt < 100; ++attempt) {
     unsigned char random[6] = {};
     if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
       const auto t = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
       for (std::size_t k = 0; k < sizeof random; ++k) random[k] = static_cast<unsigned char>((t >> (7 * k)) ^ ::getpid());
     }
-    std::string name = templ;
-    for (const unsigned char c : random) name += letters[c % (sizeof letters - 1)];
+    std::string own = leaf;
+    for (const unsigned char c : random) own += letters[c % (sizeof letters - 1)];
+    const std::string name = (abs.parent_path() / own).string();
     // Named in the run's record before it is made: a run killed at any
     // moment leaves no temporary its record does not name.
     if (g.journal_on) record_temporary(name, abs.string());
+    constexpr int flags = O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC;
     int fd;
     do {
-      fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+      fd = dir >= 0 ? ::openat(dir, own.c_str(), flags, 0600) : ::open(name.c_str(), flags, 0600);
     } while (fd < 0 && errno == EINTR);
     if (fd >= 0) {
       path = name;
-      return fd;
+      result = fd;
+      break;
     }
     const int err = errno;
     if (g.journal_on) record_cancelled(name);
     errno = err;
-    if (err != EEXIST) return -1;
+    if (err != EEXIST) break;
   }
-  return -1;
+  const int err = errno;
+  if (dir >= 0) ::close(dir);
+  errno = err;
+  return result;
 }
 
 // Gives the file on fd the owner and group of the file whose status is old,
