@@ -264,6 +264,27 @@ def build_map(src=SRC):
     return modules, routines, tables, comment_names
 
 
+def printed_names(src=SRC):
+    """The words that the sources under src hold as a whole string literal in
+    upper case ("QGWRTBL"): the tags under which the routines' messages, traces
+    and timing lines print their names."""
+    found = set()
+    for path in read_sources(src):
+        text = path.read_text(errors="replace")
+        clean, _ = blank_comments_and_strings(text)
+        for m in re.finditer(r'"( +)"', clean):
+            word = text[m.start(1):m.end(1)]
+            if re.fullmatch(r"[A-Z][A-Z0-9_]*", word) and any(ch.isalpha() for ch in word):
+                found.add(word)
+    return found
+
+
+def printed(name, names):
+    """The name as the messages print it, when the sources print it so ("-" otherwise)."""
+    up = name.split("::")[-1].upper()
+    return f"`{up}`" if names and up in names and up != name.split("::")[-1] else "-"
+
+
 ACCESSOR = re.compile(r"^\s*([\w:]+)\s*&\s*vars\(\)\s*;", re.M)
 NAME = r"[a-z][a-z0-9_]{2,31}"
 
@@ -357,7 +378,7 @@ def coverage_lines(coverage, routines, marks):
             "functions measured are no longer in the sources."]
 
 
-def render(modules, routines, tables, comment_names, used, coverage=None):
+def render(modules, routines, tables, comment_names, used, coverage=None, printed_as=None):
     marks = coverage_marks(coverage)
     by_name = collections.defaultdict(list)
     for qual, v in routines.items():
@@ -371,16 +392,19 @@ def render(modules, routines, tables, comment_names, used, coverage=None):
         "fails when it no longer matches the sources). A name of a module, a routine or",
         "a table in a message, a trace or a comment leads here to the code: modules are",
         "namespaces, routines are functions, and a routine named only in a comment",
-        "(\"(qgssim)\") leads to the function that carries it out.",
+        "(\"(qgssim)\") leads to the function that carries it out. The messages, traces and",
+        "timing lines print a routine's or a module's name in upper case (\"QGWRTBL\" for",
+        "`qgwrtbl`): the column \"printed\" gives that form where the sources print it.",
         "",
         f"## Modules ({len(modules)})",
         "",
-        "| module | headers | sources |",
-        "|---|---|---|",
+        "| module | printed | headers | sources |",
+        "|---|---|---|---|",
     ]
     for m in sorted(modules):
         v = modules[m]
-        lines.append(f"| `{m}` | {', '.join(sorted(v['headers'])) or '-'} | {', '.join(sorted(v['sources'])) or '-'} |")
+        lines.append(f"| `{m}` | {printed(m, printed_as)} | {', '.join(sorted(v['headers'])) or '-'} "
+                     f"| {', '.join(sorted(v['sources'])) or '-'} |")
     tally = collections.Counter(used[name] for name in by_name)
     lines += ["", f"## Routines ({len(by_name)})", "",
               "\"used\": where the routine's name is used in the code: by the program",
@@ -388,11 +412,13 @@ def render(modules, routines, tables, comment_names, used, coverage=None):
               f"nowhere. Of the {len(by_name)} names, {tally['program']} are used by the program,",
               f"{tally['tests']} by the tests only and {tally['nowhere']} nowhere.", ""]
     lines += coverage_lines(coverage, routines, marks)
-    lines += ["", "| name | function | defined in | declared in | used | run by |", "|---|---|---|---|---|---|"]
+    lines += ["", "| name | printed | function | defined in | declared in | used | run by |",
+              "|---|---|---|---|---|---|---|"]
     for name in sorted(by_name):
         for qual, v in sorted(by_name[name]):
             decl = sorted(v["declared"] - v["defined"])
-            lines.append(f"| `{name}` | `{qual}` | {', '.join(sorted(v['defined']))} | {', '.join(decl) or '-'} "
+            lines.append(f"| `{name}` | {printed(name, printed_as)} | `{qual}` | {', '.join(sorted(v['defined']))} "
+                         f"| {', '.join(decl) or '-'} "
                          f"| {used[name]} | {marks.get(qual, NOT_MEASURED) if coverage else '-'} |")
     lines += ["", f"## Module tables ({len(tables)})", "",
               "The struct that holds each module's data, reached through its `vars()`.", "",
@@ -408,17 +434,18 @@ def render(modules, routines, tables, comment_names, used, coverage=None):
     lines += ["", f"## Names in comments ({len(named)})", "",
               "Names that the code's comments give to the work of a function or a file,",
               "where no module or routine of that name exists.", "",
-              "| name | file | function |", "|---|---|---|"]
+              "| name | printed | file | function |", "|---|---|---|---|"]
     for n in sorted(named):
         for rel, owner in sorted(named[n]):
-            lines.append(f"| `{n}` | {rel} | {('`' + owner + '`') if owner else '(the whole file)'} |")
+            lines.append(f"| `{n}` | {printed(n, printed_as)} | {rel} "
+                         f"| {('`' + owner + '`') if owner else '(the whole file)'} |")
     return "\n".join(lines) + "\n"
 
 
 def main():
     modules, routines, tables, comment_names = build_map()
     coverage = json.loads(COVERAGE.read_text()) if COVERAGE.exists() else None
-    text = render(modules, routines, tables, comment_names, uses(SRC, routines), coverage)
+    text = render(modules, routines, tables, comment_names, uses(SRC, routines), coverage, printed_names(SRC))
     if "--check" in sys.argv[1:]:
         old = OUT.read_text() if OUT.exists() else ""
         if old != text:

@@ -57,6 +57,11 @@ SOURCE = """\
 namespace qgabc {
 namespace {
 int helper(int n) { return n + 1; }  // not a routine
+// the tags the messages print: "TWICE" here is a comment, not a literal
+constexpr const char* tag = "PASS_SHOCKS";
+constexpr const char* other = "QGPRX";
+constexpr const char* words = "QGABC and TWICE";
+constexpr const char* lower = "write_all";
 }  // namespace
 static int other_helper(int n) { return n; }
 
@@ -110,13 +115,15 @@ class GeneratorOnSmallTree(unittest.TestCase):
         cls.modules, cls.routines, cls.tables, comments = gen.build_map(src)
         cls.comments = {(n, f, o) for n, f, o in comments}
         cls.used = gen.uses(src, cls.routines, [tests])
-        cls.text = gen.render(cls.modules, cls.routines, cls.tables, comments, cls.used)
+        cls.printed = gen.printed_names(src)
+        cls.text = gen.render(cls.modules, cls.routines, cls.tables, comments, cls.used, None, cls.printed)
         # a measurement that knew pass_shocks, twice and a routine since removed,
         # not write_all
         cls.coverage = {"measured": {"date": "2026-12-30", "commit": "0123abc"},
                         "whole-program checks": ["qgabc::pass_shocks"], "unit tests only": ["qgabc::gone"],
                         "no test": [], "no object code": ["qgabc::twice"]}
-        cls.measured_text = gen.render(cls.modules, cls.routines, cls.tables, comments, cls.used, cls.coverage)
+        cls.measured_text = gen.render(cls.modules, cls.routines, cls.tables, comments, cls.used, cls.coverage,
+                                       cls.printed)
         shutil.rmtree(tests)
 
     @classmethod
@@ -152,21 +159,29 @@ class GeneratorOnSmallTree(unittest.TestCase):
         })
 
     def test_rendered_rows(self):
-        self.assertIn("| `pass_shocks` | `qgabc::pass_shocks` | grp/pass_shocks.cpp | grp/qgabc.h | nowhere | - |",
-                      self.text)
+        self.assertIn("| `pass_shocks` | `PASS_SHOCKS` | `qgabc::pass_shocks` | grp/pass_shocks.cpp | grp/qgabc.h "
+                      "| nowhere | - |", self.text)
         self.assertIn("no coverage measurement is at hand", self.text)
         self.assertIn("1 are used by the program,\n1 by the tests only and 1 nowhere.", self.text)
-        self.assertIn("| `qgpshk` | grp/qgabc.h | `pass_shocks` |", self.text)
+        self.assertIn("| `qgpshk` | - | grp/qgabc.h | `pass_shocks` |", self.text)
+        self.assertIn("| `qgprx` | `QGPRX` | grp/qgabc.h | (the whole file) |", self.text)
+        self.assertIn("| `qgabc` | - | grp/qgabc.h | grp/pass_shocks.cpp |", self.text)
         self.assertIn("| `qgabc_state` | `qgabc::vars()` | grp/qgabc.h |", self.text)
         # a name that is a module is not repeated among the names in comments
-        self.assertNotIn("| `qgabc` | grp/qgabc.h | (the whole file) |", self.text)
+        self.assertNotIn("| `qgabc` | - | grp/qgabc.h | (the whole file) |", self.text)
+
+    def test_printed_names_are_whole_upper_case_literals(self):
+        # not a word inside a longer literal, a comment, or a literal in lower case
+        self.assertEqual(self.printed, {"PASS_SHOCKS", "QGPRX"})
+        self.assertIn("| `twice` | - | `qgabc::twice` |", self.text)
+        self.assertIn("| `write_all` | - | `qgabc::inner::write_all` |", self.text)
 
     def test_rows_carry_the_measured_state(self):
         text = self.measured_text
-        self.assertIn("| `pass_shocks` | `qgabc::pass_shocks` | grp/pass_shocks.cpp | grp/qgabc.h | nowhere "
-                      "| whole-program checks |", text)
-        self.assertIn("| `twice` | `qgabc::twice` | grp/qgabc.h | - | tests | no object code |", text)
-        self.assertIn("| `write_all` | `qgabc::inner::write_all` | grp/pass_shocks.cpp | - | program "
+        self.assertIn("| `pass_shocks` | `PASS_SHOCKS` | `qgabc::pass_shocks` | grp/pass_shocks.cpp | grp/qgabc.h "
+                      "| nowhere | whole-program checks |", text)
+        self.assertIn("| `twice` | - | `qgabc::twice` | grp/qgabc.h | - | tests | no object code |", text)
+        self.assertIn("| `write_all` | - | `qgabc::inner::write_all` | grp/pass_shocks.cpp | - | program "
                       "| not measured |", text)
         self.assertIn("them on 2026-12-30 on the sources of commit 0123abc", text)
         self.assertIn("Of the\n3 functions, 1 are run by whole-program checks, 0 by unit tests only,\n"
