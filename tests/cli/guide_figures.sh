@@ -46,7 +46,7 @@ run() {
   [ "$rc" -eq "${2:-0}" ] || fail "$1: exit status $rc"$'\n'"$(tail -n 20 "$work/$1/out")"
 }
 # The words the guide gives for the runs below.
-say() { "$python" "$tests/cli/guide_figures.py" say "$root/docs/user-guide.md" "$1" || fail "the guide: $1"; }
+say() { "$python" "$tests/cli/guide_figures.py" say "$root/docs/user-guide.md" "$1"; }
 
 # The example, and with two servants.
 mkdir -p "$work/example" "$work/servants" && cp "$work"/base/*.har "$work/example/" &&
@@ -56,12 +56,12 @@ run example
 run servants
 
 # The population alone.
-words="$(say pop-statement)" || exit 1
+words="$(say pop-statement)" || fail "the guide gives no statement of the population run"
 cmf pop drop=shock add="$words"
 run pop
 
 # The swap, the same with more steps, smaller shocks and by Johansen.
-swap="$(say swap-statement)" || exit 1
+swap="$(say swap-statement)" || fail "the guide gives no swap of closure.cmf"
 cmf swap add="$swap"
 cmf swap8 add="$swap" steps="4 8 12"
 cmf swaphalf add="$swap" scale=0.5
@@ -98,9 +98,9 @@ done
 grep -q '^[0-9]* results of [0-9]* variables compared' "$d/compare.txt" || fail "the legs' comparison:"$'\n'"$(cat "$d/compare.txt")"
 
 # Shocks from text files, as "Shocks" gives them, and one of the wrong size.
-words="$(say file-statements)" || exit 1
+words="$(say file-statements)" || fail "the guide gives no statements of shocks from files"
 cmf files drop="shock tm_i" drop="shock avareg" add="$words"
-say tech.txt > "$work/files/tech.txt" && say tariffs.txt > "$work/files/tariffs.txt" || exit 1
+say tech.txt > "$work/files/tech.txt" && say tariffs.txt > "$work/files/tariffs.txt" || fail "the guide gives no shock files"
 run files
 cmf shortfile drop="shock avareg" add="shock avareg = file tech.txt ;"
 printf '4 real ;\n1 1 1 1\n' > "$work/shortfile/tech.txt"
