@@ -309,10 +309,10 @@ class tidy_record {
   std::set<std::string> settled_;  // temporaries and files the commit accounts for
   std::set<std::string> gone_folders_;
   std::set<std::string> put_back_;
-  std::set<std::string> said_;  // names already listed as left
+  std::set<std::pair<std::string, cause>> said_;  // names already listed as left, and why
 
   void leave(const std::string& name, const std::string& file, cause why) {
-    if (!said_.insert(name).second) return;
+    if (!said_.insert({name, why}).second) return;
     done_.push_back({act::left_named, name, file, 0, why});
   }
 
@@ -335,10 +335,7 @@ class tidy_record {
                         e.kind == 'M' || e.kind == 'D';
       if (!acts) continue;
       if (!e.placed) {
-        for (int k = 0; k < names; ++k) {
-          std::string ignored;
-          if (!at_.place(e.name[k], ignored)) leave(e.name[k], e.name[names - 1], cause::outside);
-        }
+        leave(e.name[0], e.name[names - 1], cause::outside);
         continue;
       }
       // A temporary, and a copy of earlier contents, is of the program's
@@ -841,6 +838,7 @@ std::vector<tidied_file> tidy_killed_runs(const std::vector<std::string>& names,
   for (const std::string& n : names) add_folder(parent_of(n));
   // What this run reads is never acted on.
   std::vector<std::pair<dev_t, ino_t>> read_ids;
+  for (const file_id& f : g.inputs) read_ids.push_back({f.dev, f.ino});
   for (const std::string& n : reads) {
     struct stat st {};
     if (::lstat(n.c_str(), &st) == 0) read_ids.push_back({st.st_dev, st.st_ino});
