@@ -1,0 +1,98 @@
+#!/bin/bash
+# A run killed outright (SIGKILL) with three of its commit's renames made,
+# over the complete files of an earlier run of the same names (the tiny
+# model's Gragg run with its Extrapolation Accuracy file), in a folder on
+# an ext4 file system of the check's own (an image in /dev/shm on a loop
+# device); the file system then synced, unmounted and mounted again from
+# another loop device (another image takes the first one's), so that its
+# device number is another, as after a reboot. The next run there (of
+# another Command file, whose files have other names) knows the killed
+# run's files by the device of its record's file system as it is now,
+# finishes the commit and says so file by file: the names hold the
+# complete new set, byte for byte as a run of the new Command file to its
+# end leaves them (lib/same_results.py), and nothing hidden is left. The
+# renames of the commit are read from a trace of a run to its end
+# (lib/commit_renames.py); strace kills the run on its entry to the fourth.
+# Needs the superuser, loop devices, losetup, mkfs.ext4 and strace: where
+# one is missing the check says so and is skipped (status 77).
+source "$(dirname "$0")/lib/common.bash"
+lib="$(cd "$(dirname "$0")" && pwd)/lib"
+skip() { echo "SKIPPED: $*: no remount is tried"; exit 77; }
+[ "$(id -u)" -eq 0 ] || skip "not the superuser"
+for tool in losetup mkfs.ext4 mount umount strace; do
+  command -v "$tool" >/dev/null || skip "no $tool"
+done
+strace -f -o /dev/null true 2>/dev/null || skip "strace cannot trace a program here"
+[ -d /dev/shm ] || skip "no /dev/shm"
+img="/dev/shm/trov-record-remount.$$.img" other="/dev/shm/trov-record-remount.$$.other.img"
+mnt="$work/mnt" loops=()
+cleanup() {
+  cd / || true
+  mountpoint -q "$mnt" 2>/dev/null && { umount "$mnt" 2>/dev/null || umount -l "$mnt"; }
+  local d
+  for d in "${loops[@]}"; do losetup -d "$d" 2>/dev/null; done
+  rm -f "$img" "$other"
+  rm -rf "$work"
+}
+trap cleanup EXIT
+truncate -s 64M "$img" && truncate -s 1M "$other" || skip "cannot make an image in /dev/shm"
+mkfs.ext4 -q -F "$img" >/dev/null 2>&1 || skip "mkfs.ext4 failed"
+dev="$(losetup -f --show "$img" 2>/dev/null)" || skip "no loop device to attach the image to"
+loops+=("$dev")
+mkdir "$mnt" && { mount -t ext4 "$dev" "$mnt" 2>/dev/null || skip "cannot mount an ext4 image"; }
+run="$mnt/run"
+mkdir "$run" && cd "$run" || exit 1
+tiny_as_written
+r_cmf() {
+  tiny_cmf r "method = gragg ;
+steps = 2 4 6 ;
+extrapolation accuracy file = yes ;
+log file = r.log ;" "exogenous p ;
+rest endogenous ;
+shock p(\"food\") = $1 ;"
+}
+results="r.sl4 r.slc r.xac r_upd.har r_summary.har"
+tiny_cmf o "method = johansen ;"
+r_cmf 5
+out="$(./tiny -cmf r.cmf </dev/null 2>&1)" || fail "the earlier run failed"$'\n'"$out"
+r_cmf 10
+cp -a "$run" "$work/earlier"
+strace -f -o "$work/trace.txt" -e trace=rename,renameat,renameat2,fsync,fdatasync ./tiny -cmf r.cmf </dev/null \
+  >"$work/out.txt" 2>&1 || fail "the reference run failed"$'\n'"$(cat "$work/out.txt")"
+cp -a "$run" "$work/ref"
+# shellcheck disable=SC2086
+python3 "$lib/commit_renames.py" "$work/trace.txt" $results r.log > "$work/renames.txt" ||
+  fail "no rename of the commit in the trace"
+[ "$(wc -l < "$work/renames.txt")" -ge 5 ] || fail "the commit has fewer than 5 renames"$'\n'"$(cat "$work/renames.txt")"
+read -r call n name < <(sed -n 4p "$work/renames.txt")
+pending="$(($(wc -l < "$work/renames.txt") - 3))"
+cd "$mnt" && rm -rf "$run" && cp -a "$work/earlier" "$run" && cd "$run" || exit 1
+sh -c '"$@"; exit $?' sh strace -f -o /dev/null -e "trace=$call" -e "inject=$call:signal=SIGKILL:when=$n" \
+  ./tiny -cmf r.cmf </dev/null >"$work/out.txt" 2>&1; rc=$?
+[ "$rc" -eq 137 ] || fail "the killed run: exit status $rc"$'\n'"$(tail -20 "$work/out.txt")"
+[ -e "$(echo ".$name".trov-new-??????)" ] || fail "no new contents of $name wait beside it: $(ls -A | tr '\n' ' ')"
+was="$(stat -c %d .)"
+cd / && sync -f "$mnt" && umount "$mnt" && losetup -d "$dev" || fail "cannot unmount the image"
+loops=()
+# Another image takes the loop device first; the image comes back on another.
+taken="$(losetup -f --show "$other" 2>/dev/null)" || skip "no second loop device"
+loops+=("$taken")
+dev="$(losetup -f --show "$img" 2>/dev/null)" || skip "no loop device to attach the image to again"
+loops+=("$dev")
+mount -t ext4 "$dev" "$mnt" || fail "cannot mount the image again"
+cd "$run" || exit 1
+now="$(stat -c %d .)"
+[ "$now" != "$was" ] || fail "the file system came back under the same device number $was"
+echo "device number $was, then $now"
+out="$(./tiny -cmf o.cmf </dev/null 2>&1)"; rc=$?
+[ "$rc" -eq 0 ] || fail "the next run: exit status $rc"$'\n'"$out"
+has "$out" " %% An earlier run was killed while its files took their names: this run finished that." "the next run"
+lacks "$out" "NOT finished" "the next run"
+said="$(tr '\n' ' ' <<<"$out" | tr -s ' ' | grep -oF "(its new contents now stand under its name)" | wc -l)"
+[ "$said" -ge "$pending" ] || fail "the next run named $said files, $pending had still to take their names"$'\n'"$out"
+# shellcheck disable=SC2086
+python3 "$lib/same_results.py" "$tools/har_values" "$work/ref" . $results ||
+  fail "after the next run the names do not hold the new run's files"
+left="$(ls -A | grep -F '.trov-' | grep -v '^\.o')"
+[ -z "$left" ] || fail "left after the next run: $(tr '\n' ' ' <<<"$left")"
+exit 0
