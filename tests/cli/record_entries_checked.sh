@@ -14,7 +14,11 @@
 #   one of an earlier release (no version), one whose bytes fail their
 #   check before its end and a copy of a record under another name (another
 #   inode than its header names): each named with why, once by each run
-#   that finds it, and left with what it names.
+#   that finds it, and left with what it names;
+# - a whole commit block whose renames are found made, cannot be made (the
+#   new contents gone) and may not be made (another file under the name):
+#   the heading says the run finished what it could, and each file's line
+#   its own reason.
 source "$(dirname "$0")/lib/common.bash"
 rec="python3 $(cd "$(dirname "$0")" && pwd)/lib/run_record.py"
 mkdir "$work/run" "$work/outside" "$work/out"$'\n'"side" && cd "$work/run" || exit 1
@@ -48,6 +52,16 @@ $rec .trov-run-Damage '{"bad": 0, "entries": [["T", [], [".other.har.trov-new-FF
   ["T", [], [".other.har.trov-new-FFFFFF", "other.har"]]]}' || fail "cannot plant a record"
 $rec "$work/made" '{"entries": [["T", [], [".other2.har.trov-new-GGGGGG", "other2.har"]]]}' || fail "cannot plant a record"
 cp "$work/made" .trov-run-Copied
+# A whole commit block of a record made here: one name already holds its
+# new file, one's new contents are gone, one holds another file.
+echo new > done.har
+echo other > taken.har
+echo new > .taken.har.trov-new-JJJJJJ
+$rec .trov-run-Commit '{"entries": [["B", [], []],
+  ["R", ["dev:done.har", "ino:done.har", 0, 0], [".done.har.trov-new-HHHHHH", "done.har"]],
+  ["R", ["dev:done.har", 1, 0, 0], [".gone.har.trov-new-IIIIII", "gone.har"]],
+  ["R", ["dev:.taken.har.trov-new-JJJJJJ", "ino:.taken.har.trov-new-JJJJJJ", 0, 0], [".taken.har.trov-new-JJJJJJ", "taken.har"]],
+  ["C", [3], []]]}' || fail "cannot plant a record"
 
 # said_once OUTPUT TEXT: TEXT (with its lines joined) stands once in OUTPUT.
 said_once() {
@@ -83,6 +97,14 @@ for round in first second; do
   done
   said_once "$out" " %% A record of a killed run names '$here/tiny.har': this run leaves it as it is (it is not a temporary file of this program beside '$here/r.sl4')." "the first run"
   said_once "$out" " %% A record of a killed run names '$here/r.cmf': this run leaves it as it is (this run reads it)." "the first run"
+  # The commit's heading and each file's line say what happened.
+  has "$out" " %% An earlier run was killed while its files took their names: this run finished what it could." "the first run"
+  lacks "$out" "this run finished that." "the first run"
+  said_once "$out" "'$here/done.har' (its new contents now stand under its name)" "the first run"
+  said_once "$out" "'$here/gone.har' (NOT finished: its new contents are no longer in '$here/.gone.har.trov-new-IIIIII'; the name keeps what it holds)" "the first run"
+  said_once "$out" "'$here/taken.har' (NOT finished: another file stands under its name; its new contents stay in '$here/.taken.har.trov-new-JJJJJJ')" "the first run"
+  [ "$(cat taken.har)" = other ] && [ -f .taken.har.trov-new-JJJJJJ ] && [ ! -e gone.har ] ||
+    fail "the first run put a file over another's or made one of nothing"
   for f in x .x.trov-new-AAAAAA .y.trov-new-CCCCCC; do
     [ "$(cat "$work/outside/$f")" = kept ] || fail "the first run removed or changed $work/outside/$f"
   done
