@@ -74,11 +74,18 @@ sh -c '"$@"; exit $?' sh strace -f -o /dev/null -e "trace=$call" -e "inject=$cal
 was="$(stat -c %d .)"
 cd / && sync -f "$mnt" && umount "$mnt" && losetup -d "$dev" || fail "cannot unmount the image"
 loops=()
-# Another image takes the loop device first; the image comes back on another.
-taken="$(losetup -f --show "$other" 2>/dev/null)" || skip "no second loop device"
-loops+=("$taken")
-dev="$(losetup -f --show "$img" 2>/dev/null)" || skip "no loop device to attach the image to again"
+# Another image takes the loop device first; the image comes back on
+# another (taken again, should another check free one meanwhile).
+first="$dev"
+for try in 1 2 3 4 5; do
+  taken="$(losetup -f --show "$other" 2>/dev/null)" || skip "no second loop device"
+  loops+=("$taken")
+  dev="$(losetup -f --show "$img" 2>/dev/null)" || skip "no loop device to attach the image to again"
+  [ "$dev" != "$first" ] && break
+  losetup -d "$dev"
+done
 loops+=("$dev")
+[ "$dev" != "$first" ] || fail "the image came back on its first loop device $first five times"
 mount -t ext4 "$dev" "$mnt" || fail "cannot mount the image again"
 cd "$run" || exit 1
 now="$(stat -c %d .)"
