@@ -799,6 +799,10 @@ void tidy_one(const std::string& dir, const std::string& path, const std::vector
     ::close(fd);
     return;
   }
+  if (locked && (!no_locks || !run_gone(r.identity))) {
+    ::close(fd);
+    return;
+  }
   // Made here: the folder it stands in and the record itself are the ones
   // its header names (a copy is another file, a record reached in another
   // folder another folder), wherever the folder is now reached.
@@ -806,10 +810,6 @@ void tidy_one(const std::string& dir, const std::string& path, const std::vector
   if (::stat(dir.c_str(), &folder) != 0 || folder.st_dev != st.st_dev || folder.st_ino != r.folder_ino ||
       st.st_ino != r.record_ino) {
     done.push_back({act::record_elsewhere, path, r.folder, 0});
-    ::close(fd);
-    return;
-  }
-  if (locked && (!no_locks || !run_gone(r.identity))) {
     ::close(fd);
     return;
   }
