@@ -417,7 +417,8 @@ void tidy_after_killed_run(const std::vector<named_file>& files, const std::stri
   const std::vector<fio::tidied_file> done = fio::tidy_killed_runs(names, reads, mslave::work_directory_marker);
   const auto reason = [](int err) { return kr_output::literal_text(std::strerror(err)); };
   // The heading of the commit's rows says whether all of it was finished.
-  const bool all_finished = std::none_of(done.begin(), done.end(), [](const fio::tidied_file& t) { return t.what == act::not_finished; });
+  const bool all_finished =
+      std::none_of(done.begin(), done.end(), [](const fio::tidied_file& t) { return t.what == act::not_finished; });
   bool finished_said = false;
   for (const fio::tidied_file& t : done) {
     const std::string temporary = shown_name(t.temporary), file = shown_name(t.file);

@@ -98,7 +98,8 @@ bool read_line(const std::string& text, std::size_t& at, entry& e) {
     ++p;
     const std::size_t start = p;
     v = 0;
-    while (p < end && p - start < 20 && text[p] >= '0' && text[p] <= '9') v = v * 10 + static_cast<unsigned>(text[p++] - '0');
+    while (p < end && p - start < 20 && text[p] >= '0' && text[p] <= '9')
+      v = v * 10 + static_cast<unsigned>(text[p++] - '0');
     return p > start;
   };
   const auto name = [&](std::string& s) {

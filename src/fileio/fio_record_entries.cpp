@@ -178,8 +178,8 @@ std::string record_name(std::string_view name) {
   if (r.failed || std::find(r.folders.begin(), r.folders.end(), dir) != r.folders.end()) return std::string(name);
   struct stat st {};
   if (::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-    r.pending += checked_line('F', {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)},
-                              {dir});
+    r.pending += checked_line(
+        'F', {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)}, {dir});
     r.pending += '\n';
     r.folders.push_back(dir);
   }
