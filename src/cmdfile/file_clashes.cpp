@@ -378,34 +378,65 @@ void check_file_clashes(const krcm::cmf_store& cm, termination::status_ref errme
 
 namespace {
 
+// A name as the tidy's rows show it: control characters (a newline in a
+// name) written as escapes, so that each row stays one line, then made
+// literal for the routing of messages.
+std::string shown_name(std::string_view name) {
+  static constexpr char hex[] = "0123456789abcdef";
+  std::string out;
+  for (const char c : name) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (u < 0x20 || u == 0x7f) {
+      out += "\\x";
+      out += hex[u >> 4];
+      out += hex[u & 0xF];
+    } else {
+      out += c;
+    }
+  }
+  return kr_output::literal_text(out);
+}
+
 // What runs that died left of the files this run names, now that this run
 // holds their locks and before it writes anything: each dead run's record
 // is finished or undone (fio::tidy_killed_runs), and each file it tidied,
-// and each temporary beside a file of this run that no record names, is
-// said.
+// each file a record names that this run left, each record it could not
+// act on, and each temporary beside a file of this run that no record
+// names, is said.
 void tidy_after_killed_run(const std::vector<named_file>& files, const std::string& work_root) {
   using kr_output::kr_to_out;
-  using kr_output::literal_text;
   using act = fio::tidied_file::act;
-  std::vector<std::string> names;
-  for (const named_file& f : files) {
-    if (f.how != use::reads) names.push_back(f.name);
-  }
+  using cause = fio::tidied_file::cause;
+  std::vector<std::string> names, reads;
+  for (const named_file& f : files) (f.how != use::reads ? names : reads).push_back(f.name);
   if (!work_root.empty()) names.push_back(work_root + ".work");
-  const std::vector<fio::tidied_file> done = fio::tidy_killed_runs(names, mslave::work_directory_marker);
-  const auto reason = [](int err) { return literal_text(std::strerror(err)); };
+  const std::vector<fio::tidied_file> done = fio::tidy_killed_runs(names, reads, mslave::work_directory_marker);
+  const auto reason = [](int err) { return kr_output::literal_text(std::strerror(err)); };
+  // The heading of the commit's rows says whether all of it was finished.
+  const bool all_finished =
+      std::none_of(done.begin(), done.end(), [](const fio::tidied_file& t) { return t.what == act::not_finished; });
   bool finished_said = false;
   for (const fio::tidied_file& t : done) {
-    const std::string temporary = literal_text(t.temporary), file = literal_text(t.file);
+    const std::string temporary = shown_name(t.temporary), file = shown_name(t.file);
     switch (t.what) {
       case act::finished:
       case act::not_finished:
         if (!finished_said) {
-          kr_to_out("t", 0, "\\\\n %% An earlier run was killed while its files took their names: this run finished that.");
+          kr_to_out("t", 0,
+                    all_finished
+                        ? "\\\\n %% An earlier run was killed while its files took their names: this run finished that."
+                        : "\\\\n %% An earlier run was killed while its files took their names: this run finished what it could.");
           finished_said = true;
         }
         if (t.what == act::finished) {
           kr_to_out("t", 0, "   '", file, "'  (its new contents now stand under its name)");
+        } else if (t.error == ENOENT) {
+          kr_to_out("t", 0, "   '", file, "'  (NOT finished: its new contents are no longer in '", temporary,
+                    "'; the name keeps what it holds)");
         } else {
           kr_to_out("t", 0, "   '", file, "'  (NOT finished: ",
                     t.error == EEXIST ? std::string("another file stands under its name") : reason(t.error),
@@ -438,6 +469,40 @@ void tidy_after_killed_run(const std::vector<named_file>& files, const std::stri
       case act::left_unnamed:
         kr_to_out("t", 0, "\\\\n %% A file that no record of a killed run names: '", temporary, "'");
         kr_to_out("t", 0, "   beside '", file, "': this run leaves it as it is (remove it when it is not needed).");
+        break;
+      case act::left_named:
+        kr_to_out("t", 0, "\\\\n %% A record of a killed run names '", temporary, "': this run leaves it as it is");
+        kr_to_out("t", 0, t.why == cause::read_by_run ? std::string("   (this run reads it).")
+                          : t.why == cause::not_temporary
+                              ? "   (it is not a temporary file of this program beside '" + file + "')."
+                              : std::string("   (it lies outside the folders that run's files stood in, or is reached"
+                                            " through a linked folder)."));
+        break;
+      case act::record_unread: {
+        kr_to_out("t", 0, "\\\\n %% A record of a run that this run cannot read: '", temporary, "'");
+        switch (t.why) {
+          case cause::cut:
+            kr_to_out("t", 0, "   (it is cut short in its header: that run stopped as it began).");
+            break;
+          case cause::other_version:
+            kr_to_out("t", 0, "   (another release of the program wrote it: its first line is '", file, "').");
+            break;
+          case cause::damaged:
+            kr_to_out("t", 0, "   (its bytes fail their check before its end: it is damaged).");
+            break;
+          default:
+            kr_to_out("t", 0, "   (it is not a run record of this program: its first line is '", file, "').");
+            break;
+        }
+        kr_to_out("t", 0, "   This run leaves it and the files it names as they are. Finish that run's files with the");
+        kr_to_out("t", 0, "   release that wrote the record, or look at the files beside it and remove the record");
+        kr_to_out("t", 0, "   when no run works in this folder.");
+        break;
+      }
+      case act::record_elsewhere:
+        kr_to_out("t", 0, "\\\\n %% A record of a run that was made in another folder: '", temporary, "'");
+        kr_to_out("t", 0, "   (a copy: it was made in '", file, "'). This run leaves it and the files it names as they");
+        kr_to_out("t", 0, "   are: the run it belongs to keeps its own. Remove the copy when it is not needed.");
         break;
     }
   }

@@ -342,7 +342,7 @@ struct undone_file {
 };
 // The files whose writing undo_run undid, in the order the run first wrote
 // them, then those it could not undo in full.
-std::vector<undone_file> undo_run();
+[[nodiscard]] std::vector<undone_file> undo_run();
 // Gives the run's new contents their names, all as one; what it deleted
 // goes. Each new file's data are synced to the disk, then the commit (every
 // rename, deletion and earlier copy to drop) is written to the run's record
@@ -395,13 +395,23 @@ bool keeps_at_error_end();
 // (its temporaries go; earlier contents it set aside take their names back
 // where the name holds nothing or the dead run's own file; the folders it
 // made go, a servant's work folder, which holds work_marker, with what is
-// in it), and goes. Nothing a record does not name is touched: a temporary
-// beside one of names that no record names (an earlier release's, planted,
-// another user's) is listed as left. Nothing of a live run is touched.
+// in it), and goes. Only a record that stands where it was made is acted
+// on (its header's folder and record inodes are those of the folder it
+// stands in and its own, wherever that folder is now reached): a copy, a
+// record that cannot be read (cut in its header, another release's, its
+// bytes failing their check) is listed and left. Of what a record names,
+// only the run's own is acted on: files in the folders the run's files
+// stood in (no ".." and no linked folder on the way), known by their inode
+// on the record's file system as it is now, temporaries by their own
+// pattern beside the file named, and nothing this run reads; what fails
+// that is listed as left. Nothing a record does not name is touched: a
+// temporary beside one of names that no record names (an earlier
+// release's, planted, another user's) is listed as left. Nothing of a live
+// run is touched.
 struct tidied_file {
   enum class act {
     finished,            // a commit's rename made (or found made): file holds the new contents
-    not_finished,        // ... not made (error): the new contents stay in temporary
+    not_finished,        // ... not made (error; ENOENT: the new contents are gone): they stay in temporary
     removed,             // new contents that never took the name, removed
     not_removed,
     put_back,            // earlier contents back under the name
@@ -409,13 +419,29 @@ struct tidied_file {
     folder_removed,      // a servant's work folder (temporary)
     folder_not_removed,
     left_unnamed,        // a temporary no record names, left as it is
+    left_named,          // a file a record names that is not the record's to act on (why), left
+    record_unread,       // a record (temporary) that cannot be read (why), left
+    record_elsewhere,    // a record (temporary) made in another folder (file): a copy, left
+  };
+  enum class cause {
+    none,
+    outside,        // not in the folders the run's files stood in, or through a linked folder
+    not_temporary,  // not a temporary of the program beside the file the entry names
+    read_by_run,    // a file this run reads
+    cut,            // cut short in its header
+    other_version,  // another release's record (file: its first line)
+    not_record,     // not a run record (file: its first line)
+    damaged,        // its bytes fail their check before its end
   };
   act what = act::removed;
   std::string temporary;
   std::string file;
   int error = 0;
+  cause why = cause::none;
 };
-std::vector<tidied_file> tidy_killed_runs(const std::vector<std::string>& names, std::string_view work_marker);
+// reads: the files this run reads, never acted on.
+std::vector<tidied_file> tidy_killed_runs(const std::vector<std::string>& names, const std::vector<std::string>& reads,
+                                          std::string_view work_marker);
 // How many files the last tidy_killed_runs finished, removed or put back.
 int tidied_at_start();
 

@@ -727,6 +727,10 @@ struct run_record {
   std::string path;    // its absolute name once made
   int fd = -1;
   bool failed = false;  // none could be made: the run goes on without one
+  // Lines that vouch for a folder outside the run's own (F), written with
+  // the next entry, before it; and the folders vouched for so far.
+  std::string pending;
+  std::vector<std::string> folders;
 };
 
 struct fio_state {
@@ -818,10 +822,19 @@ int temporary_beside(const std::filesystem::path& abs, std::string& path, std::s
 // is under way, nor in a process that writes under its names.
 inline constexpr std::string_view record_file_prefix = ".trov-run-";
 inline constexpr std::string_view record_file_title = "trov run record";
+inline constexpr std::string_view record_version = "2";
 // An entry's line: its kind, then each number and each name (its length, a
-// colon and its bytes) after a blank.
+// colon and its bytes) after a blank, then its check (line_check of what
+// comes before it, 8 hexadecimal digits) after a blank. A name in the
+// folder the run works in is written relative to it; one elsewhere whole,
+// its folder vouched for first by an F line (the folder's device and inode).
 std::string entry_line(char kind, std::initializer_list<unsigned long long> numbers,
                        std::initializer_list<std::string_view> names);
+// The line as entry_line writes it, its names as they are given.
+std::string checked_line(char kind, std::initializer_list<unsigned long long> numbers,
+                         std::initializer_list<std::string_view> names);
+// FNV-1a (32 bits) of a line's bytes.
+std::uint32_t line_check(std::string_view bytes);
 // Appends the line (and a newline) to the record, made when not there yet.
 void append(std::string line, bool durable);
 void record_temporary(const std::string& path, const std::string& target);  // durable

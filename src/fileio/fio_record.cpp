@@ -4,9 +4,14 @@
 //
 // The record is a hidden file ".trov-run-XXXXXX" in the folder the run
 // works in (where it made its temporary LOG first), made at the run's first
-// file and locked (flock) by the run while it lives. Its first lines name
-// it and the run (as the lock files do); then one line an entry, each
-// written before the act it announces:
+// file and locked (flock) by the run while it lives. Its first line is its
+// title and version ("trov run record 2"); every line after it carries its
+// check (FNV-1a of its bytes, 8 hexadecimal digits, after a blank). The
+// header binds the record to its place:
+//   H <folder dev> <folder ino> <record ino> <folder> <run's identity>
+// then one line an entry, each written before the act it announces:
+//   F <dev> <ino> <folder>        a folder outside the run's own that names
+//                                 below lie in (written before the first)
 //   T <temporary> <file>          a temporary made beside the file (durable)
 //   U <temporary>                 ... not made after all (its name was taken)
 //   A <dev> <ino> <copy> <file>   the file's earlier contents set aside, as
@@ -21,11 +26,16 @@
 //   K <dev> <ino> <copy>          earlier contents set aside, to go
 //   Y <file>                      the run's file under the name, kept
 //   C <lines of the block>
-// A name is its length, a colon and its bytes. The commit fsyncs every new
-// file, writes and syncs the block, renames, syncs the folders, removes the
-// earlier contents, and the record last. So a run that dies at any moment
-// leaves under the names the complete earlier set or, once the block is on
-// disk, what the next run completes into the complete new set.
+// A name is its length, a colon and its bytes: relative to the record's
+// folder for a file in it (so that the folder renamed still finds them),
+// whole for one elsewhere. A device number stands for the file system it
+// named when the run lived: the record's own is read afresh from the record
+// (a remount or a reboot gives it another number), another folder's from
+// that folder. The commit fsyncs every new file, writes and syncs the
+// block, renames, syncs the folders, removes the earlier contents, and the
+// record last. So a run that dies at any moment leaves under the names the
+// complete earlier set or, once the block is on disk, what the next run
+// completes into the complete new set.
 
 #include "fileio/fio.h"
 #include "fileio/fio_internal.h"
@@ -52,68 +62,211 @@ namespace {
 
 // ---- Reading a record --------------------------------------------------
 
+using cause = tidied_file::cause;
+using act = tidied_file::act;
+
 struct entry {
   char kind = 0;
   unsigned long long n[4] = {0, 0, 0, 0};
   std::string name[2];
+  std::string path[2];  // the names where they stand now (see placing)
+  bool placed = true;   // each name lies where the run's files stood
 };
 
-// The entries of a record's text after its two first lines; a line cut
-// short (the end of a record whose run died writing it) ends them. A name
-// is read by its length, so that one holding a newline stays whole.
-bool parse(const std::string& text, std::string& identity, std::vector<entry>& out) {
-  std::size_t at = text.find('\n');
-  if (at == std::string::npos || text.compare(0, at, record_file_title) != 0) return false;
-  const std::size_t id_end = text.find('\n', at + 1);
-  if (id_end == std::string::npos) return false;
-  identity = text.substr(at + 1, id_end - at - 1);
-  at = id_end + 1;
+// What a record's text holds.
+struct record_text {
+  cause unreadable = cause::none;  // why it cannot be read (none: it can)
+  std::string first_line;          // the first line of another release's record
+  unsigned long long folder_dev = 0, folder_ino = 0, record_ino = 0;
+  std::string folder;  // the folder it was made in, as named then
+  std::string identity;
+  std::vector<entry> entries;
+  std::vector<entry> folders;  // F lines: folders outside the run's own
+};
+
+// The line from at on (its kind, numbers, names and check): false where it
+// is cut short, not one of this program's or fails its check. A name is
+// read by its length, so that one holding a newline stays whole.
+bool read_line(const std::string& text, std::size_t& at, entry& e) {
   const std::size_t end = text.size();
-  while (at < end) {
-    entry e;
-    e.kind = text[at];
-    std::size_t p = at + 1;
-    const auto number = [&](unsigned long long& v) {
-      if (p >= end || text[p] != ' ') return false;
-      ++p;
-      const std::size_t start = p;
-      v = 0;
-      while (p < end && text[p] >= '0' && text[p] <= '9') v = v * 10 + static_cast<unsigned>(text[p++] - '0');
-      return p > start;
-    };
-    const auto name = [&](std::string& s) {
-      unsigned long long len = 0;
-      if (!number(len) || p >= end || text[p] != ':') return false;
-      ++p;
-      if (len > end - p) return false;
-      s = text.substr(p, len);
-      p += len;
-      return true;
-    };
-    int numbers = 0, names = 0;
-    switch (e.kind) {
-      case 'T': names = 2; break;
-      case 'U': case 'P': case 'D': case 'Y': names = 1; break;
-      case 'A': numbers = 2; names = 2; break;
-      case 'M': case 'X': case 'K': numbers = 2; names = 1; break;
-      case 'R': numbers = 4; names = 2; break;
-      case 'B': break;
-      case 'C': numbers = 1; break;
-      default: return true;  // not this program's: what came before stands
-    }
-    bool ok = true;
-    for (int k = 0; k < numbers && ok; ++k) ok = number(e.n[k]);
-    for (int k = 0; k < names && ok; ++k) ok = name(e.name[k]);
-    if (!ok || p >= end || text[p] != '\n') return true;
-    out.push_back(std::move(e));
-    at = p + 1;
+  if (at >= end) return false;
+  e = entry{};
+  e.kind = text[at];
+  std::size_t p = at + 1;
+  const auto number = [&](unsigned long long& v) {
+    if (p >= end || text[p] != ' ') return false;
+    ++p;
+    const std::size_t start = p;
+    v = 0;
+    while (p < end && p - start < 20 && text[p] >= '0' && text[p] <= '9')
+      v = v * 10 + static_cast<unsigned>(text[p++] - '0');
+    return p > start;
+  };
+  const auto name = [&](std::string& s) {
+    unsigned long long len = 0;
+    if (!number(len) || p >= end || text[p] != ':') return false;
+    ++p;
+    if (len > end - p) return false;
+    s = text.substr(p, len);
+    p += len;
+    return true;
+  };
+  int numbers = 0, names = 0;
+  switch (e.kind) {
+    case 'T': names = 2; break;
+    case 'U': case 'P': case 'D': case 'Y': names = 1; break;
+    case 'A': numbers = 2; names = 2; break;
+    case 'M': case 'X': case 'K': case 'F': numbers = 2; names = 1; break;
+    case 'R': numbers = 4; names = 2; break;
+    case 'B': break;
+    case 'C': numbers = 1; break;
+    case 'H': numbers = 3; names = 2; break;
+    default: return false;
   }
+  bool ok = true;
+  for (int k = 0; k < numbers && ok; ++k) ok = number(e.n[k]);
+  for (int k = 0; k < names && ok; ++k) ok = name(e.name[k]);
+  if (!ok || end - p < 10 || text[p] != ' ' || text[p + 9] != '\n') return false;
+  std::uint32_t check = 0;
+  for (std::size_t k = p + 1; k < p + 9; ++k) {
+    const char c = text[k];
+    const int v = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+    if (v < 0) return false;
+    check = check << 4 | static_cast<std::uint32_t>(v);
+  }
+  if (check != line_check(std::string_view(text).substr(at, p - at))) return false;
+  at = p + 10;
   return true;
 }
 
-bool holds(const std::string& path, unsigned long long dev, unsigned long long ino) {
-  struct stat st {};
-  return ::lstat(path.c_str(), &st) == 0 && is_file(st, static_cast<dev_t>(dev), static_cast<ino_t>(ino));
+// The record's text read: its header, then its entries. A line cut short
+// or failing its check at the end (the end of a record whose run died
+// writing it) ends them, what came before standing; one followed by lines
+// that pass their check is damage, and the record is not read.
+record_text parse(const std::string& text) {
+  record_text r;
+  const std::string title = std::string(record_file_title) + " " + std::string(record_version);
+  const std::size_t line_end = text.find('\n');
+  if (line_end == std::string::npos) {
+    r.unreadable = title.starts_with(text) || text.starts_with(record_file_title) ? cause::cut : cause::not_record;
+    r.first_line = text;
+    return r;
+  }
+  r.first_line = text.substr(0, line_end);
+  if (r.first_line != title) {
+    r.unreadable = r.first_line.starts_with(record_file_title) ? cause::other_version : cause::not_record;
+    return r;
+  }
+  std::size_t at = line_end + 1;
+  entry head;
+  if (!read_line(text, at, head) || head.kind != 'H') {
+    r.unreadable = text.find('\n', line_end + 1) == std::string::npos ? cause::cut : cause::damaged;
+    return r;
+  }
+  r.folder_dev = head.n[0];
+  r.folder_ino = head.n[1];
+  r.record_ino = head.n[2];
+  r.folder = head.name[0];
+  r.identity = head.name[1];
+  for (entry e; at < text.size();) {
+    if (read_line(text, at, e)) {
+      if (e.kind == 'H') {
+        r.unreadable = cause::damaged;
+        return r;
+      }
+      (e.kind == 'F' ? r.folders : r.entries).push_back(std::move(e));
+      continue;
+    }
+    for (std::size_t nl = text.find('\n', at); nl != std::string::npos; nl = text.find('\n', nl + 1)) {
+      std::size_t next = nl + 1;
+      entry later;
+      if (read_line(text, next, later)) {
+        r.unreadable = cause::damaged;
+        return r;
+      }
+    }
+    break;
+  }
+  return r;
+}
+
+// Where the names of a record lie now, and the devices its numbers stand
+// for: the record's folder wherever it stands now (its own file system's
+// device as it is now, not the number it had when the run lived, which a
+// remount changes), and the other folders the record vouches for.
+struct placing {
+  std::string dir;  // the record's folder as reached now (canonical)
+  dev_t dev_now = 0;
+  unsigned long long dev_was = 0;
+  struct folder {
+    std::string path;
+    unsigned long long dev_was = 0;
+    dev_t dev_now = 0;
+  };
+  std::vector<folder> folders;  // those that are what the record says
+
+  placing(std::string where, const struct stat& record, const record_text& r)
+      : dir(std::move(where)), dev_now(record.st_dev), dev_was(r.folder_dev) {
+    for (const entry& f : r.folders) {
+      struct stat st {};
+      if (!real_folder(f.name[0]) || ::stat(f.name[0].c_str(), &st) != 0 || st.st_ino != f.n[1]) continue;
+      // One on the record's own file system is known on it as it is now.
+      if (f.n[0] == dev_was && st.st_dev != dev_now) continue;
+      folders.push_back({f.name[0], f.n[0], st.st_dev});
+    }
+  }
+
+  // The folder is reached by its name with no symbolic link on the way.
+  static bool real_folder(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::path real = std::filesystem::canonical(path, ec);
+    return !ec && real == std::filesystem::path(path) && std::filesystem::is_directory(real, ec);
+  }
+
+  dev_t device(unsigned long long was) const {
+    if (was == dev_was) return dev_now;
+    for (const folder& f : folders) {
+      if (f.dev_was == was) return f.dev_now;
+    }
+    return static_cast<dev_t>(was);
+  }
+
+  bool holds(const std::string& path, unsigned long long dev, unsigned long long ino) const {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && is_file(st, device(dev), static_cast<ino_t>(ino));
+  }
+
+  // The name where it stands now: in the record's folder (or a folder
+  // under it) for a relative one, in a folder the record vouches for for a
+  // whole one; no "." or ".." in it and no linked folder on the way.
+  bool place(const std::string& name, std::string& path) const {
+    if (name.empty() || name.back() == '/') return false;
+    const bool whole = name.front() == '/';
+    for (std::size_t at = whole ? 1 : 0; at <= name.size();) {
+      std::size_t next = name.find('/', at);
+      if (next == std::string::npos) next = name.size();
+      const std::string_view part = std::string_view(name).substr(at, next - at);
+      if (part.empty() || part == "." || part == "..") return false;
+      at = next + 1;
+    }
+    path = whole ? name : dir + "/" + name;
+    const std::string parent = std::filesystem::path(path).parent_path().string();
+    if (whole && std::none_of(folders.begin(), folders.end(), [&](const folder& f) { return f.path == parent; }))
+      return false;
+    return real_folder(parent);
+  }
+};
+
+// The temporary's name is of the program's own pattern beside the file:
+// ".<name>.trov-new-" or ".trov-old-" and six characters, in its folder.
+bool temporary_of(const std::string& temporary, const std::string& file) {
+  const std::filesystem::path t(temporary), f(file);
+  if (t.parent_path() != f.parent_path()) return false;
+  const std::string leaf = t.filename().string();
+  const std::string owner = "." + temporary_owner(f.filename().string()) + ".trov-";
+  if (!leaf.starts_with(owner)) return false;
+  const std::string_view rest = std::string_view(leaf).substr(owner.size());
+  return rest.size() == 10 && (rest.starts_with("new-") || rest.starts_with("old-"));
 }
 
 bool regular(const std::string& path) {
@@ -126,142 +279,259 @@ std::string parent_of(const std::string& path) {
   return dir.empty() ? std::string(".") : dir;
 }
 
-// Finishes or undoes what the dead run of one record left (see the top).
-void tidy_record(const std::vector<entry>& entries, const std::string& work_marker,
-                 std::vector<tidied_file>& done) {
-  using act = tidied_file::act;
-  // The commit blocks that stand whole.
-  std::vector<bool> in_block(entries.size(), false);
-  for (std::size_t k = 0; k < entries.size(); ++k) {
-    if (entries[k].kind != 'B') continue;
-    std::size_t j = k + 1;
-    while (j < entries.size() && entries[j].kind != 'C' && entries[j].kind != 'B') ++j;
-    if (j < entries.size() && entries[j].kind == 'C' && entries[j].n[0] == j - k - 1) {
-      for (std::size_t i = k; i <= j; ++i) in_block[i] = true;
-    }
-    k = j - 1;
+// Finishes or undoes what the dead run of one record left (see the top),
+// step by step: the commit blocks that stand whole are finished, then what
+// no commit accounts for is undone. Only what passes the checks of
+// own_entries is acted on.
+class tidy_record {
+ public:
+  tidy_record(std::vector<entry> entries, const placing& at, const std::vector<std::pair<dev_t, ino_t>>& reads,
+              std::string work_marker, std::vector<tidied_file>& done)
+      : e_(std::move(entries)), at_(at), reads_(reads), marker_(std::move(work_marker)), done_(done) {}
+
+  void run() {
+    own_entries();
+    mark_blocks();
+    finish_commits();
+    remove_work_folders();
+    put_back_earlier();
+    remove_made_files();
+    remove_temporaries();
+    remove_made_folders();
   }
-  std::set<std::string> settled;  // temporaries and files the commit accounts for
-  std::set<std::string> folders;
-  for (std::size_t k = 0; k < entries.size(); ++k) {
-    if (!in_block[k]) continue;
-    const entry& e = entries[k];
-    switch (e.kind) {
-      case 'R': {
-        const std::string& staged = e.name[0];
-        const std::string& file = e.name[1];
-        settled.insert(staged);
-        settled.insert(file);
-        folders.insert(parent_of(file));
-        if (holds(file, e.n[0], e.n[1])) {
-          done.push_back({act::finished, staged, file, 0});
-          break;
-        }
-        if (!holds(staged, e.n[0], e.n[1])) {
-          done.push_back({act::not_finished, staged, file, ENOENT});
-          break;
-        }
-        struct stat st {};
-        const bool there = ::lstat(file.c_str(), &st) == 0;
-        int err = 0;
-        if (!there) {
-          err = ::renameat2(AT_FDCWD, staged.c_str(), AT_FDCWD, file.c_str(), RENAME_NOREPLACE) == 0 ? 0 : errno;
-        } else if (e.n[3] != 0 && is_file(st, static_cast<dev_t>(e.n[2]), static_cast<ino_t>(e.n[3]))) {
-          err = ::rename(staged.c_str(), file.c_str()) == 0 ? 0 : errno;
-        } else {
-          err = EEXIST;  // another hand's file: the new contents stay beside it
-        }
-        done.push_back({err == 0 ? act::finished : act::not_finished, staged, file, err});
-        break;
+
+ private:
+  std::vector<entry> e_;
+  const placing& at_;
+  const std::vector<std::pair<dev_t, ino_t>>& reads_;
+  std::string marker_;
+  std::vector<tidied_file>& done_;
+  std::vector<bool> in_block_;
+  std::set<std::string> settled_;  // temporaries and files the commit accounts for
+  std::set<std::string> gone_folders_;
+  std::set<std::string> put_back_;
+  std::set<std::pair<std::string, cause>> said_;  // names already listed as left, and why
+
+  void leave(const std::string& name, const std::string& file, cause why) {
+    if (!said_.insert({name, why}).second) return;
+    done_.push_back({act::left_named, name, file, 0, why});
+  }
+
+  bool read_by_run(const std::string& path) const {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return false;
+    return std::any_of(reads_.begin(), reads_.end(),
+                       [&](const auto& id) { return id.first == st.st_dev && id.second == st.st_ino; });
+  }
+
+  // Each entry's names placed where they stand now; an entry whose names
+  // do not pass is left, and said, where it would act.
+  void own_entries() {
+    for (entry& e : e_) {
+      const int names = e.kind == 'T' || e.kind == 'A' || e.kind == 'R' ? 2 : e.kind == 'B' || e.kind == 'C' ? 0 : 1;
+      for (int k = 0; k < names; ++k) {
+        if (!at_.place(e.name[k], e.path[k])) e.placed = false;
       }
-      case 'X':
-        settled.insert(e.name[0]);
-        if (holds(e.name[0], e.n[0], e.n[1])) ::unlink(e.name[0].c_str());
-        folders.insert(parent_of(e.name[0]));
-        break;
-      case 'K':
-        settled.insert(e.name[0]);
-        if (holds(e.name[0], e.n[0], e.n[1])) ::unlink(e.name[0].c_str());
-        break;
-      case 'Y': settled.insert(e.name[0]); break;
-      default: break;
+      const bool acts = e.kind == 'T' || e.kind == 'A' || e.kind == 'R' || e.kind == 'X' || e.kind == 'K' ||
+                        e.kind == 'M' || e.kind == 'D';
+      if (!acts) continue;
+      if (!e.placed) {
+        leave(e.name[0], e.name[names - 1], cause::outside);
+        continue;
+      }
+      // A temporary, and a copy of earlier contents, is of the program's
+      // own pattern beside the file it names.
+      if ((e.kind == 'T' || e.kind == 'A' || e.kind == 'R') && !temporary_of(e.path[0], e.path[1])) {
+        e.placed = false;
+        leave(e.path[0], e.path[1], cause::not_temporary);
+      } else if (e.kind == 'K') {
+        const std::string leaf = std::filesystem::path(e.path[0]).filename().string();
+        if (!leaf.starts_with('.') || leaf.find(".trov-") == std::string::npos) {
+          e.placed = false;
+          leave(e.path[0], std::string(), cause::not_temporary);
+        }
+      }
     }
   }
-  for (const std::string& dir : folders) sync_folder(dir);
+
+  // The commit blocks that stand whole.
+  void mark_blocks() {
+    in_block_.assign(e_.size(), false);
+    for (std::size_t k = 0; k < e_.size(); ++k) {
+      if (e_[k].kind != 'B') continue;
+      std::size_t j = k + 1;
+      while (j < e_.size() && e_[j].kind != 'C' && e_[j].kind != 'B') ++j;
+      if (j < e_.size() && e_[j].kind == 'C' && e_[j].n[0] == j - k - 1) {
+        for (std::size_t i = k; i <= j; ++i) in_block_[i] = true;
+      }
+      k = j - 1;
+    }
+  }
+
+  void finish_rename(const entry& e) {
+    const std::string& staged = e.path[0];
+    const std::string& file = e.path[1];
+    if (at_.holds(file, e.n[0], e.n[1])) {
+      done_.push_back({act::finished, staged, file, 0});
+      return;
+    }
+    if (!at_.holds(staged, e.n[0], e.n[1])) {
+      done_.push_back({act::not_finished, staged, file, ENOENT});
+      return;
+    }
+    struct stat st {};
+    const bool there = ::lstat(file.c_str(), &st) == 0;
+    int err = 0;
+    if (!there) {
+      err = ::renameat2(AT_FDCWD, staged.c_str(), AT_FDCWD, file.c_str(), RENAME_NOREPLACE) == 0 ? 0 : errno;
+    } else if (e.n[3] != 0 && is_file(st, at_.device(e.n[2]), static_cast<ino_t>(e.n[3]))) {
+      err = ::rename(staged.c_str(), file.c_str()) == 0 ? 0 : errno;
+    } else {
+      err = EEXIST;  // another hand's file: the new contents stay beside it
+    }
+    done_.push_back({err == 0 ? act::finished : act::not_finished, staged, file, err});
+  }
+
+  // The renames and removals of each whole commit block, made where not
+  // made yet; the folders synced.
+  void finish_commits() {
+    std::set<std::string> folders;
+    for (std::size_t k = 0; k < e_.size(); ++k) {
+      const entry& e = e_[k];
+      if (!in_block_[k] || !e.placed) continue;
+      switch (e.kind) {
+        case 'R':
+          settled_.insert(e.path[0]);
+          settled_.insert(e.path[1]);
+          folders.insert(parent_of(e.path[1]));
+          finish_rename(e);
+          break;
+        case 'X':
+          settled_.insert(e.path[0]);
+          if (at_.holds(e.path[0], e.n[0], e.n[1])) ::unlink(e.path[0].c_str());
+          folders.insert(parent_of(e.path[0]));
+          break;
+        case 'K':
+          settled_.insert(e.path[0]);
+          if (at_.holds(e.path[0], e.n[0], e.n[1])) ::unlink(e.path[0].c_str());
+          break;
+        case 'Y': settled_.insert(e.path[0]); break;
+        default: break;
+      }
+    }
+    for (const std::string& dir : folders) sync_folder(dir);
+  }
+
   // A servant's work folder the run made (it carries the marker) goes
   // first, with what is in it.
-  namespace fs = std::filesystem;
-  std::set<std::string> gone_folders;
-  for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-    if (it->kind != 'D' || work_marker.empty()) continue;
-    const std::string& dir = it->name[0];
-    std::error_code ec;
-    if (fs::symlink_status(dir, ec).type() != fs::file_type::directory ||
-        fs::symlink_status(fs::path(dir) / work_marker, ec).type() != fs::file_type::regular)
-      continue;
-    fs::remove_all(dir, ec);
-    gone_folders.insert(dir);
-    done.push_back({ec ? act::folder_not_removed : act::folder_removed, dir, std::string(), ec.value()});
+  void remove_work_folders() {
+    namespace fs = std::filesystem;
+    for (auto it = e_.rbegin(); it != e_.rend(); ++it) {
+      if (it->kind != 'D' || !it->placed || marker_.empty()) continue;
+      const std::string& dir = it->path[0];
+      std::error_code ec;
+      if (fs::symlink_status(dir, ec).type() != fs::file_type::directory ||
+          fs::symlink_status(fs::path(dir) / marker_, ec).type() != fs::file_type::regular)
+        continue;
+      fs::remove_all(dir, ec);
+      gone_folders_.insert(dir);
+      done_.push_back({ec ? act::folder_not_removed : act::folder_removed, dir, std::string(), ec.value()});
+    }
   }
-  // What no commit accounts for is undone: the run's files under names go,
-  // earlier contents take their names back, the temporaries go.
-  std::set<std::string> reports;
-  std::vector<std::pair<std::string, std::pair<unsigned long long, unsigned long long>>> made;
-  for (std::size_t k = 0; k < entries.size(); ++k) {
-    const entry& e = entries[k];
-    if (e.kind == 'P') reports.insert(e.name[0]);
-    if (e.kind == 'M' && !in_block[k]) made.push_back({e.name[0], {e.n[0], e.n[1]}});
+
+  std::set<std::string> reports() const {
+    std::set<std::string> out;
+    for (const entry& e : e_) {
+      if (e.kind == 'P' && e.placed) out.insert(e.path[0]);
+    }
+    return out;
   }
-  const auto run_made = [&](const std::string& file, const struct stat& st) {
-    for (const auto& [name, id] : made) {
-      if (name == file && is_file(st, static_cast<dev_t>(id.first), static_cast<ino_t>(id.second))) return true;
+
+  // The run's own file under the name (not accounted for by a commit).
+  bool run_made(const std::string& file, const struct stat& st) const {
+    for (std::size_t k = 0; k < e_.size(); ++k) {
+      const entry& e = e_[k];
+      if (e.kind == 'M' && !in_block_[k] && e.placed && e.path[0] == file &&
+          is_file(st, at_.device(e.n[0]), static_cast<ino_t>(e.n[1])))
+        return true;
     }
     return false;
-  };
-  std::set<std::string> put_back;
-  for (std::size_t k = entries.size(); k-- > 0;) {
-    const entry& e = entries[k];
-    if (e.kind != 'A' || in_block[k] || settled.count(e.name[0]) != 0 || settled.count(e.name[1]) != 0 ||
-        reports.count(e.name[1]) != 0)
-      continue;
-    const std::string& copy = e.name[0];
-    const std::string& file = e.name[1];
-    if (put_back.count(file) != 0 || !holds(copy, e.n[0], e.n[1])) continue;
-    struct stat st {};
-    int err = 0;
-    if (::lstat(file.c_str(), &st) != 0) {
-      err = ::renameat2(AT_FDCWD, copy.c_str(), AT_FDCWD, file.c_str(), RENAME_NOREPLACE) == 0 ? 0 : errno;
-    } else if (run_made(file, st)) {
-      err = ::rename(copy.c_str(), file.c_str()) == 0 ? 0 : errno;
-    } else {
-      err = EEXIST;
+  }
+
+  // Earlier contents set aside take their names back, last set aside
+  // first, where the name is free or holds the run's own file.
+  void put_back_earlier() {
+    const std::set<std::string> reported = reports();
+    for (std::size_t k = e_.size(); k-- > 0;) {
+      const entry& e = e_[k];
+      if (e.kind != 'A' || !e.placed || in_block_[k] || settled_.count(e.path[0]) != 0 ||
+          settled_.count(e.path[1]) != 0 || reported.count(e.path[1]) != 0)
+        continue;
+      const std::string& copy = e.path[0];
+      const std::string& file = e.path[1];
+      if (put_back_.count(file) != 0 || !at_.holds(copy, e.n[0], e.n[1])) continue;
+      struct stat st {};
+      int err = 0;
+      if (::lstat(file.c_str(), &st) != 0) {
+        err = ::renameat2(AT_FDCWD, copy.c_str(), AT_FDCWD, file.c_str(), RENAME_NOREPLACE) == 0 ? 0 : errno;
+      } else if (run_made(file, st)) {
+        err = ::rename(copy.c_str(), file.c_str()) == 0 ? 0 : errno;
+      } else {
+        err = EEXIST;
+      }
+      put_back_.insert(file);
+      settled_.insert(copy);
+      done_.push_back({err == 0 ? act::put_back : act::not_put_back, copy, file, err});
     }
-    put_back.insert(file);
-    settled.insert(copy);
-    done.push_back({err == 0 ? act::put_back : act::not_put_back, copy, file, err});
   }
-  for (const auto& [file, id] : made) {
-    if (settled.count(file) != 0 || put_back.count(file) != 0 || reports.count(file) != 0) continue;
-    if (holds(file, id.first, id.second)) ::unlink(file.c_str());
+
+  // The run's files under names that no commit accounts for go (never one
+  // this run reads).
+  void remove_made_files() {
+    const std::set<std::string> reported = reports();
+    for (std::size_t k = 0; k < e_.size(); ++k) {
+      const entry& e = e_[k];
+      if (e.kind != 'M' || in_block_[k] || !e.placed) continue;
+      const std::string& file = e.path[0];
+      if (settled_.count(file) != 0 || put_back_.count(file) != 0 || reported.count(file) != 0) continue;
+      if (!at_.holds(file, e.n[0], e.n[1])) continue;
+      if (read_by_run(file)) {
+        leave(file, file, cause::read_by_run);
+        continue;
+      }
+      ::unlink(file.c_str());
+    }
   }
-  std::set<std::string> cancelled;
-  for (const entry& e : entries) {
-    if (e.kind == 'U') cancelled.insert(e.name[0]);
+
+  // The temporaries no commit accounts for go.
+  void remove_temporaries() {
+    std::set<std::string> cancelled;
+    for (const entry& e : e_) {
+      if (e.kind == 'U' && e.placed) cancelled.insert(e.path[0]);
+    }
+    for (const entry& e : e_) {
+      if (e.kind != 'T' || !e.placed) continue;
+      const std::string& temporary = e.path[0];
+      if (settled_.count(temporary) != 0 || cancelled.count(temporary) != 0 || !regular(temporary)) continue;
+      if (read_by_run(temporary)) {
+        leave(temporary, e.path[1], cause::read_by_run);
+        continue;
+      }
+      const bool earlier = temporary.find(".trov-old-") != std::string::npos;
+      const int err = ::unlink(temporary.c_str()) == 0 ? 0 : errno;
+      // An empty temporary that was to receive earlier contents goes unsaid.
+      if (earlier && err == 0) continue;
+      done_.push_back({err == 0 ? act::removed : act::not_removed, temporary, e.path[1], err});
+    }
   }
-  for (const entry& e : entries) {
-    if (e.kind != 'T' || settled.count(e.name[0]) != 0 || cancelled.count(e.name[0]) != 0 || !regular(e.name[0]))
-      continue;
-    const bool earlier = e.name[0].find(".trov-old-") != std::string::npos;
-    const int err = ::unlink(e.name[0].c_str()) == 0 ? 0 : errno;
-    // An empty temporary that was to receive earlier contents goes unsaid.
-    if (earlier && err == 0) continue;
-    done.push_back({err == 0 ? act::removed : act::not_removed, e.name[0], e.name[1], err});
-  }
+
   // The other folders it made, last made first, where they are empty now.
-  for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-    if (it->kind == 'D' && gone_folders.count(it->name[0]) == 0) ::rmdir(it->name[0].c_str());
+  void remove_made_folders() {
+    for (auto it = e_.rbegin(); it != e_.rend(); ++it) {
+      if (it->kind == 'D' && it->placed && gone_folders_.count(it->path[0]) == 0) ::rmdir(it->path[0].c_str());
+    }
   }
-}
+};
 
 }  // namespace
 
@@ -345,7 +615,7 @@ std::vector<undone_file> commit(bool kept_only) {
   }
   // The commit record: on disk before the first name changes.
   if (!renames.empty() || !deletions.empty() || !drops.empty()) {
-    std::string block = "B\n";
+    std::string block = entry_line('B', {}, {}) + "\n";
     std::size_t lines = 0;
     const auto line = [&](std::string l) {
       block += l;
@@ -364,7 +634,7 @@ std::vector<undone_file> commit(bool kept_only) {
     for (const auto& [name, st] : deletions) line(entry_line('X', {id(st).first, id(st).second}, {name}));
     for (const auto& [name, st] : drops) line(entry_line('K', {id(st).first, id(st).second}, {name}));
     for (const std::string& name : kept_files) line(entry_line('Y', {}, {name}));
-    block += "C " + std::to_string(lines);
+    block += entry_line('C', {lines}, {});
     append(std::move(block), true);
   }
   // The renames, in the order the run first wrote the files: a plain rename
@@ -499,7 +769,61 @@ std::vector<std::string> temporaries_beside(const std::string& name) {
 
 }  // namespace
 
-std::vector<tidied_file> tidy_killed_runs(const std::vector<std::string>& names, std::string_view work_marker) {
+namespace {
+
+// The record at path (in the folder dir, canonical), read: one that stands
+// where it was made is finished or undone (tidy_record) and goes; one that
+// cannot be read, or a copy, is listed and left; a live run's is left
+// unsaid.
+void tidy_one(const std::string& dir, const std::string& path, const std::vector<std::pair<dev_t, ino_t>>& reads,
+              const std::string& work_marker, std::set<std::pair<dev_t, ino_t>>& seen, std::vector<tidied_file>& done) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() ||
+      !seen.insert({st.st_dev, st.st_ino}).second) {
+    ::close(fd);
+    return;
+  }
+  std::string text;
+  char block[65536];
+  for (ssize_t n; (n = ::pread(fd, block, sizeof block, static_cast<off_t>(text.size()))) > 0;)
+    text.append(block, static_cast<std::size_t>(n));
+  record_text r = parse(text);
+  // A live run holds its record locked (also while it writes its header);
+  // where the file system has no locks, the run the record names must be
+  // gone.
+  const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+  const bool no_locks = locked && errno != EWOULDBLOCK && errno != EINTR;
+  if (r.unreadable != cause::none) {
+    if (!locked || no_locks) done.push_back({act::record_unread, path, r.first_line, 0, r.unreadable});
+    ::close(fd);
+    return;
+  }
+  if (locked && (!no_locks || !run_gone(r.identity))) {
+    ::close(fd);
+    return;
+  }
+  // Made here: the folder it stands in and the record itself are the ones
+  // its header names (a copy is another file, a record reached in another
+  // folder another folder), wherever the folder is now reached.
+  struct stat folder {};
+  if (::stat(dir.c_str(), &folder) != 0 || folder.st_dev != st.st_dev || folder.st_ino != r.folder_ino ||
+      st.st_ino != r.record_ino) {
+    done.push_back({act::record_elsewhere, path, r.folder, 0});
+    ::close(fd);
+    return;
+  }
+  const placing at(dir, st, r);
+  tidy_record(std::move(r.entries), at, reads, work_marker, done).run();
+  ::unlink(path.c_str());
+  ::close(fd);
+}
+
+}  // namespace
+
+std::vector<tidied_file> tidy_killed_runs(const std::vector<std::string>& names, const std::vector<std::string>& reads,
+                                          std::string_view work_marker) {
   std::vector<tidied_file> done;
   // The folders to look in: those of the run's files and the one the run
   // works in.
@@ -513,6 +837,15 @@ std::vector<tidied_file> tidy_killed_runs(const std::vector<std::string>& names,
   };
   add_folder(".");
   for (const std::string& n : names) add_folder(parent_of(n));
+  // What this run reads is never acted on.
+  std::vector<std::pair<dev_t, ino_t>> read_ids;
+  for (const file_id& f : g.inputs) read_ids.push_back({f.dev, f.ino});
+  for (const std::string& n : reads) {
+    struct stat st {};
+    if (::lstat(n.c_str(), &st) == 0) read_ids.push_back({st.st_dev, st.st_ino});
+    if (::stat(n.c_str(), &st) == 0) read_ids.push_back({st.st_dev, st.st_ino});
+  }
+  std::set<std::pair<dev_t, ino_t>> records_seen;
   for (const std::string& dir : folders) {
     std::vector<std::string> records;
     std::error_code ec;
@@ -522,39 +855,12 @@ std::vector<tidied_file> tidy_killed_runs(const std::vector<std::string>& names,
     }
     std::sort(records.begin(), records.end());
     for (const std::string& path : records) {
-      if (path == g.record.path) continue;
-      const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
-      if (fd < 0) continue;
-      struct stat st {};
-      if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
-        ::close(fd);
-        continue;
-      }
-      std::string text;
-      char block[65536];
-      for (ssize_t n; (n = ::pread(fd, block, sizeof block, static_cast<off_t>(text.size()))) > 0;)
-        text.append(block, static_cast<std::size_t>(n));
-      std::string identity;
-      std::vector<entry> entries;
-      if (!parse(text, identity, entries)) {
-        ::close(fd);
-        continue;
-      }
-      // A live run holds its record locked; where the file system has no
-      // locks, the run the record names must be gone.
-      if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const bool no_locks = errno != EWOULDBLOCK && errno != EINTR;
-        if (!no_locks || !run_gone(identity)) {
-          ::close(fd);
-          continue;
-        }
-      }
-      tidy_record(entries, std::string(work_marker), done);
-      ::unlink(path.c_str());
-      ::close(fd);
+      if (path != g.record.path) tidy_one(dir, path, read_ids, std::string(work_marker), records_seen, done);
     }
   }
-  g.tidied = static_cast<int>(done.size());
+  g.tidied = static_cast<int>(std::count_if(done.begin(), done.end(), [](const tidied_file& t) {
+    return t.what != act::left_named && t.what != act::record_unread && t.what != act::record_elsewhere;
+  }));
   // What no dead run's record names, beside the files this run writes: a
   // leftover of an earlier release, a file planted or another user's.
   std::vector<std::string> seen;

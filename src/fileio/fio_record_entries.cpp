@@ -1,7 +1,9 @@
 // The run's record on disk, entry by entry (see fio_record.cpp, which says
-// how a run's files change as one): where it is made, the identity of the
-// run it names, each entry made durable before the act it announces, and
-// the syncs of files and folders that the commit uses too.
+// how a run's files change as one): where it is made, its header (the
+// version, the folder and the record file as the file system knows them,
+// the identity of the run), each entry with its check, made durable before
+// the act it announces, and the syncs of files and folders that the commit
+// uses too.
 
 #include "fileio/fio.h"
 #include "fileio/fio_internal.h"
@@ -12,7 +14,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -92,9 +96,26 @@ bool record_open() {
     return false;
   }
   (void)::flock(fd, LOCK_EX | LOCK_NB);
+  // The header binds the record to its place: the folder's and its own
+  // inode, which a copy of the record, or a record reached in another
+  // folder, cannot show.
+  struct stat own {};
+  struct stat dir {};
+  std::error_code ec;
+  const std::string where = std::filesystem::canonical(folder, ec).string();
+  if (::fstat(fd, &own) != 0 || ec || ::stat(where.c_str(), &dir) != 0 || dir.st_dev != own.st_dev) {
+    ::close(fd);
+    ::unlink(path.c_str());
+    r.failed = true;
+    return false;
+  }
   std::string head(record_file_title);
+  head += ' ';
+  head += record_version;
   head += '\n';
-  head += run_identity();
+  head += checked_line('H', {static_cast<unsigned long long>(dir.st_dev), static_cast<unsigned long long>(dir.st_ino),
+                             static_cast<unsigned long long>(own.st_ino)},
+                       {where, run_identity()});
   head += '\n';
   if (write_all(fd, head) != 0 || ::fdatasync(fd) != 0) {
     ::close(fd);
@@ -112,8 +133,17 @@ bool record_open() {
 
 namespace detail {
 
-std::string entry_line(char kind, std::initializer_list<unsigned long long> numbers,
-                       std::initializer_list<std::string_view> names) {
+std::uint32_t line_check(std::string_view bytes) {
+  std::uint32_t h = 2166136261U;
+  for (const char c : bytes) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 16777619U;
+  }
+  return h;
+}
+
+std::string checked_line(char kind, std::initializer_list<unsigned long long> numbers,
+                         std::initializer_list<std::string_view> names) {
   std::string line(1, kind);
   for (const unsigned long long v : numbers) {
     line += ' ';
@@ -125,12 +155,57 @@ std::string entry_line(char kind, std::initializer_list<unsigned long long> numb
     line += ':';
     line += name;
   }
+  static constexpr char hex[] = "0123456789abcdef";
+  const std::uint32_t h = line_check(line);
+  line += ' ';
+  for (int shift = 28; shift >= 0; shift -= 4) line += hex[(h >> shift) & 0xF];
   return line;
+}
+
+namespace {
+
+// The name as the record holds it: relative to the folder the run works in
+// (the record's own) when it lies there; else whole, its folder vouched for.
+std::string record_name(std::string_view name) {
+  const std::string& here = g.start_dir;
+  if (name.empty() || name.front() != '/') return std::string(name);
+  if (!here.empty() && name.size() > here.size() + 1 && name.compare(0, here.size(), here) == 0 &&
+      name[here.size()] == '/')
+    return std::string(name.substr(here.size() + 1));
+  run_record& r = g.record;
+  std::string dir = std::filesystem::path(name).parent_path().string();
+  if (dir.empty()) dir = "/";
+  if (r.failed || std::find(r.folders.begin(), r.folders.end(), dir) != r.folders.end()) return std::string(name);
+  struct stat st {};
+  if (::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    r.pending += checked_line(
+        'F', {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)}, {dir});
+    r.pending += '\n';
+    r.folders.push_back(dir);
+  }
+  return std::string(name);
+}
+
+}  // namespace
+
+std::string entry_line(char kind, std::initializer_list<unsigned long long> numbers,
+                       std::initializer_list<std::string_view> names) {
+  std::string kept[2];
+  std::size_t k = 0;
+  for (const std::string_view name : names) {
+    if (k < 2) kept[k] = record_name(name);
+    ++k;
+  }
+  switch (k) {
+    case 0: return checked_line(kind, numbers, {});
+    case 1: return checked_line(kind, numbers, {kept[0]});
+    default: return checked_line(kind, numbers, {kept[0], kept[1]});
+  }
 }
 
 void append(std::string line, bool durable) {
   if (!record_open()) return;
-  line += '\n';
+  line = std::exchange(g.record.pending, std::string()) + line + '\n';
   if (write_all(g.record.fd, line) == 0 && durable) (void)::fdatasync(g.record.fd);
 }
 
@@ -188,6 +263,8 @@ int drop_record() {
   r.fd = -1;
   r.path.clear();
   r.failed = false;
+  r.pending.clear();
+  r.folders.clear();
   return err;
 }
 
