@@ -466,6 +466,7 @@ void data_files(model_run& r) {
   const auto& set = r.ondf.s;
   logical_files::qgoadf_args a;
   a.pgdowr = c.pgdowr;
+  a.nwr = r.sw.tnwr;
   a.usoebc = qgrun1::vars().usoebc;
   a.reused = r.ondf.reused;
   a.pgdoud = c.pgdoud;

@@ -9,6 +9,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
+#include <string>
+#include <system_error>
 #include <vector>
 
 #include "base/fixed_text.h"
@@ -840,6 +843,7 @@ struct data_files_run {
   void clear_tables();
   bool file_statements();
   bool rows_to_open();
+  void note_unwritten(std::int32_t i);
   bool open_data_files();
   bool open_one(std::int32_t i);
   bool try_open(std::int32_t i, bool old, std::int32_t unit, bool& ok, bool& terminal);
@@ -931,6 +935,26 @@ bool data_files_run::file_statements() {
   return true;
 }
 
+// A new file that the run does not write ("NWR = yes ;") but that stands
+// under its name from an earlier run: it holds that run's results, which the
+// last lines say.
+void data_files_run::note_unwritten(std::int32_t i) {
+  std::string fname = afn(i, 1);
+  if ((*t.flstat)[static_cast<std::size_t>(i - 1)] == 'a') {
+    fname = fixed_text::pad(trim((*t.flanam)[static_cast<std::size_t>(i - 1)].view()), 512);
+    if (iscmdf) {
+      std::string status(termination::status_width, ' ');
+      krreps("cmf", cmrtok, trim(cmroot), fname, status);
+      if (termination::is_error(status)) return;
+    }
+    fname = trim(fname);
+  }
+  std::error_code ec;
+  if (fname.empty() || !std::filesystem::is_regular_file(fname, ec)) return;
+  auto& names = termination::vars().unwritten_earlier;
+  if (std::find(names.begin(), names.end(), fname) == names.end()) names.push_back(fname);
+}
+
 // The rows this run opens, with their names as given; a missing name and a
 // name given both to an existing and to a new file are refused before any
 // file is opened or created.
@@ -939,7 +963,10 @@ bool data_files_run::rows_to_open() {
     if (!(*t.flsm)[static_cast<std::size_t>(i - 1)]) continue;
     const std::string ty = fltyp(i);
     if (ty == "wuv") continue;
-    if (ty == "new" && (!a.pgdowr || mslave::vars().isslave)) continue;
+    if (ty == "new" && (!a.pgdowr || mslave::vars().isslave)) {
+      if (a.nwr && !mslave::vars().isslave) note_unwritten(i);
+      continue;
+    }
     if ((*t.flstat)[static_cast<std::size_t>(i - 1)] == 'a') {
       // The name the FILE statement fixes; "<cmf>" in it stands for the
       // Command file's name, as in every other file name.

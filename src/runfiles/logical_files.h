@@ -63,7 +63,8 @@ void qgrlut(termination::status_ref errmes);
 
 // What the opening of the data files takes (and suifil, which it names).
 struct qgoadf_args {
-  bool pgdowr = false;  // the model has WRITE statements
+  bool pgdowr = false;  // the run carries out WRITEs (or TRANSFERs to a new file)
+  bool nwr = false;     // "NWR = yes ;": the run skips them
   bool usoebc = false;  // the run starts from existing Equations and BCV files
   run_file_seal::reused_files reused;  // what they hold, as the run opened them
   bool pgdoud = false;  // the model has UPDATE statements
