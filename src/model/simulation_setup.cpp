@@ -310,12 +310,18 @@ bool postsim_decision(model_run& r) {
     termination::status_stop(tag, "E-Must do updated data for postsim statements", termination::user_err_id, r.status);
     return false;
   }
-  if (s.pgdopostsim && qgrun1::vars().usoebc && t.stpostsim) {
+  // The sets of the post-sim part are not on the Equations and SLC files; a
+  // run that leaves that part out ("postsim = no ;", or nps on the command
+  // line) needs none of them.
+  const bool postsim_left_out = r.sw.cl.npsword || r.sw.cl.nopostsimprocessing;
+  if (s.pgdopostsim && qgrun1::vars().usoebc && t.stpostsim && !postsim_left_out) {
     const bool postsim_sets =
         std::any_of(t.stpostsim->begin(), t.stpostsim->begin() + std::min<std::size_t>(t.stpostsim->size(), t.numst),
                     [](char ch) { return ch == 'y'; });
     if (postsim_sets) {
-      out(R"(\\n %% Sorry, you cannot start from Equations and BCV files\\n   since there are postsim sets in the model.\\n)");
+      out(R"(\\n %% Sorry, you cannot start from Equations and BCV files\\n   since the postsim part has sets of its own:)");
+      logical_files::say_postsim_sets(1, t.numst);
+      out(R"(   [Put "postsim = no ;" in your Command file to leave the postsim part out,\\n    or write the postsim statements over whole sets, naming no element.]\\n)");
       termination::status_stop(tag, "E-Using Eq,SLC not allowed with postsim sets", termination::user_err_id, r.status);
       return false;
     }

@@ -21,6 +21,7 @@
 #include "base/mslave.h"
 #include "base/qgdebg.h"
 #include "base/run_state.h"
+#include "base/termination.h"
 #include "cmdfile/cmf_root.h"
 #include "cmdfile/file_clashes.h"
 #include "cmdfile/statement_access.h"
@@ -1209,6 +1210,24 @@ void qgoadf(qgoadf_args& a, const krcm::cmf_store& cm, termination::status_ref e
   r.finish();
 }
 
+std::int32_t say_postsim_sets(std::int32_t first, std::int32_t last) {
+  const auto& t = qbqgcom1::vars();
+  std::int32_t named = 0;
+  for (std::int32_t k = std::max(first, 1); k <= last; ++k) {
+    if (!t.stpostsim || static_cast<std::size_t>(k) > t.stpostsim->size() || (*t.stpostsim)[static_cast<std::size_t>(k - 1)] != 'y')
+      continue;
+    const std::string name = trim((*t.stnam)[static_cast<std::size_t>(k - 1)].view());
+    if (name.size() > 2 && name.compare(0, 2, "S@") == 0) {
+      kr_output::kr_to_out("t", 0, "     \"", name, "\", made for the element \"", name.substr(2),
+                           "\" that a postsim statement names");
+    } else {
+      kr_output::kr_to_out("t", 0, "     \"", name, "\", a set of the postsim part");
+    }
+    ++named;
+  }
+  return named;
+}
+
 void qgntb1(std::int32_t bcvun, std::int32_t numst, std::int32_t numss, std::int32_t& numstf, std::int32_t& numssf,
             std::int32_t& nssmpf, termination::status_ref errmes) {
   constexpr std::string_view tag = "QGNTB1";
@@ -1217,6 +1236,24 @@ void qgntb1(std::int32_t bcvun, std::int32_t numst, std::int32_t numss, std::int
   hahmd1(bcvun, "SSMP", nssmpf, errmes);
   hahmd1(bcvun, "SSIO", numssf, errmes);
   if (numstf >= numst && numssf >= numss) return;
+  // The sets the file lacks are the post-sim part's, which the run that
+  // saved it did not have.
+  const auto& t = qbqgcom1::vars();
+  std::int32_t postsim = 0;
+  for (std::int32_t k = std::max(numstf + 1, 1); k <= numst; ++k) {
+    if (t.stpostsim && static_cast<std::size_t>(k) <= t.stpostsim->size() && (*t.stpostsim)[static_cast<std::size_t>(k - 1)] == 'y')
+      ++postsim;
+  }
+  if (numstf < numst && postsim == numst - numstf) {
+    termination::reading_run_file::say(
+        "holds the sets of the run that saved it, which had none of\\\\n   these sets that postsim statements of this run make:");
+    say_postsim_sets(numstf + 1, numst);
+    kr_output::kr_to_out("t", 0,
+                         "   [Save the Equations and SLC files anew with the same postsim statements\\\\n"
+                         "    (\"equations file = <name> ;\"), or name no element in those statements.]\\\\n");
+    termination::status_stop(tag, "E-Incompatible BCV file", termination::user_err_id, errmes);
+    return;
+  }
   kr_output::kr_to_out("t", 0, "\\\\n The BCV file you are reading is not compatible the model Auxiliary files.");
   if (numstf < numst) {
     kr_output::kr_to_out("t", 0, " The BCV file has " + std::to_string(numstf) + " sets but the model has " +
