@@ -116,12 +116,10 @@ bool settle_run(model_run& r) {
   sw.doud = settled.doud;
   sw.echall = settled.echall;
   if (termination::is_error(r.status)) return false;
-  // The write switch of the passes is what qgpop settled: no WRITE or
-  // TRANSFER to a new file is carried out when the run does none ("NWR =
+  // The write switch, qgrun1::vars().dowr, is what qgpop settled: no WRITE
+  // or TRANSFER to a new file is carried out when the run does none ("NWR =
   // yes ;", or a model and Command file without any), and the files they
   // would write are then neither named nor opened.
-  qgrun1::vars().dowr = c.pgdowr;
-  r.setup.dowr0 = qgrun1::vars().dowr;
   r.setup.pgdods0 = c.pgdods;
   // The element-list status of each set as the Auxiliary files gave it, kept
   // before the sets without element names are given their status.
@@ -471,8 +469,7 @@ void data_files(model_run& r) {
   const auto& c = r.counts;
   const auto& set = r.ondf.s;
   logical_files::qgoadf_args a;
-  a.pgdowr = c.pgdowr;
-  a.nwr = r.sw.tnwr;
+  a.tnwr = r.sw.tnwr;
   a.usoebc = qgrun1::vars().usoebc;
   a.reused = r.ondf.reused;
   a.pgdoud = c.pgdoud;

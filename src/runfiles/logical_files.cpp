@@ -39,6 +39,7 @@
 #include "tables/krcm.h"
 #include "tables/qbqgcom1.h"
 #include "tables/qglg1.h"
+#include "tables/qgrun1.h"
 #include "textnum/install_constants.h"
 
 namespace logical_files {
@@ -964,8 +965,8 @@ bool data_files_run::rows_to_open() {
     if (!(*t.flsm)[static_cast<std::size_t>(i - 1)]) continue;
     const std::string ty = fltyp(i);
     if (ty == "wuv") continue;
-    if (ty == "new" && (!a.pgdowr || mslave::vars().isslave)) {
-      if (a.nwr && !mslave::vars().isslave) note_unwritten(i);
+    if (ty == "new" && (!qgrun1::vars().dowr || mslave::vars().isslave)) {
+      if (a.tnwr && !mslave::vars().isslave) note_unwritten(i);
       continue;
     }
     if ((*t.flstat)[static_cast<std::size_t>(i - 1)] == 'a') {

@@ -63,8 +63,7 @@ void qgrlut(termination::status_ref errmes);
 
 // What the opening of the data files takes (and suifil, which it names).
 struct qgoadf_args {
-  bool pgdowr = false;  // the run carries out WRITEs (or TRANSFERs to a new file)
-  bool nwr = false;     // "NWR = yes ;": the run skips them
+  bool tnwr = false;    // "NWR = yes ;": the run does no writes (the write switch is qgrun1's dowr)
   bool usoebc = false;  // the run starts from existing Equations and BCV files
   run_file_seal::reused_files reused;  // what they hold, as the run opened them
   bool pgdoud = false;  // the model has UPDATE statements
