@@ -308,9 +308,11 @@ bool postsim_decision(model_run& r) {
     termination::status_stop(tag, "E-Must do updated data for postsim statements", termination::user_err_id, r.status);
     return false;
   }
-  // The sets of the post-sim part are not on the Equations and SLC files; a
-  // run that leaves that part out ("postsim = no ;", or nps on the command
-  // line) needs none of them.
+  // A run from Equations and SLC files takes its sets from the SLC file. The
+  // post-sim part's own sets are refused unless the run leaves that part out
+  // ("postsim = no ;", or nps on the command line); the SLC file must then
+  // still hold them, as it does when the run that saved it had the same
+  // post-sim statements (qgntb1 says what is missing otherwise).
   const bool postsim_left_out = r.sw.cl.npsword || r.sw.cl.nopostsimprocessing;
   if (s.pgdopostsim && qgrun1::vars().usoebc && t.stpostsim && !postsim_left_out) {
     const bool postsim_sets =

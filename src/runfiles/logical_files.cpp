@@ -1211,12 +1211,21 @@ void qgoadf(qgoadf_args& a, const krcm::cmf_store& cm, termination::status_ref e
   r.finish();
 }
 
-std::int32_t say_postsim_sets(std::int32_t first, std::int32_t last) {
+namespace {
+
+// Set k belongs to the post-sim part.
+bool is_postsim_set(std::int32_t k) {
   const auto& t = qbqgcom1::vars();
-  std::int32_t named = 0;
+  return t.stpostsim && k >= 1 && static_cast<std::size_t>(k) <= t.stpostsim->size() &&
+         (*t.stpostsim)[static_cast<std::size_t>(k - 1)] == 'y';
+}
+
+}  // namespace
+
+void say_postsim_sets(std::int32_t first, std::int32_t last) {
+  const auto& t = qbqgcom1::vars();
   for (std::int32_t k = std::max(first, 1); k <= last; ++k) {
-    if (!t.stpostsim || static_cast<std::size_t>(k) > t.stpostsim->size() || (*t.stpostsim)[static_cast<std::size_t>(k - 1)] != 'y')
-      continue;
+    if (!is_postsim_set(k)) continue;
     const std::string name = trim((*t.stnam)[static_cast<std::size_t>(k - 1)].view());
     if (name.size() > 2 && name.compare(0, 2, "S@") == 0) {
       kr_output::kr_to_out("t", 0, "     \"", name, "\", made for the element \"", name.substr(2),
@@ -1224,9 +1233,7 @@ std::int32_t say_postsim_sets(std::int32_t first, std::int32_t last) {
     } else {
       kr_output::kr_to_out("t", 0, "     \"", name, "\", a set of the postsim part");
     }
-    ++named;
   }
-  return named;
 }
 
 void qgntb1(std::int32_t bcvun, std::int32_t numst, std::int32_t numss, std::int32_t& numstf, std::int32_t& numssf,
@@ -1239,11 +1246,9 @@ void qgntb1(std::int32_t bcvun, std::int32_t numst, std::int32_t numss, std::int
   if (numstf >= numst && numssf >= numss) return;
   // The sets the file lacks are the post-sim part's, which the run that
   // saved it did not have.
-  const auto& t = qbqgcom1::vars();
   std::int32_t postsim = 0;
   for (std::int32_t k = std::max(numstf + 1, 1); k <= numst; ++k) {
-    if (t.stpostsim && static_cast<std::size_t>(k) <= t.stpostsim->size() && (*t.stpostsim)[static_cast<std::size_t>(k - 1)] == 'y')
-      ++postsim;
+    if (is_postsim_set(k)) ++postsim;
   }
   if (numstf < numst && postsim == numst - numstf) {
     termination::reading_run_file::say(

@@ -119,8 +119,7 @@ void qgoadf(qgoadf_args& a, const krcm::cmf_store& cm, termination::status_ref e
 // The sets first to last (numbers in the set table) that belong to the
 // post-sim part, one a line: a set "S@<element>" as made for the element
 // that a post-sim statement names, any other as a set of the post-sim part.
-// Returns how many were named.
-std::int32_t say_postsim_sets(std::int32_t first, std::int32_t last);
+void say_postsim_sets(std::int32_t first, std::int32_t last);
 
 void qgntb1(std::int32_t bcvun, std::int32_t numst, std::int32_t numss, std::int32_t& numstf, std::int32_t& numssf,
             std::int32_t& nssmpf, termination::status_ref errmes);
