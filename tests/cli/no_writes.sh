@@ -9,8 +9,8 @@
 # tiny model, whose WRITEs go to its summary file. And the TRANSFERs of a
 # Command file to a new file of its own, in a model without WRITEs (trov):
 # the file holds the header transferred, as the data file does; with NWR
-# the run makes no such file. Run over an earlier run's table, NWR leaves it
-# as it was and its last lines name it.
+# the run makes no such file. Run over an earlier run's table (trov) or
+# summary file (tiny), NWR leaves it as it was and its last lines name it.
 source "$(dirname "$0")/lib/common.bash"
 cd "$work" || exit 1
 trov_base
@@ -74,6 +74,11 @@ has "$out" "  (Doing no writes.)" "tiny"
 [ ! -e n_summary.har ] || fail "tiny: the summary file was written"
 [ -s n_upd.har ] || fail "tiny: no updated data"
 [ "$(results n.sl4)" = "$(results w.sl4)" ] || fail "tiny: results differ from those of the run with writes"
+# Over an earlier summary file (named by a "file" statement): left as it was, and named.
+cp w_summary.har n_summary.har
+out="$(./tiny -cmf n.cmf </dev/null 2>&1)" || fail "tiny over a summary file: exit status $?"$'\n'"$(tail -n 20 <<<"$out")"
+cmp -s w_summary.har n_summary.har || fail "tiny over a summary file: the file changed"
+tail -n 12 <<<"$out" | grep -qxF "    n_summary.har" || fail "tiny over a summary file: not named"$'\n'"$(tail -n 12 <<<"$out")"
 cd .. || exit 1
 
 # TRANSFERs of the Command file to a file of its own, in a model that writes
