@@ -172,6 +172,9 @@ struct termination_state {
     bool named = false;
   };
   std::vector<run_file_read> run_files_read;
+  // Files of WRITEs that the run did not write ("NWR = yes ;") and that hold
+  // an earlier run's contents under their names: named in the last lines.
+  std::vector<std::string> unwritten_earlier;
 };
 termination_state& vars();
 

@@ -12,6 +12,7 @@
 #include "base/kr_output.h"
 #include "cmdfile/statement_access.h"
 #include "tables/qglg1.h"
+#include "tables/qgrun1.h"
 #include "textnum/numconv.h"
 
 namespace {
@@ -123,12 +124,14 @@ run_actions qgpop(model_actions& m, bool pgdocp, qgcop_switches& chosen, termina
     m.ndspg = m.ndspg + m.numds - m.numdso;
     m.pgdods = m.ndspg > 0;
   }
+  // The run's write switch, qgrun1's dowr: what every WRITE, TRANSFER to a
+  // new file and opening of a new file of the run is decided by.
   if (chosen.tnwr) {
     m.nwrpg = 0;
-    m.pgdowr = false;
+    qgrun1::vars().dowr = false;
   } else {
     m.nwrpg = m.nwrpg + m.numwr - m.numwro;
-    m.pgdowr = m.nwrpg > 0 || m.numtr > 0;
+    qgrun1::vars().dowr = m.nwrpg > 0 || m.numtr > 0;
   }
   if (chosen.tnas) {
     m.naspg = 0;

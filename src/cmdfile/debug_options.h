@@ -63,8 +63,10 @@ struct run_actions {
 // Combines the switches chosen with the model's contents, in this order:
 //   displays, writes (or transfers) and assertions are counted for the run
 //   (ndspg, nwrpg, naspg grow by the model's number less those left out)
-//   unless tnds, tnwr, tnas say none; pgdods, pgdowr, pgdoas tell whether any
-//   are done;
+//   unless tnds, tnwr, tnas say none; pgdods and pgdoas tell whether any
+//   displays and assertions are done, the run's write switch
+//   (qgrun1::vars().dowr) whether any writes or transfers are (model.pgdowr,
+//   the Auxiliary file's flag, is left as it was);
 //   without equations (pgdoeq false or tneq) there is no simulation and no
 //   update, and all activity is echoed unless ceaa begins with "n";
 //   otherwise the simulation needs tnsm false, the final updates (doud) need

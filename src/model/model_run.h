@@ -62,8 +62,7 @@ struct extra_statement_counts {
 struct setup_results {
   std::int32_t el2un = 0;  // unit of the element work file
   bool exsuse = false;     // extra statements of the Command file are in use
-  bool dowr0 = false;      // the write switch and the display flag as the
-  bool pgdods0 = false;    //   options left them, kept for the later phases
+  bool pgdods0 = false;    // the display flag as the options left it, kept for the later phases
   bool pgdsim0 = false;    // the model could simulate before the run's choices
   bool doclos = false;     // the Command file holds closure statements
   bool doshck = false;     // ... shock statements

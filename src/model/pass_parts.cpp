@@ -370,7 +370,7 @@ void program_parts::pass_start(loop_state& s, termination::status_ref st) {
   if (sim.isextp) out(R"(\\n ---> Beginning the extrapolation.)");
   r1.calc1 = r1.kstepa == 1 && r1.kmstsl == 1;
   choose_slots();
-  postsim_job::slots(c_.run);
+  postsim_job::slots(c_);
   krseha(sim.echo1 ? "on" : "off", st);
 }
 
@@ -416,7 +416,6 @@ part_result program_parts::reads_and_formulas(loop_state& s, termination::status
     a.kstep = r1.kstep;
     a.kmstsl = r1.kmstsl;
     a.ksint = r1.ksint;
-    a.dowr = r1.dowr;
     a.dods = c_.run.counts.pgdods;
     a.doas = c_.run.counts.pgdoas;
     a.wtalls = c_.run.sw.wtalls;
@@ -427,7 +426,6 @@ part_result program_parts::reads_and_formulas(loop_state& s, termination::status
     a.usoebc = r1.usoebc;
     a.numigo = c_.run.counts.numigo;
     a.dodso = a.dods;
-    a.dowro = a.dowr;
     a.doaso = a.doas;
     a.numucs = c_.run.numucs;
     // Every coefficient is wanted on the first pass when an SLC file is

@@ -99,6 +99,7 @@ part_result start(run_context& c, termination::status_ref st) {
   s.pgdocp = false;
   m.postsim.postsim_autacc = s.autacc;
   m.postsim.postsim_nmstsl = c.step.nmstsl();
+  m.postsim.postsim_dowr = qgrun1::vars().dowr;
   s.autacc = qgrcw1::vars().autacc = false;
   cplog4::vars().autac0 = false;
   return part_result::postsim_job;
@@ -136,7 +137,8 @@ void pass_message() {
   }
 }
 
-void slots(model_run& r) {
+void slots(run_context& c) {
+  model_run& r = c.run;
   const auto& ps = psimmod1::vars();
   auto& du = logical_files::vars();
   auto& r1 = qgrun1::vars();
@@ -166,7 +168,7 @@ void slots(model_run& r) {
   } else if (ps.postsimpass3) {
     du.rdfsno = 1;
     du.wrfsno = 1;
-    r1.dowr = r.setup.dowr0;
+    r1.dowr = c.pass.postsim.postsim_dowr;
     r.counts.pgdods = r.setup.pgdods0;
   }
 }

@@ -30,7 +30,7 @@ part_result after_newton_report(run_context& c, termination::status_ref st);
 void pass_start(run_context& c, termination::status_ref st);
 void pass_message();
 // The data-file slots a post-sim pass reads and writes.
-void slots(model_run& r);
+void slots(run_context& c);
 // The coefficient-value files of post-sim passes 1 and 3.
 void value_files(model_run& r, const loop_state& s, termination::status_ref st);
 

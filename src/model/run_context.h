@@ -112,10 +112,13 @@ struct forced_failures {
 };
 
 // The post-sim job (postsim_job.h): the run's automatic-accuracy setting and
-// its number of calculations, kept while the job runs.
+// its number of calculations, kept while the job runs, and the run's write
+// switch (qgrun1's dowr) as the simulation left it: the job's passes 1 and 2
+// hold it off, pass 3 gives it back.
 struct postsim_state {
   bool postsim_autacc = false;
   std::int32_t postsim_nmstsl = 1;
+  bool postsim_dowr = false;
 };
 
 // Servants and their master (servant_part.h): what a servant's stop file did

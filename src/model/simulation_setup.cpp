@@ -116,12 +116,10 @@ bool settle_run(model_run& r) {
   sw.doud = settled.doud;
   sw.echall = settled.echall;
   if (termination::is_error(r.status)) return false;
-  // The write switch of the passes is what qgpop settled: no WRITE or
-  // TRANSFER to a new file is carried out when the run does none ("NWR =
+  // The write switch, qgrun1::vars().dowr, is what qgpop settled: no WRITE
+  // or TRANSFER to a new file is carried out when the run does none ("NWR =
   // yes ;", or a model and Command file without any), and the files they
   // would write are then neither named nor opened.
-  qgrun1::vars().dowr = c.pgdowr;
-  r.setup.dowr0 = qgrun1::vars().dowr;
   r.setup.pgdods0 = c.pgdods;
   // The element-list status of each set as the Auxiliary files gave it, kept
   // before the sets without element names are given their status.
@@ -310,12 +308,20 @@ bool postsim_decision(model_run& r) {
     termination::status_stop(tag, "E-Must do updated data for postsim statements", termination::user_err_id, r.status);
     return false;
   }
-  if (s.pgdopostsim && qgrun1::vars().usoebc && t.stpostsim) {
+  // A run from Equations and SLC files takes its sets from the SLC file. The
+  // post-sim part's own sets are refused unless the run leaves that part out
+  // ("postsim = no ;", or nps on the command line); the SLC file must then
+  // still hold them, as it does when the run that saved it had the same
+  // post-sim statements (qgntb1 says what is missing otherwise).
+  const bool postsim_left_out = r.sw.cl.npsword || r.sw.cl.nopostsimprocessing;
+  if (s.pgdopostsim && qgrun1::vars().usoebc && t.stpostsim && !postsim_left_out) {
     const bool postsim_sets =
         std::any_of(t.stpostsim->begin(), t.stpostsim->begin() + std::min<std::size_t>(t.stpostsim->size(), t.numst),
                     [](char ch) { return ch == 'y'; });
     if (postsim_sets) {
-      out(R"(\\n %% Sorry, you cannot start from Equations and BCV files\\n   since there are postsim sets in the model.\\n)");
+      out(R"(\\n %% Sorry, you cannot start from Equations and BCV files\\n   since the postsim part has sets of its own:)");
+      logical_files::say_postsim_sets(1, t.numst);
+      out(R"(   [Put "postsim = no ;" in your Command file to leave the postsim part out,\\n    or write the postsim statements over whole sets, naming no element.]\\n)");
       termination::status_stop(tag, "E-Using Eq,SLC not allowed with postsim sets", termination::user_err_id, r.status);
       return false;
     }
@@ -465,7 +471,7 @@ void data_files(model_run& r) {
   const auto& c = r.counts;
   const auto& set = r.ondf.s;
   logical_files::qgoadf_args a;
-  a.pgdowr = c.pgdowr;
+  a.tnwr = r.sw.tnwr;
   a.usoebc = qgrun1::vars().usoebc;
   a.reused = r.ondf.reused;
   a.pgdoud = c.pgdoud;

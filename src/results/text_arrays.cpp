@@ -51,13 +51,16 @@ void qgwctxa(std::int32_t csno, std::int32_t dimargarrays, const std::array<std:
   }
   const auto& t = qbqgcom1::vars();
   const auto& tb = table::vars();
-  const std::int32_t nind = std::min(at(t.csnind, csno), 15);
+  // A negative number is minus a variable's (the first column of a table).
+  const bool isvar = csno < 0;
+  const std::int32_t number = isvar ? -csno : csno;
+  const std::int32_t nind = std::min(isvar ? at(t.vcnind, number) : at(t.csnind, number), 15);
   // Per argument: the set counted in, its positions, and the declared set.
   std::array<std::int32_t, 15> declared{}, countset{}, fixedpos{}, counts{};
   counts.fill(1);
   for (std::int32_t i = 0; i < nind; ++i) {
     const auto iu = static_cast<std::size_t>(i);
-    declared[iu] = at(tb.csstn, at(t.csstnp, csno) + i);
+    declared[iu] = isvar ? at(tb.vcstn, at(t.vcstnp, number) + i) : at(tb.csstn, at(t.csstnp, number) + i);
     if (thiswrarg[iu] > 0) {
       countset[iu] = thiswrarg[iu];
       counts[iu] = at(t.ssz, thiswrarg[iu]);
@@ -66,13 +69,13 @@ void qgwctxa(std::int32_t csno, std::int32_t dimargarrays, const std::array<std:
       fixedpos[iu] = -thiswrarg[iu];
     }
   }
-  const std::string name(at(t.csnam, csno).trimmed());
-  const char tp = at(t.cstp, csno);
+  const std::string name(isvar ? at(t.vcnam, number).trimmed() : at(t.csnam, number).trimmed());
+  const char tp = isvar ? 'r' : at(t.cstp, number);
   std::string line;
   for (std::int32_t i = 0; i < nind; ++i) line += std::to_string(counts[static_cast<std::size_t>(i)]) + "  ";
   if (tp == 'r') line += "real col_order coefficient " + name + " ;";
   else if (tp == 'i') line += "integer col_order coefficient " + name + " ;";
-  else if (tp == 's') line += "strings length " + std::to_string(at(t.cschlen, csno)) + " col_order coefficient " + name + " ;";
+  else if (tp == 's') line += "strings length " + std::to_string(at(t.cschlen, number)) + " col_order coefficient " + name + " ;";
   if (tp == 'r' || tp == 'i' || tp == 's') kr_output::kr_to_out("u", outunit, "\\\\n ", line, "\\\\n");
   if (nind > 11) {
     termination::status_stop(tag, "E-Not implemented NIND>1", termination::prog_err_id, errmes);
@@ -88,9 +91,9 @@ void qgwctxa(std::int32_t csno, std::int32_t dimargarrays, const std::array<std:
     qgbas1::tpcsvcdpointers dp;
     qgbas1::tpcsvcipointers ip;
     qgbas1::tpcscpointers cp;
-    tables_hooks::call(tables_hooks::hooks().qgctp, "qgctp", csno, rp, dp, ip, cp, errmes);
+    tables_hooks::call(tables_hooks::hooks().qgctp, "qgctp", number, rp, dp, ip, cp, errmes);
     if (cp.pcvalues1.data()) chars = std::string_view(cp.pcvalues1.data(), static_cast<std::size_t>(cp.pcvalues1.size()));
-    len = at(t.cschlen, csno);
+    len = at(t.cschlen, number);
   }
   std::array<std::int32_t, 15> k{};
   k.fill(1);
@@ -127,7 +130,7 @@ void qgwctxa(std::int32_t csno, std::int32_t dimargarrays, const std::array<std:
       float r = 0;
       double d = 0;
       std::int32_t iv = 0;
-      value_access::qgget1vri(csno, "cs", pos, isreal, isdouble, r, d, iv, errmes);
+      value_access::qgget1vri(number, isvar ? "vc" : "cs", pos, isreal, isdouble, r, d, iv, errmes);
       if (isdouble) out = "  " + fmt(d, "1PG20.11E2") + "!    " + label;
       else if (isreal) out = "  " + ffmt::format_real(r, "1PG15.8E2").value_or("") + "!    " + label;
       else out = "  " + fixed_text::pad(std::to_string(iv), 10) + "!    " + label;

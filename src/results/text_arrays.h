@@ -1,8 +1,9 @@
 // Text forms of a WRITE statement that the text data-file writer does not
 // cover.
 //
-//   qgwctxa  one coefficient as a text data-file array in column order, each
-//            value followed by "!" and its element label.
+//   qgwctxa  one coefficient (or variable, the first column of a table) as
+//            a text data-file array in column order, each value followed by
+//            "!" and its element label.
 //   qgwrig   one real or integer array of up to 7 dimensions as a GAMS
 //            PARAMETER (or SCALAR) block, after the GAMS set blocks of its
 //            sets not yet written to that file.
@@ -21,7 +22,7 @@
 
 namespace text_arrays {
 
-// thiswrarg(i): a set number (the argument ranges over it), or 0 or minus an
+// csno: a coefficient's number, or minus a variable's. thiswrarg(i): a set number (the argument ranges over it), or 0 or minus an
 // element position in set thiswrseteltisin(i). Tag "QGWCTXA". A dimargarrays over 15 stops with
 // "E-DimArgArrays too large" (nothing written), a coefficient of more than 11 arguments with
 // "E-Not implemented NIND>1" (after the array's header line is written), internal errors; the stop ends the

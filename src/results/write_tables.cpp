@@ -161,7 +161,10 @@ void qgwrtbl(std::int32_t igno, std::int32_t thiswriteno, std::int32_t wrun, ter
          lrange, errmes);
   if (errmes.is_error()) return;
   range.resize(static_cast<std::size_t>(std::max(lrange, 0)));
+  // One argument: its set without parentheses; none: the empty argument
+  // list, where the label text of no arguments is a blank.
   if (nind == 1 && range.size() >= 2) range = range.substr(1, range.size() - 2);
+  if (nind == 0) range = "()";
   for (int k = 0; k < 3; ++k) put("");
   put("  ! Table with " + std::to_string(ncol) + " columns of values:");
   put("  ! Table has " + std::to_string(rows) + " rows which range over " + range);

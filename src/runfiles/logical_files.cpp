@@ -9,6 +9,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
+#include <string>
+#include <system_error>
 #include <vector>
 
 #include "base/fixed_text.h"
@@ -18,6 +21,7 @@
 #include "base/mslave.h"
 #include "base/qgdebg.h"
 #include "base/run_state.h"
+#include "base/termination.h"
 #include "cmdfile/cmf_root.h"
 #include "cmdfile/file_clashes.h"
 #include "cmdfile/statement_access.h"
@@ -35,6 +39,7 @@
 #include "tables/krcm.h"
 #include "tables/qbqgcom1.h"
 #include "tables/qglg1.h"
+#include "tables/qgrun1.h"
 #include "textnum/install_constants.h"
 
 namespace logical_files {
@@ -840,6 +845,7 @@ struct data_files_run {
   void clear_tables();
   bool file_statements();
   bool rows_to_open();
+  void note_unwritten(std::int32_t i);
   bool open_data_files();
   bool open_one(std::int32_t i);
   bool try_open(std::int32_t i, bool old, std::int32_t unit, bool& ok, bool& terminal);
@@ -931,6 +937,26 @@ bool data_files_run::file_statements() {
   return true;
 }
 
+// A new file that the run does not write ("NWR = yes ;") but that stands
+// under its name from an earlier run: it holds that run's results, which the
+// last lines say.
+void data_files_run::note_unwritten(std::int32_t i) {
+  std::string fname = afn(i, 1);
+  if ((*t.flstat)[static_cast<std::size_t>(i - 1)] == 'a') {
+    fname = fixed_text::pad(trim((*t.flanam)[static_cast<std::size_t>(i - 1)].view()), 512);
+    if (iscmdf) {
+      std::string status(termination::status_width, ' ');
+      krreps("cmf", cmrtok, trim(cmroot), fname, status);
+      if (termination::is_error(status)) return;
+    }
+    fname = trim(fname);
+  }
+  std::error_code ec;
+  if (fname.empty() || !std::filesystem::is_regular_file(fname, ec)) return;
+  auto& names = termination::vars().unwritten_earlier;
+  if (std::find(names.begin(), names.end(), fname) == names.end()) names.push_back(fname);
+}
+
 // The rows this run opens, with their names as given; a missing name and a
 // name given both to an existing and to a new file are refused before any
 // file is opened or created.
@@ -939,7 +965,10 @@ bool data_files_run::rows_to_open() {
     if (!(*t.flsm)[static_cast<std::size_t>(i - 1)]) continue;
     const std::string ty = fltyp(i);
     if (ty == "wuv") continue;
-    if (ty == "new" && (!a.pgdowr || mslave::vars().isslave)) continue;
+    if (ty == "new" && (!qgrun1::vars().dowr || mslave::vars().isslave)) {
+      if (a.tnwr && !mslave::vars().isslave) note_unwritten(i);
+      continue;
+    }
     if ((*t.flstat)[static_cast<std::size_t>(i - 1)] == 'a') {
       // The name the FILE statement fixes; "<cmf>" in it stands for the
       // Command file's name, as in every other file name.
@@ -1182,6 +1211,31 @@ void qgoadf(qgoadf_args& a, const krcm::cmf_store& cm, termination::status_ref e
   r.finish();
 }
 
+namespace {
+
+// Set k belongs to the post-sim part.
+bool is_postsim_set(std::int32_t k) {
+  const auto& t = qbqgcom1::vars();
+  return t.stpostsim && k >= 1 && static_cast<std::size_t>(k) <= t.stpostsim->size() &&
+         (*t.stpostsim)[static_cast<std::size_t>(k - 1)] == 'y';
+}
+
+}  // namespace
+
+void say_postsim_sets(std::int32_t first, std::int32_t last) {
+  const auto& t = qbqgcom1::vars();
+  for (std::int32_t k = std::max(first, 1); k <= last; ++k) {
+    if (!is_postsim_set(k)) continue;
+    const std::string name = trim((*t.stnam)[static_cast<std::size_t>(k - 1)].view());
+    if (name.size() > 2 && name.compare(0, 2, "S@") == 0) {
+      kr_output::kr_to_out("t", 0, "     \"", name, "\", made for the element \"", name.substr(2),
+                           "\" that a postsim statement names");
+    } else {
+      kr_output::kr_to_out("t", 0, "     \"", name, "\", a set of the postsim part");
+    }
+  }
+}
+
 void qgntb1(std::int32_t bcvun, std::int32_t numst, std::int32_t numss, std::int32_t& numstf, std::int32_t& numssf,
             std::int32_t& nssmpf, termination::status_ref errmes) {
   constexpr std::string_view tag = "QGNTB1";
@@ -1190,6 +1244,22 @@ void qgntb1(std::int32_t bcvun, std::int32_t numst, std::int32_t numss, std::int
   hahmd1(bcvun, "SSMP", nssmpf, errmes);
   hahmd1(bcvun, "SSIO", numssf, errmes);
   if (numstf >= numst && numssf >= numss) return;
+  // The sets the file lacks are the post-sim part's, which the run that
+  // saved it did not have.
+  std::int32_t postsim = 0;
+  for (std::int32_t k = std::max(numstf + 1, 1); k <= numst; ++k) {
+    if (is_postsim_set(k)) ++postsim;
+  }
+  if (numstf < numst && postsim == numst - numstf) {
+    termination::reading_run_file::say(
+        "holds the sets of the run that saved it, which had none of\\\\n   these sets that postsim statements of this run make:");
+    say_postsim_sets(numstf + 1, numst);
+    kr_output::kr_to_out("t", 0,
+                         "   [Save the Equations and SLC files anew with the same postsim statements\\\\n"
+                         "    (\"equations file = <name> ;\"), or name no element in those statements.]\\\\n");
+    termination::status_stop(tag, "E-Incompatible BCV file", termination::user_err_id, errmes);
+    return;
+  }
   kr_output::kr_to_out("t", 0, "\\\\n The BCV file you are reading is not compatible the model Auxiliary files.");
   if (numstf < numst) {
     kr_output::kr_to_out("t", 0, " The BCV file has " + std::to_string(numstf) + " sets but the model has " +

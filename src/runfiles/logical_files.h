@@ -63,7 +63,7 @@ void qgrlut(termination::status_ref errmes);
 
 // What the opening of the data files takes (and suifil, which it names).
 struct qgoadf_args {
-  bool pgdowr = false;  // the model has WRITE statements
+  bool tnwr = false;    // "NWR = yes ;": the run does no writes (the write switch is qgrun1's dowr)
   bool usoebc = false;  // the run starts from existing Equations and BCV files
   run_file_seal::reused_files reused;  // what they hold, as the run opened them
   bool pgdoud = false;  // the model has UPDATE statements
@@ -113,7 +113,14 @@ void qgoadf(qgoadf_args& a, const krcm::cmf_store& cm, termination::status_ref e
 // The BCV file on bcvun holds at least as many sets and subsets as the
 // model; numstf, numssf and nssmpf receive the items of "SSZ ", "SSIO" and
 // "SSMP". Fewer stop the run with "E-Incompatible BCV file" (user error, tag
-// "QGNTB1"), which ends the run.
+// "QGNTB1"), which ends the run; where the sets it lacks are those of the
+// post-sim part (an element that a post-sim statement names makes one), the
+// words name them and say what to do.
+// The sets first to last (numbers in the set table) that belong to the
+// post-sim part, one a line: a set "S@<element>" as made for the element
+// that a post-sim statement names, any other as a set of the post-sim part.
+void say_postsim_sets(std::int32_t first, std::int32_t last);
+
 void qgntb1(std::int32_t bcvun, std::int32_t numst, std::int32_t numss, std::int32_t& numstf, std::int32_t& numssf,
             std::int32_t& nssmpf, termination::status_ref errmes);
 

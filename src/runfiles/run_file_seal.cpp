@@ -399,6 +399,13 @@ bool check_data(const reused_files& reused, const std::vector<named_data_file>& 
                                  : std::string("not among the data files it was saved from"));
     }
   };
+  // What to do: the files saved from the data named now.
+  const auto anew = [] {
+    kr_output::kr_to_out("t", 0,
+                         "   [To simulate with these data files, save the Equations and SLC files anew: run once\\\\n"
+                         "    with \"equations file = <name> ;\" in place of \"use equations file\" and \"use SLC file\",\\\\n"
+                         "    then reuse the files that run saves.]");
+  };
   const std::string eqn = "\"" + literal_text(eqf.name) + "\"";
   const std::string slcn = "\"" + literal_text(slcf.name) + "\"";
   if (eq_bad && slc_bad && one_run) {
@@ -406,6 +413,7 @@ bool check_data(const reused_files& reused, const std::vector<named_data_file>& 
                          "\\\\n   and the SLC file ", slcn,
                          " were saved from: their contents have changed since,\\\\n   or they are other files.");
     list(true);
+    anew();
     termination::status_stop(data_tag, "E-Data files not those the Equations file was saved from",
                              termination::user_err_id, errmes);
     return false;
@@ -416,6 +424,7 @@ bool check_data(const reused_files& reused, const std::vector<named_data_file>& 
     list(true);
     kr_output::kr_to_out("t", 0, "   The SLC file:");
     list(false);
+    anew();
     termination::status_stop(data_tag, "E-Equations and SLC files not of this run's data", termination::user_err_id,
                              errmes);
     return false;
@@ -425,6 +434,7 @@ bool check_data(const reused_files& reused, const std::vector<named_data_file>& 
         "t", 0, "\\\\n %% The Equations file ", eqn, " was not saved from the data files of this run",
         slcf.present ? std::string(",\\\\n   though the SLC file ") + slcn + " was:" : std::string(":"));
     list(true);
+    anew();
     termination::status_stop(data_tag, "E-Equations file not of this run's data", termination::user_err_id, errmes);
     return false;
   }

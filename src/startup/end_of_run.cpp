@@ -297,12 +297,23 @@ void end_servants(std::string_view status) {
   for (std::int32_t k = 1; k <= 3; ++k) mslave::clear_servant_work_directory(k);
 }
 
+// The files of WRITEs that the run skipped ("NWR = yes ;") and that stand
+// under their names from an earlier run: they do not hold this run's results.
+void report_unwritten_earlier() {
+  const auto& names = vars().unwritten_earlier;
+  if (names.empty()) return;
+  out(" ");
+  out(" (These files of WRITEs were not written by this run (NWR): each holds an earlier run's results:)");
+  for (const std::string& name : names) kr_output::kr_to_out("t", 0, "   ", kr_output::literal_text(name));
+}
+
 void end_of_run(std::string& status) {
   pending_problems(status);
   end_servants(status);
   const bool failed = termination::is_error(status);
   if (failed) commit_kept_files();
   if (failed || ends_writing_nothing()) undo_files(!failed);
+  report_unwritten_earlier();
   if (failed) {
     if (qgdebg::is_on(qgdebg::keep_work_files)) {
       for (std::int32_t k = 1; k <= 3; ++k) mslave::remark_servant_work_directory(k);

@@ -30,6 +30,9 @@ using table_store::at;
 
 constexpr std::string_view tag = "QBSRWD";
 constexpr std::int32_t maxnumcvtable = 200;
+// The rows of a table range over one set or the pairs of two: the table
+// writer writes no more.
+constexpr std::int32_t max_table_args = 2;
 
 std::string trimmed(std::string_view s) { return std::string(fixed_text::trim_right(s)); }
 
@@ -416,6 +419,14 @@ bool parser::table_name(std::int32_t number, bool isvar, const token& t) {
   std::array<std::int32_t, mvinc5::max_full_args> sets{};
   if (number > 0) {
     mvinc5::getfullargsetno(isvar ? "vc" : "cs", number, nargs, sets, errmes_);
+    if (!ok()) return false;
+  }
+  if (first && nargs > max_table_args) {
+    semantic(t,
+             " A WRITE(TABLE) takes at most " + kr_output::num(max_table_args) +
+                 " arguments (its rows range over one set or two),\\\\n  but the first Coeff/Var here has " +
+                 kr_output::num(nargs) + ". Write it without TABLE, or tabulate\\\\n  a Coeff/Var of one or two arguments.",
+             s_, errmes_);
     if (!ok()) return false;
   }
   if (first) {

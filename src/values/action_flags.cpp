@@ -12,6 +12,7 @@
 #include "har_array/char_headers.h"
 #include "tables/condensed_tables.h"
 #include "tables/qbqgcom1.h"
+#include "tables/qgrun1.h"
 #include "tables/qgbas1.h"
 #include "tables/table.h"
 #include "tables/table_store.h"
@@ -165,7 +166,7 @@ class analysis {
         }
       } else if (at(c_.igtp, ig).view() == "wr" && n >= 1) {
         const std::int32_t m = entry(skip, 1);
-        if (pf == other || !a_.dowr || (m > 0 && !needed(m))) {
+        if (pf == other || !qgrun1::vars().dowr || (m > 0 && !needed(m))) {
           flag = 'n';
         } else if (m > 0) {
           if (flag != 'y') changed = true;
@@ -210,7 +211,7 @@ class analysis {
       }
     } else if (kind == "wr") {
       if (!(p_ || s1_ || s2_)) {
-        const bool sw = a_.dowr && own(ig, a_.dowro);
+        const bool sw = qgrun1::vars().dowr;
         const bool yes = s3_ ? sw : ((sw && (f_ || a_.wtalls)) || (a_.cpdoac && !a_.cpfstpasdoneaccrun && sw));
         if (yes) {
           flag = 'y';

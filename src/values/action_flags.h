@@ -31,13 +31,13 @@ struct rftd_args {
   std::int32_t axtun = 0;   // unit of the Auxiliary Table file
   char inrtst = 'n';        // range test of initial values ('n' none)
   std::int32_t kstep = 1, kmstsl = 1, ksint = 1;
-  bool dowr = false, dods = false, doas = false;  // writes, displays, assertions at all
+  bool dods = false, doas = false;  // displays, assertions at all (writes: the run's write switch, qgrun1's dowr)
   bool wtalls = false, dsalls = false;            // writes, displays on every pass
   bool pgdsim = false;                            // the program simulates
   bool doeq = false;                              // the equations part runs on this pass
   bool pgdms = false, usoebc = false;             // accepted, not used
   std::int32_t numigo = 0;                        // number of the model's own statements
-  bool dodso = false, dowro = false, doaso = false;  // the model's own displays, writes, assertions
+  bool dodso = false, doaso = false;  // the model's own displays, assertions
   bool alluc1 = false, alluc2 = false;               // all-coefficients requests
   std::int32_t numucs = 0;
   bool slcasc = false;  // the request covers all coefficients, not the first numucs

@@ -499,7 +499,7 @@ step write_table(rwd_item& it, termination::status_ref errmes) {
   if (qgdebg::is_on(qgdebg::label_text_tables) && it.istx) {
     write_labels::qghwct2(it.actun, trimmed(it.cvname), it.csvcdatatype, it.nind, it.sizesarray, ',', " ", it.argsetno,
                           it.argeltno, errmes);
-    values_hooks::call(values_hooks::hooks().qgwctxa, "qgwctxa", it.csno, 15, xwrarg, xwrseteltisin, it.actun,
+    values_hooks::call(values_hooks::hooks().qgwctxa, "qgwctxa", it.xwrvar ? -it.csno : it.csno, 15, xwrarg, xwrseteltisin, it.actun,
                        it.numsstouse, errmes);
   } else {
     values_hooks::call(values_hooks::hooks().qgwrtbl, "qgwrtbl", it.igno, it.tableno, it.actun, errmes);

@@ -87,7 +87,7 @@ struct table {
   // A set mapping.
   // Filled by results/results_hooks.cpp.
   void (*qgwmap)(const mapping_args& a, status_ref errmes) = nullptr;
-  // A coefficient as a text array in column order.
+  // A coefficient (csno), or a variable (-csno), as a text array in column order.
   // Filled by results/results_hooks.cpp.
   void (*qgwctxa)(std::int32_t csno, std::int32_t dimargarrays, const args15& thiswrarg,
                   const args15& thiswrseteltisin, std::int32_t outunit, std::int32_t numsstouse,

@@ -212,13 +212,47 @@ PY
 while IFS='|' read -r names said; do
   has_unfolded "$guide_text" "$said" "the guide on the table $names"
   with refused "xwrite (postsim, table) $names to file results ;"
-  [ "$rc" -eq 1 ] || fail "the table $names: exit status $rc"
+  [ "$rc" -eq 1 ] || fail "the table $names: exit status $rc"$'\n'"$(tail -n 20 <<<"$out")"
   has_unfolded "$out" "$said" "the table $names"
+  # Refused when the Command file is read: no pass of the simulation begins.
+  lacks "$out" "Beginning pass number" "the table $names"
+  [ ! -e refused.sl4 ] || fail "the table $names: a Solution file was written"
 done <<'CASES'
+qxs("fibre",REGIONS,REGIONS) : pfob|A WRITE(TABLE) takes at most 2 arguments (its rows range over one set or two), but the first Coeff/Var here has 3.
 qo(TRADED,REGIONS) : pm(TRADED,REGIONS)|Argument are not allowed in WRITE(TABLE) after second or subsequent Coeff/Var names.
 eqvar : pm|This Coeff/Var has 2 arguments but the first Coeff/Var in this Write(TABLE) statement has a different number 1.
 qo(TRADED,REGIONS) : pfactreal|Argument number 1 of the first Coeff/Var "TRADED" is not a subset of the corresponding argument "ENDOWMENTS" of this Coeff/Var.
 CASES
+
+# A table of a name without arguments has one row; its heading says it ranges
+# over no set, "()".
+stmt="$(block 'xwrite (postsim, table) walrasgap ')"
+[ "$(wc -l <<<"$stmt")" -eq 1 ] && [ -n "$stmt" ] || fail "the guide's table of walrasgap: '$stmt'"
+with scalar "$stmt"
+[ "$rc" -eq 0 ] || fail "the table of walrasgap: exit status $rc"$'\n'"$(tail -n 20 <<<"$out")"
+grep -qxF '   ! Table has 1 rows which range over ()' gragg-results.csv &&
+  grep -qxF '     ()  , walrasgap,' gragg-results.csv || fail "the table of walrasgap's heading:"$'\n'"$(tail -n 5 gragg-results.csv)"
+has_unfolded "$guide_text" "! Table has 1 rows which range over ()" "the guide on a table without arguments"
+
+# Debug option 232 writes each table's first name as a labelled text array:
+# the example's eqvar, a variable, by region as the XAC file has it.
+{ echo "debug options = 232 ;"; cat "$examples/gragg.cmf"; } > labels.cmf
+out="$("$trov" -cmf labels.cmf </dev/null 2>&1)"; rc=$?
+[ "$rc" -eq 0 ] || fail "debug option 232: exit status $rc"$'\n'"$(tail -n 20 <<<"$out")"
+grep -qxF ' 5  real col_order coefficient eqvar ;' gragg-results.csv || fail "debug option 232: no array of eqvar"
+xac eqvar labels.xac > labels.xac.txt
+python3 - gragg-results.csv labels.xac.txt <<'PY' || fail "debug option 232: eqvar's array is not its results"
+import re, sys
+lines = open(sys.argv[1]).read().splitlines()
+xac = dict(l.split() for l in open(sys.argv[2]))
+start = lines.index(" 5  real col_order coefficient eqvar ;")
+rows = [re.fullmatch(r"\s*(\S+)\s+!\s+\((\"\w+\")\)", l) for l in lines[start + 2:start + 7]]
+bad = len(xac) != 5 or not all(rows)
+for m in filter(None, rows):
+    want = float(xac["eqvar(%s)" % m.group(2)])
+    bad |= abs(float(m.group(1)) - want) > 5e-6 * max(1, abs(want))
+sys.exit(1 if bad else 0)
+PY
 
 # Newton's method: one step count, and a model with the Newton variable.
 while IFS='|' read -r steps said status; do

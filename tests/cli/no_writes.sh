@@ -9,7 +9,8 @@
 # tiny model, whose WRITEs go to its summary file. And the TRANSFERs of a
 # Command file to a new file of its own, in a model without WRITEs (trov):
 # the file holds the header transferred, as the data file does; with NWR
-# the run makes no such file.
+# the run makes no such file. Run over an earlier run's table (trov) or
+# summary file (tiny), NWR leaves it as it was and its last lines name it.
 source "$(dirname "$0")/lib/common.bash"
 cd "$work" || exit 1
 trov_base
@@ -24,7 +25,7 @@ out="$("$trov" -cmf j.cmf </dev/null 2>&1)"; rc=$?
 [ -s "$table" ] || fail "run with writes: no $table"
 with_writes="$(results j.sl4)"
 [ -n "$with_writes" ] || fail "run with writes: no results on j.sl4"
-rm -f "$table" ./*.log
+mv "$table" earlier.csv && rm -f ./*.log
 
 # The cases: name | how the run is started | the line saying no writes are done.
 printf 'nwr\ncmf\nsti.cmf\n' > sti.sti
@@ -50,6 +51,16 @@ for case in "${cases[@]}"; do
   rm -f ./*.log
 done
 
+# Over an earlier run's table: the table is left as it was, and the last
+# lines name it as not written by this run.
+cp earlier.csv "$table"
+out="$("$trov" -cmf cmf.cmf </dev/null 2>&1)"; rc=$?
+[ "$rc" -eq 0 ] || fail "over a table: exit status $rc"$'\n'"$(tail -n 20 <<<"$out")"
+cmp -s earlier.csv "$table" || fail "over a table: the earlier table changed"
+tail -n 12 <<<"$out" | grep -A1 -xF "  (These files of WRITEs were not written by this run (NWR): each holds an earlier run's results:)" |
+  grep -qxF "    $table" || fail "over a table: the last lines do not name $table"$'\n'"$(tail -n 12 <<<"$out")"
+rm -f "$table" ./*.log
+
 # The tiny model: its WRITEs to the summary file are left out, the file not made.
 mkdir tiny && cd tiny || exit 1
 tiny_as_written
@@ -63,6 +74,11 @@ has "$out" "  (Doing no writes.)" "tiny"
 [ ! -e n_summary.har ] || fail "tiny: the summary file was written"
 [ -s n_upd.har ] || fail "tiny: no updated data"
 [ "$(results n.sl4)" = "$(results w.sl4)" ] || fail "tiny: results differ from those of the run with writes"
+# Over an earlier summary file (named by a "file" statement): left as it was, and named.
+cp w_summary.har n_summary.har
+out="$(./tiny -cmf n.cmf </dev/null 2>&1)" || fail "tiny over a summary file: exit status $?"$'\n'"$(tail -n 20 <<<"$out")"
+cmp -s w_summary.har n_summary.har || fail "tiny over a summary file: the file changed"
+tail -n 12 <<<"$out" | grep -qxF "    n_summary.har" || fail "tiny over a summary file: not named"$'\n'"$(tail -n 12 <<<"$out")"
 cd .. || exit 1
 
 # TRANSFERs of the Command file to a file of its own, in a model that writes

@@ -130,6 +130,7 @@ cases=(
   "older Equations file, other SLC file|older|b|tiny.har|E-SLC file not of this run's data|  %% The SLC file \"b.slc\" was not saved from the data files of this run:"
   "two other bases|b|d|tiny.har|E-Equations and SLC files not of this run's data|  %% Neither the Equations file \"b.eq4\" nor the SLC file \"d.slc\""
   "data changed|c|c|data.har|E-Data files not those the Equations file was saved from|    logical file 'basedata': \"data.har\" in this run; saved from \"data.har\" of other contents"
+  "data changed: what to do|c|c|data.har|E-Data files not those the Equations file was saved from|     with \"equations file = <name> ;\" in place of \"use equations file\" and \"use SLC file\","
   "older layout|e4|e4|tiny.har||  (The program has completed without error.)"
   "older layout, other data|e4|b|other.har|E-Equations file not of this run's data|  %% The Equations file \"e4.eq4\" was not saved from the data files of this run,"
   "older layout, a byte changed|e4x|a|tiny.har|E-Equations file changed since it was saved|  %% The file \"e4x.eq4\" cannot be read as an Equations file: it is damaged, or it is not one."

@@ -4,7 +4,9 @@
 # (examples/trov/closure.cmf) and the shocks of examples/trov/johansen.cmf:
 # the Equations file written (every header sized by what it holds: the
 # condensed variables, the equation blocks, the sets, the matrix) and used
-# by a Johansen and a Gragg run,
+# by a Johansen and a Gragg run (and, saved with an element in a post-sim
+# WRITE, by a run that leaves that part out, refused with it left in or
+# from files saved without it),
 # an LU file saved and used, an Environment file saved, the closure taken
 # from it and from a Solution file; the SLC, UDC and AVC files, the
 # Condensation Information file and subtotals; automatic accuracy; Euler and
@@ -36,6 +38,8 @@ trov_base
 cases=(
   "eqsave||method = johansen ; equations file = eqsave ; SLC file = yes ; save LU file eqsave ;|eqsave.eq4 eqsave.slc eqsave.lu4 eqsave.sl4|"
   "equse||method = johansen ; use equations file eqsave ; use SLC file eqsave ; postsim = no ;|equse.sl4 equse.upd|eqsave"
+  "elemsave||method = johansen ; equations file = elemsave ; SLC file = yes ; xwrite (postsim) qxs(\"fibre\",REGIONS,REGIONS) to terminal ;|elemsave.eq4 elemsave.slc elemsave.sl4|"
+  "elemuse||method = johansen ; use equations file elemsave ; use SLC file elemsave ; postsim = no ; xwrite (postsim) qxs(\"fibre\",REGIONS,REGIONS) to terminal ;|elemuse.sl4 elemuse.upd|elemsave"
   "luuse||method = johansen ; use equations file eqsave ; use SLC file eqsave ; use LU file eqsave ; postsim = no ; @shocks|luuse.sl4|eqsave"
   "envsave||method = johansen ; save environment file envsave ;|envsave.en4 envsave.sl4|eqsave"
   "envclosure||method = johansen ; take closure from environment file envsave ; @shocks|envclosure.sl4|eqsave"
@@ -260,6 +264,24 @@ PY
       has "$(cat writes-ptab.csv)" "(TRADED:REGIONS)  , tm_i,  qo," "$name" ;;
   esac
 done
+
+# A post-sim WRITE that names an element makes a set of the post-sim part.
+# With that part left in, the reuse is refused before any pass, naming the
+# set and the way out that "elemuse" took; with it left out, from files saved
+# by a run without that set, the SLC file's words name the set and say to
+# save the files anew.
+elem='xwrite (postsim) qxs("fibre",REGIONS,REGIONS) to terminal ;'
+set_line='      "S@fibre", made for the element "fibre" that a postsim statement names'
+while IFS='|' read -r name statements status line; do
+  { trov_files; echo "solution file = <cmf> ; method = johansen ; $statements"; echo "$elem"; echo "$closure"; echo "$shocks"; } > "$name.cmf"
+  out="$("$trov" -cmf "$name.cmf" </dev/null 2>&1)"; rc=$?
+  [ "$rc" -eq 1 ] || fail "$name: exit status $rc"$'\n'"$(tail -n 25 <<<"$out")"
+  for l in "$set_line" "$line" " ($status)"; do has "$out" "$l" "$name"; done
+  lacks "$out" "Beginning pass number" "$name"
+done <<'CASES'
+elemleft|use equations file elemsave ; use SLC file elemsave ;|E-Using Eq,SLC not allowed with postsim sets|    [Put "postsim = no ;" in your Command file to leave the postsim part out,
+elemother|use equations file eqsave ; use SLC file eqsave ; postsim = no ;|E-Incompatible BCV file|    [Save the Equations and SLC files anew with the same postsim statements
+CASES
 
 # ---- An Equations file reused on another base -------------------------------------------------
 # On the base of seed 41 with the shocks of aosec, tx and pop, a run from

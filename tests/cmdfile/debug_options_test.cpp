@@ -11,6 +11,7 @@
 #include "support/run_state_fixture.h"
 #include "support/stop_capture.h"
 #include "tables/qglg1.h"
+#include "tables/qgrun1.h"
 
 namespace {
 
@@ -208,7 +209,7 @@ struct pop_in {
 struct pop_out {
   bool pgdoeq = true;
   bool pgdods = false;
-  bool pgdowr = false;
+  bool dowr = false;  // the run's write switch, qgrun1's dowr
   bool pgdsim = true;
   bool pgdoud = true;
   bool pgdoas = false;
@@ -220,7 +221,7 @@ struct pop_out {
 };
 
 std::ostream& operator<<(std::ostream& os, const pop_out& o) {
-  return os << "pgdoeq=" << o.pgdoeq << " pgdods=" << o.pgdods << " pgdowr=" << o.pgdowr
+  return os << "pgdoeq=" << o.pgdoeq << " pgdods=" << o.pgdods << " dowr=" << o.dowr
             << " pgdsim=" << o.pgdsim << " pgdoud=" << o.pgdoud << " pgdoas=" << o.pgdoas
             << " doud=" << o.doud << " echall=" << o.echall << " svef=" << o.svef << " ndspg=" << o.ndspg
             << " nwrpg=" << o.nwrpg << " naspg=" << o.naspg;
@@ -234,7 +235,7 @@ pop_out run_qgpop(const pop_in& in, test_support::run_result& res, std::string& 
   o.pgdsim = in.pgdsim;
   o.pgdoud = in.pgdoud;
   o.pgdods = true;
-  o.pgdowr = true;
+  o.dowr = true;
   o.pgdoas = true;
   o.doud = true;
   o.echall = true;
@@ -243,7 +244,8 @@ pop_out run_qgpop(const pop_in& in, test_support::run_result& res, std::string& 
   o.nwrpg = in.nwrpg;
   o.naspg = in.naspg;
   model_actions m;
-  m.pgdoeq = o.pgdoeq, m.pgdods = o.pgdods, m.pgdowr = o.pgdowr, m.pgdsim = o.pgdsim, m.pgdoud = o.pgdoud;
+  m.pgdoeq = o.pgdoeq, m.pgdods = o.pgdods, m.pgdsim = o.pgdsim, m.pgdoud = o.pgdoud;
+  qgrun1::vars().dowr = o.dowr;
   m.pgdoas = o.pgdoas;
   m.numds = in.numds, m.numdso = in.numdso, m.ndspg = o.ndspg;
   m.numwr = in.numwr, m.numwro = in.numwro, m.nwrpg = o.nwrpg;
@@ -253,7 +255,7 @@ pop_out run_qgpop(const pop_in& in, test_support::run_result& res, std::string& 
   chosen.tnud = in.tnud, chosen.tnas = in.tnas, chosen.ceaa = in.ceaa, chosen.svef = o.svef;
   run_actions settled{o.doud, o.echall};
   res = run_captured([&] { settled = qgpop(m, in.pgdocp, chosen, errmes); });
-  o.pgdoeq = m.pgdoeq, o.pgdods = m.pgdods, o.pgdowr = m.pgdowr, o.pgdsim = m.pgdsim, o.pgdoud = m.pgdoud;
+  o.pgdoeq = m.pgdoeq, o.pgdods = m.pgdods, o.dowr = qgrun1::vars().dowr, o.pgdsim = m.pgdsim, o.pgdoud = m.pgdoud;
   o.pgdoas = m.pgdoas;
   o.ndspg = m.ndspg, o.nwrpg = m.nwrpg, o.naspg = m.naspg;
   o.doud = settled.doud, o.echall = settled.echall, o.svef = chosen.svef;
@@ -272,14 +274,14 @@ TEST_F(DebugOptionsTest, QgpopCountsDisplaysWritesAndAssertions) {
       {"NDS = yes", {.tnds = true, .numds = 4, .ndspg = 3}, {.ndspg = 0}},
       {"displays added to those counted", {.numds = 5, .numdso = 1, .ndspg = 2}, {.pgdods = true, .ndspg = 6}},
       {"all displays left out", {.numds = 2, .numdso = 2}, {.pgdods = false, .ndspg = 0}},
-      {"writes", {.numwr = 3, .numwro = 1, .nwrpg = 1}, {.pgdowr = true, .nwrpg = 3}},
-      {"transfers without writes", {.numtr = 2}, {.pgdowr = true, .nwrpg = 0}},
-      {"NWR = yes with transfers", {.tnwr = true, .numwr = 3, .nwrpg = 2, .numtr = 2}, {.pgdowr = false}},
+      {"writes", {.numwr = 3, .numwro = 1, .nwrpg = 1}, {.dowr = true, .nwrpg = 3}},
+      {"transfers without writes", {.numtr = 2}, {.dowr = true, .nwrpg = 0}},
+      {"NWR = yes with transfers", {.tnwr = true, .numwr = 3, .nwrpg = 2, .numtr = 2}, {.dowr = false}},
       {"assertions", {.numas = 4, .numaso = 1, .naspg = 1}, {.pgdoas = true, .naspg = 4}},
       {"NAS = yes", {.tnas = true, .numas = 4, .naspg = 1}, {.pgdoas = false, .naspg = 0}},
       {"counts also without equations",
        {.pgdoeq = false, .numds = 1, .numwr = 2, .numas = 3},
-       {.pgdoeq = false, .pgdods = true, .pgdowr = true, .pgdsim = false, .pgdoud = false, .pgdoas = true,
+       {.pgdoeq = false, .pgdods = true, .dowr = true, .pgdsim = false, .pgdoud = false, .pgdoas = true,
         .doud = false, .echall = true, .ndspg = 1, .nwrpg = 2, .naspg = 3}},
   };
   for (const auto& r : rows) {

@@ -1,7 +1,8 @@
 // WRITE(TABLE) over the small model of the reads fixture: exact lines of a
 // table without row labels followed by one with long element names (its
 // columns after the first table's, a subset's rows placed in the columns'
-// declared set, a real and an integer column), and the refusals.
+// declared set, a real and an integer column), a table of no argument, and
+// the refusals.
 #include "results/write_tables.h"
 
 #include <gtest/gtest.h>
@@ -88,6 +89,19 @@ TEST_F(WriteTablesTest, TwoArgumentsWithAFixedElement) {
   EXPECT_EQ(l[6], "     (\"c2\":REG)  , V,  V,");
   EXPECT_EQ(l[7], "     c2:usa ,  -2.0000000,  -2.0000000,");
   EXPECT_EQ(l[8], "     c2:eu ,  0.0000000,  0.0000000,");
+}
+
+TEST_F(WriteTablesTest, ATableOfNoArgumentRangesOverNoSet) {
+  // N, a scalar: one row, its range the empty argument list in the heading
+  // and at the head of the row labels' column.
+  int_[4] = {42};
+  write(1, 4, 'S', {4}, {});
+  write_tables::qgwrtbl(1, 1, out_unit, st_);
+  const std::vector<std::string> expected = {
+      "", "", "", "   ! Table with 1 columns of values:", "   ! Table has 1 rows which range over ()", "",
+      "     ()  , N,", "      ,  42,",
+  };
+  EXPECT_EQ(lines(), expected);
 }
 
 TEST_F(WriteTablesTest, Refusals) {

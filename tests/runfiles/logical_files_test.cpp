@@ -25,6 +25,7 @@
 #include "support/stop_capture.h"
 #include "support/unit_pool_fixture.h"
 #include "tables/qbqgcom1.h"
+#include "tables/qgrun1.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ class LogicalFilesTest : public test_support::unit_pool_fixture {
   }
   void qgoadf() {
     logical_files::qgoadf_args a;
-    a.pgdowr = true;
+    qgrun1::vars().dowr = true;
     a.pgdoud = updates_;
     a.doud = updates_;
     a.prognv = "<trov>";
@@ -136,7 +137,7 @@ TEST_F(LogicalFilesTest, TerminalModeAsksForTheNames) {
   test_support::stdin_text in;
   in.set("base.har\nout.har\n\nbase2.har\n\n");
   logical_files::qgoadf_args a;
-  a.pgdowr = true;
+  qgrun1::vars().dowr = true;
   a.pgdoud = a.doud = a.pgdsim = true;
   a.nmstsl = 2;
   a.mstsl1 = 2;

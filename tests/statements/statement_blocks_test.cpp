@@ -411,7 +411,6 @@ TEST_F(StatementBlocksTest, PassFlagsFromTheAnalysisDriveTheBlock) {
   tiny_model::load_tables();
   action_flags::rftd_args a;
   a.numigo = qbqgcom1::vars().numig;
-  a.dowr = a.dowro = true;
   action_flags::qgrftd(a, status_);
   EXPECT_EQ(std::string(qbqgcom1::vars().doig->begin(), qbqgcom1::vars().doig->end()), "nnnnynnyyyynnnnnn");
   run();

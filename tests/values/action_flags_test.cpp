@@ -80,7 +80,7 @@ class ActionFlagsTest : public test_support::reset_around_each {
   rftd_args base() const {
     rftd_args a;
     a.numigo = qbqgcom1::vars().numig;
-    a.dowr = a.dowro = a.dods = a.dodso = a.doas = a.doaso = true;
+    a.dods = a.dodso = a.doas = a.doaso = true;
     return a;
   }
   std::string st_ = std::string(70, ' ');
