@@ -386,12 +386,17 @@ std::string shown_name(std::string_view name) {
   std::string out;
   for (const char c : name) {
     const auto u = static_cast<unsigned char>(c);
+    // Each escape a backslash and a letter, which literal_text below keeps
+    // as text (made of characters, not of a message literal).
     if (c == '\n') {
-      out += "\\n";
+      out += '\\';
+      out += 'n';
     } else if (c == '\t') {
-      out += "\\t";
+      out += '\\';
+      out += 't';
     } else if (u < 0x20 || u == 0x7f) {
-      out += "\\x";
+      out += '\\';
+      out += 'x';
       out += hex[u >> 4];
       out += hex[u & 0xF];
     } else {
