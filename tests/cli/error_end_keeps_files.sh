@@ -25,7 +25,10 @@
 source "$(dirname "$0")/lib/common.bash"
 same="$(cd "$(dirname "$0")" && pwd)/lib/same_results.py"
 midway="$(cd "$(dirname "$0")" && pwd)/lib/signal_midway.py"
-levels="LV61, LVOK, PLEV, LEVB and LEVA, the levels results"
+# What the last lines say under the name of a Solution file kept after the simulation.
+lacks="(Its results are complete; it lacks the headers that the end of a completed run adds, since this run"
+lacks="$lacks stopped before that end: ACSV and ACSD, the accuracy summaries; LV61, LVOK, PLEV, LEVB and LEVA,"
+lacks="$lacks the levels results.)"
 # listing: the names in the folder, one line, sorted.
 listing() { ls -A | LC_ALL=C sort | tr '\n' ' '; }
 # only NAME...: the folder holds its inputs ($inputs) and the names given, no other.
@@ -102,9 +105,7 @@ has "$out" " (E-New file not opened)" "$what"
 kept=(r.sl4 r.xac r_upd.har)
 only "${kept[@]}" post.har
 listed "${kept[@]}"
-has_unfolded "$out" "    r.sl4
-       (Its results are complete; it lacks the headers that the end of a completed run adds, since this run
-       stopped before that end: ACSV and ACSD, the accuracy summaries; $levels.)" "$what"
+has_unfolded "$out" "r.sl4 $lacks" "$what"
 python3 "$same" "$tools/har_values" "$work/ref" . --may-lack ACSD,ACSV,LEVA,LEVB,LV61,LVOK,PLEV "${kept[@]}" ||
   fail "$what: the files kept are not complete"
 [ -z "$(ls -A post.har)" ] || fail "$what: the folder post.har changed"
@@ -152,9 +153,7 @@ has "$out" " (E-New file not opened)" "$what"
 kept=(g.sl4 g.xac g.upd g-parm.upd g-povd.upd)
 only "${kept[@]}" g.log g-results.csv
 listed "${kept[@]}"
-has_unfolded "$out" "    g.sl4
-       (Its results are complete; it lacks the headers that the end of a completed run adds, since this run
-       stopped before that end: ACSV and ACSD, the accuracy summaries; $levels.)" "$what"
+has_unfolded "$out" "g.sl4 $lacks" "$what"
 python3 "$same" "$tools/har_values" "$work/ref" . --may-lack ACSD,ACSV,LEVA,LEVB,LV61,LVOK,PLEV "${kept[@]}" ||
   fail "$what: the files kept are not complete"
 [ -d g-results.csv ] && [ -z "$(ls -A g-results.csv)" ] || fail "$what: the folder g-results.csv changed"
