@@ -393,7 +393,7 @@ struct kept_file {
   std::string name;
   std::string note;
 };
-void keep_at_error_end(int unit, std::string_view note = {});
+void keep_at_error_end(int unit, std::string_view note = "");
 void keep_file_at_error_end(std::string_view name);
 void keep_closed_at_error_end();
 bool keeps_at_error_end();
