@@ -277,6 +277,13 @@ journal_entry* entry_of_unit(const unit_file& f) {
 // beside the name, or its file under the name).
 bool holds_file(const journal_entry& e) { return e.staging ? !e.staged.empty() : e.dev != 0; }
 
+// The run's file written under its name is there still (not removed with
+// its folder, a servant's work folder say, by other means than its units).
+bool still_there(const journal_entry& e) {
+  struct stat st {};
+  return ::lstat(as_now(e.target).c_str(), &st) == 0 && is_file(st, e.dev, e.ino);
+}
+
 }  // namespace
 
 void keep_at_error_end(int unit, std::string_view note) {
@@ -301,9 +308,12 @@ void keep_closed_at_error_end() {
   }
   for (journal_entry& e : g.journal) {
     if (open.count(&e) != 0) continue;
-    // Closed and kept by the run's closing, or an earlier file it deleted:
-    // both as at a normal end, the file complete.
-    if (holds_file(e) || (e.staging && e.removed) || (!e.staging && e.dev == 0 && !e.backup.empty())) {
+    // A file the closing removed by other means (with a servant's work
+    // folder) is no longer the run's: it goes unsaid, as at a normal end.
+    if (!e.staging && e.dev != 0 && !still_there(e)) e.dev = 0;
+    // Closed and kept by the run's closing, or an earlier file it deleted
+    // or removed: as at a normal end, the file complete.
+    if (holds_file(e) || (e.staging && e.removed) || (!e.staging && e.dev == 0)) {
       e.keep = true;
       e.keep_note.clear();
     }

@@ -12,7 +12,8 @@
 #   run ending normally holds (debug option 191, which does not warn of low
 #   accuracy: the reference): the Solution, SLC, Extrapolation Accuracy,
 #   updated and summary or table files (and trov's LOG), and no work file
-#   (.exs .swk .pwk .e2k .cdk .dwk);
+#   (.exs .swk .pwk .e2k .cdk .dwk), nor, in a run with servants, their
+#   work folders;
 # - an error of the post-sim part: its file (the tiny model's xfile, trov's
 #   table) cannot be opened, a folder standing under its name by then (made
 #   while the run was held half-way in a write to a full pipe,
@@ -117,14 +118,14 @@ gragg="$tests/../examples/trov/gragg.cmf"
 inputs="a.cmf data.har parm.har povd.har sets.har"
 
 what="trov, accuracy too low"
-# a_cmf [STATEMENT]: a.cmf, the Gragg example as Euler 1-2-3 with the large
-# shocks, the statement in front.
+# a_cmf [STATEMENT [EXAMPLE]]: a.cmf, the Gragg example (or EXAMPLE) as
+# Euler 1-2-3 with the large shocks, the statement in front.
 a_cmf() {
   { [ -n "${1:-}" ] && echo "$1"
     sed -e 's/^method = gragg ;/method = euler ;/' -e 's/^steps = 2 4 6 ;/steps = 1 2 3 ;/' \
         -e 's/^shock tm_i = uniform -5 ;/shock tm_i = uniform -60 ;/' \
         -e 's/^shock qo("land",REGIONS) = uniform 2 ;/shock qo("land",REGIONS) = uniform 80 ;/' \
-        -e 's/gragg-results\.csv/a-results.csv/' "$gragg"; } > a.cmf
+        -e 's/gragg-results\.csv/a-results.csv/' "${2:-$gragg}"; } > a.cmf
   grep -q '^shock tm_i = uniform -60 ;' a.cmf && grep -q '^method = euler ;' a.cmf || fail "$what: the example changed"
 }
 kept=(a.sl4 a.slc a.xac a.upd a-parm.upd a-povd.upd a-results.csv)
@@ -136,6 +137,18 @@ has_unfolded "$out" "will continue to the end to complete all files, but will th
 only "${kept[@]}" a.log
 listed "${kept[@]}"
 python3 "$same" "$tools/har_values" "$work/ref" . "${kept[@]}" || fail "$what: the files kept are not complete"
+rm -f ./a*
+
+# The same with two servants (examples/trov/gragg-servants.cmf, which
+# writes no table): their work folders go with the master's work files.
+what="trov, accuracy too low, servants"
+a_cmf "" "$tests/../examples/trov/gragg-servants.cmf"
+grep -q '^servants = 2 ;' a.cmf && ! grep -q 'results\.csv' a.cmf || fail "$what: the example changed"
+kept=(a.sl4 a.slc a.xac a.upd a-parm.upd a-povd.upd)
+run "$trov" -cmf a.cmf
+has_unfolded "$out" "will continue to the end to complete all files, but will then end with a fatal error." "$what"
+only "${kept[@]}" a.log
+listed "${kept[@]}"
 rm -f ./a*
 
 what="trov, table named as a folder"
