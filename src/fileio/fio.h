@@ -385,7 +385,8 @@ bool run_gone(std::string_view identity);
 // closed), or every file of the run that its closing has closed and kept,
 // and every earlier file that closing deleted (keep_closed_at_error_end:
 // the run's files closed as at a normal end; the files still open, not
-// complete, and those the closing deleted are not kept). commit_kept gives
+// complete, are not kept, and those the closing deleted, or removed by
+// other means, go unsaid). commit_kept gives
 // those files their names as commit_run does and makes the deletions (kept
 // receives the files by the names the run gave them, each with its note),
 // the rest staying for undo_run.
