@@ -378,15 +378,27 @@ std::optional<std::string> path_of(int unit);
 std::string run_identity();
 bool run_gone(std::string_view identity);
 
-// A run that ends with an error on purpose keeps files that are complete:
-// the unit's file (keep_at_error_end), or every file of the run
-// (keep_all_at_error_end). commit_kept gives those files their names as
-// commit_run does (kept receives their names as the run gave them), the
-// rest staying for undo_run.
-void keep_at_error_end(int unit);
-void keep_all_at_error_end();
+// A run that ends with an error keeps the files of it that are complete:
+// the unit's file (keep_at_error_end; note, when not empty, says what the
+// file lacks of what a completed run gives it, and a later call replaces
+// it), the file of that name (keep_file_at_error_end: an updated data file,
+// closed), or every file of the run that its closing has closed and kept,
+// and every earlier file that closing deleted (keep_closed_at_error_end:
+// the run's files closed as at a normal end; the files still open, not
+// complete, are not kept, and those the closing deleted, or removed by
+// other means, go unsaid). commit_kept gives
+// those files their names as commit_run does and makes the deletions (kept
+// receives the files by the names the run gave them, each with its note),
+// the rest staying for undo_run.
+struct kept_file {
+  std::string name;
+  std::string note;
+};
+void keep_at_error_end(int unit, std::string_view note = "");
+void keep_file_at_error_end(std::string_view name);
+void keep_closed_at_error_end();
 bool keeps_at_error_end();
-[[nodiscard]] std::vector<undone_file> commit_kept(std::vector<std::string>& kept);
+[[nodiscard]] std::vector<undone_file> commit_kept(std::vector<kept_file>& kept);
 
 // What runs that died left (for a run that holds the locks of the files it
 // names, before it writes anything): every record of a run that is gone,

@@ -716,6 +716,7 @@ struct journal_entry {
   ino_t earlier_ino = 0;
   held_file earlier_held;
   bool keep = false;  // kept when the run ends with an error (keep_at_error_end)
+  std::string keep_note;  // what the file kept so lacks (keep_at_error_end)
 };
 
 // The run's record on disk (fio_record.cpp): a hidden file beside the run's
@@ -752,7 +753,6 @@ struct fio_state {
   // left as it was, or a new file; undo_run lists them.
   std::vector<undone_file> stranded;
   run_record record;
-  bool keep_all_at_error = false;  // keep_all_at_error_end
   int tidied = 0;                  // files tidy_killed_runs tidied
   std::map<int, std::unique_ptr<unit_file>> units;
   std::vector<file_id> inputs;      // files the run reads: never written over

@@ -535,13 +535,60 @@ class tidy_record {
 
 }  // namespace
 
-void keep_at_error_end(int unit) {
-  const unit_file* f = lookup(unit);
-  if (f == nullptr || !g.journal_on || f->canon.empty()) return;
-  if (journal_entry* e = entry_of(journal_name(f->target.empty() ? f->canon : f->target))) e->keep = true;
+namespace {
+
+// The journal's entry of the file open on unit f, or nullptr.
+journal_entry* entry_of_unit(const unit_file& f) {
+  if (f.canon.empty()) return nullptr;
+  return entry_of(journal_name(f.target.empty() ? f.canon : f.target));
 }
 
-void keep_all_at_error_end() { g.keep_all_at_error = true; }
+// The run holds a file of its own under the entry's name (its new contents
+// beside the name, or its file under the name).
+bool holds_file(const journal_entry& e) { return e.staging ? !e.staged.empty() : e.dev != 0; }
+
+// The run's file written under its name is there still (not removed with
+// its folder, a servant's work folder say, by other means than its units).
+bool still_there(const journal_entry& e) {
+  struct stat st {};
+  return ::lstat(as_now(e.target).c_str(), &st) == 0 && is_file(st, e.dev, e.ino);
+}
+
+}  // namespace
+
+void keep_at_error_end(int unit, std::string_view note) {
+  const unit_file* f = lookup(unit);
+  if (f == nullptr || !g.journal_on) return;
+  if (journal_entry* e = entry_of_unit(*f)) {
+    e->keep = true;
+    e->keep_note = std::string(note);
+  }
+}
+
+void keep_file_at_error_end(std::string_view name) {
+  if (!g.journal_on || name.empty()) return;
+  if (journal_entry* e = entry_of(journal_name(std::string(name))); e != nullptr && holds_file(*e)) e->keep = true;
+}
+
+void keep_closed_at_error_end() {
+  if (!g.journal_on) return;
+  std::set<const journal_entry*> open;
+  for (const auto& [u, f] : g.units) {
+    if (const journal_entry* e = entry_of_unit(*f)) open.insert(e);
+  }
+  for (journal_entry& e : g.journal) {
+    if (open.count(&e) != 0) continue;
+    // A file the closing removed by other means (with a servant's work
+    // folder) is no longer the run's: it goes unsaid, as at a normal end.
+    if (!e.staging && e.dev != 0 && !still_there(e)) e.dev = 0;
+    // Closed and kept by the run's closing, or an earlier file it deleted
+    // or removed: as at a normal end, the file complete.
+    if (holds_file(e) || (e.staging && e.removed) || (!e.staging && e.dev == 0)) {
+      e.keep = true;
+      e.keep_note.clear();
+    }
+  }
+}
 
 namespace {
 
@@ -549,7 +596,7 @@ namespace {
 // the top); with kept_only, only those of the files to keep at an error end.
 std::vector<undone_file> commit(bool kept_only) {
   std::vector<undone_file> not_named;
-  const bool all = !kept_only || g.keep_all_at_error;
+  const bool all = !kept_only;
   const auto in_scope = [&](const journal_entry& e) { return all || e.keep; };
   // Units still open keep what they wrote.
   for (auto& [u, f] : g.units) {
@@ -678,26 +725,18 @@ std::vector<undone_file> commit_run() {
   g.stranded.clear();
   g.journal_on = false;
   g.staging = false;
-  g.keep_all_at_error = false;
   drop_record();
   return not_named;
 }
 
 bool keeps_at_error_end() {
   if (!g.journal_on) return false;
-  if (g.keep_all_at_error) return true;
   return std::any_of(g.journal.begin(), g.journal.end(), [](const journal_entry& e) { return e.keep; });
 }
 
-std::vector<undone_file> commit_kept(std::vector<std::string>& kept) {
+std::vector<undone_file> commit_kept(std::vector<kept_file>& kept) {
   kept.clear();
   if (!g.journal_on) return {};
-  if (g.keep_all_at_error) {
-    for (const journal_entry& e : g.journal) {
-      if (e.staging ? !e.staged.empty() : e.dev != 0) kept.push_back(e.shown);
-    }
-    return commit_run();
-  }
   std::vector<undone_file> not_named = commit(true);
   // The files kept leave the journal (the units on them write under their
   // names from now on); undo_run then undoes the rest.
@@ -713,10 +752,12 @@ std::vector<undone_file> commit_kept(std::vector<std::string>& kept) {
     f->named = false;
   }
   for (const journal_entry& e : g.journal) {
-    if (e.keep && (e.staging ? !e.staged.empty() : e.dev != 0)) kept.push_back(e.shown);
+    if (e.keep && holds_file(e)) kept.push_back(kept_file{e.shown, e.keep_note});
   }
   std::erase_if(g.journal, [](const journal_entry& e) { return e.keep; });
-  for (const undone_file& f : not_named) std::erase(kept, f.name);
+  for (const undone_file& f : not_named) {
+    std::erase_if(kept, [&](const kept_file& k) { return k.name == f.name; });
+  }
   return not_named;
 }
 

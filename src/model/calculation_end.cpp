@@ -340,6 +340,12 @@ part_result end_of_simulation(run_context& c, termination::status_ref st) {
       if (st.is_error()) return part_result::end_run;
     }
   }
+  // The simulation is done: its updated data files are complete, and so is
+  // its Extrapolation Accuracy file unless the end of the run adds the
+  // overall summaries of several subintervals to it.
+  if (s.pgdsim && !s.postsimjob && !mslave::vars().isslave) {
+    pass_results::keep_simulation_files_at_error_end(!(qgrun1::vars().nsint > 1 && c.step.nmstsl() == 3));
+  }
   return s.dopostsimpass1 ? part_result::postsim_job : part_result::end_run;
 }
 

@@ -23,6 +23,7 @@
 #include "diagnostics/memory_estimate.h"
 #include "diagnostics/model_report.h"
 #include "diagnostics/warning_summary.h"
+#include "fileio/fio.h"
 #include "har_array/find_headers.h"
 #include "har_array/numeric_headers.h"
 #include "lu/lhs_memory.h"
@@ -35,6 +36,7 @@
 #include "model/complementarity_part.h"
 #include "model/pass_common.h"
 #include "model/pass_memory.h"
+#include "model/pass_results.h"
 #include "model/pass_subtotals.h"
 #include "model/postsim_job.h"
 #include "model/run_end.h"
@@ -679,7 +681,14 @@ void end_of_run(model_run& r, const loop_state& s, step_data::step_columns& step
       accuracy_xac::qgwoas(a, result_columns::from_model(), r.status);
       if (fga_on_file) mvinc5::qgwfga(r.status);
     }
-    if (lg.slnop && step.nmstsl() == 3) accuracy_summaries::krwiacs("w", u.slnun, 0, r.status);
+    if (lg.slnop && step.nmstsl() == 3) {
+      accuracy_summaries::krwiacs("w", u.slnun, 0, r.status);
+      if (lg.kpsln) {
+        pass_results::solution_to_come rest = pass_results::solution_end_parts(r, s, step.nmstsl());
+        rest.postsim_sets = rest.acsv = rest.acsd = false;
+        pass_results::keep_solution_at_error_end(u.slnun, rest);
+      }
+    }
   }
   kr_callinfo::print_time_summary();
   // On request, the accumulated linear solution of every component (shocked
@@ -703,8 +712,29 @@ void end_of_run(model_run& r, const loop_state& s, step_data::step_columns& step
                              step.mbncol(), step.qbcol(), step.endsol(), m5.mmlval, m5.tlval, *m5.prelev, *m5.pstlev,
                              *sim.bvcncp, m5.tcnlst, step.mmcomp(), r.status);
       krseha("on", r.status);
+      if (lg.kpsln) pass_results::keep_solution_at_error_end(u.slnun, {});
     }
   }
+  // The run's files closed as at a normal end (its work files go), once.
+  bool closed = false;
+  const auto close_files = [&] {
+    if (closed) return;
+    closed = true;
+    main_closing::qgcmf_args a;
+    a.usoebc = r1.usoebc;
+    a.pgdsim = s.pgdsim;
+    a.pgdoud = r.counts.pgdoud;
+    a.abtsim = r.sw.abtsim;
+    a.iscmdf = r.sw.iscmdf;
+    a.dolev = r.setup.dolev && cmf_settings::vars().dolev;
+    a.nsubto = step.nsubto();
+    a.nsint = r1.nsint;
+    a.nmstsl = step.nmstsl();
+    a.mstsl = step.mstsl();
+    a.method = std::string(mvinc1::sim().method.view());
+    a.autacc = s.autacc;
+    main_closing::qgcmf(a, r.status);
+  };
   float total = 0.0f;
   krcpu(total);
   if (qgpf1::vars().rcpu) out(" [Total CPU is " + f12_2(total) + " seconds.]");
@@ -740,27 +770,14 @@ void end_of_run(model_run& r, const loop_state& s, step_data::step_columns& step
     // The summary of range-check and assertion warnings.
     qgerwa(r.status);
     if (qglowacc::vars().programaccuracytoolow && m != nullptr) {
+      // Its files complete, as the run said it would make them: closed as at
+      // a normal end (the work files deleted), kept, then the stop.
+      close_files();
+      fio::keep_closed_at_error_end();
       accuracy_reports::qgface("veryend", "b", step.nmstsl(), s.autacc, r1.ksint, r1.nsint,
                                accuracy_reports::mmfig, m->accuracy.dnpfig, m->accuracy.vnpfig, r.status);
     }
   }
-  // The run's files closed as at a normal end (its work files go).
-  const auto close_files = [&] {
-    main_closing::qgcmf_args a;
-    a.usoebc = r1.usoebc;
-    a.pgdsim = s.pgdsim;
-    a.pgdoud = r.counts.pgdoud;
-    a.abtsim = r.sw.abtsim;
-    a.iscmdf = r.sw.iscmdf;
-    a.dolev = r.setup.dolev && cmf_settings::vars().dolev;
-    a.nsubto = step.nsubto();
-    a.nsint = r1.nsint;
-    a.nmstsl = step.nmstsl();
-    a.mstsl = step.mstsl();
-    a.method = std::string(mvinc1::sim().method.view());
-    a.autacc = s.autacc;
-    main_closing::qgcmf(a, r.status);
-  };
   if (servant) lg.kpsln = lg.kpslx = true;
   if (orsng::vars().orsing) {
     run_end::structurally_singular_report(r.status);

@@ -19,6 +19,7 @@
 #include "diagnostics/homocheck.h"
 #include "diagnostics/model_report.h"
 #include "lu/qgmnz.h"
+#include "model/pass_results.h"
 #include "model/postsim_job.h"
 #include "multistep/levels_values.h"
 #include "results/avc_file.h"
@@ -40,6 +41,7 @@
 #include "tables/psimmod1.h"
 #include "tables/qbqgcom1.h"
 #include "tables/qgbas1.h"
+#include "tables/qglg1.h"
 #include "tables/qgrun1.h"
 #include "tables/sim_work_arrays.h"
 #include "tables/table_store.h"
@@ -122,6 +124,13 @@ void pass_start(run_context& c, termination::status_ref st) {
     a.action = "juststss";
     solution_file::qgssim(a, c.step, c.run.cm, st);
     if (st.is_error()) return;
+    // Those sets are on the Solution file now (the job does one
+    // calculation: the simulation's number is the one it kept).
+    pass_results::solution_to_come rest = pass_results::solution_end_parts(c.run, s, c.pass.postsim.postsim_nmstsl);
+    if (qglg1::vars().kpsln && rest.postsim_sets) {
+      rest.postsim_sets = false;
+      pass_results::keep_solution_at_error_end(qgun1::vars().slnun, rest);
+    }
     if (qgbas1::vars().autohomosimtodo != ' ') homocheck::qgthsim(qgun1::vars().slnun, true, c.step, st);
   }
 }

@@ -121,9 +121,9 @@ void structurally_singular_report(termination::status_ref st) {
 
 void structurally_singular_stop(termination::status_ref st) {
   // The results of the modified equations are complete and are for the
-  // user to look at: the files of the run, closed as at a normal end, stay
-  // though the run ends with the error (the end of the run commits them).
-  fio::keep_all_at_error_end();
+  // user to look at: the files of the run that its closing kept stay though
+  // the run ends with the error (the end of the run commits them).
+  fio::keep_closed_at_error_end();
   termination::status_stop(qgprog_errors, "E-LHS Structurally Singular", termination::user_err_id, st);
 }
 

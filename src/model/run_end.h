@@ -27,7 +27,8 @@ void report_file_sizes(termination::status_ref st);
 // When modified equations were solved after a structurally singular
 // left-hand side: the explanation; and, once the run's files are closed as
 // at a normal end, the stop "E-LHS Structurally Singular" (user error),
-// which keeps those files.
+// which keeps the files that closing kept (the work files it deleted stay
+// deleted).
 void structurally_singular_report(termination::status_ref st);
 void structurally_singular_stop(termination::status_ref st);
 

@@ -326,9 +326,9 @@ void qgface(std::string_view whencalled, std::string_view kind, std::int32_t nms
                          "accuracy summaries just above.");
     kr_output::kr_to_out("t", 0, "Since this is the last subinterval, will continue to the end\\\\n  to complete all "
                                  "files, but will then end with a fatal error.\\\\n");
+    // As said: the run's files are completed, closed and kept, then the
+    // error (the "veryend" call, once they are).
     qglowacc::vars().programaccuracytoolow = true;
-    // As said: the run's files are completed and kept, then the error.
-    fio::keep_all_at_error_end();
     return;
   }
   kr_output::kr_to_out("t", 0, "\\\\n %% Stopping because accuracy is too low.\\\\n  Check the latest \"face\" "

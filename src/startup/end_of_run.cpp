@@ -228,18 +228,24 @@ void report_not_named(const std::vector<fio::undone_file>& not_named) {
   }
 }
 
-// A run that ends with an error on purpose (accuracy too low, a model
-// structurally singular, an error once the Solution file is complete) keeps
-// the files that are complete: they take their names as at a completed run,
-// and the last lines say which.
+// A run that ends with an error once files of it are complete (accuracy
+// too low, a model structurally singular: the files closed as at a normal
+// end; an error after the simulation: its Solution file, and the updated
+// data and Extrapolation Accuracy files when complete) keeps those files:
+// they take their names as at a completed run, and the last lines say which
+// and what a file kept lacks of what a completed run gives it.
 void commit_kept_files() {
   if (!fio::keeps_at_error_end()) return;
-  std::vector<std::string> kept;
+  std::vector<fio::kept_file> kept;
   const std::vector<fio::undone_file> not_named = fio::commit_kept(kept);
   if (!kept.empty()) {
     out(" ");
     out(" (These files of the run are complete and stay, though the run ends with an error:)");
-    for (const std::string& name : kept) kr_output::kr_to_out("t", 0, "   ", kr_output::literal_text(name));
+    for (const fio::kept_file& f : kept) {
+      kr_output::kr_to_out("t", 0, "   ", kr_output::literal_text(f.name));
+      // What a file kept so lacks of what a completed run gives it.
+      if (!f.note.empty()) out(f.note);
+    }
   }
   report_not_named(not_named);
 }

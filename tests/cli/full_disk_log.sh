@@ -56,13 +56,14 @@ before="$(outside)"
 # lock file of a LOG there, and for the Gragg runs a page of the LOG, which
 # goes out when the LOG opens, so that it fails midway; the temporary LOG
 # has none) and the files kept
-# (- for none): the Euler run's LOG fails once its Solution and SLC files
-# are complete, and those stay, as after any error at that point.
+# (- for none): the Euler run's LOG fails once its simulation is done, its
+# Solution, SLC and updated data files complete, and those stay, as after
+# any error at that point (the updated data file over the earlier one).
 cases=(
   ".|-cmf r.cmf|full/r.log|    r_upd.har  (left as it was)|2|-"
   ".|-cmf s.cmf -los full/s.log|full/s.log|    s_upd.har  (left as it was)|2|-"
   "full|-cmf ../t.cmf|krxx1.log|-|0|-"
-  ".|-cmf e.cmf|full/e.log|    e_upd.har  (left as it was)|2|e.sl4 e.slc"
+  ".|-cmf e.cmf|full/e.log|-|2|e.sl4 e.slc e_upd.har"
 )
 for c in "${cases[@]}"; do
   IFS='|' read -r folder words log undone room kept <<<"$c"
@@ -84,7 +85,13 @@ for c in "${cases[@]}"; do
     for k in $kept; do
       has "$out" "    $k" "$log: kept"
       [ -s "$k" ] || fail "$log: $k not kept"
+      grep -q '^earlier' "$k" && fail "$log: $k is the earlier file"
       rm -f "$k"
+    done
+    # The earlier updated data file, which the one kept replaced, back for
+    # the comparison below.
+    for k in $kept; do
+      case "$k" in *_upd.har) echo "earlier ${k%_upd.har}" > "$k" ;; esac
     done
   fi
   [ "$(outside)" = "$before" ] || fail "$log: files changed or left:"$'\n'"$(diff <(echo "$before") <(outside))"

@@ -1512,4 +1512,75 @@ TEST_F(FioTest, TheJournalUndoesOrCommitsEveryChangeOfTheRun) {
   }
 }
 
+// A run ending with an error keeps what is complete of it and no more. With
+// the files closed as at a normal end (keep_closed_at_error_end), the files
+// it closed and kept take their names, an earlier file it deleted goes, and
+// a file still open (not complete) is undone with a work file it made and
+// deleted. Kept one by one instead, a unit's file (with a note, which a
+// later call replaces) and a closed file by its name stay; an earlier file
+// the run deleted is then put back.
+TEST_F(FioTest, AnErrorEndKeepsTheFilesMarkedComplete) {
+  for (const bool closed : {true, false}) {
+    SCOPED_TRACE(closed ? "the files closed" : "one by one");
+    fs::remove_all(dir);
+    fs::create_directory(dir);
+    put_file(path("result.txt"), "old result\n");
+    put_file(path("work_old.txt"), "old work\n");
+    put_file(path("open_old.txt"), "old open\n");
+    fio::begin_run();
+    auto write = [&](int unit, const char* name, const char* line) {
+      ASSERT_EQ(open_as(unit, name, file_status::replace, file_access::sequential, file_form::formatted), 0);
+      ASSERT_EQ(fio::write_line(unit, line), 0);
+    };
+    write(51, "result.txt", "new result");
+    ASSERT_EQ(fio::close(51), 0);
+    write(52, "made.txt", "made");
+    ASSERT_EQ(fio::close(52), 0);
+    write(53, "work.txt", "work");
+    ASSERT_EQ(fio::close(53, true), 0);
+    write(54, "work_old.txt", "new work");
+    ASSERT_EQ(fio::close(54, true), 0);
+    write(55, "open_old.txt", "new open");
+    write(56, "open_new.txt", "open new");
+    if (closed) {
+      fio::keep_closed_at_error_end();
+    } else {
+      fio::keep_at_error_end(56, "first note");
+      fio::keep_at_error_end(56, "it lacks its end");
+      fio::keep_file_at_error_end(path("made.txt"));
+      // Nothing of the run's stands under these names: nothing to keep.
+      fio::keep_file_at_error_end(path("work.txt"));
+      fio::keep_file_at_error_end(path("nothing.txt"));
+    }
+    ASSERT_TRUE(fio::keeps_at_error_end());
+    std::vector<fio::kept_file> kept;
+    EXPECT_TRUE(fio::commit_kept(kept).empty());
+    std::vector<std::string> listed;
+    for (const fio::kept_file& f : kept) listed.push_back(fs::path(f.name).filename().string() + ":" + f.note);
+    std::sort(listed.begin(), listed.end());
+    std::vector<std::string> undone;
+    for (const fio::undone_file& f : fio::undo_run()) {
+      undone.push_back(fs::path(f.name).filename().string() + (f.kept_earlier ? "=" : "-"));
+    }
+    std::sort(undone.begin(), undone.end());
+    fio::close_all();
+    if (closed) {
+      EXPECT_EQ(listed, (std::vector<std::string>{"made.txt:", "result.txt:"}));
+      EXPECT_EQ(undone, (std::vector<std::string>{"open_new.txt-", "open_old.txt="}));
+      EXPECT_EQ(names_in(dir), (std::vector<std::string>{"made.txt", "open_old.txt", "result.txt"}));
+      EXPECT_EQ(file_bytes(path("result.txt")), "new result\n");
+      EXPECT_EQ(file_bytes(path("open_old.txt")), "old open\n");
+    } else {
+      EXPECT_EQ(listed, (std::vector<std::string>{"made.txt:", "open_new.txt:it lacks its end"}));
+      EXPECT_EQ(undone, (std::vector<std::string>{"open_old.txt=", "result.txt=", "work_old.txt="}));
+      EXPECT_EQ(names_in(dir), (std::vector<std::string>{"made.txt", "open_new.txt", "open_old.txt", "result.txt",
+                                                          "work_old.txt"}));
+      EXPECT_EQ(file_bytes(path("open_new.txt")), "open new\n");
+      EXPECT_EQ(file_bytes(path("result.txt")), "old result\n");
+      EXPECT_EQ(file_bytes(path("work_old.txt")), "old work\n");
+    }
+    EXPECT_EQ(file_bytes(path("made.txt")), "made\n");
+  }
+}
+
 }  // namespace

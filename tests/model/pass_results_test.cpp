@@ -403,4 +403,48 @@ TEST_F(PassResultsTest, TheClosureAndShocksWaitForTheExtraStatementThatWritesANe
   EXPECT_FALSE(last_.stopped) << last_.out;
 }
 
+// The note under a Solution file kept at an error end names what the end of
+// a completed run would still add, in lines of at most 76 characters begun
+// by six blanks (the message routing's line breaks between them), and is
+// empty when nothing is to come.
+TEST(SolutionNote, NamesWhatTheEndOfTheRunWouldStillAdd) {
+  namespace pr = trov::run_control::pass_results;
+  struct note_case {
+    pr::solution_to_come to_come;
+    std::vector<std::string> names;  // in the note, in this order
+  };
+  const std::vector<note_case> cases = {
+      {{.postsim_sets = true, .acsv = true, .acsd = true, .levels = true},
+       {"the sets of the post-sim part;", "ACSV and ACSD, the accuracy summaries;",
+        "LV61, LVOK, PLEV, LEVB and LEVA, the levels results."}},
+      {{.acsv = true}, {"ACSV, the accuracy summary."}},
+      {{.levels = true, .ha = false}, {"the levels results."}},
+  };
+  for (const note_case& t : cases) {
+    const std::string note = pr::solution_note(t.to_come);
+    SCOPED_TRACE(note);
+    std::string joined;
+    std::size_t at = 0;
+    while (at <= note.size()) {
+      const std::size_t end = std::min(note.find("\\\\n", at), note.size());
+      const std::string line = note.substr(at, end - at);
+      EXPECT_LE(line.size(), 76u);
+      EXPECT_TRUE(line.starts_with("      ") && line[6] != ' ') << line;
+      joined += (joined.empty() ? "" : " ") + line.substr(6);
+      at = end + 3;
+    }
+    EXPECT_TRUE(joined.starts_with("(Its results are complete; it lacks the headers that the end of a completed run "
+                                   "adds, since this run stopped before that end: "));
+    EXPECT_TRUE(joined.ends_with(")"));
+    std::size_t from = 0;
+    for (const std::string& name : t.names) {
+      const std::size_t found = joined.find(name, from);
+      EXPECT_NE(found, std::string::npos) << name;
+      if (found != std::string::npos) from = found + name.size();
+    }
+    EXPECT_EQ(joined.find("ACSD"), t.to_come.acsd ? joined.find("ACSV and ACSD") + 9 : std::string::npos);
+  }
+  EXPECT_EQ(pr::solution_note({}), "");
+}
+
 }  // namespace
