@@ -337,7 +337,10 @@ void keep_after_failure(int unit);
 // names (commit_run: among the earlier contents its commit drops); a run
 // that does not complete, or writes nothing, leaves it, and earlier_report
 // gives its name (empty: none). Nothing happens while no run is under way,
-// nor in a process that writes under its names (a servant).
+// nor in a process that writes under its names (a servant). A LOG that never
+// took the earlier one's place (its first write failed) leaves it under its
+// name: earlier_report is then empty, and the second name this run gave the
+// earlier LOG goes.
 void keep_earlier_report(int unit);
 std::string earlier_report();
 struct undone_file {

@@ -752,6 +752,8 @@ struct fio_state {
   // its name as shown, its absolute name and identity; empty: none.
   std::string earlier_report_shown;
   std::string earlier_report_path;
+  std::string earlier_report_of;       // the LOG's own file (absolute name)
+  bool earlier_report_made = false;    // made by this run (not left by one before)
   dev_t earlier_report_dev = 0;
   ino_t earlier_report_ino = 0;
   bool keep_all_at_error = false;  // keep_all_at_error_end

@@ -670,23 +670,25 @@ void keep_earlier_report(int unit) {
   } else {
     shown = leaf;
   }
-  const auto note = [&](const struct stat& st) {
+  const auto note = [&](const struct stat& st, bool made) {
     g.earlier_report_shown = shown;
     g.earlier_report_path = aside;
+    g.earlier_report_of = f->target;
+    g.earlier_report_made = made;
     g.earlier_report_dev = st.st_dev;
     g.earlier_report_ino = st.st_ino;
   };
   struct stat st {};
   if (::lstat(aside.c_str(), &st) == 0) {
     // Left by a run that did not complete: it stays the earlier report.
-    if (S_ISREG(st.st_mode)) note(st);
+    if (S_ISREG(st.st_mode)) note(st, false);
     return;
   }
   // A second name of the file the unit replaces (through a symbolic link:
   // of its target), checked to be that file.
   if (::linkat(AT_FDCWD, f->target.c_str(), AT_FDCWD, aside.c_str(), 0) == 0) {
     if (::lstat(aside.c_str(), &st) == 0 && is_file(st, f->target_dev, f->target_ino)) {
-      note(st);
+      note(st, true);
     } else {
       ::unlink(aside.c_str());
     }
@@ -705,7 +707,7 @@ void keep_earlier_report(int unit) {
     return;
   }
   ::close(out);
-  note(st);
+  note(st, true);
 }
 
 std::string earlier_report() {
@@ -713,6 +715,15 @@ std::string earlier_report() {
   struct stat st {};
   if (::lstat(g.earlier_report_path.c_str(), &st) != 0 || !is_file(st, g.earlier_report_dev, g.earlier_report_ino))
     return {};
+  // The LOG never took the earlier one's place (its first write failed): the
+  // earlier LOG is still under its name, and the second name this run gave
+  // it goes.
+  struct stat under {};
+  if (::lstat(g.earlier_report_of.c_str(), &under) == 0 && is_file(under, st.st_dev, st.st_ino)) {
+    if (g.earlier_report_made) ::unlink(g.earlier_report_path.c_str());
+    g.earlier_report_path.clear();
+    return {};
+  }
   return g.earlier_report_shown;
 }
 
