@@ -37,15 +37,6 @@ bool begins_with_bang(std::string_view s) {
 // itself writes lines, and one that fails as well ends the run at once.
 bool g_reporting_write_error = false;
 
-// Writes one line to a unit through the file layer. A failed write ends the
-// run as a write error naming the file (a full disk, say), through the fatal
-// stop, so that the run's files are undone and listed. The LOG file (or the
-// temporary LOG) whose writing failed (here, or in a flush that reports it
-// itself) is first taken out of the routing: the report of its failure, the
-// rest of the run's lines and its status go to the terminal alone, and
-// nothing writes to the LOG again (a run that is already stopping carries on
-// to its end that way). A failed write during the report of another file's
-// failure, or one to a unit that is not open, ends the run at once.
 // The LOG's writing failed (ios, or 0 for a failure a flush reported itself):
 // the LOG leaves the routing, a run with its LOG alone says the lines there
 // now, and the run stops as a write error (unless it is already stopping).
@@ -63,6 +54,15 @@ void log_failed(int ios, std::int32_t unit, std::span<const std::string_view> li
   termination::error_stop("KRTOUT", "E-WRITE ERROR", termination::write_err_id, ios, unit);
 }
 
+// Writes one line to a unit through the file layer. A failed write ends the
+// run as a write error naming the file (a full disk, say), through the fatal
+// stop, so that the run's files are undone and listed. The LOG file (or the
+// temporary LOG) whose writing failed (here, or in a flush that reports it
+// itself) is first taken out of the routing: the report of its failure, the
+// rest of the run's lines and its status go to the terminal alone, and
+// nothing writes to the LOG again (a run that is already stopping carries on
+// to its end that way). A failed write during the report of another file's
+// failure, or one to a unit that is not open, ends the run at once.
 void unit_write(std::int32_t unit, std::string_view line, std::int32_t logunit) {
   const int ios = fio::write_line(unit, line);
   const bool log = unit == logunit;
@@ -210,8 +210,8 @@ void write_split(char mode, char logmode, std::int32_t logunit, std::int32_t uni
   }
 }
 
-// Writes out what the LOG holds of the message just routed (logmode and
-// logunit as the message found them). A LOG whose writing failed meanwhile
+// Writes out what the LOG holds of the message just routed (logunit: the
+// LOG as the message found it). A LOG whose writing failed meanwhile
 // (the message's own failed write already took it out of the routing) is
 // left alone; a flush that fails is the LOG's write error.
 void flush_log(std::int32_t logunit, std::string_view text) {

@@ -656,7 +656,7 @@ void keep_after_failure(int unit) {
 
 void keep_earlier_report(int unit) {
   const unit_file* f = lookup(unit);
-  if (f == nullptr || !g.journal_on || g.names_at_once || !f->spec.report || f->staged || f->target.empty() ||
+  if (f == nullptr || !g.journal_on || g.names_at_once || !f->spec.report || f->staged || f->passes_through ||
       !g.earlier_report_path.empty())
     return;
   std::error_code ec;
@@ -684,6 +684,8 @@ void keep_earlier_report(int unit) {
     if (S_ISREG(st.st_mode)) note(st, false);
     return;
   }
+  // Nothing stood under the name (or it is written over in place).
+  if (f->target.empty()) return;
   // A second name of the file the unit replaces (through a symbolic link:
   // of its target), checked to be that file.
   if (::linkat(AT_FDCWD, f->target.c_str(), AT_FDCWD, aside.c_str(), 0) == 0) {

@@ -1515,17 +1515,18 @@ TEST_F(FioTest, TheJournalUndoesOrCommitsEveryChangeOfTheRun) {
 // The LOG opened over an earlier one keeps it beside it as <name>.earlier
 // until the run completes: the commit drops it, an undo leaves it and names
 // it; one that a run before left there stays as it is (the LOG under the
-// name, the stopped run's, goes); a LOG that never took the earlier one's
-// place names none and leaves no second name.
+// name, the stopped run's, goes), and goes at the commit also where no LOG
+// stood under the name; a LOG that never took the earlier one's place names
+// none and leaves no second name.
 TEST_F(FioTest, TheEarlierLogStaysBesideTheLogUntilTheRunCompletes) {
-  enum class end { commit, undo, left_before, never_replaced };
-  for (const end how : {end::commit, end::undo, end::left_before, end::never_replaced}) {
+  enum class end { commit, undo, left_before, left_alone, never_replaced };
+  for (const end how : {end::commit, end::undo, end::left_before, end::left_alone, end::never_replaced}) {
     SCOPED_TRACE(static_cast<int>(how));
     fio::reset();
     fs::remove_all(dir);
     fs::create_directory(dir);
-    put_file(path("log.txt"), how == end::left_before ? "stopped log\n" : "results log\n");
-    if (how == end::left_before) put_file(path("log.txt.earlier"), "results log\n");
+    if (how != end::left_alone) put_file(path("log.txt"), how == end::left_before ? "stopped log\n" : "results log\n");
+    if (how == end::left_before || how == end::left_alone) put_file(path("log.txt.earlier"), "results log\n");
     fio::begin_run();
     fio::open_spec log;
     log.name = path("log.txt");
@@ -1546,7 +1547,7 @@ TEST_F(FioTest, TheEarlierLogStaysBesideTheLogUntilTheRunCompletes) {
     EXPECT_EQ(file_bytes(path("log.txt")), "run log\n");
     EXPECT_EQ(file_bytes(path("log.txt.earlier")), "results log\n");
     EXPECT_EQ(fio::earlier_report(), path("log.txt.earlier"));
-    if (how == end::commit) {
+    if (how == end::commit || how == end::left_alone) {
       fio::close_all();
       EXPECT_TRUE(fio::commit_run().empty());
       EXPECT_EQ(names_in(dir), std::vector<std::string>{"log.txt"});
