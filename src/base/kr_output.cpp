@@ -2,7 +2,9 @@
 #include "base/kr_output.h"
 
 #include <iostream>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "base/fixed_text.h"
 #include "base/fortran_format.h"
@@ -35,6 +37,23 @@ bool begins_with_bang(std::string_view s) {
 // itself writes lines, and one that fails as well ends the run at once.
 bool g_reporting_write_error = false;
 
+// The LOG's writing failed (ios, or 0 for a failure a flush reported itself):
+// the LOG leaves the routing, a run with its LOG alone says the lines there
+// now, and the run stops as a write error (unless it is already stopping).
+void log_failed(int ios, std::int32_t unit, std::span<const std::string_view> lines) {
+  fixed_text::text<70> st;
+  char logmode = 'n';
+  std::int32_t current = 0;
+  krlog(logmode, current, st);
+  krslog(false, 0, " ", st);
+  if (logmode == 'l') {
+    for (const std::string_view line : lines) std::cout << line << '\n';
+    termination::note_standard_output();
+  }
+  if (ios == 0 || kristp(st)) return;
+  termination::error_stop("KRTOUT", "E-WRITE ERROR", termination::write_err_id, ios, unit);
+}
+
 // Writes one line to a unit through the file layer. A failed write ends the
 // run as a write error naming the file (a full disk, say), through the fatal
 // stop, so that the run's files are undone and listed. The LOG file (or the
@@ -49,18 +68,8 @@ void unit_write(std::int32_t unit, std::string_view line, std::int32_t logunit) 
   const bool log = unit == logunit;
   if (ios == 0 && !(log && fio::write_failed(unit))) return;
   if (log) {
-    fixed_text::text<70> st;
-    char logmode = 'n';
-    std::int32_t current = 0;
-    krlog(logmode, current, st);
-    krslog(false, 0, " ", st);
     // A run with its LOG alone (silent at the terminal) says the line there now.
-    if (logmode == 'l') {
-      std::cout << line << '\n';
-      termination::note_standard_output();
-    }
-    if (ios == 0 || kristp(st)) return;
-    termination::error_stop("KRTOUT", "E-WRITE ERROR", termination::write_err_id, ios, unit);
+    log_failed(ios, unit, std::span<const std::string_view>(&line, 1));
     return;
   }
   if (!g_reporting_write_error && fio::is_open(unit)) {
@@ -201,6 +210,30 @@ void write_split(char mode, char logmode, std::int32_t logunit, std::int32_t uni
   }
 }
 
+// Writes out what the LOG holds of the message just routed (logunit: the
+// LOG as the message found it). A LOG whose writing failed meanwhile
+// (the message's own failed write already took it out of the routing) is
+// left alone; a flush that fails is the LOG's write error.
+void flush_log(std::int32_t logunit, std::string_view text) {
+  char now = 'n';
+  std::int32_t current = 0;
+  fixed_text::text<70> st;
+  krlog(now, current, st);
+  if (current != logunit || (now != 'l' && now != 'b') || !fio::is_open(logunit)) return;
+  const int ios = fio::flush(logunit);
+  if (ios == 0) return;
+  // The message's lines, as a run with its LOG alone then says them.
+  std::vector<std::string> records;
+  for (std::size_t pos = 0;;) {
+    const std::size_t brk = text.find(expanded_break, pos);
+    records.push_back(" " + std::string(text.substr(pos, brk == std::string_view::npos ? std::string_view::npos : brk - pos)));
+    if (brk == std::string_view::npos) break;
+    pos = brk + expanded_break.size();
+  }
+  const std::vector<std::string_view> lines(records.begin(), records.end());
+  log_failed(ios, logunit, lines);
+}
+
 }  // namespace
 
 void rec_write(char mode, char logmode, std::int32_t logunit, std::int32_t unit,
@@ -230,7 +263,13 @@ void kr_to_out_1(std::string_view mode, std::int32_t unit, const m_str::str& mes
   fixed_text::text<70> status;
   krlog(logmode, logunit, status);
   const std::string expanded = expand_escapes(message.view());
-  write_split(m, logmode, logunit, unit, fixed_text::trim_right(expanded), expanded_break);
+  const std::string_view text = fixed_text::trim_right(expanded);
+  write_split(m, logmode, logunit, unit, text, expanded_break);
+  // The LOG follows the run: every message that reached it is written out
+  // at once (one write, no sync), so that the LOG shows what the terminal
+  // shows while the run goes, and a run killed outright leaves it so.
+  const bool to_log = (logmode == 'l' || logmode == 'b') && (m == 't' || m == 'b' || unit == logunit);
+  if (to_log) flush_log(logunit, text);
 }
 
 void kr_to_debug1(const m_str::str& message) {

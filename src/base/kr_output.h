@@ -17,6 +17,9 @@ namespace kr_output {
 // the routing first); a context that takes the class gives it back, and the
 // message's other lines are written on. A failed write while another file's
 // failure is reported, or to a unit that is not open, ends the run at once.
+// A message that reached the LOG is written out to its file at once (the
+// LOG unit flushed, no sync), so that the LOG follows the run line by line;
+// a flush that fails is the LOG's write error as above.
 void kr_to_out_1(std::string_view mode, std::int32_t unit, const m_str::str& message);
 
 // The message to the terminal and the LOG as the LOG mode has them (mode

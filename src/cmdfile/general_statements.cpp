@@ -132,6 +132,8 @@ bool open_log_file(const krcm::cmf_store& cm, bool cmrtok, const std::string& ro
     termination::status_stop(tag, "E-Unable to open log file", termination::user_err_id, errmes);
     return false;
   }
+  // The LOG that stood under the name stays beside it until the run completes.
+  fio::keep_earlier_report(unit);
 
   const std::string mode_letter(1, choice);
   if (tlogop) {

@@ -327,6 +327,22 @@ int remove(std::string_view name);
 // The unit's file is a report of the run from now on (what the journal
 // holds of it is dropped: the file stays as the run leaves it).
 void keep_after_failure(int unit);
+// The LOG of the results that stand is not lost by a run that stops: a
+// report opened over an earlier regular file of its name (its new contents
+// not yet under the name) keeps that earlier file beside it as
+// "<name>.earlier" (a second name of the file, or a copy where the file
+// system gives none), unless a regular file stands under that name
+// already, the earlier report a run that did not complete left, which then
+// stays as it is. The earlier report goes when the run's files take their
+// names (commit_run: among the earlier contents its commit drops); a run
+// that does not complete, or writes nothing, leaves it, and earlier_report
+// gives its name (empty: none). Nothing happens while no run is under way,
+// nor in a process that writes under its names (a servant). A LOG that never
+// took the earlier one's place (its first write failed) leaves it under its
+// name: earlier_report is then empty, and the second name this run gave the
+// earlier LOG goes.
+void keep_earlier_report(int unit);
+std::string earlier_report();
 struct undone_file {
   std::string name;  // as the run named it first
   bool kept_earlier = false;  // an earlier file stands under the name again

@@ -753,6 +753,14 @@ struct fio_state {
   // left as it was, or a new file; undo_run lists them.
   std::vector<undone_file> stranded;
   run_record record;
+  // The earlier file of the run's LOG, kept beside it (keep_earlier_report):
+  // its name as shown, its absolute name and identity; empty: none.
+  std::string earlier_report_shown;
+  std::string earlier_report_path;
+  std::string earlier_report_of;       // the LOG's own file (absolute name)
+  bool earlier_report_made = false;    // made by this run (not left by one before)
+  dev_t earlier_report_dev = 0;
+  ino_t earlier_report_ino = 0;
   int tidied = 0;                  // files tidy_killed_runs tidied
   std::map<int, std::unique_ptr<unit_file>> units;
   std::vector<file_id> inputs;      // files the run reads: never written over

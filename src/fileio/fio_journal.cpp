@@ -654,6 +654,81 @@ void keep_after_failure(int unit) {
   }
 }
 
+void keep_earlier_report(int unit) {
+  const unit_file* f = lookup(unit);
+  if (f == nullptr || !g.journal_on || g.names_at_once || !f->spec.report || f->staged || f->passes_through ||
+      !g.earlier_report_path.empty())
+    return;
+  std::error_code ec;
+  const std::filesystem::path given = std::filesystem::absolute(std::filesystem::path(f->spec.name), ec);
+  if (ec || given.filename().empty()) return;
+  const std::string leaf = temporary_owner(given.filename().string()) + ".earlier";
+  const std::string aside = (given.parent_path() / leaf).string();
+  std::string shown = f->spec.name;
+  if (const std::size_t slash = shown.rfind('/'); slash != std::string::npos) {
+    shown = shown.substr(0, slash + 1) + leaf;
+  } else {
+    shown = leaf;
+  }
+  const auto note = [&](const struct stat& st, bool made) {
+    g.earlier_report_shown = shown;
+    g.earlier_report_path = aside;
+    g.earlier_report_of = f->target;
+    g.earlier_report_made = made;
+    g.earlier_report_dev = st.st_dev;
+    g.earlier_report_ino = st.st_ino;
+  };
+  struct stat st {};
+  if (::lstat(aside.c_str(), &st) == 0) {
+    // Left by a run that did not complete: it stays the earlier report.
+    if (S_ISREG(st.st_mode)) note(st, false);
+    return;
+  }
+  // Nothing stood under the name (or it is written over in place).
+  if (f->target.empty()) return;
+  // A second name of the file the unit replaces (through a symbolic link:
+  // of its target), checked to be that file.
+  if (::linkat(AT_FDCWD, f->target.c_str(), AT_FDCWD, aside.c_str(), 0) == 0) {
+    if (::lstat(aside.c_str(), &st) == 0 && is_file(st, f->target_dev, f->target_ino)) {
+      note(st, true);
+    } else {
+      ::unlink(aside.c_str());
+    }
+    return;
+  }
+  if (errno == EEXIST) return;
+  // No second name on this file system: a copy.
+  struct stat old {};
+  if (::stat(f->target.c_str(), &old) != 0 || !is_file(old, f->target_dev, f->target_ino)) return;
+  const int out = ::open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (out < 0) return;
+  take_rights(out, old);
+  if (copy_contents(f->target, out) != 0 || ::fstat(out, &st) != 0) {
+    ::close(out);
+    ::unlink(aside.c_str());
+    return;
+  }
+  ::close(out);
+  note(st, true);
+}
+
+std::string earlier_report() {
+  if (g.earlier_report_path.empty()) return {};
+  struct stat st {};
+  if (::lstat(g.earlier_report_path.c_str(), &st) != 0 || !is_file(st, g.earlier_report_dev, g.earlier_report_ino))
+    return {};
+  // The LOG never took the earlier one's place (its first write failed): the
+  // earlier LOG is still under its name, and the second name this run gave
+  // it goes.
+  struct stat under {};
+  if (::lstat(g.earlier_report_of.c_str(), &under) == 0 && is_file(under, st.st_dev, st.st_ino)) {
+    if (g.earlier_report_made) ::unlink(g.earlier_report_path.c_str());
+    g.earlier_report_path.clear();
+    return {};
+  }
+  return g.earlier_report_shown;
+}
+
 std::vector<undone_file> undo_run() {
   std::vector<undone_file> undone;
   if (!g.journal_on) return undone;

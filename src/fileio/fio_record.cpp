@@ -23,7 +23,8 @@
 //   B
 //   R <new dev> <new ino> <earlier dev> <earlier ino> <temporary> <file>
 //   X <dev> <ino> <file>          the earlier file, deleted by the run
-//   K <dev> <ino> <copy>          earlier contents set aside, to go
+//   K <dev> <ino> <copy>          earlier contents set aside (or the earlier LOG
+//                                 kept beside the LOG), to go
 //   Y <file>                      the run's file under the name, kept
 //   C <lines of the block>
 // A name is its length, a colon and its bytes: relative to the record's
@@ -660,6 +661,12 @@ std::vector<undone_file> commit(bool kept_only) {
     r.earlier_ino = st.st_ino;
     renames.push_back(std::move(r));
   }
+  // The earlier LOG kept beside the run's goes with the earlier contents.
+  if (all && g.journal_on && !g.earlier_report_path.empty()) {
+    struct stat st {};
+    if (::lstat(g.earlier_report_path.c_str(), &st) == 0 && is_file(st, g.earlier_report_dev, g.earlier_report_ino))
+      drops.push_back({g.earlier_report_path, st});
+  }
   // The commit record: on disk before the first name changes.
   if (!renames.empty() || !deletions.empty() || !drops.empty()) {
     std::string block = entry_line('B', {}, {}) + "\n";
@@ -725,6 +732,8 @@ std::vector<undone_file> commit_run() {
   g.stranded.clear();
   g.journal_on = false;
   g.staging = false;
+  g.earlier_report_path.clear();
+  g.earlier_report_shown.clear();
   drop_record();
   return not_named;
 }

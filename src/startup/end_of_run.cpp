@@ -291,6 +291,16 @@ void undo_files(bool completed) {
   }
 }
 
+// The LOG that stood under the name of this run's LOG before it, kept beside
+// it since the run did not complete (or wrote nothing): said with its name.
+void say_earlier_log() {
+  const std::string earlier = fio::earlier_report();
+  if (earlier.empty()) return;
+  out(" ");
+  out(" (This run's LOG took the place of the LOG that stood under its name; that one");
+  kr_output::kr_to_out("t", 0, "  is kept as '", kr_output::literal_text(earlier), "' until a run completes.)");
+}
+
 // The servants end before their master: any still running is stopped (it
 // would go on writing in its work directory). After a run that does not
 // complete, what they wrote there goes with the run's own files, so that a
@@ -318,7 +328,10 @@ void end_of_run(std::string& status) {
   end_servants(status);
   const bool failed = termination::is_error(status);
   if (failed) commit_kept_files();
-  if (failed || ends_writing_nothing()) undo_files(!failed);
+  if (failed || ends_writing_nothing()) {
+    undo_files(!failed);
+    say_earlier_log();
+  }
   report_unwritten_earlier();
   if (failed) {
     if (qgdebg::is_on(qgdebg::keep_work_files)) {

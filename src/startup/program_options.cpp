@@ -275,6 +275,8 @@ void select_log(option_refs s, krrun::field_ref message, std::string_view banner
     free_unit(unit, errmes);
     return;
   }
+  // The LOG that stood under the name stays beside it until the run completes.
+  fio::keep_earlier_report(unit);
   message.set(logmode == 'l' ? "Sending output just to a log file"
                              : "Sending output to a log file (and the terminal)");
   s.logfile = true;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -258,6 +259,34 @@ TEST_F(KrOutputTest, WriteToAUnitThatIsNotOpenEndsTheRun) {
   EXPECT_NE(r.err.find("unit 999"), std::string::npos);
   EXPECT_TRUE(r.stopped);
   EXPECT_NE(r.status, 0);
+}
+
+// What reaches the LOG is in its file as soon as the message is routed
+// (what a run killed then leaves), whatever the LOG mode and the message's
+// mode; a message to another unit stays in that unit's buffer.
+TEST_F(KrOutputTest, TheLogIsWrittenOutAtEveryMessage) {
+  struct row {
+    char logmode;
+    const char* mode;
+    std::int32_t unit;
+    const char* log_line;  // in the LOG's file at once; nullptr: nothing
+  };
+  for (const row& r : {row{'b', "t", 0, " to both"}, row{'l', "t", 0, " to both"}, row{'b', "f", log_unit, "to both"},
+                       row{'b', "f", out_unit, nullptr}, row{'n', "t", 0, nullptr}}) {
+    SCOPED_TRACE(std::string(1, r.logmode) + r.mode + std::to_string(r.unit));
+    reset_run_state();
+    for (const char* name : {"unit.txt", "log.txt"}) std::remove(dir_.file(name).c_str());
+    open_unit(out_unit, "unit.txt");
+    open_unit(log_unit, "log.txt");
+    set_log_mode(r.logmode);
+    (void)run_captured([&] { kr_output::kr_to_out_1(r.mode, r.unit, "to both"); });
+    const lines on_disk = lines_of(test_support::file_bytes(dir_.file("log.txt")));
+    EXPECT_EQ(on_disk, r.log_line == nullptr ? lines{} : lines{r.log_line});
+    if (r.unit == out_unit) {
+      EXPECT_EQ(test_support::file_bytes(dir_.file("unit.txt")), "");
+    }
+    fio::close_all();
+  }
 }
 
 }  // namespace

@@ -3,9 +3,9 @@
 # like any other: the write-error report naming the LOG, the run's files
 # undone and listed, the final status line on standard output, exit status 1,
 # and no second failure on the LOG at the end. The LOG on a full file system
-# of our own (a Gragg run whose LOG outgrows a unit's buffer midway, and an
-# Euler run whose LOG goes out again only at its end, which must not claim
-# that its output is there), the same for a run that writes to its LOG alone
+# of our own (a Gragg run whose LOG, written out line by line, fills it
+# midway, and an Euler run whose LOG fills it only once its Solution file is
+# complete, which must not claim that its output is there), the same for a run that writes to its LOG alone
 # (-los), and the temporary LOG in a full working folder when it is copied
 # into the LOG named by the Command file, whose earlier contents then stay. No input file, and no
 # earlier file of the run, is changed. The disk keeps room for the lock file
@@ -18,28 +18,29 @@ source "$(dirname "$0")/lib/common.bash"
 mkdir "$work/run" && cd "$work/run" || exit 1
 tiny_as_written
 mkdir full
-mount -t tmpfs -o size=16k tmpfs full 2>/dev/null || { echo "cannot mount a tmpfs here"; exit 77; }
+mount -t tmpfs -o size=32k tmpfs full 2>/dev/null || { echo "cannot mount a tmpfs here"; exit 77; }
 trap 'cd /; umount "$work/run/full"; rm -rf "$work"' EXIT
 # fill PAGES: every byte of it taken but PAGES pages of 4 KiB.
 fill() {
   rm -f full/filler
-  dd if=/dev/zero of=full/filler bs=4k count=$(( 4 - $1 )) 2>/dev/null
+  dd if=/dev/zero of=full/filler bs=4k count=$(( 8 - $1 )) 2>/dev/null
   [ "$(df --output=avail -B1 full | tail -n 1 | tr -d ' ')" = $(( $1 * 4096 )) ] || fail "the file system is not full"
 }
 
-# r.cmf: 12 subintervals of a Gragg run print some 400 KiB, more than the
-# LOG's unit holds before it writes out. Its updated data file is there
-# before the run, and must be left as it was.
+# r.cmf: 12 subintervals of a Gragg run print some 400 KiB. Its updated
+# data file is there before the run, and must be left as it was.
 gragg="method = gragg ;
 steps = 2 4 6 ;
 subintervals = 12 ;"
 tiny_cmf r "$gragg
 log file = full/r.log ;"
 tiny_cmf s "$gragg"
-# An Euler run, whose LOG first goes out at the end of the run.
+# An Euler run whose LOG (some 16 KiB; the comment, which it echoes, adds
+# 1.8 KiB) passes four pages once its Solution file is complete.
 tiny_cmf e "method = euler ;
 steps = 2 ;
-log file = full/e.log ;"
+log file = full/e.log ;
+$(for k in $(seq 1 24); do printf '! %s line %02d of a comment that makes the LOG longer\n' e $k; done)"
 # From the full folder: the data and the LOG one folder up.
 tiny_cmf t "method = euler ;
 steps = 2 ;
@@ -53,17 +54,17 @@ before="$(outside)"
 # Each case: the folder the run is made in, its command-line words, the
 # LOG that fails, a line of the list of files undone (- for none: the run
 # stops before it writes one), the pages left free on the disk (for the
-# lock file of a LOG there, and for the Gragg runs a page of the LOG, which
-# goes out when the LOG opens, so that it fails midway; the temporary LOG
-# has none) and the files kept
-# (- for none): the Euler run's LOG fails once its simulation is done, its
-# Solution, SLC and updated data files complete, and those stay, as after
-# any error at that point (the updated data file over the earlier one).
+# lock file of a LOG there, and for the Gragg runs two pages of the LOG,
+# which it fills once its files are open; for the Euler run four, which it
+# fills once its simulation is done) and the files kept
+# (- for none): the Euler run's LOG fails once its Solution, SLC and updated
+# data files are complete, and those stay, as after any error at that point
+# (the updated data file over the earlier one).
 cases=(
-  ".|-cmf r.cmf|full/r.log|    r_upd.har  (left as it was)|2|-"
-  ".|-cmf s.cmf -los full/s.log|full/s.log|    s_upd.har  (left as it was)|2|-"
+  ".|-cmf r.cmf|full/r.log|    r_upd.har  (left as it was)|3|-"
+  ".|-cmf s.cmf -los full/s.log|full/s.log|    s_upd.har  (left as it was)|3|-"
   "full|-cmf ../t.cmf|krxx1.log|-|0|-"
-  ".|-cmf e.cmf|full/e.log|-|2|e.sl4 e.slc e_upd.har"
+  ".|-cmf e.cmf|full/e.log|-|5|e.sl4 e.slc e_upd.har"
 )
 for c in "${cases[@]}"; do
   IFS='|' read -r folder words log undone room kept <<<"$c"

@@ -9,7 +9,8 @@
 # write; never an internal program error, a bare "STOP", or a run killed.
 # Before the capped runs an uncapped one writes the results: after a run
 # that stops, every file of the folder is as it was (the LOG aside, which
-# reports the run), so the earlier results stay and no lock, journal or work
+# reports the run; the LOG it replaced, when it stands beside it as
+# gragg.log.earlier, is that of the last run that completed), so the earlier results stay and no lock, journal or work
 # file is left; after one that completes, the inputs are unchanged and the
 # folder holds the same files as after the uncapped run. Which caps complete
 # depends on the machine (the BLAS library's threads, one per processor);
@@ -28,8 +29,9 @@ vocab="$tests/../models/trov/data-vocabulary.json"
 # stops rewrites (or writes under a name of its own when it stops before it
 # has read the LOG's name), left out.
 kept() {
-  find . -mindepth 1 ! -name gragg.log ! -name 'krx*.log' -printf '%y %P\n' | LC_ALL=C sort
-  find . -type f ! -name gragg.log ! -name 'krx*.log' -print0 | LC_ALL=C sort -z | xargs -0 -r md5sum
+  find . -mindepth 1 ! -name gragg.log ! -name gragg.log.earlier ! -name 'krx*.log' -printf '%y %P\n' | LC_ALL=C sort
+  find . -type f ! -name gragg.log ! -name gragg.log.earlier ! -name 'krx*.log' -print0 | LC_ALL=C sort -z |
+    xargs -0 -r md5sum
 }
 inputs() { md5sum sets.har data.har parm.har povd.har gragg.cmf; }
 # Each base: its folder and mkdb's size (empty: the example's own).
@@ -44,6 +46,7 @@ for b in "${bases[@]}"; do
   ins="$(inputs)"
   names="$(files .)"
   before="$(kept)"
+  complete_log="$(md5sum < gragg.log)"
   for cap in "${caps[@]}"; do
     what="$base, cap $cap MiB"
     out="$( (ulimit -v $((cap * 1024)) && exec timeout -s KILL 120 "$trov" -cmf gragg.cmf </dev/null) 2>&1)"; rc=$?
@@ -57,11 +60,14 @@ for b in "${bases[@]}"; do
       has "$out" " (The program has completed without error.)" "$what"
       [ "$(files .)" = "$names" ] || fail "$what: other files: $(files .), not $names"
       before="$(kept)"  # the results of this run are the earlier ones now
+      complete_log="$(md5sum < gragg.log)"
       continue
     fi
     [ "$rc" -eq 1 ] || fail "$what: exit status $rc"$'\n'"$(tail -30 <<<"$out")"
     grep -q '^ (E-Insufficient memory' <<<"$out" || fail "$what: no status of memory"$'\n'"$(tail -30 <<<"$out")"
     has "$out" " (The program terminated with an error.)" "$what"
+    [ ! -e gragg.log.earlier ] || [ "$(md5sum < gragg.log.earlier)" = "$complete_log" ] ||
+      fail "$what: gragg.log.earlier is not the LOG of the last run that completed"
     now="$(kept)"
     [ "$now" = "$before" ] || fail "$what: files changed or left behind:"$'\n'"$(diff <(echo "$before") <(echo "$now"))"
   done

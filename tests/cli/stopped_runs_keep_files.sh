@@ -17,7 +17,9 @@
 # the start, as a report: a run killed once it has opened its LOG leaves its
 # own LOG there, not the earlier one; a kill in the run's last act, once it has
 # completed, while its files take their names, leaves each name holding the
-# earlier file or the new one, the reference results either way), and no
+# earlier file or the new one, the reference results either way; the LOG
+# that stood there before the stopped run, that of the results that stand,
+# is kept as <cmf>.log.earlier, byte for byte), and no
 # other name holds anything but the
 # killed run's hidden temporaries, its record, its lock files, its servants' work
 # folders and the temporary LOG it wrote before it knew its LOG's name (a
@@ -84,14 +86,18 @@ earlier_kept() {
       .*.trov-new-??????|.trov-run-??????|*.lock) ;;
       krxx[0-9]*.log) [ "$rc" -eq 137 ] || fail "$1: its temporary LOG '$name' left" ;;
       "$cmf"-ms[123]) [ -d "$name" ] || fail "$1: $name is not a servant's work folder" ;;
+      "$cmf.log.earlier")
+        case " ${logs[*]} " in *" $(md5sum < "$name" | cut -d' ' -f1) "*) ;;
+          *) fail "$1: $name is not the LOG of a run that completed" ;; esac ;;
       *) fail "$1: '$name' left under its name: $(ls -A | tr '\n' ' ')" ;;
     esac
   done
 }
-# nothing_left WHAT: no temporary, lock file, work file or servant's folder.
+# nothing_left WHAT [stopped]: no temporary, lock file, work file or
+# servant's folder (after a stop, but for the earlier LOG it keeps).
 nothing_left() {
   local extra
-  extra="$(ls -A | grep -vxF -e "$cmf.cmf" -e "$cmf.log" $(for f in $inputs "${!sums[@]}"; do echo "-e $f"; done))"
+  extra="$(ls -A | grep -vxF -e "$cmf.cmf" -e "$cmf.log" ${2:+-e "$cmf.log.earlier"} $(for f in $inputs "${!sums[@]}"; do echo "-e $f"; done))"
   [ -z "$extra" ] || fail "$1: left: $(tr '\n' ' ' <<<"$extra")"
 }
 # completes WHAT [PREFIX...]: the run (in the folder, through PREFIX)
@@ -105,6 +111,7 @@ completes() {
   nothing_left "$what"
   python3 "$same" "$tools/har_values" "$ref" . "${!sums[@]}" || fail "$what: not the reference results"
   for f in "${!sums[@]}"; do sums[$f]="$(md5sum < "$f")"; done
+  logs+=("$(md5sum < "$cmf.log" | cut -d' ' -f1)")
 }
 
 # ---- for each Command file ---------------------------------------------------------
@@ -117,6 +124,8 @@ for cmf in gragg gragg-servants; do
   out="$("$trov" -cmf "$cmf.cmf" </dev/null 2>&1)" || fail "$cmf: the reference run failed"$'\n'"$(tail -30 <<<"$out")"
   took="$(python3 -c "print($(now) - $t0)")"
   declare -A sums=()
+  # The LOGs of the runs that completed: the earlier LOG a stopped run keeps is one of them.
+  logs=("$(md5sum < "$cmf.log" | cut -d' ' -f1)")
   for f in $(ls -A); do
     case " $inputs $cmf.cmf $cmf.log " in *" $f "*) continue ;; esac
     sums[$f]="$(md5sum < "$f")"
@@ -142,6 +151,7 @@ for cmf in gragg gragg-servants; do
       # new one, the reference results either way.
       python3 "$same" "$tools/har_values" "$ref" . "${!sums[@]}" || fail "$what: completed, not the reference results"
       for f in "${!sums[@]}"; do sums[$f]="$(md5sum < "$f")"; done
+      logs+=("$(md5sum < "$cmf.log" | cut -d' ' -f1)")
       continue
     fi
     [ "$rc" -eq 137 ] || fail "$what: exit status $rc"$'\n'"$(tail -30 "$work/out.txt")"
@@ -192,7 +202,7 @@ for cmf in gragg gragg-servants; do
     has "$out" " (E-Stopped by signal $sig)" "$cmf: $how"
     has "$out" " (The program terminated with an error.)" "$cmf: $how"
     earlier_kept "$cmf: $how"
-    nothing_left "$cmf: $how"
+    nothing_left "$cmf: $how" stopped
   done
 
   # The folder made read-only half-way, the run an ordinary user's.

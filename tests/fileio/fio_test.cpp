@@ -1583,4 +1583,54 @@ TEST_F(FioTest, AnErrorEndKeepsTheFilesMarkedComplete) {
   }
 }
 
+// The LOG opened over an earlier one keeps it beside it as <name>.earlier
+// until the run completes: the commit drops it, an undo leaves it and names
+// it; one that a run before left there stays as it is (the LOG under the
+// name, the stopped run's, goes), and goes at the commit also where no LOG
+// stood under the name; a LOG that never took the earlier one's place names
+// none and leaves no second name.
+TEST_F(FioTest, TheEarlierLogStaysBesideTheLogUntilTheRunCompletes) {
+  enum class end { commit, undo, left_before, left_alone, never_replaced };
+  for (const end how : {end::commit, end::undo, end::left_before, end::left_alone, end::never_replaced}) {
+    SCOPED_TRACE(static_cast<int>(how));
+    fio::reset();
+    fs::remove_all(dir);
+    fs::create_directory(dir);
+    if (how != end::left_alone) put_file(path("log.txt"), how == end::left_before ? "stopped log\n" : "results log\n");
+    if (how == end::left_before || how == end::left_alone) put_file(path("log.txt.earlier"), "results log\n");
+    fio::begin_run();
+    fio::open_spec log;
+    log.name = path("log.txt");
+    log.status = file_status::replace;
+    log.report = true;
+    ASSERT_EQ(fio::open(59, log), 0);
+    fio::keep_earlier_report(59);
+    if (how == end::never_replaced) {
+      EXPECT_EQ(fio::earlier_report(), "");
+      EXPECT_FALSE(fs::exists(path("log.txt.earlier")));
+      EXPECT_EQ(file_bytes(path("log.txt")), "results log\n");
+      fio::close_all();
+      continue;
+    }
+    ASSERT_EQ(fio::write_line(59, "run log"), 0);
+    ASSERT_EQ(fio::flush(59), 0);
+    // What a kill now leaves: the run's LOG under the name, the earlier beside it.
+    EXPECT_EQ(file_bytes(path("log.txt")), "run log\n");
+    EXPECT_EQ(file_bytes(path("log.txt.earlier")), "results log\n");
+    EXPECT_EQ(fio::earlier_report(), path("log.txt.earlier"));
+    if (how == end::commit || how == end::left_alone) {
+      fio::close_all();
+      EXPECT_TRUE(fio::commit_run().empty());
+      EXPECT_EQ(names_in(dir), std::vector<std::string>{"log.txt"});
+      EXPECT_EQ(fio::earlier_report(), "");
+    } else {
+      (void)fio::undo_run();
+      fio::close_all();
+      EXPECT_EQ(names_in(dir), (std::vector<std::string>{"log.txt", "log.txt.earlier"}));
+      EXPECT_EQ(file_bytes(path("log.txt.earlier")), "results log\n");
+      EXPECT_EQ(fio::earlier_report(), path("log.txt.earlier"));
+    }
+  }
+}
+
 }  // namespace
