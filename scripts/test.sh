@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test.
-#   scripts/test.sh             the plain build, in build/
+#   scripts/test.sh             the plain build, in build/, and the check that
+#                               every file compiles on its own
 #   scripts/test.sh --sanitize  the same under AddressSanitizer and
 #                               UndefinedBehaviorSanitizer, leak detection on,
 #                               in build-sanitize/: any report fails the test
@@ -22,6 +23,9 @@ test_jobs=$((2 * jobs))
 if [ "$sanitize" -eq 0 ]; then
   cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
   cmake --build build -j "$jobs"
+  # Every file compiles on its own, outside the batches the build compiles
+  # it in (scripts/compile_alone.py).
+  python3 scripts/compile_alone.py build
   ctest --test-dir build --output-on-failure -j "$test_jobs"
   # Once more every test in one program, in an order shuffled by a seed of
   # its own (printed; TROV_SHUFFLE_SEED=<seed> repeats the order): a test that

@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <string>
 
+#include "base/kr_callinfo.h"
 #include "base/run_state.h"
 #include "tables/element_names.h"
 #include "tables/qbqgcom1.h"
+#include "textnum/numconv.h"
 
 namespace aritherror {
 namespace {

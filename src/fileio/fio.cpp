@@ -731,7 +731,7 @@ std::string message_of(int iostat) {
     case err_run_input: return "This run reads the file: it is never written over";
     case err_dangling_link: return "A symbolic link to no file: no file is made at its target";
     case err_changed_under_run:
-      return "The run's file was replaced or moved away by another hand during the run";
+      return "The run's file was replaced, moved away or removed by another hand during the run";
     default: break;
   }
   if (iostat > 0 && iostat < 5000) return os_text(iostat);

@@ -43,7 +43,7 @@ inline constexpr int err_line_too_long = 5018;    // formatted line longer than 
 inline constexpr int err_not_regular = 5019;      // a device, pipe or socket that cannot serve the open
 inline constexpr int err_run_input = 5020;        // a file the run reads: never written over
 inline constexpr int err_dangling_link = 5021;    // a new file named by a symbolic link to nothing
-inline constexpr int err_changed_under_run = 5022;  // the run's file replaced or moved away under the run
+inline constexpr int err_changed_under_run = 5022;  // the run's file replaced, moved away or removed under the run
 
 // Longest formatted line a reader takes when it names no bound of its own.
 inline constexpr std::size_t default_max_line = std::size_t{1} << 20;

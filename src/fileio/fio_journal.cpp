@@ -526,8 +526,16 @@ int changed_under_run(std::string_view name, bool must_exist) {
   const std::string target = journal_name(std::string(name));
   struct stat now {};
   // A unit writing it under a temporary: the file under the name is still
-  // the one it found there.
-  if (const journal_entry* e = staging_of(target)) return staged_name_changed(*e) ? err_changed_under_run : 0;
+  // the one it found there, and the new contents the run holds beside the
+  // name are still there to be opened again (not removed by another hand,
+  // alone or with their folder: a folder emptied before it goes is met so).
+  if (const journal_entry* e = staging_of(target)) {
+    if (staged_name_changed(*e)) return err_changed_under_run;
+    if (must_exist && !e->staged.empty() && ::lstat(as_now(e->staged).c_str(), &now) != 0 &&
+        (errno == ENOENT || errno == ENOTDIR))
+      return err_changed_under_run;
+    return 0;
+  }
   for (const auto& [u, f] : g.units) {
     if (f->staged || f->target.empty() || journal_name(f->target) != target) continue;
     if (::lstat(target.c_str(), &now) != 0) return must_exist && errno == ENOENT ? err_changed_under_run : 0;

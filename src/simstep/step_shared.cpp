@@ -12,6 +12,7 @@
 #include "base/run_state.h"
 #include "cmdfile/cmf_root.h"
 #include "lu/qgmnz.h"
+#include "lu/structural.h"
 #include "simstep/step_driver.h"
 #include "simstep/step_state.h"
 #include "startup/answers.h"

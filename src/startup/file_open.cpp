@@ -337,8 +337,8 @@ void explain_failure(open_status status, std::string_view given, termination::st
     out("  That file is open in this run: a new file is never written over it.");
   } else if (oseq.openiostatset && oseq.openiostat == fio::err_changed_under_run) {
     out("  This run wrote that file, and another hand has replaced it (by a symbolic");
-    out("  link or another file) or moved it away since: the run writes and reads only");
-    out("  the file it made, never what stands under the name now.");
+    out("  link or another file), moved it away or removed it since: the run writes");
+    out("  and reads only the file it made, never what stands under the name now.");
   } else if (oseq.openiostatset && oseq.openiostat == fio::err_dangling_link) {
     out("  That name is a symbolic link to no file: no file is made where it points.");
   } else {

@@ -1,11 +1,16 @@
 #!/bin/bash
 # A folder of the run that is removed or renamed while the run is under way
-# (lib/signal_midway.py holds the run half-way meanwhile): the output folder
-# (the Solution file, the updated data and the summary written in "out") or
-# the folder the run works in. A run that can no longer reach its files ends
-# with exit status 1, not as an internal program error, naming the folder
-# that is gone; one whose folder was only renamed goes on through it and
-# completes, its files taking their names in the folder as it is now named.
+# (lib/signal_midway.py holds the run half-way meanwhile, asleep in a write
+# to its full terminal output, just before it opens the new Solution file it
+# holds in "out" again): the output folder (the Solution file, the updated
+# data and the summary written in "out") or the folder the run works in. A
+# run that can no longer reach its files ends with exit status 1, not as an
+# internal program error, naming the folder that is gone; one whose folder
+# was only renamed goes on through it and completes, its files taking their
+# names in the folder as it is now named. The output folder emptied but left
+# (the moment of a removal of the folder at which its files are gone and it
+# still stands): the run names the file it held there as removed by another
+# hand.
 # The same after a good run of the same names ("earlier"): then a removed or
 # renamed output folder ends with exit status 1, the folder named, and the
 # earlier results are either under their names in the folder as it is now
@@ -22,6 +27,7 @@ tiny_as_written
 # and whether a good run went first.
 cases=(
   "rm -rf out|1|  The folder 'out' of that file is not there: it was removed or renamed|"
+  "find out -mindepth 1 -delete|1|  link or another file), moved it away or removed it since: the run writes|"
   "mv out out2|1|  The folder 'out' of that file is not there: it was removed or renamed|"
   "rm -rf ../run|1|  The folder this run works in, '$work/run', is no longer there: it was removed during the run.|"
   "mv ../run ../run2|0| (The program has completed without error.)|"

@@ -23,6 +23,7 @@
 #include "multistep/extrapolation.h"
 #include "support/stop_capture.h"
 #include "support/unit_pool_fixture.h"
+#include "tables/condensed_tables.h"
 #include "tables/mvinc1.h"
 #include "columns_fixture.h"
 

@@ -22,6 +22,9 @@ import termios
 import time
 
 F_SETPIPE_SZ = getattr(fcntl, "F_SETPIPE_SZ", 1031)
+# The number of the write system call (x86-64, then the generic one of
+# arm64 and riscv64).
+WRITE_CALL = 1 if os.uname().machine == "x86_64" else 64
 
 
 def buffered(fd):
@@ -29,14 +32,34 @@ def buffered(fd):
 
 
 def waiting_in_write(pid):
-    """The process waits in a write to a pipe (True where the system does
-    not say what a process waits in)."""
+    """The process's main thread sleeps in a write to a pipe. Asleep first:
+    a process that runs (or waits for a processor) shows no place it waits
+    in, which once passed for one, and the other program then ran beside it
+    instead of while it was held. Where the system names the place (wchan),
+    it must be a pipe's write; where it does not, the system call the thread
+    sleeps in must be a write to the terminal output (/proc/PID/syscall: the
+    call's number, then the descriptor). Where the system says neither, a
+    sleep counts."""
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            state = f.read().rsplit(")", 1)[1].split()[0]
+    except (OSError, IndexError):
+        return False
+    if state != "S":
+        return False
     try:
         with open(f"/proc/{pid}/wchan") as f:
             where = f.read()
     except OSError:
+        where = ""
+    if where not in ("", "0"):
+        return "pipe" in where
+    try:
+        with open(f"/proc/{pid}/syscall") as f:
+            call = f.read().split()
+    except OSError:
         return True
-    return where in ("", "0") or "pipe" in where
+    return len(call) > 1 and call[0] == str(WRITE_CALL) and int(call[1], 16) in (1, 2)
 
 
 def main():
