@@ -103,7 +103,7 @@ void immediate_stop(std::string_view message, int status) {
     steps(final_status);
   } else {
     if (auto* servants = base_hooks::hooks().end_servants) servants("E-Immediate stop");
-    fio::undo_run();
+    (void)fio::undo_run();  // an immediate stop outside a run of the program: nothing lists it
     if (auto* release = base_hooks::hooks().release_locks) release();
   }
   throw run_stop{after_standard_output(exit_status)};

@@ -300,7 +300,11 @@ int open_staged(int unit, unit_file& f, const open_spec& spec, int flags, const 
   // the run holds under the name, a replacing one's from its close.
   auto make = [&](const struct stat* rights) {
     std::string path;
-    const int fd = temporary_beside(std::filesystem::path(target), path, "new");
+    // A trial's temporary has no name where the file system allows.
+    int fd = spec.trial ? anonymous_beside(std::filesystem::path(target)) : -1;
+    f.anonymous = fd >= 0;
+    if (f.anonymous) path = "/proc/self/fd/" + std::to_string(fd);
+    if (fd < 0) fd = temporary_beside(std::filesystem::path(target), path, "new");
     if (fd < 0) {
       const int err = errno;
       return fail(unit, err, cannot + os_text(err));
@@ -463,7 +467,8 @@ int open(int unit, const open_spec& spec) {
       int fd = -1;
       if (via_temporary) {
         // A symbolic link is replaced through: the new file takes its target's place.
-        fd = open_temporary(link ? canon : spec.name, st, f->path, f->target);
+        f->anonymous = spec.trial;
+        fd = open_temporary(link ? canon : spec.name, st, f->path, f->target, f->anonymous);
         if (fd < 0) flags |= O_TRUNC;  // no temporary in that folder: overwritten in place
         // The file found there, held: its identity is what the temporary
         // may take the place of at the close.
@@ -521,7 +526,15 @@ int open(int unit, const open_spec& spec) {
     f->size_at_open = f->size;
     f->keep_old_first = g.journal_on && !spec.report;
   }
-  if (f->made_here && g.journal_on && !spec.report) note_ours(journal_name(spec.name), std::string(), spec.name);
+  if (f->made_here && g.journal_on && !spec.report) {
+    // The record says the file is the run's, or the file goes again.
+    if (const int e = note_ours(journal_name(spec.name), std::string(), spec.name); e != 0) {
+      ::close(f->fd);
+      f->fd = -1;
+      ::unlink(spec.name.c_str());
+      return fail(unit, e, cannot + os_text(e));
+    }
+  }
   f->seekable = ::lseek(f->fd, 0, SEEK_CUR) != static_cast<off_t>(-1);
   f->passes_through = S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode);
   f->regular = S_ISREG(st.st_mode);
@@ -560,6 +573,12 @@ int finish(int unit, bool delete_file, bool discard) {
   std::unique_ptr<unit_file> f = std::move(it->second);
   forget_lookup();
   g.units.erase(it);
+  // A trial's temporary with no name: whatever the close, it goes with its
+  // descriptor and the file stays as it was.
+  if (f->anonymous) {
+    delete_file = false;
+    discard = true;
+  }
   int err = f->flush_writes();
   std::string what = "Cannot write to file";
   if (::close(f->fd) != 0 && err == 0) {
@@ -1153,9 +1172,23 @@ void close_all() {
   for (int u : open_units) close(u);
 }
 
+int sync(int unit) {
+  begin_op(unit);
+  unit_file* f = lookup(unit);
+  if (f == nullptr) return err_bad_unit;
+  if (const int e = f->flush_writes(); e != 0) return os_fail(unit, e, "Cannot write to file", *f);
+  if (!f->regular) return 0;
+  if (::fdatasync(f->fd) != 0) {
+    const int e = errno;
+    return os_fail(unit, e, "Cannot write to file", *f);
+  }
+  return 0;
+}
+
 void reset() {
   close_all();
-  (void)commit_run();
+  // What a test left under way is undone, as at a run that does not complete.
+  (void)undo_run();
   g = fio_state{};
   g_map_reads = true;
 }

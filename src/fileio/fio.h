@@ -66,6 +66,10 @@ struct open_spec {
   // A report of the run (its LOG, a report file): what it writes stays
   // after a run that does not complete (see begin_run).
   bool report = false;
+  // A trial open (a test record written, then the unit discarded): a
+  // temporary it needs for new contents has no name where the file system
+  // allows, and so leaves nothing the run's record must name.
+  bool trial = false;
 };
 
 // Opening and closing. Opening a unit that is already open closes it first.
@@ -271,6 +275,9 @@ int backspace(int unit);
 // run is under way: what the unit wrote becomes what the run holds under
 // the name, which it takes when the run completes).
 int flush(int unit);
+// The unit's written data on the disk (its buffered writes, then fdatasync of
+// a regular file): 0 or an I/O status with the message of what failed.
+int sync(int unit);
 int end_file(int unit);
 int seek_end(int unit);
 
@@ -342,16 +349,40 @@ struct undone_file {
 };
 // The files whose writing undo_run undid, in the order the run first wrote
 // them, then those it could not undo in full.
-std::vector<undone_file> undo_run();
+[[nodiscard]] std::vector<undone_file> undo_run();
+// What a commit did. not_named: the files whose new contents could not
+// take their names (error; left: where they are), another hand having put
+// something under the name, say, or their data not made sure on the disk;
+// the others took theirs. error, when not 0: the commit could not finish
+// (the errno of what failed, what the step that failed, file the name it
+// failed on, if any), and then either
+// - no name changed (undone true): the commit's record could not be made
+//   durable, or its first rename failed; the run's files were undone as
+//   undo_run undoes them (undone lists them, as undo_run does), so the
+//   names hold the earlier set and the run's record is gone (or listed);
+// - or some names hold the new contents already (undone false): the run's
+//   record stays as it is, with the new contents it names, and the next run
+//   in its folder finishes the commit; pending lists the files that still
+//   hold their earlier contents, each with where its new contents are.
+// record_error: the commit finished, but its record could not be removed
+// (errno): the next run in its folder finds every name it gives done.
+struct commit_outcome {
+  std::vector<undone_file> not_named;
+  int error = 0;
+  std::string what;
+  std::string file;
+  bool undone = false;
+  std::vector<undone_file> undone_files;
+  std::vector<undone_file> pending;
+  int record_error = 0;
+};
 // Gives the run's new contents their names, all as one; what it deleted
 // goes. Each new file's data are synced to the disk, then the commit (every
 // rename, deletion and earlier copy to drop) is written to the run's record
 // and synced, then the renames, each over the earlier file, then the
 // folders are synced, and only then do the earlier contents and the record
-// go (fio_record.cpp). Returns the files whose new contents could not take
-// their names (error; left: where they are), another hand having put
-// something under the name, say, or their data not made sure on the disk.
-[[nodiscard]] std::vector<undone_file> commit_run();
+// go, its folder synced (fio_record.cpp).
+[[nodiscard]] commit_outcome commit_run();
 // The files of this process are written under their names (a servant: its
 // master reads them while it goes).
 void write_under_names();
@@ -382,11 +413,14 @@ bool run_gone(std::string_view identity);
 // the unit's file (keep_at_error_end), or every file of the run
 // (keep_all_at_error_end). commit_kept gives those files their names as
 // commit_run does (kept receives their names as the run gave them), the
-// rest staying for undo_run.
+// rest staying for undo_run. Where only some files are kept, a kept file
+// that could not take its name keeps its earlier contents (not_named; the
+// undo that follows removes its new ones); where the commit could not
+// begin (undone), none is kept and the journal stays whole for that undo.
 void keep_at_error_end(int unit);
 void keep_all_at_error_end();
 bool keeps_at_error_end();
-[[nodiscard]] std::vector<undone_file> commit_kept(std::vector<std::string>& kept);
+[[nodiscard]] commit_outcome commit_kept(std::vector<std::string>& kept);
 
 // What runs that died left (for a run that holds the locks of the files it
 // names, before it writes anything): every record of a run that is gone,

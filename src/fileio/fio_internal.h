@@ -170,6 +170,9 @@ class unit_file {
   // flush).
   bool staged = false;
   bool named = false;
+  // The file has no name (a trial's temporary, see anonymous_beside): path
+  // reaches it through the descriptor, and closing it is all it takes to go.
+  bool anonymous = false;
 
   unit_file() = default;
   unit_file(const unit_file&) = delete;
@@ -179,7 +182,7 @@ class unit_file {
     if (fd >= 0) {
       const int err = keep ? flush_writes() : 0;
       ::close(fd);
-      if (!target.empty()) {
+      if (!target.empty() && !anonymous) {
         // A write that failed leaves the old file, never a part of the new one.
         if (!keep || err != 0 || journal_for_units.give_name(*this) != 0) ::unlink(path.c_str());
       } else if (keep && err != 0 && made_here) {
@@ -726,7 +729,9 @@ struct journal_entry {
 struct run_record {
   std::string path;    // its absolute name once made
   int fd = -1;
-  bool failed = false;  // none could be made: the run goes on without one
+  int failed = 0;      // errno of a record that could not be made: every entry fails
+  bool unsynced = false;       // entries written since its last fdatasync
+  bool name_unsynced = false;  // its folder not synced since it was made
 };
 
 struct fio_state {
@@ -802,7 +807,7 @@ journal_entry& staging_entry(const std::string& target, const std::string& shown
 journal_entry* staging_of(const std::string& target);
 void unstage(const unit_file& f);
 void deleted_staged(journal_entry& s);
-void note_ours(const std::string& target, std::string backup, const std::string& shown);
+[[nodiscard]] int note_ours(const std::string& target, std::string backup, const std::string& shown);
 int give_name(unit_file& f);
 int keep_before_change(unit_file& f);
 int remove_name(const std::string& name, bool report = false, bool under_name = false);
@@ -813,9 +818,16 @@ void drop_written(const unit_file& f, const std::string& given);
 // whole name.
 std::string temporary_owner(std::string_view leaf);
 int temporary_beside(const std::filesystem::path& abs, std::string& path, std::string_view kind);
+// A temporary with no name in the folder of the file abs (O_TMPFILE), for a
+// trial write that leaves nothing under any name: the record needs no entry
+// of it. Its descriptor, or -1 (errno set) where the file system has none.
+int anonymous_beside(const std::filesystem::path& abs);
 // The record's entries (fio_record_entries.cpp), each written before the act
-// it announces (durable: on disk before it returns). No record while no run
-// is under way, nor in a process that writes under its names.
+// it announces (durable: on disk before it returns; the others are synced
+// with the next durable one). No record while no run is under way, nor in a
+// process that writes under its names. Each returns 0 or the errno of a
+// write or sync of the record that failed (or of a record that cannot be
+// made): the act it announces is then not done.
 inline constexpr std::string_view record_file_prefix = ".trov-run-";
 inline constexpr std::string_view record_file_title = "trov run record";
 // An entry's line: its kind, then each number and each name (its length, a
@@ -823,20 +835,31 @@ inline constexpr std::string_view record_file_title = "trov run record";
 std::string entry_line(char kind, std::initializer_list<unsigned long long> numbers,
                        std::initializer_list<std::string_view> names);
 // Appends the line (and a newline) to the record, made when not there yet.
-void append(std::string line, bool durable);
-void record_temporary(const std::string& path, const std::string& target);  // durable
-void record_cancelled(const std::string& path);
-void record_aside(const std::string& backup, const std::string& target, dev_t dev, ino_t ino);  // durable
-void record_made(const std::string& target, dev_t dev, ino_t ino);
-void record_report(const std::string& target);
-void record_folder(const std::string& dir);
-// The record goes (the run's files are final, or undone): 0 or the errno of
-// its removal.
+[[nodiscard]] int append(std::string line, bool durable);
+// What the record holds is on disk (its folder's entry of it too).
+[[nodiscard]] int settle_record();
+// The record's size now (made when not there yet), and the record cut back
+// to such a size, on the disk (a block taken back).
+[[nodiscard]] int record_size(off_t& size);
+[[nodiscard]] int cut_record(off_t size);
+[[nodiscard]] int record_temporary(const std::string& path, const std::string& target);  // durable
+[[nodiscard]] int record_cancelled(const std::string& path, bool durable);
+[[nodiscard]] int record_aside(const std::string& backup, const std::string& target, dev_t dev, ino_t ino);  // durable
+[[nodiscard]] int record_made(const std::string& target, dev_t dev, ino_t ino);
+[[nodiscard]] int record_report(const std::string& target);
+[[nodiscard]] int record_folder(const std::string& dir);
+// The record goes (the run's files are final, or undone), its folder synced:
+// 0 or the errno of its removal or of that sync.
 int drop_record();
+// The record stays as it is, for the next run in its folder (a commit that
+// could not finish): closed, which lets its lock go.
+void leave_record();
 // Data of the file on disk (fdatasync), and of a folder (fsync): 0 or errno.
 int sync_file(const std::string& path);
 int sync_folder(const std::string& dir);
 void take_rights(int fd, const struct stat& old);
-int open_temporary(const std::string& name, const struct stat& old, std::string& path, std::string& target);
+// anonymous: asked for a temporary with no name (a trial), and whether it has none.
+int open_temporary(const std::string& name, const struct stat& old, std::string& path, std::string& target,
+                   bool& anonymous);
 
 }  // namespace fio::detail

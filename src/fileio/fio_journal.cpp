@@ -88,6 +88,7 @@ std::string shown_now(const std::string& name) {
 // Removes what a unit of the run wrote that is not to stay (path: its
 // temporary, or a new file), noting it when it cannot go.
 void drop_written(const unit_file& f, const std::string& given) {
+  if (f.anonymous) return;  // it has no name: it went with its descriptor
   const std::string path = as_now(given);
   if (::unlink(path.c_str()) == 0 || !g.journal_on || f.spec.report) return;
   if (errno == ENOENT) {
@@ -153,9 +154,15 @@ int temporary_beside(const std::filesystem::path& abs, std::string& path, std::s
     std::string own = leaf;
     for (const unsigned char c : random) own += letters[c % (sizeof letters - 1)];
     const std::string name = (abs.parent_path() / own).string();
-    // Named in the run's record before it is made: a run killed at any
-    // moment leaves no temporary its record does not name.
-    if (g.journal_on) record_temporary(name, abs.string());
+    // Named in the run's record, durably, before it is made: a run killed
+    // at any moment leaves no temporary its record does not name. An entry
+    // that cannot be made durable leaves the temporary unmade.
+    if (g.journal_on) {
+      if (const int err = record_temporary(name, abs.string()); err != 0) {
+        errno = err;
+        break;
+      }
+    }
     constexpr int flags = O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC;
     int fd;
     do {
@@ -167,7 +174,15 @@ int temporary_beside(const std::filesystem::path& abs, std::string& path, std::s
       break;
     }
     const int err = errno;
-    if (g.journal_on) record_cancelled(name);
+    // Not made: the record says so (durably where another file holds the
+    // name, which the next run must then leave; where none was made a lost
+    // entry only names nothing).
+    if (g.journal_on) {
+      if (const int e = record_cancelled(name, err == EEXIST); e != 0) {
+        errno = e;
+        break;
+      }
+    }
     errno = err;
     if (err != EEXIST) break;
   }
@@ -175,6 +190,15 @@ int temporary_beside(const std::filesystem::path& abs, std::string& path, std::s
   if (dir >= 0) ::close(dir);
   errno = err;
   return result;
+}
+
+int anonymous_beside(const std::filesystem::path& abs) {
+  const std::string dir = abs.parent_path().empty() ? std::string(".") : abs.parent_path().string();
+  int fd;
+  do {
+    fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
 }
 
 // Gives the file on fd the owner and group of the file whose status is old,
@@ -189,11 +213,18 @@ void take_rights(int fd, const struct stat& old) {
   ::fchmod(fd, mode);
 }
 
-int open_temporary(const std::string& name, const struct stat& old, std::string& path, std::string& target) {
+int open_temporary(const std::string& name, const struct stat& old, std::string& path, std::string& target,
+                   bool& anonymous) {
   std::error_code ec;
   const std::filesystem::path abs = std::filesystem::absolute(std::filesystem::path(name), ec);
   if (ec || abs.filename().empty()) return -1;
-  const int fd = temporary_beside(abs, path, "new");
+  int fd = -1;
+  if (anonymous) {
+    fd = anonymous_beside(abs);
+    anonymous = fd >= 0;
+    if (anonymous) path = "/proc/self/fd/" + std::to_string(fd);
+  }
+  if (fd < 0) fd = temporary_beside(abs, path, "new");
   if (fd < 0) return -1;
   take_rights(fd, old);
   target = abs.string();
@@ -303,7 +334,7 @@ void unstage(const unit_file& f) {
 
 // The run's own file now stands under target (made there, or a temporary
 // took the name), backup holding the earlier file when that was kept.
-void note_ours(const std::string& target, std::string backup, const std::string& shown) {
+int note_ours(const std::string& target, std::string backup, const std::string& shown) {
   journal_entry* e = entry_of(target);
   if (e == nullptr) {
     g.journal.push_back(journal_entry{target, std::move(backup), 0, 0, shown});
@@ -314,8 +345,9 @@ void note_ours(const std::string& target, std::string backup, const std::string&
   if (e->held.hold(target, st) || ::lstat(target.c_str(), &st) == 0) {
     e->dev = st.st_dev;
     e->ino = st.st_ino;
-    record_made(target, e->dev, e->ino);
+    return record_made(target, e->dev, e->ino);
   }
+  return 0;
 }
 
 int give_name(unit_file& f) {
@@ -342,8 +374,8 @@ int give_name(unit_file& f) {
   if (keep_old) {
     // The earlier file comes to stand under the temporary's name, and the
     // run's under the name: the record says so first.
-    record_made(target, f.dev, f.ino);
-    record_aside(f.path, target, f.target_dev, f.target_ino);
+    if (const int err = record_made(target, f.dev, f.ino); err != 0) return err;
+    if (const int err = record_aside(f.path, target, f.target_dev, f.target_ino); err != 0) return err;
   }
   if (int e = take_name(f.path, f.target, keep_old, swapped, f.target_dev, f.target_ino)) return e;
   std::string backup = swapped ? f.path : std::string();
@@ -354,16 +386,16 @@ int give_name(unit_file& f) {
     const int fd = temporary_beside(std::filesystem::path(target), kept, "old");
     if (fd >= 0) {
       ::close(fd);
-      record_aside(kept, target, f.target_dev, f.target_ino);
-      if (::rename(f.path.c_str(), kept.c_str()) == 0) {
+      // (Where the record cannot say so, it stays under the temporary's
+      // name, which the record names already.)
+      if (record_aside(kept, target, f.target_dev, f.target_ino) == 0 && ::rename(f.path.c_str(), kept.c_str()) == 0) {
         backup = kept;
       } else {
         ::unlink(kept.c_str());
       }
     }
   }
-  if (journal) note_ours(target, std::move(backup), f.spec.name);
-  return 0;
+  return journal ? note_ours(target, std::move(backup), f.spec.name) : 0;
 }
 
 // Copies the file at from into the open file out; returns 0 or errno.
@@ -456,8 +488,13 @@ int keep_before_change(unit_file& f) {
     ::unlink(backup.c_str());
     return err;
   }
-  record_made(target, old.st_dev, old.st_ino);
-  record_aside(backup, target, copied.st_dev, copied.st_ino);
+  // The record says so before the file changes; where it cannot, the file
+  // does not change.
+  if (int err = record_made(target, old.st_dev, old.st_ino); err != 0 ||
+                                                              (err = record_aside(backup, target, copied.st_dev, copied.st_ino)) != 0) {
+    ::unlink(backup.c_str());
+    return err;
+  }
   g.journal.push_back(journal_entry{target, backup, old.st_dev, old.st_ino, f.spec.name});
   // Held only while the name still shows the file the unit has open.
   held_file& held = g.journal.back().held;
@@ -494,7 +531,11 @@ int remove_name(const std::string& name, bool report, bool under_name) {
       if (::lstat(target.c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) &&
           (fd = temporary_beside(std::filesystem::path(target), backup, "old")) >= 0) {
         ::close(fd);
-        record_aside(backup, target, st.st_dev, st.st_ino);
+        // Where the record cannot say so first, the file is not deleted.
+        if (const int err = record_aside(backup, target, st.st_dev, st.st_ino); err != 0) {
+          ::unlink(backup.c_str());
+          return err;
+        }
         if (::rename(target.c_str(), backup.c_str()) == 0) {
           g.journal.push_back(journal_entry{target, backup, 0, 0, name});
           return 0;
@@ -562,7 +603,9 @@ void note_shared_folder(std::string_view path) {
 void note_made_directory(std::string_view path) {
   if (!g.journal_on || path.empty()) return;
   g.made_dirs.push_back(journal_name(std::string(path)));
-  record_folder(g.made_dirs.back());
+  // Made before its entry: a lost entry leaves the next run an empty
+  // folder it does not remove, nothing more.
+  (void)record_folder(g.made_dirs.back());
 }
 
 int note_external(std::string_view name) {
@@ -570,10 +613,7 @@ int note_external(std::string_view name) {
   if (const int changed = changed_under_run(name, false)) return changed;
   const std::string shown(name);
   const std::string target = journal_name(shown);
-  if (entry_of(target) != nullptr) {
-    note_ours(target, std::string(), shown);
-    return 0;
-  }
+  if (entry_of(target) != nullptr) return note_ours(target, std::string(), shown);
   // The first time: a file standing there is moved aside, as a deletion moves it.
   if (remove_name(shown, false, true) == 0 && entry_of(target) != nullptr) return 0;
   g.journal.push_back(journal_entry{target, std::string(), 0, 0, shown});
@@ -645,7 +685,10 @@ void keep_after_failure(int unit) {
   // What the journal holds of the file already stays as the run left it.
   if (f->canon.empty()) return;
   const std::string target = journal_name(f->target.empty() ? f->canon : f->target);
-  record_report(target);
+  // (A run whose record fails here ends with an error already: the file
+  // stays as the run leaves it, and the next run finds the journal's
+  // entries of it as they were.)
+  if (record_report(target) != 0) return;
   for (auto it = g.journal.begin(); it != g.journal.end(); ++it) {
     if (it->target != target) continue;
     if (!it->backup.empty()) ::unlink(it->backup.c_str());

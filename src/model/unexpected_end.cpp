@@ -33,7 +33,7 @@ int end_by(const Stop& stop, const std::string& status, int fallback_status) {
   }
   // The fatal stop returned (an error-handling context let it) or failed:
   // the files of the run are undone here.
-  fio::undo_run();
+  (void)fio::undo_run();  // the fatal stop returned or failed: no end of run lists it
   try {
     std::cout.flush();
     std::cerr << "STOP " << status << '\n';

@@ -54,14 +54,15 @@ before="$(outside)"
 # LOG that fails, a line of the list of files undone (- for none: the run
 # stops before it writes one), the pages left free on the disk (for the
 # lock file of a LOG there, and for the Gragg runs a page of the LOG, which
-# goes out when the LOG opens, so that it fails midway; the temporary LOG
-# has none) and the files kept
+# goes out when the LOG opens, so that it fails midway; in the folder of
+# the temporary LOG, a page for the run's record, which every file the run
+# makes needs first) and the files kept
 # (- for none): the Euler run's LOG fails once its Solution and SLC files
 # are complete, and those stay, as after any error at that point.
 cases=(
   ".|-cmf r.cmf|full/r.log|    r_upd.har  (left as it was)|2|-"
   ".|-cmf s.cmf -los full/s.log|full/s.log|    s_upd.har  (left as it was)|2|-"
-  "full|-cmf ../t.cmf|krxx1.log|-|0|-"
+  "full|-cmf ../t.cmf|krxx1.log|-|1|-"
   ".|-cmf e.cmf|full/e.log|    e_upd.har  (left as it was)|2|e.sl4 e.slc"
 )
 for c in "${cases[@]}"; do

@@ -1499,7 +1499,7 @@ TEST_F(FioTest, TheJournalUndoesOrCommitsEveryChangeOfTheRun) {
                                                   "twice.txt="}));
     } else {
       fio::close_all();
-      EXPECT_TRUE(fio::commit_run().empty());
+      EXPECT_TRUE(fio::commit_run().not_named.empty());
       EXPECT_EQ(names_in(dir), (std::vector<std::string>{"copied.txt", "copy_made.txt", "inplace.txt", "log.txt",
                                                           "made.txt", "open_new.txt", "replaced.txt", "sub",
                                                           "twice.txt"}));
