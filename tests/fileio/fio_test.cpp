@@ -1512,4 +1512,78 @@ TEST_F(FioTest, TheJournalUndoesOrCommitsEveryChangeOfTheRun) {
   }
 }
 
+// The run's record as it stands in the folder, or "" when there is none.
+std::string record_in(const fs::path& d) {
+  for (const std::string& name : names_in(d)) {
+    if (name.starts_with(".trov-run-")) return file_bytes((d / name).string());
+  }
+  return std::string();
+}
+
+// Works in the folder while it lives (the run's record stands in the folder
+// a run works in), and goes back.
+class in_folder {
+ public:
+  explicit in_folder(const fs::path& d) : was_(fs::current_path()) { fs::current_path(d); }
+  ~in_folder() { fs::current_path(was_); }
+  in_folder(const in_folder&) = delete;
+  in_folder& operator=(const in_folder&) = delete;
+
+ private:
+  fs::path was_;
+};
+
+// A test that leaves a run under way ends it as a run that does not
+// complete ends: the reset puts the earlier file back and removes what the
+// run made, its record with them.
+TEST_F(FioTest, TheResetUndoesARunLeftUnderWay) {
+  put_file(path("earlier.txt"), "earlier\n");
+  {
+    const in_folder here(dir);
+    fio::begin_run();
+    ASSERT_EQ(open_as(51, "earlier.txt", file_status::replace, file_access::sequential, file_form::formatted), 0);
+    ASSERT_EQ(fio::write_line(51, "new"), 0);
+    ASSERT_EQ(fio::close(51), 0);
+    ASSERT_EQ(open_as(52, "made.txt", file_status::new_file, file_access::sequential, file_form::formatted), 0);
+    ASSERT_EQ(fio::write_line(52, "made"), 0);
+    fio::reset();
+  }
+  EXPECT_EQ(names_in(dir), std::vector<std::string>{"earlier.txt"});
+  EXPECT_EQ(file_bytes(path("earlier.txt")), "earlier\n");
+}
+
+// A trial open (a record written, then discarded) of a file being replaced
+// and of a new one makes no temporary that has a name, so the record names
+// none (while a real open's temporary is named there before it is made);
+// the trial's file is reached by its name while it is open, and after the
+// discard the earlier file is as it was and the new one is not there.
+TEST_F(FioTest, ATrialLeavesTheRecordNothingToName) {
+  put_file(path("kept.txt"), "earlier\n");
+  const in_folder here(dir);
+  fio::begin_run();
+  for (const auto& [name, status] : {std::pair{"kept.txt", file_status::replace}, std::pair{"fresh.txt", file_status::new_file}}) {
+    SCOPED_TRACE(name);
+    fio::open_spec trial;
+    trial.name = path(name);
+    trial.status = status;
+    trial.trial = true;
+    ASSERT_EQ(fio::open(53, trial), 0);
+    ASSERT_EQ(fio::write_line(53, "trial"), 0);
+    ASSERT_EQ(fio::flush(53), 0);
+    EXPECT_TRUE(fio::exists(path(name)));
+    for (const std::string& n : names_in(dir)) EXPECT_EQ(n.find(".trov-new-"), std::string::npos) << n;
+    ASSERT_EQ(fio::discard(53), 0);
+    EXPECT_EQ(fio::exists(path(name)), std::string(name) == "kept.txt");
+  }
+  ASSERT_EQ(open_as(54, "real.txt", file_status::new_file, file_access::sequential, file_form::formatted), 0);
+  const std::string record = record_in(dir);
+  EXPECT_NE(record.find("real.txt"), std::string::npos) << record;
+  EXPECT_EQ(record.find("kept.txt"), std::string::npos) << record;
+  EXPECT_EQ(record.find("fresh.txt"), std::string::npos) << record;
+  ASSERT_EQ(fio::close(54), 0);
+  (void)fio::undo_run();
+  EXPECT_EQ(names_in(dir), std::vector<std::string>{"kept.txt"});
+  EXPECT_EQ(file_bytes(path("kept.txt")), "earlier\n");
+}
+
 }  // namespace
