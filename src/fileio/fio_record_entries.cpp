@@ -76,6 +76,15 @@ std::string host_name() {
   return h.empty() ? std::string("?") : h;
 }
 
+// The record cannot be made because the folder the run works in takes no
+// file at all (it may not be written, its name is too long, it is gone):
+// the run stops at its own check of that folder, where it says why, before
+// it writes any result, and goes on without a record until then. Any other
+// failure (a full disk, a failing one) fails every entry, and so its act.
+bool folder_unusable(int err) {
+  return err == EACCES || err == EPERM || err == EROFS || err == ENAMETOOLONG || err == ENOENT || err == ENOTDIR;
+}
+
 // Makes the record when it is not there yet (a run under way only): 0, or
 // the errno of a record that cannot be made (kept: every later entry fails
 // with it too, and so the act it announces). Its first lines are synced
@@ -137,7 +146,7 @@ int append(std::string line, bool durable) {
   // A process that writes under its names (a servant, in its master's work
   // folder) keeps none: its master's record names that folder.
   if (!g.journal_on || g.names_at_once) return 0;
-  if (const int err = record_open(); err != 0) return err;
+  if (const int err = record_open(); err != 0) return folder_unusable(err) ? 0 : err;
   line += '\n';
   run_record& r = g.record;
   if (const int err = write_all(r.fd, line); err != 0) return err;
@@ -148,7 +157,7 @@ int append(std::string line, bool durable) {
 int record_size(off_t& size) {
   size = 0;
   if (!g.journal_on || g.names_at_once) return 0;
-  if (const int err = record_open(); err != 0) return err;
+  if (const int err = record_open(); err != 0) return folder_unusable(err) ? 0 : err;
   struct stat st {};
   if (::fstat(g.record.fd, &st) != 0) return errno;
   size = st.st_size;
