@@ -318,7 +318,9 @@ void note_made_directory(std::string_view path);
 // system, say), given before it is written and again after: it is
 // journalled as a unit's file is (what stood there is moved aside first).
 // Gives err_changed_under_run (and notes nothing) when the run's file of
-// that name was replaced by another hand (see changed_under_run), else 0.
+// that name was replaced by another hand (see changed_under_run), the errno
+// of a file standing there that cannot be moved aside (or of the record's
+// entry that says so first: the file is then not to be written), else 0.
 int note_external(std::string_view name);
 // The same for a file whose new contents are to wait beside its name until
 // the run completes: write_to receives where to write them (a temporary, or

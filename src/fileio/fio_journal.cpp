@@ -395,7 +395,13 @@ int give_name(unit_file& f) {
       }
     }
   }
-  return journal ? note_ours(target, std::move(backup), f.spec.name) : 0;
+  // The file stands under its name already, and the unit's temporary holds
+  // nothing to remove now: an error here must not undo that. (The record
+  // names the earlier contents set aside; where the entry of the run's own
+  // file is lost, the next run leaves that file under the name and the
+  // earlier contents beside it, both named.)
+  if (journal) (void)note_ours(target, std::move(backup), f.spec.name);
+  return 0;
 }
 
 // Copies the file at from into the open file out; returns 0 or errno.
@@ -614,8 +620,12 @@ int note_external(std::string_view name) {
   const std::string shown(name);
   const std::string target = journal_name(shown);
   if (entry_of(target) != nullptr) return note_ours(target, std::string(), shown);
-  // The first time: a file standing there is moved aside, as a deletion moves it.
-  if (remove_name(shown, false, true) == 0 && entry_of(target) != nullptr) return 0;
+  // The first time: a file standing there is moved aside, as a deletion
+  // moves it; where it cannot be (the record cannot say so), nothing is
+  // written over it.
+  const int removed = remove_name(shown, false, true);
+  if (removed == 0 && entry_of(target) != nullptr) return 0;
+  if (removed != 0 && removed != ENOENT) return removed;
   g.journal.push_back(journal_entry{target, std::string(), 0, 0, shown});
   return 0;
 }
@@ -685,10 +695,11 @@ void keep_after_failure(int unit) {
   // What the journal holds of the file already stays as the run left it.
   if (f->canon.empty()) return;
   const std::string target = journal_name(f->target.empty() ? f->canon : f->target);
-  // (A run whose record fails here ends with an error already: the file
-  // stays as the run leaves it, and the next run finds the journal's
-  // entries of it as they were.)
-  if (record_report(target) != 0) return;
+  // The file stays as the run leaves it, whatever the record says: where
+  // the entry is lost (a run whose record fails here ends with an error
+  // already), a later run that finds this run dead undoes the file as it
+  // undoes the run's other files.
+  (void)record_report(target);
   for (auto it = g.journal.begin(); it != g.journal.end(); ++it) {
     if (it->target != target) continue;
     if (!it->backup.empty()) ::unlink(it->backup.c_str());
