@@ -278,6 +278,8 @@ int open_staged(int unit, unit_file& f, const open_spec& spec, int flags, const 
   const journal_entry* e = entry_of(target);
   if (e != nullptr && !e->staging) return -1;
   const std::string held = e != nullptr ? e->staged : std::string();
+  // Reached by its name below: named first, if its unit has not yet.
+  if (!held.empty()) (void)link_pending();
   const bool removed = e != nullptr && e->removed && held.empty();
   const bool visible = !held.empty() || (!removed && earlier != nullptr);
   if (earlier != nullptr && !S_ISREG(earlier->st_mode) && held.empty()) return -1;
@@ -304,7 +306,7 @@ int open_staged(int unit, unit_file& f, const open_spec& spec, int flags, const 
     int fd = spec.trial ? anonymous_beside(std::filesystem::path(target)) : -1;
     f.anonymous = fd >= 0;
     if (f.anonymous) path = "/proc/self/fd/" + std::to_string(fd);
-    if (fd < 0) fd = temporary_beside(std::filesystem::path(target), path, "new");
+    if (fd < 0) fd = temporary_beside(std::filesystem::path(target), path, "new", &f.unlinked);
     if (fd < 0) {
       const int err = errno;
       return fail(unit, err, cannot + os_text(err));
@@ -570,6 +572,9 @@ int finish(int unit, bool delete_file, bool discard) {
   begin_op(unit);
   auto it = g.units.find(unit);
   if (it == g.units.end()) return 0;
+  // A file with no name yet takes it now, unless it is to go: then it goes
+  // with its descriptor (and nothing is removed by its name).
+  if (it->second->unlinked && !delete_file && !discard) (void)link_pending();
   std::unique_ptr<unit_file> f = std::move(it->second);
   forget_lookup();
   g.units.erase(it);
@@ -692,6 +697,7 @@ std::optional<int> unit_of(std::string_view name) {
 }
 
 std::string path_now(std::string_view name) {
+  (void)link_pending();  // by its name, for others too
   if (g.staging && !g.journal.empty() && !name.empty()) {
     if (const journal_entry* e = staging_of(journal_name(std::string(name))); e != nullptr && !e->staged.empty())
       return as_now(e->staged);
@@ -700,6 +706,7 @@ std::string path_now(std::string_view name) {
 }
 
 std::optional<std::string> path_of(int unit) {
+  (void)link_pending();
   const unit_file* f = lookup(unit);
   if (f == nullptr || f->canon.empty()) return std::nullopt;
   return f->staged ? as_now(f->path) : f->path;

@@ -173,6 +173,9 @@ class unit_file {
   // The file has no name (a trial's temporary, see anonymous_beside): path
   // reaches it through the descriptor, and closing it is all it takes to go.
   bool anonymous = false;
+  // The file has no name yet: it takes path at link_pending (see
+  // temporary_beside); until then nothing reaches it by that name.
+  bool unlinked = false;
 
   unit_file() = default;
   unit_file(const unit_file&) = delete;
@@ -632,7 +635,9 @@ class unit_file {
     if (spec.action != file_action::write) return get(at - 1, &c, 1, got);
     if (int e = flush_writes()) return e;
     if (canon.empty()) return 0;
-    int rfd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // (A file with no name yet is reached through its descriptor.)
+    const std::string from = unlinked ? "/proc/self/fd/" + std::to_string(fd) : path;
+    int rfd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (rfd < 0) return 0;  // nothing to check against
     ssize_t r = ::pread(rfd, &c, 1, static_cast<off_t>(at - 1));
     ::close(rfd);
@@ -817,7 +822,17 @@ void drop_written(const unit_file& f, const std::string& given);
 // cut inside a character), "~" and 16 hexadecimal digits of a digest of the
 // whole name.
 std::string temporary_owner(std::string_view leaf);
-int temporary_beside(const std::filesystem::path& abs, std::string& path, std::string_view kind);
+// With unlinked (where the run keeps a record and the file system allows):
+// the temporary is made with no name, *unlinked set; it takes its name
+// (path) at link_pending, its record's entry synced with those of all the
+// others made so, once: before its unit closes, or anything reaches it by
+// its name.
+int temporary_beside(const std::filesystem::path& abs, std::string& path, std::string_view kind,
+                     bool* unlinked = nullptr);
+// Gives every temporary made with no name its name, after one sync of the
+// record: 0, or the errno of the first that failed (its unit's writing then
+// fails with it).
+int link_pending();
 // A temporary with no name in the folder of the file abs (O_TMPFILE), for a
 // trial write that leaves nothing under any name: the record needs no entry
 // of it. Its descriptor, or -1 (errno set) where the file system has none.
@@ -842,7 +857,8 @@ std::string entry_line(char kind, std::initializer_list<unsigned long long> numb
 // to such a size, on the disk (a block taken back).
 [[nodiscard]] int record_size(off_t& size);
 [[nodiscard]] int cut_record(off_t size);
-[[nodiscard]] int record_temporary(const std::string& path, const std::string& target);  // durable
+// (Not durable only for a temporary made with no name: see temporary_beside.)
+[[nodiscard]] int record_temporary(const std::string& path, const std::string& target, bool durable);
 [[nodiscard]] int record_cancelled(const std::string& path, bool durable);
 [[nodiscard]] int record_aside(const std::string& backup, const std::string& target, dev_t dev, ino_t ino);  // durable
 [[nodiscard]] int record_made(const std::string& target, dev_t dev, ino_t ino);

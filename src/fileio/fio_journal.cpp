@@ -88,7 +88,7 @@ std::string shown_now(const std::string& name) {
 // Removes what a unit of the run wrote that is not to stay (path: its
 // temporary, or a new file), noting it when it cannot go.
 void drop_written(const unit_file& f, const std::string& given) {
-  if (f.anonymous) return;  // it has no name: it went with its descriptor
+  if (f.anonymous || f.unlinked) return;  // it has no name: it went with its descriptor
   const std::string path = as_now(given);
   if (::unlink(path.c_str()) == 0 || !g.journal_on || f.spec.report) return;
   if (errno == ENOENT) {
@@ -135,7 +135,8 @@ std::string temporary_owner(std::string_view leaf) {
   return out;
 }
 
-int temporary_beside(const std::filesystem::path& abs, std::string& path, std::string_view kind) {
+int temporary_beside(const std::filesystem::path& abs, std::string& path, std::string_view kind, bool* unlinked) {
+  if (unlinked != nullptr) *unlinked = false;
   // Short enough for any file system's name limit, and showing whose it is.
   const std::string base = temporary_owner(abs.filename().string());
   const std::string leaf = "." + base + ".trov-" + std::string(kind) + "-";
@@ -156,15 +157,35 @@ int temporary_beside(const std::filesystem::path& abs, std::string& path, std::s
     const std::string name = (abs.parent_path() / own).string();
     // Named in the run's record, durably, before it is made: a run killed
     // at any moment leaves no temporary its record does not name. An entry
-    // that cannot be made durable leaves the temporary unmade.
+    // that cannot be made durable leaves the temporary unmade. Asked for
+    // one that takes its name later (unlinked), it is made with no name
+    // first, and its entry is synced with those of the others made so
+    // before any of them takes its name (link_pending).
+    const bool later = unlinked != nullptr && g.journal_on && dir >= 0;
     if (g.journal_on) {
-      if (const int err = record_temporary(name, abs.string()); err != 0) {
+      if (const int err = record_temporary(name, abs.string(), !later); err != 0) {
+        errno = err;
+        break;
+      }
+    }
+    int fd = -1;
+    if (later) {
+      do {
+        fd = ::openat(dir, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+      } while (fd < 0 && errno == EINTR);
+      if (fd >= 0) {
+        path = name;
+        result = fd;
+        *unlinked = true;
+        break;
+      }
+      // No such temporaries here: the entry on the disk first, then the file.
+      if (const int err = settle_record(); err != 0) {
         errno = err;
         break;
       }
     }
     constexpr int flags = O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC;
-    int fd;
     do {
       fd = dir >= 0 ? ::openat(dir, own.c_str(), flags, 0600) : ::open(name.c_str(), flags, 0600);
     } while (fd < 0 && errno == EINTR);
@@ -190,6 +211,31 @@ int temporary_beside(const std::filesystem::path& abs, std::string& path, std::s
   if (dir >= 0) ::close(dir);
   errno = err;
   return result;
+}
+
+int link_pending() {
+  std::vector<unit_file*> pending;
+  for (auto& [u, f] : g.units) {
+    if (f->unlinked) pending.push_back(f.get());
+  }
+  if (pending.empty()) return 0;
+  int first = settle_record();
+  for (unit_file* f : pending) {
+    f->unlinked = false;
+    int err = first;
+    if (err == 0) {
+      const std::string name = as_now(f->path);
+      err = ::linkat(f->fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0 ? 0 : errno;
+      if (err != 0) {
+        const std::string self = "/proc/self/fd/" + std::to_string(f->fd);
+        err = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+      }
+    }
+    // Without its name its contents are lost: its writing has failed.
+    if (err != 0 && f->write_err == 0) f->write_err = err;
+    if (first == 0) first = err;
+  }
+  return first;
 }
 
 int anonymous_beside(const std::filesystem::path& abs) {
@@ -522,7 +568,10 @@ int remove_name(const std::string& name, bool report, bool under_name) {
       const bool on_disk = ::lstat(target.c_str(), &st) == 0;
       if (!had && (!on_disk || (e != nullptr && e->removed))) return ENOENT;
       journal_entry& s = staging_entry(target, name);
-      if (had) ::unlink(as_now(s.staged).c_str());
+      if (had) {
+        (void)link_pending();  // (its unit may still be open, its file not named yet)
+        ::unlink(as_now(s.staged).c_str());
+      }
       deleted_staged(s);
       return 0;
     }
@@ -631,6 +680,7 @@ int note_external(std::string_view name) {
 }
 
 int stage_external(std::string_view name, std::string& write_to) {
+  (void)link_pending();  // what the run holds under the names, named
   write_to.assign(name);
   if (!g.journal_on || name.empty()) return 0;
   const std::string shown(name);
@@ -670,6 +720,7 @@ int remove(std::string_view name) {
 }
 
 void keep_after_failure(int unit) {
+  (void)link_pending();
   unit_file* f = lookup(unit);
   if (f == nullptr || f->spec.report) return;
   f->spec.report = true;
@@ -724,6 +775,9 @@ std::vector<undone_file> undo_run() {
     forget_lookup();
     ::close(f->fd);
     f->fd = -1;
+    // A file with no name went with its descriptor: the journal holds no
+    // name of it to remove.
+    if (f->staged && f->unlinked) unstage(*f);
     const std::size_t stranded = g.stranded.size();
     if (f->staged) {
       // What the run holds under the name goes with the journal below.

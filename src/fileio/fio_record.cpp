@@ -282,6 +282,8 @@ namespace {
 // left as it was for the caller to undo.
 commit_outcome commit(bool kept_only) {
   commit_outcome out;
+  // Every temporary under its name (one sync of their entries).
+  (void)link_pending();
   std::vector<undone_file>& not_named = out.not_named;
   const bool all = !kept_only || g.keep_all_at_error;
   const auto in_scope = [&](const journal_entry& e) { return all || e.keep; };

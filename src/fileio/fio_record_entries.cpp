@@ -205,8 +205,8 @@ int sync_folder(const std::string& dir) {
   return err;
 }
 
-int record_temporary(const std::string& path, const std::string& target) {
-  return append(entry_line('T', {}, {path, target}), true);
+int record_temporary(const std::string& path, const std::string& target, bool durable) {
+  return append(entry_line('T', {}, {path, target}), durable);
 }
 
 int record_cancelled(const std::string& path, bool durable) {

@@ -1586,4 +1586,38 @@ TEST_F(FioTest, ATrialLeavesTheRecordNothingToName) {
   EXPECT_EQ(file_bytes(path("kept.txt")), "earlier\n");
 }
 
+// The new contents of a run's files wait in temporaries that take their
+// names only when something needs them (a close, a name asked for): until
+// then none stands in the folder, though the record names each; then all of
+// them take their names at once. A file deleted before that leaves nothing
+// behind, and the commit gives every file its name, those still open too.
+TEST_F(FioTest, TemporariesTakeTheirNamesWhenTheyAreNeeded) {
+  const in_folder here(dir);
+  fio::begin_run();
+  const auto temporaries = [&] {
+    std::vector<std::string> found;
+    for (const std::string& n : names_in(dir)) {
+      if (n.find(".trov-new-") != std::string::npos) found.push_back(n.substr(0, n.find(".trov-new-")));
+    }
+    return found;
+  };
+  for (const auto& [unit, name] : {std::pair{51, "a.txt"}, std::pair{52, "b.txt"}, std::pair{53, "c.txt"}}) {
+    ASSERT_EQ(open_as(unit, name, file_status::replace, file_access::sequential, file_form::formatted), 0);
+    ASSERT_EQ(fio::write_line(unit, name), 0);
+  }
+  EXPECT_TRUE(temporaries().empty());
+  const std::string record = record_in(dir);
+  for (const char* name : {"a.txt", "b.txt", "c.txt"}) EXPECT_NE(record.find(std::string(".") + name + ".trov-new-"), std::string::npos) << name;
+  ASSERT_EQ(fio::close(53, true), 0);
+  EXPECT_TRUE(temporaries().empty());
+  ASSERT_EQ(fio::close(51), 0);
+  EXPECT_EQ(temporaries(), (std::vector<std::string>{".a.txt", ".b.txt"}));
+  EXPECT_FALSE(fio::exists(path("c.txt")));
+  EXPECT_TRUE(fio::commit_run().not_named.empty());
+  ASSERT_EQ(fio::close(52), 0);
+  EXPECT_EQ(names_in(dir), (std::vector<std::string>{"a.txt", "b.txt"}));
+  EXPECT_EQ(file_bytes(path("a.txt")), "a.txt\n");
+  EXPECT_EQ(file_bytes(path("b.txt")), "b.txt\n");
+}
+
 }  // namespace
