@@ -572,9 +572,11 @@ int finish(int unit, bool delete_file, bool discard) {
   begin_op(unit);
   auto it = g.units.find(unit);
   if (it == g.units.end()) return 0;
-  // A file with no name yet takes it now, unless it is to go: then it goes
-  // with its descriptor (and nothing is removed by its name).
-  if (it->second->unlinked && !delete_file && !discard) (void)link_pending();
+  // A file with no name yet keeps none for now, its descriptor held (all
+  // take their names together when one is needed, or when too many wait);
+  // one that is to go goes with its descriptor (nothing is removed by its
+  // name).
+  if (it->second->unlinked && !delete_file && !discard && g.unnamed.size() >= g.unnamed_room) (void)link_pending();
   std::unique_ptr<unit_file> f = std::move(it->second);
   forget_lookup();
   g.units.erase(it);
@@ -586,12 +588,14 @@ int finish(int unit, bool delete_file, bool discard) {
   }
   int err = f->flush_writes();
   std::string what = "Cannot write to file";
-  if (::close(f->fd) != 0 && err == 0) {
+  const bool drop = delete_file || discard;
+  if (f->unlinked && err == 0 && !drop) {
+    g.unnamed.emplace_back(f->fd, f->path);
+  } else if (::close(f->fd) != 0 && err == 0) {
     err = errno;
     what = "Cannot close file";
   }
   f->fd = -1;
-  const bool drop = delete_file || discard;
   if (!f->target.empty()) {
     // The temporary takes the file's name, unless the file is to go or its
     // writing failed: then the old file stays as it was (or goes, when the
@@ -601,6 +605,7 @@ int finish(int unit, bool delete_file, bool discard) {
       if (err != 0) what = "Cannot replace file";
     }
     if (drop || err != 0) {
+      if (f->unlinked) (void)forget_unnamed(f->path);
       drop_written(*f, f->path);
       if (f->staged && f->named && !(delete_file && !discard)) unstage(*f);
       // A trial write's new file leaves nothing to list.
@@ -706,9 +711,9 @@ std::string path_now(std::string_view name) {
 }
 
 std::optional<std::string> path_of(int unit) {
-  (void)link_pending();
   const unit_file* f = lookup(unit);
   if (f == nullptr || f->canon.empty()) return std::nullopt;
+  if (f->unlinked) return "/proc/self/fd/" + std::to_string(f->fd);
   return f->staged ? as_now(f->path) : f->path;
 }
 

@@ -395,7 +395,8 @@ void note_shared_folder(std::string_view path);
 // contents beside the name while the run writes it, else name itself.
 std::string path_now(std::string_view name);
 // The file on disk that the unit reads and writes (a temporary while its
-// name waits for the end of the run); none for scratch files.
+// name waits for the end of the run; one with no name yet is reached, in
+// this process, through the unit's descriptor); none for scratch files.
 std::optional<std::string> path_of(int unit);
 
 // The run's record (fio_record.cpp): from its first file on, a run keeps on

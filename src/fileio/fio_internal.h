@@ -757,6 +757,12 @@ struct fio_state {
   // read-only meanwhile): the temporary holding the new contents of a file
   // left as it was, or a new file; undo_run lists them.
   std::vector<undone_file> stranded;
+  // Files of the run with no name yet whose units are closed (see
+  // link_pending): each one's descriptor, held open, and the name it takes.
+  std::vector<std::pair<int, std::string>> unnamed;
+  // How many may wait so: max_unnamed, fewer under a low limit of open
+  // files (one in 64 of them), none under 64.
+  std::size_t unnamed_room = 0;
   run_record record;
   bool keep_all_at_error = false;  // keep_all_at_error_end
   int tidied = 0;                  // files tidy_killed_runs tidied
@@ -831,8 +837,14 @@ int temporary_beside(const std::filesystem::path& abs, std::string& path, std::s
                      bool* unlinked = nullptr);
 // Gives every temporary made with no name its name, after one sync of the
 // record: 0, or the errno of the first that failed (its unit's writing then
-// fails with it).
+// fails with it; a closed one's file is then missing at the commit, which
+// says so). A unit closed on such a file keeps it without a name, its
+// descriptor held, at most unnamed_room of them (then all take their names).
 int link_pending();
+inline constexpr std::size_t max_unnamed = 16;
+// The closed file with no name that was to take the name path goes (true),
+// or there is none (false).
+bool forget_unnamed(const std::string& path);
 // A temporary with no name in the folder of the file abs (O_TMPFILE), for a
 // trial write that leaves nothing under any name: the record needs no entry
 // of it. Its descriptor, or -1 (errno set) where the file system has none.

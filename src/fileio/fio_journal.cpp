@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <sys/random.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -213,24 +214,40 @@ int temporary_beside(const std::filesystem::path& abs, std::string& path, std::s
   return result;
 }
 
+bool forget_unnamed(const std::string& path) {
+  for (auto it = g.unnamed.begin(); it != g.unnamed.end(); ++it) {
+    if (it->second != path) continue;
+    ::close(it->first);
+    g.unnamed.erase(it);
+    return true;
+  }
+  return false;
+}
+
+// Gives the file open on fd the name (as_now of it): 0 or errno.
+int link_name(int fd, const std::string& path) {
+  const std::string name = as_now(path);
+  if (::linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) return 0;
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+}
+
 int link_pending() {
   std::vector<unit_file*> pending;
   for (auto& [u, f] : g.units) {
     if (f->unlinked) pending.push_back(f.get());
   }
-  if (pending.empty()) return 0;
+  if (pending.empty() && g.unnamed.empty()) return 0;
   int first = settle_record();
+  for (auto& [fd, path] : g.unnamed) {
+    const int err = first != 0 ? first : link_name(fd, path);
+    ::close(fd);
+    if (first == 0) first = err;
+  }
+  g.unnamed.clear();
   for (unit_file* f : pending) {
     f->unlinked = false;
-    int err = first;
-    if (err == 0) {
-      const std::string name = as_now(f->path);
-      err = ::linkat(f->fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0 ? 0 : errno;
-      if (err != 0) {
-        const std::string self = "/proc/self/fd/" + std::to_string(f->fd);
-        err = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
-      }
-    }
+    const int err = first != 0 ? first : link_name(f->fd, f->path);
     // Without its name its contents are lost: its writing has failed.
     if (err != 0 && f->write_err == 0) f->write_err = err;
     if (first == 0) first = err;
@@ -406,7 +423,7 @@ int give_name(unit_file& f) {
     // file is not to take its place.
     if (staged_name_changed(e)) return err_changed_under_run;
     if (f.named) return 0;
-    if (!e.staged.empty() && e.staged != f.path) ::unlink(as_now(e.staged).c_str());
+    if (!e.staged.empty() && e.staged != f.path && !forget_unnamed(e.staged)) ::unlink(as_now(e.staged).c_str());
     e.staged = f.path;
     e.removed = false;
     e.wrote = true;
@@ -568,7 +585,7 @@ int remove_name(const std::string& name, bool report, bool under_name) {
       const bool on_disk = ::lstat(target.c_str(), &st) == 0;
       if (!had && (!on_disk || (e != nullptr && e->removed))) return ENOENT;
       journal_entry& s = staging_entry(target, name);
-      if (had) {
+      if (had && !forget_unnamed(s.staged)) {
         (void)link_pending();  // (its unit may still be open, its file not named yet)
         ::unlink(as_now(s.staged).c_str());
       }
@@ -615,6 +632,10 @@ void begin_run() {
   g.new_mode = 0666 & ~mask;
   std::error_code ec;
   g.start_dir = std::filesystem::current_path(ec).string();
+  struct rlimit files {};
+  g.unnamed_room = ::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY
+                       ? std::min<std::size_t>(max_unnamed, static_cast<std::size_t>(files.rlim_cur / 64))
+                       : max_unnamed;
 }
 
 int changed_under_run(std::string_view name, bool must_exist) {
@@ -708,7 +729,7 @@ void external_written(std::string_view name, const std::string& written, bool co
     ::unlink(written.c_str());
     return;
   }
-  if (!e->staged.empty() && e->staged != written) ::unlink(as_now(e->staged).c_str());
+  if (!e->staged.empty() && e->staged != written && !forget_unnamed(e->staged)) ::unlink(as_now(e->staged).c_str());
   e->staged = written;
   e->wrote = true;
   e->removed = false;
@@ -761,6 +782,15 @@ void keep_after_failure(int unit) {
 
 std::vector<undone_file> undo_run() {
   std::vector<undone_file> undone;
+  // Files with no name go with their descriptors: the journal holds no name
+  // of them to remove.
+  for (auto& [fd, path] : g.unnamed) {
+    ::close(fd);
+    for (journal_entry& e : g.journal) {
+      if (e.staging && e.staged == path) e.staged.clear();
+    }
+  }
+  g.unnamed.clear();
   if (!g.journal_on) return undone;
   // Units still writing: what they wrote goes, unwritten.
   std::vector<int> writing;

@@ -1587,9 +1587,9 @@ TEST_F(FioTest, ATrialLeavesTheRecordNothingToName) {
 }
 
 // The new contents of a run's files wait in temporaries that take their
-// names only when something needs them (a close, a name asked for): until
-// then none stands in the folder, though the record names each; then all of
-// them take their names at once. A file deleted before that leaves nothing
+// names only when something needs them (a name asked for, the commit; not
+// the close of their units): until then none stands in the folder, though
+// the record names each; then all of them take their names at once. A file deleted before that leaves nothing
 // behind, and the commit gives every file its name, those still open too.
 TEST_F(FioTest, TemporariesTakeTheirNamesWhenTheyAreNeeded) {
   const in_folder here(dir);
@@ -1611,6 +1611,8 @@ TEST_F(FioTest, TemporariesTakeTheirNamesWhenTheyAreNeeded) {
   ASSERT_EQ(fio::close(53, true), 0);
   EXPECT_TRUE(temporaries().empty());
   ASSERT_EQ(fio::close(51), 0);
+  EXPECT_TRUE(temporaries().empty());
+  EXPECT_EQ(file_bytes(fio::path_now(path("a.txt"))), "a.txt\n");
   EXPECT_EQ(temporaries(), (std::vector<std::string>{".a.txt", ".b.txt"}));
   EXPECT_FALSE(fio::exists(path("c.txt")));
   EXPECT_TRUE(fio::commit_run().not_named.empty());
