@@ -6,8 +6,11 @@
 // works in (where it made its temporary LOG first), made at the run's first
 // file and locked (flock) by the run while it lives. Its first lines name
 // it and the run (as the lock files do); then one line an entry, each
-// written before the act it announces:
-//   T <temporary> <file>          a temporary made beside the file (durable)
+// written before the act it announces, those marked durable on the disk
+// before it (a write or sync that fails stops the act):
+//   T <temporary> <file>          a temporary made beside the file (durable
+//                                 before the temporary has that name: one
+//                                 made with no name first takes it later)
 //   U <temporary>                 ... not made after all (its name was taken)
 //   A <dev> <ino> <copy> <file>   the file's earlier contents set aside, as
 //                                 the file (dev, ino) under the name copy (durable)
@@ -23,7 +26,10 @@
 //   C <lines of the block>
 // A name is its length, a colon and its bytes. The commit fsyncs every new
 // file, writes and syncs the block, renames, syncs the folders, removes the
-// earlier contents, and the record last. So a run that dies at any moment
+// earlier contents, and the record last, its folder synced. Where the block
+// cannot be made durable, or the first rename fails, the block is cut off
+// the record again and no name changes; where a later rename fails the
+// record stays, for the next run to finish. So a run that dies at any moment
 // leaves under the names the complete earlier set or, once the block is on
 // disk, what the next run completes into the complete new set.
 
