@@ -278,6 +278,8 @@ int open_staged(int unit, unit_file& f, const open_spec& spec, int flags, const 
   const journal_entry* e = entry_of(target);
   if (e != nullptr && !e->staging) return -1;
   const std::string held = e != nullptr ? e->staged : std::string();
+  // Reached by its name below: named first, if its unit has not yet.
+  if (!held.empty()) (void)link_pending();
   const bool removed = e != nullptr && e->removed && held.empty();
   const bool visible = !held.empty() || (!removed && earlier != nullptr);
   if (earlier != nullptr && !S_ISREG(earlier->st_mode) && held.empty()) return -1;
@@ -300,7 +302,11 @@ int open_staged(int unit, unit_file& f, const open_spec& spec, int flags, const 
   // the run holds under the name, a replacing one's from its close.
   auto make = [&](const struct stat* rights) {
     std::string path;
-    const int fd = temporary_beside(std::filesystem::path(target), path, "new");
+    // A trial's temporary has no name where the file system allows.
+    int fd = spec.trial ? anonymous_beside(std::filesystem::path(target)) : -1;
+    f.anonymous = fd >= 0;
+    if (f.anonymous) path = "/proc/self/fd/" + std::to_string(fd);
+    if (fd < 0) fd = temporary_beside(std::filesystem::path(target), path, "new", &f.unlinked);
     if (fd < 0) {
       const int err = errno;
       return fail(unit, err, cannot + os_text(err));
@@ -463,7 +469,8 @@ int open(int unit, const open_spec& spec) {
       int fd = -1;
       if (via_temporary) {
         // A symbolic link is replaced through: the new file takes its target's place.
-        fd = open_temporary(link ? canon : spec.name, st, f->path, f->target);
+        f->anonymous = spec.trial;
+        fd = open_temporary(link ? canon : spec.name, st, f->path, f->target, f->anonymous);
         if (fd < 0) flags |= O_TRUNC;  // no temporary in that folder: overwritten in place
         // The file found there, held: its identity is what the temporary
         // may take the place of at the close.
@@ -521,7 +528,15 @@ int open(int unit, const open_spec& spec) {
     f->size_at_open = f->size;
     f->keep_old_first = g.journal_on && !spec.report;
   }
-  if (f->made_here && g.journal_on && !spec.report) note_ours(journal_name(spec.name), std::string(), spec.name);
+  if (f->made_here && g.journal_on && !spec.report) {
+    // The record says the file is the run's, or the file goes again.
+    if (const int e = note_ours(journal_name(spec.name), std::string(), spec.name); e != 0) {
+      ::close(f->fd);
+      f->fd = -1;
+      ::unlink(spec.name.c_str());
+      return fail(unit, e, cannot + os_text(e));
+    }
+  }
   f->seekable = ::lseek(f->fd, 0, SEEK_CUR) != static_cast<off_t>(-1);
   f->passes_through = S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode);
   f->regular = S_ISREG(st.st_mode);
@@ -557,17 +572,30 @@ int finish(int unit, bool delete_file, bool discard) {
   begin_op(unit);
   auto it = g.units.find(unit);
   if (it == g.units.end()) return 0;
+  // A file with no name yet keeps none for now, its descriptor held (all
+  // take their names together when one is needed, or when too many wait);
+  // one that is to go goes with its descriptor (nothing is removed by its
+  // name).
+  if (it->second->unlinked && !delete_file && !discard && g.unnamed.size() >= g.unnamed_room) (void)link_pending();
   std::unique_ptr<unit_file> f = std::move(it->second);
   forget_lookup();
   g.units.erase(it);
+  // A trial's temporary with no name: whatever the close, it goes with its
+  // descriptor and the file stays as it was.
+  if (f->anonymous) {
+    delete_file = false;
+    discard = true;
+  }
   int err = f->flush_writes();
   std::string what = "Cannot write to file";
-  if (::close(f->fd) != 0 && err == 0) {
+  const bool drop = delete_file || discard;
+  if (f->unlinked && err == 0 && !drop) {
+    g.unnamed.emplace_back(f->fd, f->path);
+  } else if (::close(f->fd) != 0 && err == 0) {
     err = errno;
     what = "Cannot close file";
   }
   f->fd = -1;
-  const bool drop = delete_file || discard;
   if (!f->target.empty()) {
     // The temporary takes the file's name, unless the file is to go or its
     // writing failed: then the old file stays as it was (or goes, when the
@@ -577,6 +605,7 @@ int finish(int unit, bool delete_file, bool discard) {
       if (err != 0) what = "Cannot replace file";
     }
     if (drop || err != 0) {
+      if (f->unlinked) (void)forget_unnamed(f->path);
       drop_written(*f, f->path);
       if (f->staged && f->named && !(delete_file && !discard)) unstage(*f);
       // A trial write's new file leaves nothing to list.
@@ -673,6 +702,7 @@ std::optional<int> unit_of(std::string_view name) {
 }
 
 std::string path_now(std::string_view name) {
+  (void)link_pending();  // by its name, for others too
   if (g.staging && !g.journal.empty() && !name.empty()) {
     if (const journal_entry* e = staging_of(journal_name(std::string(name))); e != nullptr && !e->staged.empty())
       return as_now(e->staged);
@@ -683,6 +713,7 @@ std::string path_now(std::string_view name) {
 std::optional<std::string> path_of(int unit) {
   const unit_file* f = lookup(unit);
   if (f == nullptr || f->canon.empty()) return std::nullopt;
+  if (f->unlinked) return "/proc/self/fd/" + std::to_string(f->fd);
   return f->staged ? as_now(f->path) : f->path;
 }
 
@@ -1153,9 +1184,23 @@ void close_all() {
   for (int u : open_units) close(u);
 }
 
+int sync(int unit) {
+  begin_op(unit);
+  unit_file* f = lookup(unit);
+  if (f == nullptr) return err_bad_unit;
+  if (const int e = f->flush_writes(); e != 0) return os_fail(unit, e, "Cannot write to file", *f);
+  if (!f->regular) return 0;
+  if (::fdatasync(f->fd) != 0) {
+    const int e = errno;
+    return os_fail(unit, e, "Cannot write to file", *f);
+  }
+  return 0;
+}
+
 void reset() {
   close_all();
-  (void)commit_run();
+  // What a test left under way is undone, as at a run that does not complete.
+  (void)undo_run();
   g = fio_state{};
   g_map_reads = true;
 }

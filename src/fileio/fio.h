@@ -66,6 +66,10 @@ struct open_spec {
   // A report of the run (its LOG, a report file): what it writes stays
   // after a run that does not complete (see begin_run).
   bool report = false;
+  // A trial open (a test record written, then the unit discarded): a
+  // temporary it needs for new contents has no name where the file system
+  // allows, and so leaves nothing the run's record must name.
+  bool trial = false;
 };
 
 // Opening and closing. Opening a unit that is already open closes it first.
@@ -271,6 +275,9 @@ int backspace(int unit);
 // run is under way: what the unit wrote becomes what the run holds under
 // the name, which it takes when the run completes).
 int flush(int unit);
+// The unit's written data on the disk (its buffered writes, then fdatasync of
+// a regular file): 0 or an I/O status with the message of what failed.
+int sync(int unit);
 int end_file(int unit);
 int seek_end(int unit);
 
@@ -311,7 +318,9 @@ void note_made_directory(std::string_view path);
 // system, say), given before it is written and again after: it is
 // journalled as a unit's file is (what stood there is moved aside first).
 // Gives err_changed_under_run (and notes nothing) when the run's file of
-// that name was replaced by another hand (see changed_under_run), else 0.
+// that name was replaced by another hand (see changed_under_run), the errno
+// of a file standing there that cannot be moved aside (or of the record's
+// entry that says so first: the file is then not to be written), else 0.
 int note_external(std::string_view name);
 // The same for a file whose new contents are to wait beside its name until
 // the run completes: write_to receives where to write them (a temporary, or
@@ -359,15 +368,39 @@ struct undone_file {
 // The files whose writing undo_run undid, in the order the run first wrote
 // them, then those it could not undo in full.
 [[nodiscard]] std::vector<undone_file> undo_run();
+// What a commit did. not_named: the files whose new contents could not
+// take their names (error; left: where they are), another hand having put
+// something under the name, say, or their data not made sure on the disk;
+// the others took theirs. error, when not 0: the commit could not finish
+// (the errno of what failed, what the step that failed, file the name it
+// failed on, if any), and then either
+// - no name changed (undone true): the commit's record could not be made
+//   durable, or its first rename failed; the run's files were undone as
+//   undo_run undoes them (undone lists them, as undo_run does), so the
+//   names hold the earlier set and the run's record is gone (or listed);
+// - or some names hold the new contents already (undone false): the run's
+//   record stays as it is, with the new contents it names, and the next run
+//   in its folder finishes the commit; pending lists the files that still
+//   hold their earlier contents, each with where its new contents are.
+// record_error: the commit finished, but its record could not be removed
+// (errno): the next run in its folder finds every name it gives done.
+struct commit_outcome {
+  std::vector<undone_file> not_named;
+  int error = 0;
+  std::string what;
+  std::string file;
+  bool undone = false;
+  std::vector<undone_file> undone_files;
+  std::vector<undone_file> pending;
+  int record_error = 0;
+};
 // Gives the run's new contents their names, all as one; what it deleted
 // goes. Each new file's data are synced to the disk, then the commit (every
 // rename, deletion and earlier copy to drop) is written to the run's record
 // and synced, then the renames, each over the earlier file, then the
 // folders are synced, and only then do the earlier contents and the record
-// go (fio_record.cpp). Returns the files whose new contents could not take
-// their names (error; left: where they are), another hand having put
-// something under the name, say, or their data not made sure on the disk.
-[[nodiscard]] std::vector<undone_file> commit_run();
+// go, its folder synced (fio_record.cpp).
+[[nodiscard]] commit_outcome commit_run();
 // The files of this process are written under their names (a servant: its
 // master reads them while it goes).
 void write_under_names();
@@ -378,7 +411,8 @@ void note_shared_folder(std::string_view path);
 // contents beside the name while the run writes it, else name itself.
 std::string path_now(std::string_view name);
 // The file on disk that the unit reads and writes (a temporary while its
-// name waits for the end of the run); none for scratch files.
+// name waits for the end of the run; one with no name yet is reached, in
+// this process, through the unit's descriptor); none for scratch files.
 std::optional<std::string> path_of(int unit);
 
 // The run's record (fio_record.cpp): from its first file on, a run keeps on
@@ -405,7 +439,10 @@ bool run_gone(std::string_view identity);
 // other means, go unsaid). commit_kept gives
 // those files their names as commit_run does and makes the deletions (kept
 // receives the files by the names the run gave them, each with its note),
-// the rest staying for undo_run.
+// the rest staying for undo_run. Where only some files are kept, a kept file
+// that could not take its name keeps its earlier contents (not_named; the
+// undo that follows removes its new ones); where the commit could not
+// begin (undone), none is kept and the journal stays whole for that undo.
 struct kept_file {
   std::string name;
   std::string note;
@@ -414,7 +451,7 @@ void keep_at_error_end(int unit, std::string_view note = "");
 void keep_file_at_error_end(std::string_view name);
 void keep_closed_at_error_end();
 bool keeps_at_error_end();
-[[nodiscard]] std::vector<undone_file> commit_kept(std::vector<kept_file>& kept);
+[[nodiscard]] commit_outcome commit_kept(std::vector<kept_file>& kept);
 
 // What runs that died left (for a run that holds the locks of the files it
 // names, before it writes anything): every record of a run that is gone,

@@ -170,6 +170,12 @@ class unit_file {
   // flush).
   bool staged = false;
   bool named = false;
+  // The file has no name (a trial's temporary, see anonymous_beside): path
+  // reaches it through the descriptor, and closing it is all it takes to go.
+  bool anonymous = false;
+  // The file has no name yet: it takes path at link_pending (see
+  // temporary_beside); until then nothing reaches it by that name.
+  bool unlinked = false;
 
   unit_file() = default;
   unit_file(const unit_file&) = delete;
@@ -179,7 +185,7 @@ class unit_file {
     if (fd >= 0) {
       const int err = keep ? flush_writes() : 0;
       ::close(fd);
-      if (!target.empty()) {
+      if (!target.empty() && !anonymous) {
         // A write that failed leaves the old file, never a part of the new one.
         if (!keep || err != 0 || journal_for_units.give_name(*this) != 0) ::unlink(path.c_str());
       } else if (keep && err != 0 && made_here) {
@@ -629,7 +635,9 @@ class unit_file {
     if (spec.action != file_action::write) return get(at - 1, &c, 1, got);
     if (int e = flush_writes()) return e;
     if (canon.empty()) return 0;
-    int rfd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // (A file with no name yet is reached through its descriptor.)
+    const std::string from = unlinked ? "/proc/self/fd/" + std::to_string(fd) : path;
+    int rfd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (rfd < 0) return 0;  // nothing to check against
     ssize_t r = ::pread(rfd, &c, 1, static_cast<off_t>(at - 1));
     ::close(rfd);
@@ -727,7 +735,9 @@ struct journal_entry {
 struct run_record {
   std::string path;    // its absolute name once made
   int fd = -1;
-  bool failed = false;  // none could be made: the run goes on without one
+  int failed = 0;      // errno of a record that could not be made: every entry fails
+  bool unsynced = false;       // entries written since its last fdatasync
+  bool name_unsynced = false;  // its folder not synced since it was made
   // Lines that vouch for a folder outside the run's own (F), written with
   // the next entry, before it; and the folders vouched for so far.
   std::string pending;
@@ -752,6 +762,12 @@ struct fio_state {
   // read-only meanwhile): the temporary holding the new contents of a file
   // left as it was, or a new file; undo_run lists them.
   std::vector<undone_file> stranded;
+  // Files of the run with no name yet whose units are closed (see
+  // link_pending): each one's descriptor, held open, and the name it takes.
+  std::vector<std::pair<int, std::string>> unnamed;
+  // How many may wait so: max_unnamed, fewer under a low limit of open
+  // files (one in 64 of them), none under 64.
+  std::size_t unnamed_room = 0;
   run_record record;
   // The earlier file of the run's LOG, kept beside it (keep_earlier_report):
   // its name as shown, its absolute name and identity; empty: none.
@@ -814,7 +830,7 @@ journal_entry& staging_entry(const std::string& target, const std::string& shown
 journal_entry* staging_of(const std::string& target);
 void unstage(const unit_file& f);
 void deleted_staged(journal_entry& s);
-void note_ours(const std::string& target, std::string backup, const std::string& shown);
+[[nodiscard]] int note_ours(const std::string& target, std::string backup, const std::string& shown);
 int give_name(unit_file& f);
 int keep_before_change(unit_file& f);
 int remove_name(const std::string& name, bool report = false, bool under_name = false);
@@ -824,10 +840,33 @@ void drop_written(const unit_file& f, const std::string& given);
 // cut inside a character), "~" and 16 hexadecimal digits of a digest of the
 // whole name.
 std::string temporary_owner(std::string_view leaf);
-int temporary_beside(const std::filesystem::path& abs, std::string& path, std::string_view kind);
+// With unlinked (where the run keeps a record and the file system allows):
+// the temporary is made with no name, *unlinked set; it takes its name
+// (path) at link_pending, its record's entry synced with those of all the
+// others made so, once: before its unit closes, or anything reaches it by
+// its name.
+int temporary_beside(const std::filesystem::path& abs, std::string& path, std::string_view kind,
+                     bool* unlinked = nullptr);
+// Gives every temporary made with no name its name, after one sync of the
+// record: 0, or the errno of the first that failed (its unit's writing then
+// fails with it; a closed one's file is then missing at the commit, which
+// says so). A unit closed on such a file keeps it without a name, its
+// descriptor held, at most unnamed_room of them (then all take their names).
+int link_pending();
+inline constexpr std::size_t max_unnamed = 16;
+// The closed file with no name that was to take the name path goes (true),
+// or there is none (false).
+bool forget_unnamed(const std::string& path);
+// A temporary with no name in the folder of the file abs (O_TMPFILE), for a
+// trial write that leaves nothing under any name: the record needs no entry
+// of it. Its descriptor, or -1 (errno set) where the file system has none.
+int anonymous_beside(const std::filesystem::path& abs);
 // The record's entries (fio_record_entries.cpp), each written before the act
-// it announces (durable: on disk before it returns). No record while no run
-// is under way, nor in a process that writes under its names.
+// it announces (durable: on disk before it returns; the others are synced
+// with the next durable one). No record while no run is under way, nor in a
+// process that writes under its names. Each returns 0 or the errno of a
+// write or sync of the record that failed (or of a record that cannot be
+// made): the act it announces is then not done.
 inline constexpr std::string_view record_file_prefix = ".trov-run-";
 inline constexpr std::string_view record_file_title = "trov run record";
 inline constexpr std::string_view record_version = "2";
@@ -844,20 +883,32 @@ std::string checked_line(char kind, std::initializer_list<unsigned long long> nu
 // FNV-1a (32 bits) of a line's bytes.
 std::uint32_t line_check(std::string_view bytes);
 // Appends the line (and a newline) to the record, made when not there yet.
-void append(std::string line, bool durable);
-void record_temporary(const std::string& path, const std::string& target);  // durable
-void record_cancelled(const std::string& path);
-void record_aside(const std::string& backup, const std::string& target, dev_t dev, ino_t ino);  // durable
-void record_made(const std::string& target, dev_t dev, ino_t ino);
-void record_report(const std::string& target);
-void record_folder(const std::string& dir);
-// The record goes (the run's files are final, or undone): 0 or the errno of
-// its removal.
+[[nodiscard]] int append(std::string line, bool durable);
+// What the record holds is on disk (its folder's entry of it too).
+[[nodiscard]] int settle_record();
+// The record's size now (made when not there yet), and the record cut back
+// to such a size, on the disk (a block taken back).
+[[nodiscard]] int record_size(off_t& size);
+[[nodiscard]] int cut_record(off_t size);
+// (Not durable only for a temporary made with no name: see temporary_beside.)
+[[nodiscard]] int record_temporary(const std::string& path, const std::string& target, bool durable);
+[[nodiscard]] int record_cancelled(const std::string& path, bool durable);
+[[nodiscard]] int record_aside(const std::string& backup, const std::string& target, dev_t dev, ino_t ino);  // durable
+[[nodiscard]] int record_made(const std::string& target, dev_t dev, ino_t ino);
+[[nodiscard]] int record_report(const std::string& target);
+[[nodiscard]] int record_folder(const std::string& dir);
+// The record goes (the run's files are final, or undone), its folder synced:
+// 0 or the errno of its removal or of that sync.
 int drop_record();
+// The record stays as it is, for the next run in its folder (a commit that
+// could not finish): closed, which lets its lock go.
+void leave_record();
 // Data of the file on disk (fdatasync), and of a folder (fsync): 0 or errno.
 int sync_file(const std::string& path);
 int sync_folder(const std::string& dir);
 void take_rights(int fd, const struct stat& old);
-int open_temporary(const std::string& name, const struct stat& old, std::string& path, std::string& target);
+// anonymous: asked for a temporary with no name (a trial), and whether it has none.
+int open_temporary(const std::string& name, const struct stat& old, std::string& path, std::string& target,
+                   bool& anonymous);
 
 }  // namespace fio::detail

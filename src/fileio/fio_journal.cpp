@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <sys/random.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -88,6 +89,7 @@ std::string shown_now(const std::string& name) {
 // Removes what a unit of the run wrote that is not to stay (path: its
 // temporary, or a new file), noting it when it cannot go.
 void drop_written(const unit_file& f, const std::string& given) {
+  if (f.anonymous || f.unlinked) return;  // it has no name: it went with its descriptor
   const std::string path = as_now(given);
   if (::unlink(path.c_str()) == 0 || !g.journal_on || f.spec.report) return;
   if (errno == ENOENT) {
@@ -134,7 +136,8 @@ std::string temporary_owner(std::string_view leaf) {
   return out;
 }
 
-int temporary_beside(const std::filesystem::path& abs, std::string& path, std::string_view kind) {
+int temporary_beside(const std::filesystem::path& abs, std::string& path, std::string_view kind, bool* unlinked) {
+  if (unlinked != nullptr) *unlinked = false;
   // Short enough for any file system's name limit, and showing whose it is.
   const std::string base = temporary_owner(abs.filename().string());
   const std::string leaf = "." + base + ".trov-" + std::string(kind) + "-";
@@ -153,11 +156,37 @@ int temporary_beside(const std::filesystem::path& abs, std::string& path, std::s
     std::string own = leaf;
     for (const unsigned char c : random) own += letters[c % (sizeof letters - 1)];
     const std::string name = (abs.parent_path() / own).string();
-    // Named in the run's record before it is made: a run killed at any
-    // moment leaves no temporary its record does not name.
-    if (g.journal_on) record_temporary(name, abs.string());
+    // Named in the run's record, durably, before it is made: a run killed
+    // at any moment leaves no temporary its record does not name. An entry
+    // that cannot be made durable leaves the temporary unmade. Asked for
+    // one that takes its name later (unlinked), it is made with no name
+    // first, and its entry is synced with those of the others made so
+    // before any of them takes its name (link_pending).
+    const bool later = unlinked != nullptr && g.journal_on && dir >= 0;
+    if (g.journal_on) {
+      if (const int err = record_temporary(name, abs.string(), !later); err != 0) {
+        errno = err;
+        break;
+      }
+    }
+    int fd = -1;
+    if (later) {
+      do {
+        fd = ::openat(dir, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+      } while (fd < 0 && errno == EINTR);
+      if (fd >= 0) {
+        path = name;
+        result = fd;
+        *unlinked = true;
+        break;
+      }
+      // No such temporaries here: the entry on the disk first, then the file.
+      if (const int err = settle_record(); err != 0) {
+        errno = err;
+        break;
+      }
+    }
     constexpr int flags = O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC;
-    int fd;
     do {
       fd = dir >= 0 ? ::openat(dir, own.c_str(), flags, 0600) : ::open(name.c_str(), flags, 0600);
     } while (fd < 0 && errno == EINTR);
@@ -167,7 +196,15 @@ int temporary_beside(const std::filesystem::path& abs, std::string& path, std::s
       break;
     }
     const int err = errno;
-    if (g.journal_on) record_cancelled(name);
+    // Not made: the record says so (durably where another file holds the
+    // name, which the next run must then leave; where none was made a lost
+    // entry only names nothing).
+    if (g.journal_on) {
+      if (const int e = record_cancelled(name, err == EEXIST); e != 0) {
+        errno = e;
+        break;
+      }
+    }
     errno = err;
     if (err != EEXIST) break;
   }
@@ -175,6 +212,56 @@ int temporary_beside(const std::filesystem::path& abs, std::string& path, std::s
   if (dir >= 0) ::close(dir);
   errno = err;
   return result;
+}
+
+bool forget_unnamed(const std::string& path) {
+  for (auto it = g.unnamed.begin(); it != g.unnamed.end(); ++it) {
+    if (it->second != path) continue;
+    ::close(it->first);
+    g.unnamed.erase(it);
+    return true;
+  }
+  return false;
+}
+
+// Gives the file open on fd the name (as_now of it): 0 or errno.
+int link_name(int fd, const std::string& path) {
+  const std::string name = as_now(path);
+  if (::linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) return 0;
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+}
+
+int link_pending() {
+  std::vector<unit_file*> pending;
+  for (auto& [u, f] : g.units) {
+    if (f->unlinked) pending.push_back(f.get());
+  }
+  if (pending.empty() && g.unnamed.empty()) return 0;
+  int first = settle_record();
+  for (auto& [fd, path] : g.unnamed) {
+    const int err = first != 0 ? first : link_name(fd, path);
+    ::close(fd);
+    if (first == 0) first = err;
+  }
+  g.unnamed.clear();
+  for (unit_file* f : pending) {
+    f->unlinked = false;
+    const int err = first != 0 ? first : link_name(f->fd, f->path);
+    // Without its name its contents are lost: its writing has failed.
+    if (err != 0 && f->write_err == 0) f->write_err = err;
+    if (first == 0) first = err;
+  }
+  return first;
+}
+
+int anonymous_beside(const std::filesystem::path& abs) {
+  const std::string dir = abs.parent_path().empty() ? std::string(".") : abs.parent_path().string();
+  int fd;
+  do {
+    fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
 }
 
 // Gives the file on fd the owner and group of the file whose status is old,
@@ -189,11 +276,18 @@ void take_rights(int fd, const struct stat& old) {
   ::fchmod(fd, mode);
 }
 
-int open_temporary(const std::string& name, const struct stat& old, std::string& path, std::string& target) {
+int open_temporary(const std::string& name, const struct stat& old, std::string& path, std::string& target,
+                   bool& anonymous) {
   std::error_code ec;
   const std::filesystem::path abs = std::filesystem::absolute(std::filesystem::path(name), ec);
   if (ec || abs.filename().empty()) return -1;
-  const int fd = temporary_beside(abs, path, "new");
+  int fd = -1;
+  if (anonymous) {
+    fd = anonymous_beside(abs);
+    anonymous = fd >= 0;
+    if (anonymous) path = "/proc/self/fd/" + std::to_string(fd);
+  }
+  if (fd < 0) fd = temporary_beside(abs, path, "new");
   if (fd < 0) return -1;
   take_rights(fd, old);
   target = abs.string();
@@ -303,7 +397,7 @@ void unstage(const unit_file& f) {
 
 // The run's own file now stands under target (made there, or a temporary
 // took the name), backup holding the earlier file when that was kept.
-void note_ours(const std::string& target, std::string backup, const std::string& shown) {
+int note_ours(const std::string& target, std::string backup, const std::string& shown) {
   journal_entry* e = entry_of(target);
   if (e == nullptr) {
     g.journal.push_back(journal_entry{target, std::move(backup), 0, 0, shown});
@@ -314,8 +408,9 @@ void note_ours(const std::string& target, std::string backup, const std::string&
   if (e->held.hold(target, st) || ::lstat(target.c_str(), &st) == 0) {
     e->dev = st.st_dev;
     e->ino = st.st_ino;
-    record_made(target, e->dev, e->ino);
+    return record_made(target, e->dev, e->ino);
   }
+  return 0;
 }
 
 int give_name(unit_file& f) {
@@ -328,7 +423,7 @@ int give_name(unit_file& f) {
     // file is not to take its place.
     if (staged_name_changed(e)) return err_changed_under_run;
     if (f.named) return 0;
-    if (!e.staged.empty() && e.staged != f.path) ::unlink(as_now(e.staged).c_str());
+    if (!e.staged.empty() && e.staged != f.path && !forget_unnamed(e.staged)) ::unlink(as_now(e.staged).c_str());
     e.staged = f.path;
     e.removed = false;
     e.wrote = true;
@@ -342,8 +437,8 @@ int give_name(unit_file& f) {
   if (keep_old) {
     // The earlier file comes to stand under the temporary's name, and the
     // run's under the name: the record says so first.
-    record_made(target, f.dev, f.ino);
-    record_aside(f.path, target, f.target_dev, f.target_ino);
+    if (const int err = record_made(target, f.dev, f.ino); err != 0) return err;
+    if (const int err = record_aside(f.path, target, f.target_dev, f.target_ino); err != 0) return err;
   }
   if (int e = take_name(f.path, f.target, keep_old, swapped, f.target_dev, f.target_ino)) return e;
   std::string backup = swapped ? f.path : std::string();
@@ -354,15 +449,21 @@ int give_name(unit_file& f) {
     const int fd = temporary_beside(std::filesystem::path(target), kept, "old");
     if (fd >= 0) {
       ::close(fd);
-      record_aside(kept, target, f.target_dev, f.target_ino);
-      if (::rename(f.path.c_str(), kept.c_str()) == 0) {
+      // (Where the record cannot say so, it stays under the temporary's
+      // name, which the record names already.)
+      if (record_aside(kept, target, f.target_dev, f.target_ino) == 0 && ::rename(f.path.c_str(), kept.c_str()) == 0) {
         backup = kept;
       } else {
         ::unlink(kept.c_str());
       }
     }
   }
-  if (journal) note_ours(target, std::move(backup), f.spec.name);
+  // The file stands under its name already, and the unit's temporary holds
+  // nothing to remove now: an error here must not undo that. (The record
+  // names the earlier contents set aside; where the entry of the run's own
+  // file is lost, the next run leaves that file under the name and the
+  // earlier contents beside it, both named.)
+  if (journal) (void)note_ours(target, std::move(backup), f.spec.name);
   return 0;
 }
 
@@ -456,8 +557,13 @@ int keep_before_change(unit_file& f) {
     ::unlink(backup.c_str());
     return err;
   }
-  record_made(target, old.st_dev, old.st_ino);
-  record_aside(backup, target, copied.st_dev, copied.st_ino);
+  // The record says so before the file changes; where it cannot, the file
+  // does not change.
+  if (int err = record_made(target, old.st_dev, old.st_ino); err != 0 ||
+                                                              (err = record_aside(backup, target, copied.st_dev, copied.st_ino)) != 0) {
+    ::unlink(backup.c_str());
+    return err;
+  }
   g.journal.push_back(journal_entry{target, backup, old.st_dev, old.st_ino, f.spec.name});
   // Held only while the name still shows the file the unit has open.
   held_file& held = g.journal.back().held;
@@ -479,7 +585,10 @@ int remove_name(const std::string& name, bool report, bool under_name) {
       const bool on_disk = ::lstat(target.c_str(), &st) == 0;
       if (!had && (!on_disk || (e != nullptr && e->removed))) return ENOENT;
       journal_entry& s = staging_entry(target, name);
-      if (had) ::unlink(as_now(s.staged).c_str());
+      if (had && !forget_unnamed(s.staged)) {
+        (void)link_pending();  // (its unit may still be open, its file not named yet)
+        ::unlink(as_now(s.staged).c_str());
+      }
       deleted_staged(s);
       return 0;
     }
@@ -494,7 +603,11 @@ int remove_name(const std::string& name, bool report, bool under_name) {
       if (::lstat(target.c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) &&
           (fd = temporary_beside(std::filesystem::path(target), backup, "old")) >= 0) {
         ::close(fd);
-        record_aside(backup, target, st.st_dev, st.st_ino);
+        // Where the record cannot say so first, the file is not deleted.
+        if (const int err = record_aside(backup, target, st.st_dev, st.st_ino); err != 0) {
+          ::unlink(backup.c_str());
+          return err;
+        }
         if (::rename(target.c_str(), backup.c_str()) == 0) {
           g.journal.push_back(journal_entry{target, backup, 0, 0, name});
           return 0;
@@ -519,6 +632,10 @@ void begin_run() {
   g.new_mode = 0666 & ~mask;
   std::error_code ec;
   g.start_dir = std::filesystem::current_path(ec).string();
+  struct rlimit files {};
+  g.unnamed_room = ::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY
+                       ? std::min<std::size_t>(max_unnamed, static_cast<std::size_t>(files.rlim_cur / 64))
+                       : max_unnamed;
 }
 
 int changed_under_run(std::string_view name, bool must_exist) {
@@ -570,7 +687,9 @@ void note_shared_folder(std::string_view path) {
 void note_made_directory(std::string_view path) {
   if (!g.journal_on || path.empty()) return;
   g.made_dirs.push_back(journal_name(std::string(path)));
-  record_folder(g.made_dirs.back());
+  // Made before its entry: a lost entry leaves the next run an empty
+  // folder it does not remove, nothing more.
+  (void)record_folder(g.made_dirs.back());
 }
 
 int note_external(std::string_view name) {
@@ -578,17 +697,19 @@ int note_external(std::string_view name) {
   if (const int changed = changed_under_run(name, false)) return changed;
   const std::string shown(name);
   const std::string target = journal_name(shown);
-  if (entry_of(target) != nullptr) {
-    note_ours(target, std::string(), shown);
-    return 0;
-  }
-  // The first time: a file standing there is moved aside, as a deletion moves it.
-  if (remove_name(shown, false, true) == 0 && entry_of(target) != nullptr) return 0;
+  if (entry_of(target) != nullptr) return note_ours(target, std::string(), shown);
+  // The first time: a file standing there is moved aside, as a deletion
+  // moves it; where it cannot be (the record cannot say so), nothing is
+  // written over it.
+  const int removed = remove_name(shown, false, true);
+  if (removed == 0 && entry_of(target) != nullptr) return 0;
+  if (removed != 0 && removed != ENOENT) return removed;
   g.journal.push_back(journal_entry{target, std::string(), 0, 0, shown});
   return 0;
 }
 
 int stage_external(std::string_view name, std::string& write_to) {
+  (void)link_pending();  // what the run holds under the names, named
   write_to.assign(name);
   if (!g.journal_on || name.empty()) return 0;
   const std::string shown(name);
@@ -616,7 +737,7 @@ void external_written(std::string_view name, const std::string& written, bool co
     ::unlink(written.c_str());
     return;
   }
-  if (!e->staged.empty() && e->staged != written) ::unlink(as_now(e->staged).c_str());
+  if (!e->staged.empty() && e->staged != written && !forget_unnamed(e->staged)) ::unlink(as_now(e->staged).c_str());
   e->staged = written;
   e->wrote = true;
   e->removed = false;
@@ -628,6 +749,7 @@ int remove(std::string_view name) {
 }
 
 void keep_after_failure(int unit) {
+  (void)link_pending();
   unit_file* f = lookup(unit);
   if (f == nullptr || f->spec.report) return;
   f->spec.report = true;
@@ -653,7 +775,11 @@ void keep_after_failure(int unit) {
   // What the journal holds of the file already stays as the run left it.
   if (f->canon.empty()) return;
   const std::string target = journal_name(f->target.empty() ? f->canon : f->target);
-  record_report(target);
+  // The file stays as the run leaves it, whatever the record says: where
+  // the entry is lost (a run whose record fails here ends with an error
+  // already), a later run that finds this run dead undoes the file as it
+  // undoes the run's other files.
+  (void)record_report(target);
   for (auto it = g.journal.begin(); it != g.journal.end(); ++it) {
     if (it->target != target) continue;
     if (!it->backup.empty()) ::unlink(it->backup.c_str());
@@ -739,6 +865,15 @@ std::string earlier_report() {
 
 std::vector<undone_file> undo_run() {
   std::vector<undone_file> undone;
+  // Files with no name go with their descriptors: the journal holds no name
+  // of them to remove.
+  for (auto& [fd, path] : g.unnamed) {
+    ::close(fd);
+    for (journal_entry& e : g.journal) {
+      if (e.staging && e.staged == path) e.staged.clear();
+    }
+  }
+  g.unnamed.clear();
   if (!g.journal_on) return undone;
   // Units still writing: what they wrote goes, unwritten.
   std::vector<int> writing;
@@ -753,6 +888,9 @@ std::vector<undone_file> undo_run() {
     forget_lookup();
     ::close(f->fd);
     f->fd = -1;
+    // A file with no name went with its descriptor: the journal holds no
+    // name of it to remove.
+    if (f->staged && f->unlinked) unstage(*f);
     const std::size_t stranded = g.stranded.size();
     if (f->staged) {
       // What the run holds under the name goes with the journal below.

@@ -12,7 +12,9 @@
 // then one line an entry, each written before the act it announces:
 //   F <dev> <ino> <folder>        a folder outside the run's own that names
 //                                 below lie in (written before the first)
-//   T <temporary> <file>          a temporary made beside the file (durable)
+//   T <temporary> <file>          a temporary made beside the file (durable
+//                                 before the temporary has that name: one
+//                                 made with no name first takes it later)
 //   U <temporary>                 ... not made after all (its name was taken)
 //   A <dev> <ino> <copy> <file>   the file's earlier contents set aside, as
 //                                 the file (dev, ino) under the name copy (durable)
@@ -34,7 +36,11 @@
 // (a remount or a reboot gives it another number), another folder's from
 // that folder. The commit fsyncs every new file, writes and syncs the
 // block, renames, syncs the folders, removes the earlier contents, and the
-// record last. So a run that dies at any moment leaves under the names the
+// record last, its folder synced. Where the block cannot be made durable,
+// or the first rename fails, the block is cut off the record again and no
+// name changes; where a later rename fails the record stays, for the next
+// run to finish. Each entry marked durable is on the disk before its act
+// (a write or sync that fails stops the act). So a run that dies at any moment leaves under the names the
 // complete earlier set or, once the block is on disk, what the next run
 // completes into the complete new set.
 
@@ -595,8 +601,14 @@ namespace {
 
 // Gives the new contents of the journal's files their names as one (see
 // the top); with kept_only, only those of the files to keep at an error end.
-std::vector<undone_file> commit(bool kept_only) {
-  std::vector<undone_file> not_named;
+// Where it cannot finish, the outcome says how far it came (see
+// commit_outcome); undone then means only that no name changed, the journal
+// left as it was for the caller to undo.
+commit_outcome commit(bool kept_only) {
+  commit_outcome out;
+  // Every temporary under its name (one sync of their entries).
+  (void)link_pending();
+  std::vector<undone_file>& not_named = out.not_named;
   const bool all = !kept_only;
   const auto in_scope = [&](const journal_entry& e) { return all || e.keep; };
   // Units still open keep what they wrote.
@@ -667,8 +679,38 @@ std::vector<undone_file> commit(bool kept_only) {
     if (::lstat(g.earlier_report_path.c_str(), &st) == 0 && is_file(st, g.earlier_report_dev, g.earlier_report_ino))
       drops.push_back({g.earlier_report_path, st});
   }
-  // The commit record: on disk before the first name changes.
-  if (!renames.empty() || !deletions.empty() || !drops.empty()) {
+  // The commit record: on disk before the first name changes. Where it
+  // cannot be made durable, no name changes; where the first change fails,
+  // the block is taken back off the record, so that it names nothing that
+  // is to happen.
+  off_t before = 0;
+  const bool changes = !renames.empty() || !deletions.empty() || !drops.empty();
+  // Nothing has changed yet: the block goes off the record again, and the
+  // journal is left to be undone. False where that fails too: the block
+  // then stands, and the record is left for the next run to finish.
+  const auto take_back = [&](int err, std::string what, std::string file) {
+    out.error = err;
+    out.what = std::move(what);
+    out.file = std::move(file);
+    out.undone = cut_record(before) == 0;
+    return out.undone;
+  };
+  // Some names changed: the record stays, and the next run finishes.
+  const auto leave = [&](int err, std::string what, std::string file, std::size_t from) {
+    out.error = err;
+    out.what = std::move(what);
+    out.file = std::move(file);
+    out.undone = false;
+    for (std::size_t j = from; j < renames.size(); ++j)
+      out.pending.push_back(undone_file{renames[j].shown, false, 0, std::string(), shown_now(renames[j].staged)});
+  };
+  if (changes) {
+    if (const int err = record_size(before); err != 0) {
+      out.error = err;
+      out.what = "record";
+      out.undone = true;
+      return out;
+    }
     std::string block = entry_line('B', {}, {}) + "\n";
     std::size_t lines = 0;
     const auto line = [&](std::string l) {
@@ -689,40 +731,63 @@ std::vector<undone_file> commit(bool kept_only) {
     for (const auto& [name, st] : drops) line(entry_line('K', {id(st).first, id(st).second}, {name}));
     for (const std::string& name : kept_files) line(entry_line('Y', {}, {name}));
     block += entry_line('C', {lines}, {});
-    append(std::move(block), true);
+    if (const int err = append(std::move(block), true); err != 0) {
+      // (A block cut short is never acted on; a whole one not on the disk
+      // for sure is taken back off the record.)
+      if (!take_back(err, "record", std::string())) {
+        out.pending.clear();
+        for (const rename_step& r : renames)
+          out.pending.push_back(undone_file{r.shown, false, 0, std::string(), shown_now(r.staged)});
+      }
+      return out;
+    }
   }
   // The renames, in the order the run first wrote the files: a plain rename
   // over the earlier file, which goes with it.
   std::set<std::string> folders;
-  for (const rename_step& r : renames) {
+  for (std::size_t k = 0; k < renames.size(); ++k) {
+    const rename_step& r = renames[k];
     const int err = r.earlier ? (::rename(r.staged.c_str(), r.target.c_str()) == 0 ? 0 : errno)
                               : (::renameat2(AT_FDCWD, r.staged.c_str(), AT_FDCWD, r.target.c_str(), RENAME_NOREPLACE) == 0
                                      ? 0
                                      : errno);
     if (err != 0) {
-      not_named.push_back(undone_file{r.shown, false, err, std::string(), shown_now(r.staged)});
-      continue;
+      if (k == 0 && take_back(err, "rename", r.shown)) return out;
+      leave(err, "rename", r.shown, k);
+      return out;
     }
     folders.insert(parent_of(r.target));
   }
-  for (const auto& [name, st] : deletions) {
-    ::unlink(name.c_str());
+  for (std::size_t k = 0; k < deletions.size(); ++k) {
+    const auto& [name, st] = deletions[k];
+    if (::unlink(name.c_str()) != 0 && errno != ENOENT) {
+      const int err = errno;
+      if (renames.empty() && k == 0 && take_back(err, "delete", name)) return out;
+      leave(err, "delete", name, renames.size());
+      out.pending.push_back(undone_file{name, false, 0});
+      return out;
+    }
     folders.insert(parent_of(name));
   }
-  for (const std::string& dir : folders) sync_folder(dir);
+  // The names on the disk before the record goes: where that fails, the
+  // record stays (the next run finds its names done).
+  for (const std::string& dir : folders) {
+    if (const int err = sync_folder(dir); err != 0) {
+      leave(err, "sync", dir, renames.size());
+      return out;
+    }
+  }
   // Only now do the earlier contents go.
   for (const auto& [name, st] : drops) ::unlink(name.c_str());
-  return not_named;
+  return out;
 }
 
-}  // namespace
-
-std::vector<undone_file> commit_run() {
-  std::vector<undone_file> not_named = commit(false);
-  // Units still open now write the files under their names.
+// The units still open on staged files write where they are from now on
+// (under the name, where it took it), out of the journal, which is cleared.
+void end_journal(bool named) {
   for (auto& [u, f] : g.units) {
     if (!f->staged) continue;
-    f->path = as_now(f->target);
+    if (named) f->path = as_now(f->target);
     f->target.clear();
     f->staged = false;
     f->named = false;
@@ -734,8 +799,23 @@ std::vector<undone_file> commit_run() {
   g.staging = false;
   g.earlier_report_path.clear();
   g.earlier_report_shown.clear();
-  drop_record();
-  return not_named;
+}
+
+}  // namespace
+
+commit_outcome commit_run() {
+  commit_outcome out = commit(false);
+  if (out.error != 0 && out.undone) {
+    out.undone_files = undo_run();
+    return out;
+  }
+  end_journal(out.error == 0);
+  if (out.error != 0) {
+    leave_record();
+  } else if (const int err = drop_record(); err != 0 && err != ENOENT) {
+    out.record_error = err;
+  }
+  return out;
 }
 
 bool keeps_at_error_end() {
@@ -743,10 +823,21 @@ bool keeps_at_error_end() {
   return std::any_of(g.journal.begin(), g.journal.end(), [](const journal_entry& e) { return e.keep; });
 }
 
-std::vector<undone_file> commit_kept(std::vector<kept_file>& kept) {
+commit_outcome commit_kept(std::vector<kept_file>& kept) {
   kept.clear();
   if (!g.journal_on) return {};
-  std::vector<undone_file> not_named = commit(true);
+  commit_outcome out = commit(true);
+  // No name changed: the journal stays whole, for the undo that follows.
+  if (out.error != 0 && out.undone) return out;
+  // Names that could not take their new contents keep their earlier ones:
+  // the undo that follows removes those new contents, and the record.
+  for (undone_file& f : out.pending) {
+    f.error = out.error;
+    f.left.clear();
+    out.not_named.push_back(std::move(f));
+  }
+  out.pending.clear();
+  out.error = 0;
   // The files kept leave the journal (the units on them write under their
   // names from now on); undo_run then undoes the rest.
   for (auto& [u, f] : g.units) {
@@ -763,11 +854,14 @@ std::vector<undone_file> commit_kept(std::vector<kept_file>& kept) {
   for (const journal_entry& e : g.journal) {
     if (e.keep && holds_file(e)) kept.push_back(kept_file{e.shown, e.keep_note});
   }
-  std::erase_if(g.journal, [](const journal_entry& e) { return e.keep; });
-  for (const undone_file& f : not_named) {
+  std::erase_if(g.journal, [&](const journal_entry& e) {
+    return e.keep && std::none_of(out.not_named.begin(), out.not_named.end(),
+                                  [&](const undone_file& f) { return f.name == e.shown && f.left.empty(); });
+  });
+  for (const undone_file& f : out.not_named) {
     std::erase_if(kept, [&](const kept_file& k) { return k.name == f.name; });
   }
-  return not_named;
+  return out;
 }
 
 // ---- What a run that died left -----------------------------------------

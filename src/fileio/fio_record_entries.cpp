@@ -65,6 +65,11 @@ unsigned long long start_of(long pid) {
   return 0;
 }
 
+std::string parent_of_record(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
 std::string host_name() {
   char name[256] = {};
   if (::gethostname(name, sizeof name - 1) != 0) return "?";
@@ -75,13 +80,23 @@ std::string host_name() {
   return h.empty() ? std::string("?") : h;
 }
 
-// Makes the record when it is not there yet (a run under way only).
-bool record_open() {
+// The record cannot be made because the folder the run works in takes no
+// file at all (it may not be written, its name is too long, it is gone):
+// the run stops at its own check of that folder, where it says why, before
+// it writes any result, and goes on without a record until then. Any other
+// failure (a full disk, a failing one) fails every entry, and so its act.
+bool folder_unusable(int err) {
+  return err == EACCES || err == EPERM || err == EROFS || err == ENAMETOOLONG || err == ENOENT || err == ENOTDIR;
+}
+
+// Makes the record when it is not there yet (a run under way only): 0, or
+// the errno of a record that cannot be made (kept: every later entry fails
+// with it too, and so the act it announces). Its first lines are synced
+// with the first entry that must be durable.
+int record_open() {
   run_record& r = g.record;
-  if (r.fd >= 0) return true;
-  // A process that writes under its names (a servant, in its master's work
-  // folder) keeps none: its master's record names that folder.
-  if (r.failed || !g.journal_on || g.names_at_once) return false;
+  if (r.fd >= 0) return 0;
+  if (r.failed != 0) return r.failed;
   // In the folder the run works in, where it made its temporary LOG first.
   const std::string folder = g.start_dir.empty() ? std::string(".") : g.start_dir;
   std::string path = folder + "/" + std::string(record_file_prefix) + "XXXXXX";
@@ -90,10 +105,8 @@ bool record_open() {
     fd = ::mkostemp(path.data(), O_CLOEXEC | O_APPEND);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
-    // A folder the run may not write: nothing of the run can be written
-    // there either, and the run says so where it opens its files.
-    r.failed = true;
-    return false;
+    r.failed = errno;
+    return r.failed;
   }
   (void)::flock(fd, LOCK_EX | LOCK_NB);
   // The header binds the record to its place: the folder's and its own
@@ -104,10 +117,11 @@ bool record_open() {
   std::error_code ec;
   const std::string where = std::filesystem::canonical(folder, ec).string();
   if (::fstat(fd, &own) != 0 || ec || ::stat(where.c_str(), &dir) != 0 || dir.st_dev != own.st_dev) {
+    const int err = errno != 0 ? errno : EIO;
     ::close(fd);
     ::unlink(path.c_str());
-    r.failed = true;
-    return false;
+    r.failed = err;
+    return err;
   }
   std::string head(record_file_title);
   head += ' ';
@@ -117,16 +131,17 @@ bool record_open() {
                              static_cast<unsigned long long>(own.st_ino)},
                        {where, run_identity()});
   head += '\n';
-  if (write_all(fd, head) != 0 || ::fdatasync(fd) != 0) {
+  if (const int err = write_all(fd, head); err != 0) {
     ::close(fd);
     ::unlink(path.c_str());
-    r.failed = true;
-    return false;
+    r.failed = err;
+    return err;
   }
-  sync_folder(folder);
   r.fd = fd;
   r.path = path;
-  return true;
+  r.unsynced = true;
+  r.name_unsynced = true;
+  return 0;
 }
 
 }  // namespace
@@ -203,10 +218,50 @@ std::string entry_line(char kind, std::initializer_list<unsigned long long> numb
   }
 }
 
-void append(std::string line, bool durable) {
-  if (!record_open()) return;
-  line = std::exchange(g.record.pending, std::string()) + line + '\n';
-  if (write_all(g.record.fd, line) == 0 && durable) (void)::fdatasync(g.record.fd);
+int append(std::string line, bool durable) {
+  // A process that writes under its names (a servant, in its master's work
+  // folder) keeps none: its master's record names that folder.
+  if (!g.journal_on || g.names_at_once) return 0;
+  if (const int err = record_open(); err != 0) return folder_unusable(err) ? 0 : err;
+  run_record& r = g.record;
+  // The folders its names lie in vouched for first (record_name).
+  line = std::exchange(r.pending, std::string()) + line + '\n';
+  if (const int err = write_all(r.fd, line); err != 0) return err;
+  r.unsynced = true;
+  return durable ? settle_record() : 0;
+}
+
+int record_size(off_t& size) {
+  size = 0;
+  if (!g.journal_on || g.names_at_once) return 0;
+  if (const int err = record_open(); err != 0) return folder_unusable(err) ? 0 : err;
+  struct stat st {};
+  if (::fstat(g.record.fd, &st) != 0) return errno;
+  size = st.st_size;
+  return 0;
+}
+
+int cut_record(off_t size) {
+  run_record& r = g.record;
+  if (r.fd < 0) return 0;
+  if (::ftruncate(r.fd, size) != 0 || ::fdatasync(r.fd) != 0) return errno;
+  r.unsynced = false;
+  return 0;
+}
+
+int settle_record() {
+  run_record& r = g.record;
+  if (r.fd < 0) return 0;
+  if (r.unsynced) {
+    if (::fdatasync(r.fd) != 0) return errno;
+    r.unsynced = false;
+  }
+  // Its name in its folder, once.
+  if (r.name_unsynced) {
+    if (const int err = sync_folder(parent_of_record(r.path)); err != 0) return err;
+    r.name_unsynced = false;
+  }
+  return 0;
 }
 
 int sync_file(const std::string& path) {
@@ -227,45 +282,53 @@ int sync_folder(const std::string& dir) {
   return err;
 }
 
-void record_temporary(const std::string& path, const std::string& target) {
-  append(entry_line('T', {}, {path, target}), true);
+int record_temporary(const std::string& path, const std::string& target, bool durable) {
+  return append(entry_line('T', {}, {path, target}), durable);
 }
 
-void record_cancelled(const std::string& path) {
-  append(entry_line('U', {}, {path}), true);
+int record_cancelled(const std::string& path, bool durable) {
+  return append(entry_line('U', {}, {path}), durable);
 }
 
-void record_aside(const std::string& backup, const std::string& target, dev_t dev, ino_t ino) {
-  append(entry_line('A', {static_cast<unsigned long long>(dev), static_cast<unsigned long long>(ino)}, {backup, target}), true);
+int record_aside(const std::string& backup, const std::string& target, dev_t dev, ino_t ino) {
+  return append(entry_line('A', {static_cast<unsigned long long>(dev), static_cast<unsigned long long>(ino)}, {backup, target}), true);
 }
 
-void record_made(const std::string& target, dev_t dev, ino_t ino) {
-  if (!g.journal_on) return;
-  append(entry_line('M', {static_cast<unsigned long long>(dev), static_cast<unsigned long long>(ino)}, {target}), false);
+int record_made(const std::string& target, dev_t dev, ino_t ino) {
+  if (!g.journal_on) return 0;
+  return append(entry_line('M', {static_cast<unsigned long long>(dev), static_cast<unsigned long long>(ino)}, {target}), false);
 }
 
-void record_report(const std::string& target) {
-  if (!g.journal_on || g.record.fd < 0) return;
-  append(entry_line('P', {}, {target}), false);
+int record_report(const std::string& target) {
+  if (!g.journal_on || g.record.fd < 0) return 0;
+  return append(entry_line('P', {}, {target}), false);
 }
 
-void record_folder(const std::string& dir) {
-  append(entry_line('D', {}, {dir}), true);
+int record_folder(const std::string& dir) {
+  return append(entry_line('D', {}, {dir}), false);
 }
 
 int drop_record() {
   run_record& r = g.record;
   int err = 0;
   if (r.fd >= 0) {
-    if (::unlink(r.path.c_str()) != 0) err = errno;
+    // Gone for good before the run says it is done: its folder synced, so
+    // that no power cut brings it back.
+    if (::unlink(r.path.c_str()) != 0) {
+      err = errno;
+    } else {
+      err = sync_folder(parent_of_record(r.path));
+    }
     ::close(r.fd);
   }
-  r.fd = -1;
-  r.path.clear();
-  r.failed = false;
-  r.pending.clear();
-  r.folders.clear();
+  r = run_record{};
   return err;
+}
+
+void leave_record() {
+  run_record& r = g.record;
+  if (r.fd >= 0) ::close(r.fd);
+  r = run_record{};
 }
 
 }  // namespace detail

@@ -223,9 +223,74 @@ void report_not_named(const std::vector<fio::undone_file>& not_named) {
   for (const fio::undone_file& f : not_named) {
     const std::string why = f.error == EEXIST ? std::string("another file was put under its name during the run")
                                               : kr_output::literal_text(std::strerror(f.error));
+    if (f.left.empty()) {
+      kr_output::kr_to_out("t", 0, "   ", kr_output::literal_text(f.name), "  (", why, ")");
+      continue;
+    }
     kr_output::kr_to_out("t", 0, "   ", kr_output::literal_text(f.name), "  (", why, "): they are in");
     kr_output::kr_to_out("t", 0, "     '", kr_output::literal_text(f.left), "'");
   }
+}
+
+void list_undone(const std::vector<fio::undone_file>& undone);
+
+// A commit that could not finish, said: why, and what the names hold now
+// (the earlier set, the run's files undone and listed; or, where names had
+// changed already, which still wait for their new contents, which the next
+// run in the folder gives them).
+void report_unfinished(const fio::commit_outcome& c) {
+  using kr_output::literal_text;
+  using kr_output::kr_to_out;
+  const std::string why = literal_text(std::strerror(c.error));
+  const std::string file = literal_text(c.file);
+  std::string what;
+  if (c.what == "record") {
+    what = "the run's record of the change could not be written (" + why + ")";
+  } else if (c.what == "rename") {
+    what = "'" + file + "' could not take its name (" + why + ")";
+  } else if (c.what == "delete") {
+    what = "'" + file + "' could not be deleted (" + why + ")";
+  } else {
+    what = "the folder '" + file + "' could not be synced (" + why + ")";
+  }
+  out(" ");
+  if (c.undone) {
+    out(" (The run's files did not take their names:");
+    kr_to_out("t", 0, "  ", what, ".");
+    out("  Files it would have replaced or deleted are left as they were; new files are removed:)");
+    list_undone(c.undone_files);
+    return;
+  }
+  out(" (Not all of the run's files took their names:");
+  kr_to_out("t", 0, "  ", what, ".");
+  out("  The run's record stays beside them: the next run in this folder finishes the change.");
+  if (c.pending.empty()) {
+    out("  Every file of the run stands under its name already.)");
+    return;
+  }
+  out("  Until then these names hold what they held before this run:)");
+  for (const fio::undone_file& f : c.pending) {
+    if (f.left.empty()) {
+      kr_to_out("t", 0, "   ", literal_text(f.name), "  (to be deleted)");
+      continue;
+    }
+    kr_to_out("t", 0, "   ", literal_text(f.name), "  (its new contents are in");
+    kr_to_out("t", 0, "     '", literal_text(f.left), "')");
+  }
+}
+
+// What a commit did, said; an error status where not every file of the run
+// stands under its name.
+void report_commit(const fio::commit_outcome& c, std::string& status) {
+  report_not_named(c.not_named);
+  if (c.error != 0) report_unfinished(c);
+  if (c.record_error != 0) {
+    kr_output::kr_to_out("t", 0, " (The run's record of its files could not be removed (",
+                         kr_output::literal_text(std::strerror(c.record_error)),
+                         "): every change it names is made, and a later run removes it.)");
+  }
+  if (c.error == 0 && c.not_named.empty()) return;
+  status = fixed_text::pad("E-Files of the run could not take their names", status.size());
 }
 
 // A run that ends with an error once files of it are complete (accuracy
@@ -237,7 +302,7 @@ void report_not_named(const std::vector<fio::undone_file>& not_named) {
 void commit_kept_files() {
   if (!fio::keeps_at_error_end()) return;
   std::vector<fio::kept_file> kept;
-  const std::vector<fio::undone_file> not_named = fio::commit_kept(kept);
+  const fio::commit_outcome c = fio::commit_kept(kept);
   if (!kept.empty()) {
     out(" ");
     out(" (These files of the run are complete and stay, though the run ends with an error:)");
@@ -247,7 +312,8 @@ void commit_kept_files() {
       if (!f.note.empty()) out(f.note);
     }
   }
-  report_not_named(not_named);
+  std::string ignored(termination::status_width, ' ');  // the run ends with its error already
+  report_commit(c, ignored);
 }
 
 // A run that does not complete, or one that writes no results by design,
@@ -261,6 +327,11 @@ void undo_files(bool completed) {
   out(completed ? " (The run writes no results, so its files were not written. Files it would"
                 : " (The run did not complete, so its files were not written. Files it would");
   out("  have replaced or deleted are left as they were; new files are removed:)");
+  list_undone(undone);
+}
+
+// The files an undo undid, one a line, with what failed.
+void list_undone(const std::vector<fio::undone_file>& undone) {
   using kr_output::literal_text;
   using kr_output::kr_to_out;
   for (const fio::undone_file& f : undone) {
@@ -352,6 +423,17 @@ void end_of_run(std::string& status) {
   if (!silent && logmode == 'l') krslog(true, logunit, "b", st);
   log_files::check_log_written(logmode, logunit, status);
 
+  // Complete: what the run wrote takes its names, the earlier contents go.
+  // Only then does the run say how it ended; a commit that could not
+  // finish ends it with an error, its status line here.
+  if (!termination::is_error(status)) {
+    report_commit(fio::commit_run(), status);
+    if (termination::is_error(status)) {
+      out(" ");
+      out("(" + std::string(fixed_text::trim(status)) + ")");
+    }
+  }
+
   out(" ");
   out(termination::is_error(status) ? " (The program terminated with an error.)"
                        : " (The program has completed without error.)");
@@ -383,13 +465,6 @@ void end_of_run(std::string& status) {
 
   close_remaining_files(status);
   writeslavefinishedfile(status);
-  // Complete: what the run wrote takes its names, the earlier contents go.
-  if (!termination::is_error(status)) {
-    const std::vector<fio::undone_file> not_named = fio::commit_run();
-    report_not_named(not_named);
-    // Not every result stands under its name: the run ends as an error.
-    if (!not_named.empty()) status = "E-Files of the run could not take their names";
-  }
   // The files are final: another run may write them now.
   run_lock::release();
   const std::vector<std::string> locks = run_lock::left_behind();

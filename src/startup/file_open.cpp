@@ -261,7 +261,10 @@ pass_end new_pass(std::int32_t unit, const std::string& name, open_form form, co
     }
     kr_output::kr_to_out("t", 0, R"(\\n  (Existing file \\b')", name, R"('\\b has been deleted.))");
   }
-  open_ios = fio::open(unit, spec);
+  // The first pass is a trial: what it writes is discarded.
+  fio::open_spec opened = spec;
+  opened.trial = pass == 1;
+  open_ios = fio::open(unit, opened);
   if (open_ios != 0) {
     krbas1::vars().iomsgstring = fio::last_message(unit);
     return is_refusal(open_ios) ? pass_end::refused : pass_end::open_failed;

@@ -341,6 +341,10 @@ void finish_log_file(char logmode, std::int32_t logunit, bool silent, terminatio
   krtdc(when, st);
   kr_output::kr_to_out_1("f", logunit, " ");
   kr_output::kr_to_out_1("f", logunit, (" This run ended " + trimmed(when)).substr(0, run_ended_width));
+  // Whole on the disk before the run ends, as its files are: a power cut
+  // after the run leaves the LOG that says how it ended. (Its close says
+  // what fails of its writing.)
+  (void)fio::sync(logunit);
   clseq(logunit, "keep", errmes);
 }
 

@@ -14,8 +14,10 @@
 # and mounted again, which replays the journal):
 # - at ten moments spread over run B (fractions of run A's time), with
 #   servants and without;
-# - 0, 2, 8 and 30 s after run B ended with exit status 0 (the 30 s on an
-#   image of its own while the other cuts go on);
+# - at once, 2, 8 and 30 s after run B ended with exit status 0 (the 30 s
+#   on an image of its own while the other cuts go on): then the LOG is
+#   whole, byte for byte as the run left it, and the next run says nothing
+#   of a killed run;
 # - during the commit at the run's end, with each of its renames in turn
 #   held (strace's inject with delay_enter, the rename the commit uses and
 #   its place counted from a traced run of B apart).
@@ -136,6 +138,7 @@ verdicts() { python3 "$pc" classify "$tools/har_values" "$A" "$Bref" "$dir" "${n
 # (of a mix, or with committed 1, of a cut after the commit's record was
 # written); left: the temporaries beside the names.
 committed=0
+ended=0
 inspect() {
   local v bad
   v="$(verdicts)"
@@ -175,6 +178,7 @@ next_run() {
   [ "$rc" -eq 0 ] || fail "$what: the next run: exit status $rc"$'\n'"$(tail -30 <<<"$out")"
   has "$out" " (The program has completed without error.)" "$what: the next run"
   lacks "$out" " %% A file that no record of a killed run names" "$what: the next run"
+  [ "$ended" -eq 0 ] || lacks "$out" "was killed" "$what: the next run"
   if [ "${#pending[@]}" -gt 0 ]; then
     has "$out" " %% An earlier run was killed while its files took their names: this run finished that." \
       "$what: the next run"
@@ -257,16 +261,23 @@ moments() {
     next_run
   done
 }
-# after_end WAIT: run B to its end (exit status 0), then the cut WAIT s later.
+# after_end WAIT: run B to its end (exit status 0), then the cut WAIT s later
+# (0: at once): the LOG as the run left it, whole, and the next run finds
+# nothing of a killed run.
 after_end() {
   what="$cmf: cut $1 s after its end"
   restore
   start
   wait "$pid" || fail "$what: run B: exit status $?"$'\n'"$(tail -30 "$work/$series.out")"
-  sleep "$1"
+  cp "$dir/$cmf.log" "$work/log-at-exit" || fail "$what: no LOG"
+  [ "$1" = 0 ] || sleep "$1"
   cut
+  cmp -s "$dir/$cmf.log" "$work/log-at-exit" ||
+    fail "$what: the LOG is not as the run left it ($(stat -c %s "$dir/$cmf.log") bytes of $(stat -c %s "$work/log-at-exit"))"
   inspect
+  ended=1
   next_run
+  ended=0
 }
 # during_commit TRACE: a cut with each rename of the commit held in turn.
 during_commit() {
@@ -317,6 +328,7 @@ restore
 start
 wait "$pid" || fail "gragg: run B on the image of the late cut: exit status $?"
 late_run=$pid
+cp "$dir/gragg.log" "$work/late-log" || fail "gragg: no LOG of the run on the image of the late cut"
 ( sleep 30 && python3 "$pc" shutdown "$mnt" ) &
 late=$!
 use plain
@@ -335,8 +347,11 @@ wait "$late" || fail "$what: the shutdown ioctl failed"
 late=""
 pid=$late_run
 remount
+cmp -s "$dir/gragg.log" "$work/late-log" || fail "$what: the LOG is not as the run left it"
 inspect
+ended=1
 next_run
+ended=0
 
 wait "$servants_series"; rc=$?
 servants_series=""

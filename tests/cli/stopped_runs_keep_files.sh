@@ -138,6 +138,9 @@ for cmf in gragg gragg-servants; do
   tidied=0
   for k in 0 1 2 3 4 5 6 7 8 9; do
     had="$(ls -A | grep -c '\.trov-new-')"
+    # (A line no run writes: two runs killed at the same point within one
+    # second would otherwise leave LOGs alike byte for byte.)
+    echo " (before run $k)" >> "$cmf.log"
     log_before="$(md5sum < "$cmf.log")"
     start
     sleep "$(at "0.0$k + 0.$k")"

@@ -1499,7 +1499,7 @@ TEST_F(FioTest, TheJournalUndoesOrCommitsEveryChangeOfTheRun) {
                                                   "twice.txt="}));
     } else {
       fio::close_all();
-      EXPECT_TRUE(fio::commit_run().empty());
+      EXPECT_TRUE(fio::commit_run().not_named.empty());
       EXPECT_EQ(names_in(dir), (std::vector<std::string>{"copied.txt", "copy_made.txt", "inplace.txt", "log.txt",
                                                           "made.txt", "open_new.txt", "replaced.txt", "sub",
                                                           "twice.txt"}));
@@ -1554,7 +1554,7 @@ TEST_F(FioTest, AnErrorEndKeepsTheFilesMarkedComplete) {
     }
     ASSERT_TRUE(fio::keeps_at_error_end());
     std::vector<fio::kept_file> kept;
-    EXPECT_TRUE(fio::commit_kept(kept).empty());
+    EXPECT_TRUE(fio::commit_kept(kept).not_named.empty());
     std::vector<std::string> listed;
     for (const fio::kept_file& f : kept) listed.push_back(fs::path(f.name).filename().string() + ":" + f.note);
     std::sort(listed.begin(), listed.end());
@@ -1620,7 +1620,7 @@ TEST_F(FioTest, TheEarlierLogStaysBesideTheLogUntilTheRunCompletes) {
     EXPECT_EQ(fio::earlier_report(), path("log.txt.earlier"));
     if (how == end::commit || how == end::left_alone) {
       fio::close_all();
-      EXPECT_TRUE(fio::commit_run().empty());
+      EXPECT_TRUE(fio::commit_run().not_named.empty());
       EXPECT_EQ(names_in(dir), std::vector<std::string>{"log.txt"});
       EXPECT_EQ(fio::earlier_report(), "");
     } else {
@@ -1631,6 +1631,116 @@ TEST_F(FioTest, TheEarlierLogStaysBesideTheLogUntilTheRunCompletes) {
       EXPECT_EQ(fio::earlier_report(), path("log.txt.earlier"));
     }
   }
+}
+
+// The run's record as it stands in the folder, or "" when there is none.
+std::string record_in(const fs::path& d) {
+  for (const std::string& name : names_in(d)) {
+    if (name.starts_with(".trov-run-")) return file_bytes((d / name).string());
+  }
+  return std::string();
+}
+
+// Works in the folder while it lives (the run's record stands in the folder
+// a run works in), and goes back.
+class in_folder {
+ public:
+  explicit in_folder(const fs::path& d) : was_(fs::current_path()) { fs::current_path(d); }
+  ~in_folder() { fs::current_path(was_); }
+  in_folder(const in_folder&) = delete;
+  in_folder& operator=(const in_folder&) = delete;
+
+ private:
+  fs::path was_;
+};
+
+// A test that leaves a run under way ends it as a run that does not
+// complete ends: the reset puts the earlier file back and removes what the
+// run made, its record with them.
+TEST_F(FioTest, TheResetUndoesARunLeftUnderWay) {
+  put_file(path("earlier.txt"), "earlier\n");
+  {
+    const in_folder here(dir);
+    fio::begin_run();
+    ASSERT_EQ(open_as(51, "earlier.txt", file_status::replace, file_access::sequential, file_form::formatted), 0);
+    ASSERT_EQ(fio::write_line(51, "new"), 0);
+    ASSERT_EQ(fio::close(51), 0);
+    ASSERT_EQ(open_as(52, "made.txt", file_status::new_file, file_access::sequential, file_form::formatted), 0);
+    ASSERT_EQ(fio::write_line(52, "made"), 0);
+    fio::reset();
+  }
+  EXPECT_EQ(names_in(dir), std::vector<std::string>{"earlier.txt"});
+  EXPECT_EQ(file_bytes(path("earlier.txt")), "earlier\n");
+}
+
+// A trial open (a record written, then discarded) of a file being replaced
+// and of a new one makes no temporary that has a name, so the record names
+// none (while a real open's temporary is named there before it is made);
+// the trial's file is reached by its name while it is open, and after the
+// discard the earlier file is as it was and the new one is not there.
+TEST_F(FioTest, ATrialLeavesTheRecordNothingToName) {
+  put_file(path("kept.txt"), "earlier\n");
+  const in_folder here(dir);
+  fio::begin_run();
+  for (const auto& [name, status] : {std::pair{"kept.txt", file_status::replace}, std::pair{"fresh.txt", file_status::new_file}}) {
+    SCOPED_TRACE(name);
+    fio::open_spec trial;
+    trial.name = path(name);
+    trial.status = status;
+    trial.trial = true;
+    ASSERT_EQ(fio::open(53, trial), 0);
+    ASSERT_EQ(fio::write_line(53, "trial"), 0);
+    ASSERT_EQ(fio::flush(53), 0);
+    EXPECT_TRUE(fio::exists(path(name)));
+    for (const std::string& n : names_in(dir)) EXPECT_EQ(n.find(".trov-new-"), std::string::npos) << n;
+    ASSERT_EQ(fio::discard(53), 0);
+    EXPECT_EQ(fio::exists(path(name)), std::string(name) == "kept.txt");
+  }
+  ASSERT_EQ(open_as(54, "real.txt", file_status::new_file, file_access::sequential, file_form::formatted), 0);
+  const std::string record = record_in(dir);
+  EXPECT_NE(record.find("real.txt"), std::string::npos) << record;
+  EXPECT_EQ(record.find("kept.txt"), std::string::npos) << record;
+  EXPECT_EQ(record.find("fresh.txt"), std::string::npos) << record;
+  ASSERT_EQ(fio::close(54), 0);
+  (void)fio::undo_run();
+  EXPECT_EQ(names_in(dir), std::vector<std::string>{"kept.txt"});
+  EXPECT_EQ(file_bytes(path("kept.txt")), "earlier\n");
+}
+
+// The new contents of a run's files wait in temporaries that take their
+// names only when something needs them (a name asked for, the commit; not
+// the close of their units): until then none stands in the folder, though
+// the record names each; then all of them take their names at once. A file deleted before that leaves nothing
+// behind, and the commit gives every file its name, those still open too.
+TEST_F(FioTest, TemporariesTakeTheirNamesWhenTheyAreNeeded) {
+  const in_folder here(dir);
+  fio::begin_run();
+  const auto temporaries = [&] {
+    std::vector<std::string> found;
+    for (const std::string& n : names_in(dir)) {
+      if (n.find(".trov-new-") != std::string::npos) found.push_back(n.substr(0, n.find(".trov-new-")));
+    }
+    return found;
+  };
+  for (const auto& [unit, name] : {std::pair{51, "a.txt"}, std::pair{52, "b.txt"}, std::pair{53, "c.txt"}}) {
+    ASSERT_EQ(open_as(unit, name, file_status::replace, file_access::sequential, file_form::formatted), 0);
+    ASSERT_EQ(fio::write_line(unit, name), 0);
+  }
+  EXPECT_TRUE(temporaries().empty());
+  const std::string record = record_in(dir);
+  for (const char* name : {"a.txt", "b.txt", "c.txt"}) EXPECT_NE(record.find(std::string(".") + name + ".trov-new-"), std::string::npos) << name;
+  ASSERT_EQ(fio::close(53, true), 0);
+  EXPECT_TRUE(temporaries().empty());
+  ASSERT_EQ(fio::close(51), 0);
+  EXPECT_TRUE(temporaries().empty());
+  EXPECT_EQ(file_bytes(fio::path_now(path("a.txt"))), "a.txt\n");
+  EXPECT_EQ(temporaries(), (std::vector<std::string>{".a.txt", ".b.txt"}));
+  EXPECT_FALSE(fio::exists(path("c.txt")));
+  EXPECT_TRUE(fio::commit_run().not_named.empty());
+  ASSERT_EQ(fio::close(52), 0);
+  EXPECT_EQ(names_in(dir), (std::vector<std::string>{"a.txt", "b.txt"}));
+  EXPECT_EQ(file_bytes(path("a.txt")), "a.txt\n");
+  EXPECT_EQ(file_bytes(path("b.txt")), "b.txt\n");
 }
 
 }  // namespace

@@ -1,0 +1,79 @@
+#!/bin/bash
+# A commit whose record cannot be written changes no name. The tiny model's
+# Gragg run with its Extrapolation Accuracy file, over the complete files of
+# an earlier run of the same names (shocked by 5 per cent then, by 10 now),
+# with the write of its commit block to the run's record failing as on a
+# full device (strace -e inject=write:error=ENOSPC:when=N, N the number of
+# that write among the run's writes, read from a trace of a run to its end;
+# the trace of the failing run shows that the write it failed is the
+# block's): the run ends with exit status 1 and its status line, says that
+# its files did not take their names and why, never "completed without
+# error", and its LOG says the same; every name holds its earlier file byte
+# for byte, no temporary and no record of the run is left, and the next run
+# in the folder (another Command file) finds nothing to tidy and leaves the
+# earlier files as they are. Where strace cannot trace a program here the
+# check says so with status 77.
+source "$(dirname "$0")/lib/common.bash"
+command -v strace >/dev/null || { echo "no strace here: no write is failed"; exit 77; }
+strace -f -o /dev/null true 2>/dev/null || { echo "strace cannot trace a program here: no write is failed"; exit 77; }
+run="$work/run"
+mkdir "$run" && cd "$run" || exit 1
+tiny_as_written
+r_cmf() {
+  tiny_cmf r "method = gragg ;
+steps = 2 4 6 ;
+extrapolation accuracy file = yes ;
+log file = r.log ;" "exogenous p ;
+rest endogenous ;
+shock p(\"food\") = $1 ;"
+}
+results="r.sl4 r.slc r.xac r_upd.har r_summary.har"
+cat > o.cmf <<'EOF'
+method = johansen ;
+file basedata = tiny.har ;
+updated file basedata = o_upd.har ;
+file summary = o_summary.har ;
+solution file = o ;
+exogenous p ;
+rest endogenous ;
+shock p("mfg") = 3 ;
+verbal description = Another simulation ;
+EOF
+restore() { cd "$work" && rm -rf "$run" && cp -a "$1" "$run" && cd "$run" || exit 1; }
+
+r_cmf 5
+out="$(./tiny -cmf r.cmf </dev/null 2>&1)" || fail "the earlier run failed"$'\n'"$out"
+r_cmf 10
+cp -a "$run" "$work/earlier"
+# The reference: a run to its end, its writes traced (the program's own
+# process: strace counts each process's calls apart).
+strace -o "$work/trace.txt" -s 8 -e trace=write ./tiny -cmf r.cmf </dev/null >"$work/out.txt" 2>&1 ||
+  fail "the reference run failed"$'\n'"$(cat "$work/out.txt")"
+n="$(grep '^write(' "$work/trace.txt" | grep -n '^write([0-9]*, "B\\n' | head -1 | cut -d: -f1)"
+[ -n "$n" ] || fail "no write of a commit block in the trace of a run to its end"
+restore "$work/earlier"
+strace -o "$work/failed.txt" -s 8 -e trace=write -e inject=write:error=ENOSPC:when="$n" \
+  ./tiny -cmf r.cmf </dev/null >"$work/out.txt" 2>&1; rc=$?
+out="$(cat "$work/out.txt")"
+injected="$(grep -F '(INJECTED)' "$work/failed.txt")"
+grep -q '^write([0-9]*, "B\\n' <<<"$injected" || fail "the write failed is not the commit block's: $injected"
+[ "$rc" -eq 1 ] || fail "exit status $rc"$'\n'"$(tail -30 <<<"$out")"
+lacks "$out" "completed without error" "the run"
+has_unfolded "$out" " (The run's files did not take their names: the run's record of the change could not be written (No space left on device)." "the run"
+has "$out" "(E-Files of the run could not take their names)" "the run"
+has "$out" " (The program terminated with an error.)" "the run"
+log="$(cat r.log)"
+lacks "$log" "completed without error" "the LOG"
+has "$log" "(E-Files of the run could not take their names)" "the LOG"
+for f in $results; do
+  cmp -s "$f" "$work/earlier/$f" || fail "$f: not the earlier file"
+done
+left="$(ls -A | grep -F '.trov-')"
+[ -z "$left" ] || fail "left by the run: $(tr '\n' ' ' <<<"$left")"
+out="$(./tiny -cmf o.cmf </dev/null 2>&1)" || fail "the next run failed"$'\n'"$out"
+lacks "$out" "was killed" "the next run"
+lacks "$out" "This run tidied" "the next run"
+for f in $results; do
+  cmp -s "$f" "$work/earlier/$f" || fail "$f: not the earlier file after the next run"
+done
+exit 0
