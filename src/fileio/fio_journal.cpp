@@ -648,7 +648,11 @@ int changed_under_run(std::string_view name, bool must_exist) {
   // alone or with their folder: a folder emptied before it goes is met so).
   if (const journal_entry* e = staging_of(target)) {
     if (staged_name_changed(*e)) return err_changed_under_run;
-    if (must_exist && !e->staged.empty() && ::lstat(as_now(e->staged).c_str(), &now) != 0 &&
+    // (New contents that have no name yet are held by their descriptor:
+    // they take their name when opened again.)
+    const bool unnamed = std::any_of(g.unnamed.begin(), g.unnamed.end(),
+                                     [&](const auto& held) { return held.second == e->staged; });
+    if (must_exist && !e->staged.empty() && !unnamed && ::lstat(as_now(e->staged).c_str(), &now) != 0 &&
         (errno == ENOENT || errno == ENOTDIR))
       return err_changed_under_run;
     return 0;

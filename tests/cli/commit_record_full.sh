@@ -49,14 +49,14 @@ cp -a "$run" "$work/earlier"
 # process: strace counts each process's calls apart).
 strace -o "$work/trace.txt" -s 8 -e trace=write ./tiny -cmf r.cmf </dev/null >"$work/out.txt" 2>&1 ||
   fail "the reference run failed"$'\n'"$(cat "$work/out.txt")"
-n="$(grep '^write(' "$work/trace.txt" | grep -n '^write([0-9]*, "B\\n' | head -1 | cut -d: -f1)"
+n="$(grep '^write(' "$work/trace.txt" | grep -n '^write([0-9]*, "B [0-9a-f]' | head -1 | cut -d: -f1)"
 [ -n "$n" ] || fail "no write of a commit block in the trace of a run to its end"
 restore "$work/earlier"
 strace -o "$work/failed.txt" -s 8 -e trace=write -e inject=write:error=ENOSPC:when="$n" \
   ./tiny -cmf r.cmf </dev/null >"$work/out.txt" 2>&1; rc=$?
 out="$(cat "$work/out.txt")"
 injected="$(grep -F '(INJECTED)' "$work/failed.txt")"
-grep -q '^write([0-9]*, "B\\n' <<<"$injected" || fail "the write failed is not the commit block's: $injected"
+grep -q '^write([0-9]*, "B [0-9a-f]' <<<"$injected" || fail "the write failed is not the commit block's: $injected"
 [ "$rc" -eq 1 ] || fail "exit status $rc"$'\n'"$(tail -30 <<<"$out")"
 lacks "$out" "completed without error" "the run"
 has_unfolded "$out" " (The run's files did not take their names: the run's record of the change could not be written (No space left on device)." "the run"

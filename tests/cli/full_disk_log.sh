@@ -56,15 +56,15 @@ before="$(outside)"
 # stops before it writes one), the pages left free on the disk (for the
 # lock file of a LOG there, and for the Gragg runs two pages of the LOG,
 # which it fills once its files are open; for the Euler run four, which it
-# fills once its simulation is done; in the folder of the temporary LOG, a
-# page for the run's record, which every file the run makes needs first) and
-# the files kept (- for none): the Euler run's LOG fails once its Solution,
+# fills once its simulation is done; in the folder of the temporary LOG
+# none: its first line, written out at once, fails before the run's record
+# there is needed) and the files kept (- for none): the Euler run's LOG fails once its Solution,
 # SLC and updated data files are complete, and those stay, as after any
 # error at that point (the updated data file over the earlier one).
 cases=(
   ".|-cmf r.cmf|full/r.log|    r_upd.har  (left as it was)|3|-"
   ".|-cmf s.cmf -los full/s.log|full/s.log|    s_upd.har  (left as it was)|3|-"
-  "full|-cmf ../t.cmf|krxx1.log|-|1|-"
+  "full|-cmf ../t.cmf|krxx1.log|-|0|-"
   ".|-cmf e.cmf|full/e.log|-|5|e.sl4 e.slc e_upd.har"
 )
 for c in "${cases[@]}"; do

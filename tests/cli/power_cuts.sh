@@ -329,7 +329,10 @@ start
 wait "$pid" || fail "gragg: run B on the image of the late cut: exit status $?"
 late_run=$pid
 cp "$dir/gragg.log" "$work/late-log" || fail "gragg: no LOG of the run on the image of the late cut"
-( sleep 30 && python3 "$pc" shutdown "$mnt" ) &
+# Its outcome comes through a pipe, not by the job's number: on a busy
+# machine the numbers of processes come round again within the check, and
+# the shell may then no longer know that job as its own.
+exec {late_fd}< <(sleep 30 && python3 "$pc" shutdown "$mnt"; echo "$?")
 late=$!
 use plain
 moments
@@ -343,7 +346,9 @@ after_end 2
 after_end 8
 use late
 what="gragg: cut 30 s after its end"
-wait "$late" || fail "$what: the shutdown ioctl failed"
+read -r late_rc <&"$late_fd" || late_rc="none"
+exec {late_fd}<&-
+[ "$late_rc" = 0 ] || fail "$what: the shutdown ioctl failed ($late_rc)"
 late=""
 pid=$late_run
 remount

@@ -140,7 +140,11 @@ for cmf in gragg gragg-servants; do
     had="$(ls -A | grep -c '\.trov-new-')"
     # (A line no run writes: two runs killed at the same point within one
     # second would otherwise leave LOGs alike byte for byte.)
+    # A completed run's LOG with that line is still the LOG of a run that
+    # completed (the earlier LOG a stopped run keeps).
+    prev="$(md5sum < "$cmf.log" | cut -d' ' -f1)"
     echo " (before run $k)" >> "$cmf.log"
+    case " ${logs[*]} " in *" $prev "*) logs+=("$(md5sum < "$cmf.log" | cut -d' ' -f1)") ;; esac
     log_before="$(md5sum < "$cmf.log")"
     start
     sleep "$(at "0.0$k + 0.$k")"
