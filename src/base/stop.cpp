@@ -103,17 +103,20 @@ void immediate_stop(std::string_view message, int status) {
     steps(final_status);
   } else {
     if (auto* servants = base_hooks::hooks().end_servants) servants("E-Immediate stop");
-    // What could not be undone in full is said where the run can still speak.
-    for (const fio::undone_file& f : fio::undo_run()) {
-      if (f.error == 0) continue;
-      std::cerr << "'" << f.name << "' could not be undone in full (" << std::strerror(f.error) << ")";
-      if (!f.earlier.empty()) std::cerr << ": what it held before stays in '" << f.earlier << "'";
-      if (!f.left.empty()) std::cerr << ": what the run wrote of it stays in '" << f.left << "'";
-      std::cerr << '\n';
-    }
+    undo_unlisted();
     if (auto* release = base_hooks::hooks().release_locks) release();
   }
   throw run_stop{after_standard_output(exit_status)};
+}
+
+void undo_unlisted() {
+  for (const fio::undone_file& f : fio::undo_run()) {
+    if (f.error == 0) continue;
+    std::cerr << "'" << f.name << "' could not be undone in full (" << std::strerror(f.error) << ")";
+    if (!f.earlier.empty()) std::cerr << ": what it held before stays in '" << f.earlier << "'";
+    if (!f.left.empty()) std::cerr << ": what the run wrote of it stays in '" << f.left << "'";
+    std::cerr << '\n';
+  }
 }
 
 int exit_status_for(std::string_view errmes) {

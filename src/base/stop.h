@@ -31,4 +31,9 @@ struct run_stop {
 // the routing after it writes there, so that the end of the run can say why.
 void note_standard_output();
 
+// Undoes the run's files where no end of run lists them (a stop outside a
+// run of the program, a fatal stop that returned or failed): what could not
+// be undone in full is said on standard error, the run's last words there.
+void undo_unlisted();
+
 }  // namespace termination

@@ -4,7 +4,6 @@
 
 #include "model/unexpected_end.h"
 
-#include <cstring>
 #include <iostream>
 #include <string>
 
@@ -34,14 +33,7 @@ int end_by(const Stop& stop, const std::string& status, int fallback_status) {
   }
   // The fatal stop returned (an error-handling context let it) or failed:
   // the files of the run are undone here.
-  // What could not be undone in full is said where the run can still speak.
-  for (const fio::undone_file& f : fio::undo_run()) {
-    if (f.error == 0) continue;
-    std::cerr << "'" << f.name << "' could not be undone in full (" << std::strerror(f.error) << ")";
-    if (!f.earlier.empty()) std::cerr << ": what it held before stays in '" << f.earlier << "'";
-    if (!f.left.empty()) std::cerr << ": what the run wrote of it stays in '" << f.left << "'";
-    std::cerr << '\n';
-  }
+  termination::undo_unlisted();
   try {
     std::cout.flush();
     std::cerr << "STOP " << status << '\n';

@@ -15,42 +15,12 @@
 # entry to the one rename (-e inject=...:signal=SIGKILL:when=N). Where
 # strace cannot trace a program here the check says so with status 77.
 source "$(dirname "$0")/lib/common.bash"
+source "$(dirname "$0")/lib/commit_setup.bash"
 lib="$(cd "$(dirname "$0")" && pwd)/lib"
-command -v strace >/dev/null || { echo "no strace here: the commit is not cut"; exit 77; }
-strace -f -o /dev/null true 2>/dev/null || { echo "strace cannot trace a program here: the commit is not cut"; exit 77; }
-run="$work/run"
-mkdir "$run" && cd "$run" || exit 1
-tiny_as_written
-# r.cmf with the shock SHOCK.
-r_cmf() {
-  tiny_cmf r "method = gragg ;
-steps = 2 4 6 ;
-extrapolation accuracy file = yes ;
-log file = r.log ;" "exogenous p ;
-rest endogenous ;
-shock p(\"food\") = $1 ;"
-}
-results="r.sl4 r.slc r.xac r_upd.har r_summary.har"
-# The other Command file: a Johansen run of the same model on the same data.
-cat > o.cmf <<'EOF'
-method = johansen ;
-file basedata = tiny.har ;
-updated file basedata = o_upd.har ;
-file summary = o_summary.har ;
-solution file = o ;
-exogenous p ;
-rest endogenous ;
-shock p("mfg") = 3 ;
-verbal description = Another simulation ;
-EOF
-# restore FOLDER: the run's folder as FOLDER holds it, at the same path (the
-# files name the folder they were made in).
-restore() { cd "$work" && rm -rf "$run" && cp -a "$1" "$run" && cd "$run" || exit 1; }
-
-r_cmf 5
-out="$(./tiny -cmf r.cmf </dev/null 2>&1)" || fail "the earlier run failed"$'\n'"$out"
-r_cmf 10
-cp -a "$run" "$work/earlier"
+need_strace "the commit is not cut"
+run_folder "$work/run"
+o_cmf
+earlier_run
 # The reference: the new Command file's run to its end, traced.
 strace -f -o "$work/trace.txt" -e trace=rename,renameat,renameat2,fsync,fdatasync ./tiny -cmf r.cmf </dev/null \
   >"$work/out.txt" 2>&1 || fail "the reference run failed"$'\n'"$(cat "$work/out.txt")"

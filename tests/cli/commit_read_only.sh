@@ -16,6 +16,7 @@
 # program here, or that user cannot be switched to, the check says so with
 # status 77.
 source "$(dirname "$0")/lib/common.bash"
+source "$(dirname "$0")/lib/commit_setup.bash"
 lib="$(cd "$(dirname "$0")" && pwd)/lib"
 skip() { echo "SKIPPED: $*: no folder is made read-only"; exit 77; }
 command -v strace >/dev/null || skip "no strace"
@@ -28,37 +29,11 @@ if [ "$(id -u)" -eq 0 ]; then
   chmod 755 "$work"
   "${as_user[@]}" test -x "$work" 2>/dev/null || skip "the user nobody cannot reach the scratch folder '$work'"
 fi
-run="$work/run"
-mkdir "$run" && cd "$run" || exit 1
-tiny_as_written
+run_folder "$work/run"
 chmod 777 "$run"
-r_cmf() {
-  tiny_cmf r "method = gragg ;
-steps = 2 4 6 ;
-extrapolation accuracy file = yes ;
-log file = r.log ;" "exogenous p ;
-rest endogenous ;
-shock p(\"food\") = $1 ;"
-}
-results="r.sl4 r.slc r.xac r_upd.har r_summary.har"
-cat > o.cmf <<'EOF'
-method = johansen ;
-file basedata = tiny.har ;
-updated file basedata = o_upd.har ;
-file summary = o_summary.har ;
-solution file = o ;
-exogenous p ;
-rest endogenous ;
-shock p("mfg") = 3 ;
-verbal description = Another simulation ;
-EOF
-restore() { cd "$work" && rm -rf "$run" && cp -a "$1" "$run" && cd "$run" || exit 1; }
+o_cmf
 trap 'chmod 777 "$run" 2>/dev/null; cd /; rm -rf "$work"' EXIT
-
-r_cmf 5
-out="$("${as_user[@]}" ./tiny -cmf r.cmf </dev/null 2>&1)" || fail "the earlier run failed"$'\n'"$out"
-r_cmf 10
-cp -a "$run" "$work/earlier"
+earlier_run "${as_user[@]}"
 strace -f -o "$work/trace.txt" -e trace=rename,renameat,renameat2,fsync,fdatasync \
   "${as_user[@]}" ./tiny -cmf r.cmf </dev/null >"$work/out.txt" 2>&1 ||
   fail "the reference run failed"$'\n'"$(cat "$work/out.txt")"

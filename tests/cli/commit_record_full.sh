@@ -14,37 +14,11 @@
 # earlier files as they are. Where strace cannot trace a program here the
 # check says so with status 77.
 source "$(dirname "$0")/lib/common.bash"
-command -v strace >/dev/null || { echo "no strace here: no write is failed"; exit 77; }
-strace -f -o /dev/null true 2>/dev/null || { echo "strace cannot trace a program here: no write is failed"; exit 77; }
-run="$work/run"
-mkdir "$run" && cd "$run" || exit 1
-tiny_as_written
-r_cmf() {
-  tiny_cmf r "method = gragg ;
-steps = 2 4 6 ;
-extrapolation accuracy file = yes ;
-log file = r.log ;" "exogenous p ;
-rest endogenous ;
-shock p(\"food\") = $1 ;"
-}
-results="r.sl4 r.slc r.xac r_upd.har r_summary.har"
-cat > o.cmf <<'EOF'
-method = johansen ;
-file basedata = tiny.har ;
-updated file basedata = o_upd.har ;
-file summary = o_summary.har ;
-solution file = o ;
-exogenous p ;
-rest endogenous ;
-shock p("mfg") = 3 ;
-verbal description = Another simulation ;
-EOF
-restore() { cd "$work" && rm -rf "$run" && cp -a "$1" "$run" && cd "$run" || exit 1; }
-
-r_cmf 5
-out="$(./tiny -cmf r.cmf </dev/null 2>&1)" || fail "the earlier run failed"$'\n'"$out"
-r_cmf 10
-cp -a "$run" "$work/earlier"
+source "$(dirname "$0")/lib/commit_setup.bash"
+need_strace "no write is failed"
+run_folder "$work/run"
+o_cmf
+earlier_run
 # The reference: a run to its end, its writes traced (the program's own
 # process: strace counts each process's calls apart).
 strace -o "$work/trace.txt" -s 8 -e trace=write ./tiny -cmf r.cmf </dev/null >"$work/out.txt" 2>&1 ||

@@ -16,17 +16,14 @@
 # the run on its entry to the fourth. Where strace cannot trace a program
 # here the check says so with status 77.
 source "$(dirname "$0")/lib/common.bash"
+source "$(dirname "$0")/lib/commit_setup.bash"
 lib="$(cd "$(dirname "$0")" && pwd)/lib"
-command -v strace >/dev/null || { echo "no strace here: the commit is not cut"; exit 77; }
-strace -f -o /dev/null true 2>/dev/null || { echo "strace cannot trace a program here: the commit is not cut"; exit 77; }
+need_strace "the commit is not cut"
 run="$work/run" other="$work/other"
-r_cmf() {
-  tiny_cmf r "method = gragg ;
-steps = 2 4 6 ;
-extrapolation accuracy file = yes ;
-log file = r.log ;" "exogenous p ;
-rest endogenous ;
-shock p(\"food\") = $1 ;"
+# sol_cmf SHOCK: r.cmf with the shock SHOCK, its Solution file in the
+# folder $sol.
+sol_cmf() {
+  r_cmf "$1"
   [ "$sol" = "$run" ] || sed -i "s|^solution file = r ;\$|solution file = $sol/r ;|" r.cmf
 }
 solution_files="r.sl4 r.slc r.xac" data_files="r_upd.har r_summary.har"
@@ -39,9 +36,9 @@ prepare() {
   cd "$work" && rm -rf "$run" "$other" "$work"/earlier* "$work"/ref* && mkdir "$run" "$other" && cd "$run" || exit 1
   tiny_as_written
   tiny_cmf o "method = johansen ;"
-  r_cmf 5
+  sol_cmf 5
   out="$(./tiny -cmf r.cmf </dev/null 2>&1)" || fail "the earlier run failed"$'\n'"$out"
-  r_cmf 10
+  sol_cmf 10
   cp -a "$run" "$work/earlier" && cp -a "$other" "$work/earlier-other" || exit 1
   strace -f -o "$work/trace.txt" -e trace=rename,renameat,renameat2,fsync,fdatasync ./tiny -cmf r.cmf </dev/null \
     >"$work/out.txt" 2>&1 || fail "the reference run failed"$'\n'"$(cat "$work/out.txt")"

@@ -18,6 +18,7 @@
 # Needs the superuser, loop devices, losetup, mkfs.ext4 and strace: where
 # one is missing the check says so and is skipped (status 77).
 source "$(dirname "$0")/lib/common.bash"
+source "$(dirname "$0")/lib/commit_setup.bash"
 lib="$(cd "$(dirname "$0")" && pwd)/lib"
 skip() { echo "SKIPPED: $*: no remount is tried"; exit 77; }
 [ "$(id -u)" -eq 0 ] || skip "not the superuser"
@@ -44,23 +45,9 @@ mkfs.ext4 -q -F "$img" >/dev/null 2>&1 || skip "mkfs.ext4 failed"
 dev="$(losetup -f --show "$img" 2>/dev/null)" || skip "no loop device to attach the image to"
 loops+=("$dev")
 mkdir "$mnt" && { mount -t ext4 "$dev" "$mnt" 2>/dev/null || skip "cannot mount an ext4 image"; }
-run="$mnt/run"
-mkdir "$run" && cd "$run" || exit 1
-tiny_as_written
-r_cmf() {
-  tiny_cmf r "method = gragg ;
-steps = 2 4 6 ;
-extrapolation accuracy file = yes ;
-log file = r.log ;" "exogenous p ;
-rest endogenous ;
-shock p(\"food\") = $1 ;"
-}
-results="r.sl4 r.slc r.xac r_upd.har r_summary.har"
+run_folder "$mnt/run"
 tiny_cmf o "method = johansen ;"
-r_cmf 5
-out="$(./tiny -cmf r.cmf </dev/null 2>&1)" || fail "the earlier run failed"$'\n'"$out"
-r_cmf 10
-cp -a "$run" "$work/earlier"
+earlier_run
 strace -f -o "$work/trace.txt" -e trace=rename,renameat,renameat2,fsync,fdatasync ./tiny -cmf r.cmf </dev/null \
   >"$work/out.txt" 2>&1 || fail "the reference run failed"$'\n'"$(cat "$work/out.txt")"
 cp -a "$run" "$work/ref"
@@ -107,6 +94,7 @@ next_run() {
   left="$(ls -A | grep -F '.trov-' | grep -v '^\.o')"
   [ -z "$left" ] || fail "$1: left after the next run: $(tr '\n' ' ' <<<"$left")"
 }
+# restore: the earlier files back in the run's folder, synced to the image.
 restore() { cd "$mnt" && rm -rf "$run" && cp -a "$work/earlier" "$run" && sync -f "$mnt" && cd "$run" || exit 1; }
 
 what="killed with three renames made"
