@@ -49,17 +49,7 @@ chmod 555 "$run"
 wait "$pid"; rc=$?
 chmod 777 "$run"
 out="$(cat "$work/out.txt")"
-[ "$rc" -eq 1 ] || fail "exit status $rc"$'\n'"$(tail -30 <<<"$out")"
-lacks "$out" "completed without error" "the run"
-has_unfolded "$out" " (The run's files did not take their names: '$name' could not take its name (Permission denied)." "the run"
-has "$out" "(E-Files of the run could not take their names)" "the run"
-has "$out" " (The program terminated with an error.)" "the run"
-log="$(cat r.log)"
-lacks "$log" "completed without error" "the LOG"
-has "$log" "(E-Files of the run could not take their names)" "the LOG"
-for f in $results; do
-  cmp -s "$f" "$work/earlier/$f" || fail "$f: not the earlier file"
-done
+not_named "$rc" "$out" "'$name' could not take its name (Permission denied)"
 out="$("${as_user[@]}" ./tiny -cmf o.cmf </dev/null 2>&1)" || fail "the next run failed"$'\n'"$out"
 lacks "$out" "this run finished that" "the next run"
 lacks "$out" "(its new contents now stand under its name)" "the next run"

@@ -31,17 +31,7 @@ strace -o "$work/failed.txt" -s 8 -e trace=write -e inject=write:error=ENOSPC:wh
 out="$(cat "$work/out.txt")"
 injected="$(grep -F '(INJECTED)' "$work/failed.txt")"
 grep -q '^write([0-9]*, "B [0-9a-f]' <<<"$injected" || fail "the write failed is not the commit block's: $injected"
-[ "$rc" -eq 1 ] || fail "exit status $rc"$'\n'"$(tail -30 <<<"$out")"
-lacks "$out" "completed without error" "the run"
-has_unfolded "$out" " (The run's files did not take their names: the run's record of the change could not be written (No space left on device)." "the run"
-has "$out" "(E-Files of the run could not take their names)" "the run"
-has "$out" " (The program terminated with an error.)" "the run"
-log="$(cat r.log)"
-lacks "$log" "completed without error" "the LOG"
-has "$log" "(E-Files of the run could not take their names)" "the LOG"
-for f in $results; do
-  cmp -s "$f" "$work/earlier/$f" || fail "$f: not the earlier file"
-done
+not_named "$rc" "$out" "the run's record of the change could not be written (No space left on device)"
 left="$(ls -A | grep -F '.trov-')"
 [ -z "$left" ] || fail "left by the run: $(tr '\n' ' ' <<<"$left")"
 out="$(./tiny -cmf o.cmf </dev/null 2>&1)" || fail "the next run failed"$'\n'"$out"

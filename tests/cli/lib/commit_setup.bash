@@ -16,7 +16,12 @@
 #                      (the files name the folder they were made in);
 #   earlier_run [COMMAND...]  r.cmf's run with the shock 5 (through COMMAND,
 #                      if any), then r.cmf with the shock 10, and the folder
-#                      as it then is kept as $work/earlier.
+#                      as it then is kept as $work/earlier;
+#   not_named RC OUT WHY  a run whose commit could not begin (exit status RC,
+#                      terminal text OUT): status 1, no "completed", its
+#                      files "did not take their names" because WHY, its
+#                      status line on the terminal and in r.log, and every
+#                      result the earlier file.
 need_strace() {
   command -v strace >/dev/null || { echo "no strace here: $1"; exit 77; }
   strace -f -o /dev/null true 2>/dev/null || { echo "strace cannot trace a program here: $1"; exit 77; }
@@ -54,4 +59,18 @@ earlier_run() {
   out="$("$@" ./tiny -cmf r.cmf </dev/null 2>&1)" || fail "the earlier run failed"$'\n'"$out"
   r_cmf 10
   cp -a "$run" "$work/earlier"
+}
+not_named() {
+  local log f
+  [ "$1" -eq 1 ] || fail "exit status $1"$'\n'"$(tail -30 <<<"$2")"
+  lacks "$2" "completed without error" "the run"
+  has_unfolded "$2" " (The run's files did not take their names: $3." "the run"
+  has "$2" "(E-Files of the run could not take their names)" "the run"
+  has "$2" " (The program terminated with an error.)" "the run"
+  log="$(cat r.log)"
+  lacks "$log" "completed without error" "the LOG"
+  has "$log" "(E-Files of the run could not take their names)" "the LOG"
+  for f in $results; do
+    cmp -s "$f" "$work/earlier/$f" || fail "$f: not the earlier file"
+  done
 }
