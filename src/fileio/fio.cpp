@@ -278,17 +278,23 @@ int open_staged(int unit, unit_file& f, const open_spec& spec, int flags, const 
   const journal_entry* e = entry_of(target);
   if (e != nullptr && !e->staging) return -1;
   const std::string held = e != nullptr ? e->staged : std::string();
-  // Reached by its name below: named first, if its unit has not yet.
-  if (!held.empty()) (void)link_pending();
   const bool removed = e != nullptr && e->removed && held.empty();
   const bool visible = !held.empty() || (!removed && earlier != nullptr);
   if (earlier != nullptr && !S_ISREG(earlier->st_mode) && held.empty()) return -1;
-  // What the run holds under the name, opened again.
+  // What the run holds under the name, opened again (one with no name yet
+  // through its descriptor: it stays without one until it needs it).
   auto reopen = [&]() {
+    const std::string unnamed = reach_unnamed(held);
+    // (Where its folder is gone, so is the file as far as the run can tell.)
+    if (struct stat dir {}; !unnamed.empty() && ::stat(std::filesystem::path(as_now(held)).parent_path().c_str(), &dir) != 0) {
+      const int err = errno;
+      return fail(unit, err, cannot + os_text(err));
+    }
     int fd;
     do {
-      fd = ::open(as_now(held).c_str(), flags & ~(O_CREAT | O_EXCL | O_TRUNC));
+      fd = ::open(unnamed.empty() ? as_now(held).c_str() : unnamed.c_str(), flags & ~(O_CREAT | O_EXCL | O_TRUNC));
     } while (fd < 0 && errno == EINTR);
+    f.unlinked = !unnamed.empty();
     if (fd < 0) {
       const int err = errno;
       return fail(unit, err, cannot + os_text(err));
@@ -470,7 +476,10 @@ int open(int unit, const open_spec& spec) {
       if (via_temporary) {
         // A symbolic link is replaced through: the new file takes its target's place.
         f->anonymous = spec.trial;
-        fd = open_temporary(link ? canon : spec.name, st, f->path, f->target, f->anonymous);
+        // A report's temporary has no name where the file system allows:
+        // it takes the report's name at its first write-out (give_name).
+        fd = open_temporary(link ? canon : spec.name, st, f->path, f->target, f->anonymous,
+                            spec.report ? &f->unlinked : nullptr);
         if (fd < 0) flags |= O_TRUNC;  // no temporary in that folder: overwritten in place
         // The file found there, held: its identity is what the temporary
         // may take the place of at the close.
@@ -589,8 +598,20 @@ int finish(int unit, bool delete_file, bool discard) {
   int err = f->flush_writes();
   std::string what = "Cannot write to file";
   const bool drop = delete_file || discard;
-  if (f->unlinked && err == 0 && !drop) {
-    g.unnamed.emplace_back(f->fd, f->path);
+  // A report with no name yet takes it while its descriptor is open.
+  bool named_now = false;
+  if (f->unlinked && !f->staged && !f->target.empty() && err == 0 && !drop) {
+    err = give_name(*f);
+    if (err != 0) what = "Cannot replace file";
+    named_now = true;
+  }
+  if (f->unlinked && f->staged && err == 0 && !drop) {
+    // (Another unit's descriptor of the same file holds it already.)
+    if (unnamed_fd(f->path) >= 0) {
+      ::close(f->fd);
+    } else {
+      g.unnamed.emplace_back(f->fd, f->path);
+    }
   } else if (::close(f->fd) != 0 && err == 0) {
     err = errno;
     what = "Cannot close file";
@@ -600,7 +621,7 @@ int finish(int unit, bool delete_file, bool discard) {
     // The temporary takes the file's name, unless the file is to go or its
     // writing failed: then the old file stays as it was (or goes, when the
     // file is deleted).
-    if (!drop && err == 0) {
+    if (!drop && err == 0 && !named_now) {
       err = give_name(*f);
       if (err != 0) what = "Cannot replace file";
     }
@@ -702,10 +723,12 @@ std::optional<int> unit_of(std::string_view name) {
 }
 
 std::string path_now(std::string_view name) {
-  (void)link_pending();  // by its name, for others too
   if (g.staging && !g.journal.empty() && !name.empty()) {
-    if (const journal_entry* e = staging_of(journal_name(std::string(name))); e != nullptr && !e->staged.empty())
+    if (const journal_entry* e = staging_of(journal_name(std::string(name))); e != nullptr && !e->staged.empty()) {
+      // (One with no name yet is reached through its descriptor.)
+      if (std::string unnamed = reach_unnamed(e->staged); !unnamed.empty()) return unnamed;
       return as_now(e->staged);
+    }
   }
   return std::string(name);
 }

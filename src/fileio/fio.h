@@ -397,9 +397,11 @@ struct commit_outcome {
 // Gives the run's new contents their names, all as one; what it deleted
 // goes. Each new file's data are synced to the disk, then the commit (every
 // rename, deletion and earlier copy to drop) is written to the run's record
-// and synced, then the renames, each over the earlier file, then the
-// folders are synced, and only then do the earlier contents and the record
-// go, its folder synced (fio_record.cpp).
+// and synced, the new files with no name yet take their temporaries' names,
+// then the renames, each over the earlier file, then the folders are
+// synced, and only then do the earlier contents and the record go (a
+// record that a power cut brings back names a commit that stands whole,
+// which the next run removes without a word; fio_record.cpp).
 [[nodiscard]] commit_outcome commit_run();
 // The files of this process are written under their names (a servant: its
 // master reads them while it goes).

@@ -766,7 +766,7 @@ struct fio_state {
   // link_pending): each one's descriptor, held open, and the name it takes.
   std::vector<std::pair<int, std::string>> unnamed;
   // How many may wait so: max_unnamed, fewer under a low limit of open
-  // files (one in 64 of them), none under 64.
+  // files (one in 16 of them), none under 16.
   std::size_t unnamed_room = 0;
   run_record record;
   // The earlier file of the run's LOG, kept beside it (keep_earlier_report):
@@ -853,7 +853,15 @@ int temporary_beside(const std::filesystem::path& abs, std::string& path, std::s
 // says so). A unit closed on such a file keeps it without a name, its
 // descriptor held, at most unnamed_room of them (then all take their names).
 int link_pending();
-inline constexpr std::size_t max_unnamed = 16;
+// The same without the sync, the record on disk already (the commit's
+// block holds their entries).
+int link_unnamed();
+inline constexpr std::size_t max_unnamed = 64;
+// The descriptor of the run's file with no name yet that is to take the
+// name path (a closed one held, or an open unit's), or -1; and a name that
+// reaches it from this process (empty: none).
+int unnamed_fd(const std::string& path);
+std::string reach_unnamed(const std::string& path);
 // The closed file with no name that was to take the name path goes (true),
 // or there is none (false).
 bool forget_unnamed(const std::string& path);
@@ -897,8 +905,8 @@ std::uint32_t line_check(std::string_view bytes);
 [[nodiscard]] int record_made(const std::string& target, dev_t dev, ino_t ino);
 [[nodiscard]] int record_report(const std::string& target);
 [[nodiscard]] int record_folder(const std::string& dir);
-// The record goes (the run's files are final, or undone), its folder synced:
-// 0 or the errno of its removal or of that sync.
+// The record goes (the run's files are final, or undone): 0 or the errno of
+// its removal (not synced: see commit_run).
 int drop_record();
 // The record stays as it is, for the next run in its folder (a commit that
 // could not finish): closed, which lets its lock go.
@@ -908,7 +916,9 @@ int sync_file(const std::string& path);
 int sync_folder(const std::string& dir);
 void take_rights(int fd, const struct stat& old);
 // anonymous: asked for a temporary with no name (a trial), and whether it has none.
+// unlinked: where given, a temporary with no name is asked for (see
+// temporary_beside), and whether it has none.
 int open_temporary(const std::string& name, const struct stat& old, std::string& path, std::string& target,
-                   bool& anonymous);
+                   bool& anonymous, bool* unlinked = nullptr);
 
 }  // namespace fio::detail

@@ -63,21 +63,6 @@ int take_name(const std::string& path, const std::string& target, bool keep_old,
 
 namespace detail {
 
-// The journal's absolute name abs as it can be reached now: where the folder
-// the run works in was renamed under it, a name in that folder is reached
-// through it (relative to it), wherever it now is.
-std::string as_now(const std::string& abs) {
-  const std::string& from = g.start_dir;
-  if (from.empty() || abs.size() <= from.size() + 1 || abs.compare(0, from.size(), from) != 0 ||
-      abs[from.size()] != '/')
-    return abs;
-  struct stat here {};
-  struct stat was {};
-  if (::stat(".", &here) != 0 || here.st_nlink == 0) return abs;
-  if (::stat(from.c_str(), &was) == 0 && was.st_dev == here.st_dev && was.st_ino == here.st_ino) return abs;
-  return abs.substr(from.size() + 1);
-}
-
 // A name as_now gave, shown whole.
 std::string shown_now(const std::string& name) {
   if (name.empty() || name.front() == '/') return name;
@@ -224,35 +209,82 @@ bool forget_unnamed(const std::string& path) {
   return false;
 }
 
-// Gives the file open on fd the name (as_now of it): 0 or errno.
+// Gives the file open on fd the name (as_now of it): 0 or errno. A name
+// that holds that file already (a second unit open on it took it) is done.
 int link_name(int fd, const std::string& path) {
   const std::string name = as_now(path);
   if (::linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) return 0;
-  const std::string self = "/proc/self/fd/" + std::to_string(fd);
-  return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+  if (errno != EEXIST) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+    if (errno != EEXIST) return errno;
+  }
+  struct stat own {};
+  struct stat there {};
+  if (::fstat(fd, &own) == 0 && ::lstat(name.c_str(), &there) == 0 && is_file(there, own.st_dev, own.st_ino)) return 0;
+  return EEXIST;
 }
 
-int link_pending() {
+int unnamed_fd(const std::string& path) {
+  if (path.empty()) return -1;
+  for (const auto& [fd, name] : g.unnamed) {
+    if (name == path) return fd;
+  }
+  for (const auto& [u, f] : g.units) {
+    if (f->unlinked && f->path == path) return f->fd;
+  }
+  return -1;
+}
+
+std::string reach_unnamed(const std::string& path) {
+  const int fd = unnamed_fd(path);
+  return fd >= 0 ? "/proc/self/fd/" + std::to_string(fd) : std::string();
+}
+
+int link_unnamed() {
   std::vector<unit_file*> pending;
   for (auto& [u, f] : g.units) {
     if (f->unlinked) pending.push_back(f.get());
   }
-  if (pending.empty() && g.unnamed.empty()) return 0;
-  int first = settle_record();
+  // One that cannot take its name (its folder gone) stays without one: it
+  // goes with its descriptor when the run is undone.
+  int first = 0;
+  std::vector<std::pair<int, std::string>> still;
   for (auto& [fd, path] : g.unnamed) {
-    const int err = first != 0 ? first : link_name(fd, path);
+    if (const int err = link_name(fd, path); err != 0) {
+      still.emplace_back(fd, path);
+      if (first == 0) first = err;
+      continue;
+    }
     ::close(fd);
-    if (first == 0) first = err;
   }
-  g.unnamed.clear();
+  g.unnamed = std::move(still);
   for (unit_file* f : pending) {
+    if (const int err = link_name(f->fd, f->path); err != 0) {
+      if (first == 0) first = err;
+      continue;
+    }
     f->unlinked = false;
-    const int err = first != 0 ? first : link_name(f->fd, f->path);
-    // Without its name its contents are lost: its writing has failed.
-    if (err != 0 && f->write_err == 0) f->write_err = err;
-    if (first == 0) first = err;
   }
   return first;
+}
+
+int link_pending() {
+  bool any = !g.unnamed.empty();
+  for (const auto& [u, f] : g.units) any = any || f->unlinked;
+  if (!any) return 0;
+  if (const int err = settle_record(); err != 0) {
+    // Not named: their contents are lost, and their writing has failed.
+    for (auto& [fd, path] : g.unnamed) ::close(fd);
+    g.unnamed.clear();
+    for (auto& [u, f] : g.units) {
+      if (!f->unlinked) continue;
+      f->unlinked = false;
+      if (f->write_err == 0) f->write_err = err;
+    }
+    return err;
+  }
+  return link_unnamed();
 }
 
 int anonymous_beside(const std::filesystem::path& abs) {
@@ -277,7 +309,7 @@ void take_rights(int fd, const struct stat& old) {
 }
 
 int open_temporary(const std::string& name, const struct stat& old, std::string& path, std::string& target,
-                   bool& anonymous) {
+                   bool& anonymous, bool* unlinked) {
   std::error_code ec;
   const std::filesystem::path abs = std::filesystem::absolute(std::filesystem::path(name), ec);
   if (ec || abs.filename().empty()) return -1;
@@ -287,7 +319,7 @@ int open_temporary(const std::string& name, const struct stat& old, std::string&
     anonymous = fd >= 0;
     if (anonymous) path = "/proc/self/fd/" + std::to_string(fd);
   }
-  if (fd < 0) fd = temporary_beside(abs, path, "new");
+  if (fd < 0) fd = temporary_beside(abs, path, "new", unlinked);
   if (fd < 0) return -1;
   take_rights(fd, old);
   target = abs.string();
@@ -413,6 +445,42 @@ int note_ours(const std::string& target, std::string backup, const std::string& 
   return 0;
 }
 
+namespace {
+
+// A report's new file with no name yet (its temporary made so) takes the
+// name. Where the earlier file has a second name (the LOG's, kept beside
+// it) the name is freed and given at once, so that no temporary ever holds
+// either file under a name of its own: killed in between, the name is free
+// and the earlier file stands under its second name. Else the new file
+// takes its temporary's name first (its entry on the disk before), and
+// the name as any other file's. Nothing is put over a file another hand
+// put there meanwhile.
+int name_unnamed_report(unit_file& f) {
+  const std::string target = as_now(f.target);
+  struct stat st {};
+  if (::lstat(target.c_str(), &st) != 0) {
+    if (errno != ENOENT) return errno;
+  } else {
+    if (!S_ISREG(st.st_mode) || st.st_dev != f.target_dev || st.st_ino != f.target_ino) return err_changed_under_run;
+    if (st.st_nlink < 2) {
+      if (const int err = settle_record(); err != 0) return err;
+      if (const int err = link_name(f.fd, f.path); err != 0) return err;
+      f.unlinked = false;
+      bool swapped = false;
+      return take_name(as_now(f.path), target, false, swapped, f.target_dev, f.target_ino);
+    }
+    if (::unlink(target.c_str()) != 0) return errno;
+  }
+  if (::linkat(f.fd, "", AT_FDCWD, target.c_str(), AT_EMPTY_PATH) != 0) {
+    const std::string self = "/proc/self/fd/" + std::to_string(f.fd);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) != 0) return errno;
+  }
+  f.unlinked = false;
+  return 0;
+}
+
+}  // namespace
+
 int give_name(unit_file& f) {
   if (f.staged) {
     // The new contents become what the run holds under the name; they take
@@ -439,6 +507,10 @@ int give_name(unit_file& f) {
     // run's under the name: the record says so first.
     if (const int err = record_made(target, f.dev, f.ino); err != 0) return err;
     if (const int err = record_aside(f.path, target, f.target_dev, f.target_ino); err != 0) return err;
+  }
+  if (f.unlinked) {
+    if (const int e = name_unnamed_report(f); e != 0) return e;
+    return 0;
   }
   if (int e = take_name(f.path, f.target, keep_old, swapped, f.target_dev, f.target_ino)) return e;
   std::string backup = swapped ? f.path : std::string();
@@ -634,7 +706,7 @@ void begin_run() {
   g.start_dir = std::filesystem::current_path(ec).string();
   struct rlimit files {};
   g.unnamed_room = ::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY
-                       ? std::min<std::size_t>(max_unnamed, static_cast<std::size_t>(files.rlim_cur / 64))
+                       ? std::min<std::size_t>(max_unnamed, static_cast<std::size_t>(files.rlim_cur / 16))
                        : max_unnamed;
 }
 

@@ -318,6 +318,7 @@ class tidy_record {
   std::set<std::string> gone_folders_;
   std::set<std::string> put_back_;
   std::set<std::pair<std::string, cause>> said_;  // names already listed as left, and why
+  bool acted_ = false;  // a commit's rename or deletion had still to be made
 
   void leave(const std::string& name, const std::string& file, cause why) {
     if (!said_.insert({name, why}).second) return;
@@ -368,11 +369,27 @@ class tidy_record {
       if (e_[k].kind != 'B') continue;
       std::size_t j = k + 1;
       while (j < e_.size() && e_[j].kind != 'C' && e_[j].kind != 'B') ++j;
-      if (j < e_.size() && e_[j].kind == 'C' && e_[j].n[0] == j - k - 1) {
+      if (j < e_.size() && e_[j].kind == 'C' && e_[j].n[0] == j - k - 1 && begun(k, j)) {
         for (std::size_t i = k; i <= j; ++i) in_block_[i] = true;
       }
       k = j - 1;
     }
+  }
+
+  // The block from k to j may have changed names: each of its new files
+  // took its temporary's name (the run names them all after the block is
+  // on the disk, before the first rename), or a name holds its new file
+  // already. A block whose run died before all had them changed no name:
+  // the run is undone as one that died before its commit.
+  bool begun(std::size_t k, std::size_t j) const {
+    bool all_named = true;
+    for (std::size_t i = k; i <= j; ++i) {
+      const entry& e = e_[i];
+      if (e.kind != 'R' || !e.placed) continue;
+      if (at_.holds(e.path[1], e.n[0], e.n[1])) return true;
+      if (!at_.holds(e.path[0], e.n[0], e.n[1])) all_named = false;
+    }
+    return all_named;
   }
 
   void finish_rename(const entry& e) {
@@ -382,6 +399,7 @@ class tidy_record {
       done_.push_back({act::finished, staged, file, 0});
       return;
     }
+    acted_ = true;
     if (!at_.holds(staged, e.n[0], e.n[1])) {
       done_.push_back({act::not_finished, staged, file, ENOENT});
       return;
@@ -403,6 +421,7 @@ class tidy_record {
   // made yet; the folders synced.
   void finish_commits() {
     std::set<std::string> folders;
+    const std::size_t first_row = done_.size();
     for (std::size_t k = 0; k < e_.size(); ++k) {
       const entry& e = e_[k];
       if (!in_block_[k] || !e.placed) continue;
@@ -415,7 +434,10 @@ class tidy_record {
           break;
         case 'X':
           settled_.insert(e.path[0]);
-          if (at_.holds(e.path[0], e.n[0], e.n[1])) ::unlink(e.path[0].c_str());
+          if (at_.holds(e.path[0], e.n[0], e.n[1])) {
+            ::unlink(e.path[0].c_str());
+            acted_ = true;
+          }
           folders.insert(parent_of(e.path[0]));
           break;
         case 'K':
@@ -425,6 +447,13 @@ class tidy_record {
         case 'Y': settled_.insert(e.path[0]); break;
         default: break;
       }
+    }
+    // A commit that stands whole already (the run completed; a power cut
+    // brought back its record, whose removal is never synced) goes without
+    // a word: there was nothing to finish.
+    if (!acted_) {
+      done_.erase(done_.begin() + static_cast<std::ptrdiff_t>(first_row), done_.end());
+      return;
     }
     for (const std::string& dir : folders) sync_folder(dir);
   }
@@ -606,8 +635,6 @@ namespace {
 // left as it was for the caller to undo.
 commit_outcome commit(bool kept_only) {
   commit_outcome out;
-  // Every temporary under its name (one sync of their entries).
-  (void)link_pending();
   std::vector<undone_file>& not_named = out.not_named;
   const bool all = !kept_only;
   const auto in_scope = [&](const journal_entry& e) { return all || e.keep; };
@@ -623,6 +650,10 @@ commit_outcome commit(bool kept_only) {
     bool earlier = false;
     dev_t earlier_dev = 0;
     ino_t earlier_ino = 0;
+    std::string staged_as_given;  // (the journal's name of it)
+    int fd = -1;         // the new file open (with no name yet: the run's own descriptor)
+    bool own_fd = false;  // opened here, by its name
+    int err = 0;          // its open failed
   };
   std::vector<rename_step> renames;
   std::vector<std::pair<std::string, struct stat>> deletions;
@@ -662,17 +693,36 @@ commit_outcome commit(bool kept_only) {
       continue;
     }
     rename_step r{staged, target, e.shown};
-    // Its data on disk before any name changes; a file whose data cannot
-    // be made sure (a failing disk) does not take the name.
-    if (const int err = sync_file(staged); err != 0 || ::lstat(staged.c_str(), &r.now) != 0) {
-      not_named.push_back(undone_file{e.shown, false, err != 0 ? err : errno, std::string(), shown_now(staged)});
-      continue;
+    r.staged_as_given = e.staged;
+    r.fd = unnamed_fd(e.staged);
+    if (r.fd < 0) {
+      r.fd = ::open(staged.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+      if (r.fd < 0 && errno == EACCES) r.fd = ::open(staged.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+      r.own_fd = r.fd >= 0;
+      if (r.fd < 0) r.err = errno;
     }
     r.earlier = earlier_there;
     r.earlier_dev = st.st_dev;
     r.earlier_ino = st.st_ino;
     renames.push_back(std::move(r));
   }
+  // Their data on disk before any name changes: all set on their way
+  // first, then each waited for; a file whose data cannot be made sure (a
+  // failing disk) does not take the name.
+  for (const rename_step& r : renames) {
+    if (r.fd >= 0) (void)::sync_file_range(r.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+  }
+  for (rename_step& r : renames) {
+    int err = r.err;
+    if (err == 0 && (::fdatasync(r.fd) != 0 || ::fstat(r.fd, &r.now) != 0)) err = errno;
+    if (r.own_fd) ::close(r.fd);
+    r.fd = -1;
+    if (err != 0) {
+      not_named.push_back(undone_file{r.shown, false, err, std::string(), shown_now(r.staged)});
+      r.staged.clear();
+    }
+  }
+  std::erase_if(renames, [](const rename_step& r) { return r.staged.empty(); });
   // The earlier LOG kept beside the run's goes with the earlier contents.
   if (all && g.journal_on && !g.earlier_report_path.empty()) {
     struct stat st {};
@@ -731,10 +781,42 @@ commit_outcome commit(bool kept_only) {
     for (const auto& [name, st] : drops) line(entry_line('K', {id(st).first, id(st).second}, {name}));
     for (const std::string& name : kept_files) line(entry_line('Y', {}, {name}));
     block += entry_line('C', {lines}, {});
+    // The folders where a new file with no name yet takes its temporary's
+    // name (below), synced once after that, with the record's name in its
+    // folder where that is not synced yet.
+    std::set<std::string> naming;
+    for (const rename_step& r : renames) {
+      if (unnamed_fd(r.staged_as_given) >= 0) naming.insert(parent_of(r.staged));
+    }
+    const bool name_with_links = g.record.fd >= 0 && g.record.name_unsynced && !naming.empty();
+    if (name_with_links) {
+      naming.insert(parent_of(as_now(g.record.path)));
+      g.record.name_unsynced = false;
+    }
     if (const int err = append(std::move(block), true); err != 0) {
+      if (name_with_links) g.record.name_unsynced = true;
       // (A block cut short is never acted on; a whole one not on the disk
       // for sure is taken back off the record.)
       if (!take_back(err, "record", std::string())) {
+        out.pending.clear();
+        for (const rename_step& r : renames)
+          out.pending.push_back(undone_file{r.shown, false, 0, std::string(), shown_now(r.staged)});
+      }
+      return out;
+    }
+    // The new files with no name yet take their temporaries' names, which
+    // the record names on the disk now (a run killed before all have them
+    // leaves a block that the next run does not act on: no name has
+    // changed, see tidy_record).
+    // Their names on the disk before any rename: from here on the next run
+    // finishes the commit, whatever befalls this one.
+    int named = link_unnamed();
+    for (const std::string& dir : naming) {
+      if (named != 0) break;
+      named = sync_folder(dir);
+    }
+    if (named != 0) {
+      if (!take_back(named, "rename", renames.empty() ? std::string() : renames.front().shown)) {
         out.pending.clear();
         for (const rename_step& r : renames)
           out.pending.push_back(undone_file{r.shown, false, 0, std::string(), shown_now(r.staged)});

@@ -148,6 +148,21 @@ int record_open() {
 
 namespace detail {
 
+// The journal's absolute name abs as it can be reached now: where the folder
+// the run works in was renamed under it, a name in that folder is reached
+// through it (relative to it), wherever it now is.
+std::string as_now(const std::string& abs) {
+  const std::string& from = g.start_dir;
+  if (from.empty() || abs.size() <= from.size() + 1 || abs.compare(0, from.size(), from) != 0 ||
+      abs[from.size()] != '/')
+    return abs;
+  struct stat here {};
+  struct stat was {};
+  if (::stat(".", &here) != 0 || here.st_nlink == 0) return abs;
+  if (::stat(from.c_str(), &was) == 0 && was.st_dev == here.st_dev && was.st_ino == here.st_ino) return abs;
+  return abs.substr(from.size() + 1);
+}
+
 std::uint32_t line_check(std::string_view bytes) {
   std::uint32_t h = 2166136261U;
   for (const char c : bytes) {
@@ -258,7 +273,7 @@ int settle_record() {
   }
   // Its name in its folder, once.
   if (r.name_unsynced) {
-    if (const int err = sync_folder(parent_of_record(r.path)); err != 0) return err;
+    if (const int err = sync_folder(parent_of_record(as_now(r.path))); err != 0) return err;
     r.name_unsynced = false;
   }
   return 0;
@@ -312,13 +327,10 @@ int drop_record() {
   run_record& r = g.record;
   int err = 0;
   if (r.fd >= 0) {
-    // Gone for good before the run says it is done: its folder synced, so
-    // that no power cut brings it back.
-    if (::unlink(r.path.c_str()) != 0) {
-      err = errno;
-    } else {
-      err = sync_folder(parent_of_record(r.path));
-    }
+    // Its removal is not synced: a record that a power cut brings back
+    // names a commit whose every name stands synced already (or none),
+    // which the next run removes without a word (tidy_record).
+    if (::unlink(as_now(r.path).c_str()) != 0) err = errno;
     ::close(r.fd);
   }
   r = run_record{};

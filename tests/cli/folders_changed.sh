@@ -9,8 +9,8 @@
 # was only renamed goes on through it and completes, its files taking their
 # names in the folder as it is now named. The output folder emptied but left
 # (the moment of a removal of the folder at which its files are gone and it
-# still stands): the run names the file it held there as removed by another
-# hand.
+# still stands): the run's new files wait there with no names yet, so none
+# is lost, and the run completes.
 # The same after a good run of the same names ("earlier"): then a removed or
 # renamed output folder ends with exit status 1, the folder named, and the
 # earlier results are either under their names in the folder as it is now
@@ -27,7 +27,7 @@ tiny_as_written
 # and whether a good run went first.
 cases=(
   "rm -rf out|1|  The folder 'out' of that file is not there: it was removed or renamed|"
-  "find out -mindepth 1 -delete|1|  link or another file), moved it away or removed it since: the run writes|"
+  "find out -mindepth 1 -delete|0| (The program has completed without error.)|"
   "mv out out2|1|  The folder 'out' of that file is not there: it was removed or renamed|"
   "rm -rf ../run|1|  The folder this run works in, '$work/run', is no longer there: it was removed during the run.|"
   "mv ../run ../run2|0| (The program has completed without error.)|"
@@ -66,7 +66,8 @@ EOF2
   left="$(find "$work" -name '*.lock')"
   [ -z "$left" ] || fail "$change: lock files left: $left"
   if [ "$rc" -eq 0 ]; then
-    for f in $results; do [ -f "$work/run2/$f" ] || fail "$change: no $f in the renamed folder"; done
+    where=run; [ -d "$work/run2" ] && where=run2
+    for f in $results; do [ -f "$work/$where/$f" ] || fail "$change: no $f in $where"; done
     before=()
   fi
   for f in "${!before[@]}"; do

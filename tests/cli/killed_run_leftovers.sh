@@ -1,19 +1,21 @@
 #!/bin/bash
 # A run killed outright (SIGKILL) leaves the files it was writing as they
-# were before it: its new contents wait beside their names, under hidden
-# temporary names (".<name>.trov-new-" and six characters), until the run
-# completes. The next run of the same names, once it holds their locks and
-# before it writes anything, removes them, saying so file by file: the
-# killed run's record names them. A file named like earlier contents kept
-# aside (".<name>.trov-old-...") that no record names, with the name
-# emptied, and a temporary of an earlier release of the program
-# (".<name>.trov-" and six characters), which may hold either, are named
-# and left as they are; the run completes with its own results. The
-# Extrapolation Accuracy file is a companion of the Solution file, named
-# after it by the run itself. (The killed run is held half-way, its files
-# open, by lib/signal_midway.py.)
+# were before it: its new contents wait with no names until its commit,
+# which first writes the commit to the run's record, then gives them their
+# hidden temporary names (".<name>.trov-new-" and six characters), then
+# their own. Killed while they take their temporaries' names (strace kills
+# it on its second such link), no name has changed: the next run of the
+# same names, once it holds their locks and before it writes anything,
+# removes those temporaries, saying so file by file (the killed run's
+# record names them), and leaves the earlier files under their names. A
+# file named like earlier contents kept aside (".<name>.trov-old-...") that
+# no record names, with the name emptied, and a temporary of an earlier
+# release of the program (".<name>.trov-" and six characters), which may
+# hold either, are named and left as they are; the run completes with its
+# own results.
 source "$(dirname "$0")/lib/common.bash"
-midway="$(cd "$(dirname "$0")" && pwd)/lib/signal_midway.py"
+source "$(dirname "$0")/lib/commit_setup.bash"
+need_strace "no run is killed at its commit"
 mkdir "$work/run" && cd "$work/run" || exit 1
 tiny_as_written
 cat > r.cmf <<'EOF2'
@@ -34,12 +36,13 @@ lacks "$out" "left by an earlier run" "the first run"
 results="r.sl4 r.slc r.xac r_upd.har r_summary.har"
 before="$(md5sum $results)"
 
-python3 "$midway" KILL 8192 "$work/killed.txt" ./tiny -cmf r.cmf; rc=$?
-[ "$rc" -eq 137 ] || fail "killed run: exit status $rc"
+sh -c '"$@"; exit $?' sh strace -f -o /dev/null -e trace=linkat -e inject=linkat:signal=SIGKILL:when=2 \
+  ./tiny -cmf r.cmf </dev/null >"$work/killed.txt" 2>&1; rc=$?
+[ "$rc" -eq 137 ] || fail "killed run: exit status $rc"$'\n'"$(tail -20 "$work/killed.txt")"
 [ "$(md5sum $results)" = "$before" ] || fail "killed run: an earlier file changed"
 left=(.*.trov-new-??????)
 [ -e "${left[0]}" ] || fail "killed run: no temporaries left: $(ls -A | tr '\n' ' ')"
-[ -e "$(echo .r.xac.trov-new-??????)" ] || fail "killed run: no temporary of the companion r.xac: $(ls -A | tr '\n' ' ')"
+[ "${#left[@]}" -eq 1 ] || fail "killed run: not one temporary named: ${left[*]}"
 for f in $(ls -A | grep -vE '^\.|\.lock$'); do
   grep -qxF "$f" <<<"$(printf '%s\n' $results tiny tiny.axs tiny.axt tiny.har r.cmf r.log)" ||
     fail "killed run: '$f' left under its name"

@@ -1,7 +1,8 @@
 #!/bin/bash
 # A live run's folder copied whole (cp -a, as a backup or a copy made to
-# try something else would be), its record and temporaries with it, while
-# the run is held half-way (lib/signal_midway.py), and a run of another
+# try something else would be), its record with it (which names the run's
+# temporaries, those with no name yet too), while the run is held half-way
+# (lib/signal_midway.py), and a run of another
 # Command file in the copy: the copied record stands where it was not made
 # (its header names the first folder and another file as the record), so
 # that run names it as a copy and leaves it, and touches nothing of the
@@ -28,7 +29,6 @@ python3 "$lib/signal_midway.py" then 8192 "$work/out.txt" ./tiny -cmf r.cmf -- s
 [ "$rc" -eq 0 ] || fail "the live run: exit status $rc"$'\n'"$(tail -20 "$work/out.txt")"
 has "$(cat "$work/out.txt")" " (The program has completed without error.)" "the live run"
 grep -q '^\.trov-run-......$' "$work/before.txt" || fail "the live run had no record when its folder was copied: $(cat "$work/before.txt")"
-grep -q '\.trov-new-......$' "$work/before.txt" || fail "the live run had no temporaries when its folder was copied"
 cmp -s "$work/before.txt" "$work/after.txt" ||
   fail "the run in the copy changed the live run's files:"$'\n'"$(diff "$work/before.txt" "$work/after.txt")"
 copy="$(cat "$work/copy.txt")"
@@ -38,6 +38,7 @@ has_unfolded "$copy" " %% A record of a run that was made in another folder: '$w
 lacks "$copy" "Left by an earlier run" "the run in the copy"
 lacks "$copy" "this run finished" "the run in the copy"
 [ -f "$work/copy/$record" ] || fail "the run in the copy removed the copied record"
+grep -q '\.trov-new-......' "$work/copy/$record" || fail "the copied record names no temporary of the live run"
 # shellcheck disable=SC2086
 python3 "$lib/same_results.py" "$tools/har_values" "$work/ref" "$run" $results || fail "the live run's results are not its own"
 left="$(ls -A "$run" | grep -F '.trov-')"

@@ -1478,7 +1478,10 @@ TEST_F(FioTest, TheJournalUndoesOrCommitsEveryChangeOfTheRun) {
       const bool earlier = std::find(before.begin(), before.end(), name) != before.end();
       EXPECT_TRUE(earlier || name == "sub" || name.find(".trov-new-") != std::string::npos) << name;
     }
-    EXPECT_TRUE(names_in(path("sub")).size() == 1 && names_in(path("sub"))[0].starts_with(".inner.txt.trov-new-"));
+    // (The new file's contents wait with no name where the file system
+    // allows, else beside its name.)
+    EXPECT_LE(names_in(path("sub")).size(), 1U);
+    for (const std::string& name : names_in(path("sub"))) EXPECT_TRUE(name.starts_with(".inner.txt.trov-new-")) << name;
     EXPECT_EQ(file_bytes(fio::path_now(path("inplace.txt"))), "old in place\nadded\n");
     EXPECT_TRUE(fio::exists(path("made.txt")));
     if (undo) {
@@ -1708,10 +1711,11 @@ TEST_F(FioTest, ATrialLeavesTheRecordNothingToName) {
 }
 
 // The new contents of a run's files wait in temporaries that take their
-// names only when something needs them (a name asked for, the commit; not
-// the close of their units): until then none stands in the folder, though
-// the record names each; then all of them take their names at once. A file deleted before that leaves nothing
-// behind, and the commit gives every file its name, those still open too.
+// names only at the commit (not at the close of their units, nor when the
+// run reads them again: it reaches them through their descriptors): until
+// then none stands in the folder, though the record names each. A file
+// deleted before that leaves nothing behind, and the commit gives every
+// file its name, those still open too.
 TEST_F(FioTest, TemporariesTakeTheirNamesWhenTheyAreNeeded) {
   const in_folder here(dir);
   fio::begin_run();
@@ -1734,7 +1738,13 @@ TEST_F(FioTest, TemporariesTakeTheirNamesWhenTheyAreNeeded) {
   ASSERT_EQ(fio::close(51), 0);
   EXPECT_TRUE(temporaries().empty());
   EXPECT_EQ(file_bytes(fio::path_now(path("a.txt"))), "a.txt\n");
-  EXPECT_EQ(temporaries(), (std::vector<std::string>{".a.txt", ".b.txt"}));
+  // Opened again by its name, the closed file is read through its descriptor.
+  ASSERT_EQ(open_as(54, "a.txt", file_status::old, file_access::sequential, file_form::formatted), 0);
+  std::string line;
+  ASSERT_EQ(fio::read_line(54, line), 0);
+  EXPECT_EQ(line, "a.txt");
+  ASSERT_EQ(fio::close(54), 0);
+  EXPECT_TRUE(temporaries().empty());
   EXPECT_FALSE(fio::exists(path("c.txt")));
   EXPECT_TRUE(fio::commit_run().not_named.empty());
   ASSERT_EQ(fio::close(52), 0);
