@@ -707,22 +707,42 @@ commit_outcome commit(bool kept_only) {
     renames.push_back(std::move(r));
   }
   // Their data on disk before any name changes: all set on their way
-  // first, then each waited for; a file whose data cannot be made sure (a
-  // failing disk) does not take the name.
-  for (const rename_step& r : renames) {
-    if (r.fd >= 0) (void)::sync_file_range(r.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-  }
-  for (rename_step& r : renames) {
-    int err = r.err;
-    if (err == 0 && (::fdatasync(r.fd) != 0 || ::fstat(r.fd, &r.now) != 0)) err = errno;
-    if (r.own_fd) ::close(r.fd);
+  // first (with what the run's reports hold so far, which the end syncs),
+  // then each waited for, after the block below is on its way too; a file
+  // whose data cannot be made sure (a failing disk) does not take the name.
+  const auto not_taken = [&](rename_step& r, int err) {
+    if (r.own_fd && r.fd >= 0) ::close(r.fd);
     r.fd = -1;
-    if (err != 0) {
-      not_named.push_back(undone_file{r.shown, false, err, std::string(), shown_now(r.staged)});
-      r.staged.clear();
+    not_named.push_back(undone_file{r.shown, false, err, std::string(), shown_now(r.staged)});
+    r.staged.clear();
+  };
+  for (rename_step& r : renames) {
+    if (r.err == 0 && ::fstat(r.fd, &r.now) != 0) r.err = errno;
+    if (r.err != 0) {
+      not_taken(r, r.err);
+      continue;
     }
+    (void)::sync_file_range(r.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
   }
   std::erase_if(renames, [](const rename_step& r) { return r.staged.empty(); });
+  for (const auto& [u, f] : g.units) {
+    if (f->spec.report && f->regular && f->fd >= 0) (void)::sync_file_range(f->fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+  }
+  // Each file's data waited for: false where one cannot be made sure.
+  const auto data_on_disk = [&]() {
+    bool all_there = true;
+    for (rename_step& r : renames) {
+      if (::fdatasync(r.fd) != 0) {
+        not_taken(r, errno);
+        all_there = false;
+        continue;
+      }
+      if (r.own_fd) ::close(r.fd);
+      r.fd = -1;
+    }
+    std::erase_if(renames, [](const rename_step& r) { return r.staged.empty(); });
+    return all_there;
+  };
   // The earlier LOG kept beside the run's goes with the earlier contents.
   if (all && g.journal_on && !g.earlier_report_path.empty()) {
     struct stat st {};
@@ -761,26 +781,29 @@ commit_outcome commit(bool kept_only) {
       out.undone = true;
       return out;
     }
-    std::string block = entry_line('B', {}, {}) + "\n";
-    std::size_t lines = 0;
-    const auto line = [&](std::string l) {
-      block += l;
-      block += '\n';
-      ++lines;
+    const auto make_block = [&]() {
+      std::string block = entry_line('B', {}, {}) + "\n";
+      std::size_t lines = 0;
+      const auto line = [&](std::string l) {
+        block += l;
+        block += '\n';
+        ++lines;
+      };
+      const auto id = [](const struct stat& st) {
+        return std::pair{static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
+      };
+      for (const rename_step& r : renames) {
+        const auto [dev, ino] = id(r.now);
+        line(entry_line('R', {dev, ino, r.earlier ? static_cast<unsigned long long>(r.earlier_dev) : 0,
+                              r.earlier ? static_cast<unsigned long long>(r.earlier_ino) : 0},
+                        {r.staged, r.target}));
+      }
+      for (const auto& [name, st] : deletions) line(entry_line('X', {id(st).first, id(st).second}, {name}));
+      for (const auto& [name, st] : drops) line(entry_line('K', {id(st).first, id(st).second}, {name}));
+      for (const std::string& name : kept_files) line(entry_line('Y', {}, {name}));
+      block += entry_line('C', {lines}, {});
+      return block;
     };
-    const auto id = [](const struct stat& st) {
-      return std::pair{static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
-    };
-    for (const rename_step& r : renames) {
-      const auto [dev, ino] = id(r.now);
-      line(entry_line('R', {dev, ino, r.earlier ? static_cast<unsigned long long>(r.earlier_dev) : 0,
-                            r.earlier ? static_cast<unsigned long long>(r.earlier_ino) : 0},
-                      {r.staged, r.target}));
-    }
-    for (const auto& [name, st] : deletions) line(entry_line('X', {id(st).first, id(st).second}, {name}));
-    for (const auto& [name, st] : drops) line(entry_line('K', {id(st).first, id(st).second}, {name}));
-    for (const std::string& name : kept_files) line(entry_line('Y', {}, {name}));
-    block += entry_line('C', {lines}, {});
     // The folders where a new file with no name yet takes its temporary's
     // name (below), synced once after that, with the record's name in its
     // folder where that is not synced yet.
@@ -793,7 +816,20 @@ commit_outcome commit(bool kept_only) {
       naming.insert(parent_of(as_now(g.record.path)));
       g.record.name_unsynced = false;
     }
-    if (const int err = append(std::move(block), true); err != 0) {
+    // The block written, on its way to the disk while the files' data are
+    // waited for; written anew without a file whose data failed.
+    int err = append(make_block(), false);
+    if (err == 0 && g.record.fd >= 0) (void)::sync_file_range(g.record.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    if (err == 0 && !data_on_disk()) {
+      err = cut_record(before);
+      if (err == 0) err = append(make_block(), false);
+    }
+    if (err == 0) err = settle_record();
+    if (err != 0) {
+      for (rename_step& r : renames) {
+        if (r.own_fd && r.fd >= 0) ::close(r.fd);
+        r.fd = -1;
+      }
       if (name_with_links) g.record.name_unsynced = true;
       // (A block cut short is never acted on; a whole one not on the disk
       // for sure is taken back off the record.)
