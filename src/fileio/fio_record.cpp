@@ -708,8 +708,8 @@ commit_outcome commit(bool kept_only) {
   }
   // Their data on disk before any name changes: all set on their way
   // first (with what the run's reports hold so far, which the end syncs),
-  // then each waited for, after the block below is on its way too; a file
-  // whose data cannot be made sure (a failing disk) does not take the name.
+  // then each waited for, after the block below is on its way too; where
+  // one's data cannot be made sure (a failing disk) no name changes.
   const auto not_taken = [&](rename_step& r, int err) {
     if (r.own_fd && r.fd >= 0) ::close(r.fd);
     r.fd = -1;
@@ -728,20 +728,20 @@ commit_outcome commit(bool kept_only) {
   for (const auto& [u, f] : g.units) {
     if (f->spec.report && f->regular && f->fd >= 0) (void)::sync_file_range(f->fd, 0, 0, SYNC_FILE_RANGE_WRITE);
   }
-  // Each file's data waited for: false where one cannot be made sure.
+  // Each file's data waited for: 0, or the errno of the first that cannot
+  // be made sure (failed: its name).
+  std::string failed;
   const auto data_on_disk = [&]() {
-    bool all_there = true;
+    int first = 0;
     for (rename_step& r : renames) {
-      if (::fdatasync(r.fd) != 0) {
-        not_taken(r, errno);
-        all_there = false;
-        continue;
+      if (first == 0 && ::fdatasync(r.fd) != 0) {
+        first = errno;
+        failed = r.shown;
       }
       if (r.own_fd) ::close(r.fd);
       r.fd = -1;
     }
-    std::erase_if(renames, [](const rename_step& r) { return r.staged.empty(); });
-    return all_there;
+    return first;
   };
   // The earlier LOG kept beside the run's goes with the earlier contents.
   if (all && g.journal_on && !g.earlier_report_path.empty()) {
@@ -817,14 +817,21 @@ commit_outcome commit(bool kept_only) {
       g.record.name_unsynced = false;
     }
     // The block written, on its way to the disk while the files' data are
-    // waited for; written anew without a file whose data failed.
+    // waited for.
     int err = append(make_block(), false);
     if (err == 0 && g.record.fd >= 0) (void)::sync_file_range(g.record.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-    if (err == 0 && !data_on_disk()) {
-      err = cut_record(before);
-      if (err == 0) err = append(make_block(), false);
+    if (err == 0) {
+      if (const int data = data_on_disk(); data != 0) {
+        if (name_with_links) g.record.name_unsynced = true;
+        if (!take_back(data, "data", failed)) {
+          out.pending.clear();
+          for (const rename_step& r : renames)
+            out.pending.push_back(undone_file{r.shown, false, 0, std::string(), shown_now(r.staged)});
+        }
+        return out;
+      }
+      err = settle_record();
     }
-    if (err == 0) err = settle_record();
     if (err != 0) {
       for (rename_step& r : renames) {
         if (r.own_fd && r.fd >= 0) ::close(r.fd);

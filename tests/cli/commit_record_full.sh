@@ -11,8 +11,11 @@
 # error", and its LOG says the same; every name holds its earlier file byte
 # for byte, no temporary and no record of the run is left, and the next run
 # in the folder (another Command file) finds nothing to tidy and leaves the
-# earlier files as they are. Where strace cannot trace a program here the
-# check says so with status 77.
+# earlier files as they are. The same where the sync of a new file's data
+# fails as on a failing disk (strace -e inject=fdatasync:error=EIO on the
+# run's first fdatasync, the Solution file's, the first of the commit):
+# no name changes, the run says whose data failed. Where strace cannot
+# trace a program here the check says so with status 77.
 source "$(dirname "$0")/lib/common.bash"
 source "$(dirname "$0")/lib/commit_setup.bash"
 need_strace "no write is failed"
@@ -40,4 +43,13 @@ lacks "$out" "This run tidied" "the next run"
 for f in $results; do
   cmp -s "$f" "$work/earlier/$f" || fail "$f: not the earlier file after the next run"
 done
+
+# ---- the data of a new file that cannot be made sure -----------------------------------
+restore "$work/earlier"
+strace -o "$work/failed.txt" -e trace=fdatasync -e inject=fdatasync:error=EIO:when=1 \
+  ./tiny -cmf r.cmf </dev/null >"$work/out.txt" 2>&1; rc=$?
+grep -q '(INJECTED)' "$work/failed.txt" || fail "data: no fdatasync was failed"
+not_named "$rc" "$(cat "$work/out.txt")" "the data of 'r.sl4' could not be made sure on the disk (Input/output error)"
+left="$(ls -A | grep -F '.trov-')"
+[ -z "$left" ] || fail "data: left by the run: $(tr '\n' ' ' <<<"$left")"
 exit 0
