@@ -493,7 +493,7 @@ int open(int unit, const open_spec& spec) {
     // A file of the run: its new contents wait beside the name until the run completes.
     int staged_open = -1;
     if (!spec.report && g.staging && g.journal_on) {
-      const std::string target = journal_name(link && on_disk ? canon : spec.name);
+      const std::string target = journal_name_of(link && on_disk ? canon : spec.name);
       if (stages(target)) staged_open = open_staged(unit, *f, spec, flags, cannot, target, on_disk ? &st : nullptr);
     }
     if (staged_open > 0) return staged_open;
@@ -572,7 +572,7 @@ int open(int unit, const open_spec& spec) {
   // file the run put there, not one that another hand put under the name
   // (through a symbolic link, say) after the check above.
   if (!scratch && g.journal_on && f->target.empty() && !f->made_here) {
-    const journal_entry* e = entry_of(journal_name(spec.name));
+    const journal_entry* e = entry_of(journal_name_of(spec.name));
     if (e != nullptr && e->dev != 0 && (st.st_dev != e->dev || st.st_ino != e->ino))
       return fail(unit, err_changed_under_run, cannot + message_of(err_changed_under_run));
   }
@@ -585,7 +585,7 @@ int open(int unit, const open_spec& spec) {
   }
   if (f->made_here && g.journal_on && !spec.report) {
     // The record says the file is the run's, or the file goes again.
-    if (const int e = note_ours(journal_name(spec.name), std::string(), spec.name); e != 0) {
+    if (const int e = note_ours(journal_name_of(spec.name), std::string(), spec.name); e != 0) {
       ::close(f->fd);
       f->fd = -1;
       ::unlink(spec.name.c_str());
