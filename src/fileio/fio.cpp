@@ -20,6 +20,7 @@
 #include <atomic>
 #include <bit>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -115,7 +116,61 @@ inline int check_stream_read(int unit, const unit_file& f) {
   return check_read(unit, f);
 }
 
+// The folder the process works in, as the system names it (getcwd gives
+// the folder's own path, with no symbolic link, "." or ".." in it): false
+// when it has none (removed, or out of reach).
+bool working_folder(std::string& dir) {
+  char buf[PATH_MAX];
+  if (::getcwd(buf, sizeof buf) == nullptr || buf[0] != '/') return false;
+  dir.assign(buf);
+  return true;
+}
+
+// The name is one in the working folder: a plain name (one component, not
+// "." or ".."), or the working folder's path and one. dir receives the
+// working folder's path with a '/' at its end, leaf the plain name.
+bool in_working_folder(std::string_view name, std::string& dir, std::string_view& leaf) {
+  const std::size_t slash = name.rfind('/');
+  leaf = slash == std::string_view::npos ? name : name.substr(slash + 1);
+  if (leaf.empty() || leaf == "." || leaf == ".." || name.find('\0') != std::string_view::npos) return false;
+  if (!working_folder(dir)) return false;
+  if (dir.back() != '/') dir += '/';
+  return slash == std::string_view::npos || name.substr(0, slash + 1) == dir;
+}
+
+// weakly_canonical of a name in the working folder, without resolving the
+// folder again component by component (a stat and a readlink for each):
+// a plain name that is not there stays as given, the working folder's path
+// and a name not there is that; what is there and not a symbolic link is
+// the folder's path and its name. A link, or a status that cannot be had,
+// takes the general way (false).
+bool canonical_in_working_folder(std::string_view name, std::string& canon) {
+  std::string dir;
+  std::string_view leaf;
+  if (!in_working_folder(name, dir, leaf)) return false;
+  const std::string given(name);
+  struct stat st {};
+  if (::lstat(given.c_str(), &st) != 0) {
+    if (errno != ENOENT) return false;
+    canon = given;
+    return true;
+  }
+  if (S_ISLNK(st.st_mode) || dir.size() + leaf.size() >= PATH_MAX) return false;
+  canon = dir.append(leaf);
+  return true;
+}
+
+// journal_name of a name: for one in the working folder, the folder's path
+// and the name, as journal_name gives it, without resolving the folder again.
+std::string journal_name_of(std::string_view name) {
+  std::string dir;
+  std::string_view leaf;
+  if (in_working_folder(name, dir, leaf)) return dir.append(leaf);
+  return journal_name(std::string(name));
+}
+
 std::string canonical_of(std::string_view name) {
+  if (std::string canon; canonical_in_working_folder(name, canon)) return canon;
   std::error_code ec;
   auto p = std::filesystem::weakly_canonical(std::filesystem::path(std::string(name)), ec);
   if (ec) p = std::filesystem::absolute(std::filesystem::path(std::string(name)), ec).lexically_normal();
@@ -444,7 +499,7 @@ int open(int unit, const open_spec& spec) {
     // A file of the run: its new contents wait beside the name until the run completes.
     int staged_open = -1;
     if (!spec.report && g.staging && g.journal_on) {
-      const std::string target = journal_name(link && on_disk ? canon : spec.name);
+      const std::string target = journal_name_of(link && on_disk ? canon : spec.name);
       if (stages(target)) staged_open = open_staged(unit, *f, spec, flags, cannot, target, on_disk ? &st : nullptr);
     }
     if (staged_open > 0) return staged_open;
@@ -526,7 +581,7 @@ int open(int unit, const open_spec& spec) {
   // file the run put there, not one that another hand put under the name
   // (through a symbolic link, say) after the check above.
   if (!scratch && g.journal_on && f->target.empty() && !f->made_here) {
-    const journal_entry* e = entry_of(journal_name(spec.name));
+    const journal_entry* e = entry_of(journal_name_of(spec.name));
     if (e != nullptr && e->dev != 0 && (st.st_dev != e->dev || st.st_ino != e->ino))
       return fail(unit, err_changed_under_run, cannot + message_of(err_changed_under_run));
   }
@@ -539,7 +594,7 @@ int open(int unit, const open_spec& spec) {
   }
   if (f->made_here && g.journal_on && !spec.report) {
     // The record says the file is the run's, or the file goes again.
-    if (const int e = note_ours(journal_name(spec.name), std::string(), spec.name); e != 0) {
+    if (const int e = note_ours(journal_name_of(spec.name), std::string(), spec.name); e != 0) {
       ::close(f->fd);
       f->fd = -1;
       ::unlink(spec.name.c_str());
@@ -701,7 +756,7 @@ bool passes_through(int unit) {
 bool exists(std::string_view name) {
   if (name.empty()) return false;
   if (g.staging && !g.journal.empty()) {
-    if (const journal_entry* e = staging_of(journal_name(std::string(name)))) {
+    if (const journal_entry* e = staging_of(journal_name_of(name))) {
       if (!e->staged.empty()) return true;
       if (e->removed) return false;
     }
@@ -724,7 +779,7 @@ std::optional<int> unit_of(std::string_view name) {
 
 std::string path_now(std::string_view name) {
   if (g.staging && !g.journal.empty() && !name.empty()) {
-    if (const journal_entry* e = staging_of(journal_name(std::string(name))); e != nullptr && !e->staged.empty()) {
+    if (const journal_entry* e = staging_of(journal_name_of(name)); e != nullptr && !e->staged.empty()) {
       // (One with no name yet is reached through its descriptor.)
       if (std::string unnamed = reach_unnamed(e->staged); !unnamed.empty()) return unnamed;
       return as_now(e->staged);

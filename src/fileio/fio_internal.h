@@ -402,6 +402,19 @@ class unit_file {
         return 0;
       }
     }
+    // Nothing buffered, in a file that a first window holds whole (a small
+    // Header Array file whose headers are walked by their length fields):
+    // the file is read in one call, and this peek and the walk's next ones
+    // are served from it.
+    if (rlen_ == 0 && hint_len_ == 0 && seekable && regular && n <= walk_peek_bytes &&
+        size <= static_cast<std::int64_t>(jump_fill_bytes) && at >= 0 && at + static_cast<std::int64_t>(n) <= size) {
+      if (int e = fill(0)) return e;
+      if (at + static_cast<std::int64_t>(n) <= rstart_ + static_cast<std::int64_t>(rlen_)) {
+        std::memcpy(p, rbuf_.get() + (at - rstart_), n);
+        got = n;
+        return 0;
+      }
+    }
     while (got < n) {
       ssize_t r = ::pread(fd, p + got, n - got, static_cast<off_t>(at + static_cast<std::int64_t>(got)));
       if (r < 0) {

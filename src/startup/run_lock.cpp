@@ -48,6 +48,8 @@ struct lock_state {
   std::vector<std::string> tidied;  // folders rid of what killed runs left while making lock files
   unsigned long made = 0;  // the files made so far under first names (their numbers)
   std::vector<std::string> left;  // lock files that release could not remove
+  std::string identity;  // the identity line of the lock files (fio::run_identity), of process identity_pid
+  pid_t identity_pid = 0;
 };
 lock_state g;
 
@@ -63,6 +65,17 @@ std::string folder_resolved(const std::string& file) {
   if (ec || abs.filename().empty()) return abs.string();
   const std::filesystem::path dir = std::filesystem::weakly_canonical(abs.parent_path(), ec);
   return ec ? abs.string() : (dir / abs.filename()).string();
+}
+
+// The identity line that the lock files of this process hold: read once
+// (its process number, host, boot and start, from /proc), the same for
+// each lock file it makes.
+const std::string& identity() {
+  if (g.identity_pid != ::getpid()) {
+    g.identity = fio::run_identity();
+    g.identity_pid = ::getpid();
+  }
+  return g.identity;
 }
 
 std::string folder_of(const std::string& path) {
@@ -390,7 +403,7 @@ outcome lock_file(const std::string& lock_path, const std::string& shown, lock& 
   g.problem.lock_file = lock_path;
   g.problem.folder = folder_of(lock_path);
   tidy_first_names(g.problem.folder);
-  const std::string text = shown + "\n" + fio::run_identity() + "\n";
+  const std::string text = shown + "\n" + identity() + "\n";
   first_file f;
   if (const int e = make_first(g.problem.folder, text, f); e != 0) return take_in_place(lock_path, text, e, l);
   // The lock file may go (at the end of the run holding it) between our
