@@ -1,14 +1,18 @@
 // Module kr_output: message output routing.
 #include "base/kr_output.h"
 
+#include <stdio_ext.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
 #include <iostream>
-#include <span>
 #include <string>
-#include <vector>
 
 #include "base/fixed_text.h"
 #include "base/fortran_format.h"
 #include "base/krrun.h"
+#include "base/run_state.h"
 #include "base/stop.h"
 #include "base/termination.h"
 #include "fileio/fio.h"
@@ -37,21 +41,111 @@ bool begins_with_bang(std::string_view s) {
 // itself writes lines, and one that fails as well ends the run at once.
 bool g_reporting_write_error = false;
 
+// The LOG follows the run without a write for every message. What stdout
+// shows has always been written out to the LOG first: a LOG line goes into
+// the LOG unit's buffer before its copy goes to stdout, and the LOG is
+// written out before stdout's buffer leaves. When stdout is a terminal (or
+// otherwise writes out each line) that means the LOG is written out after
+// every message that reaches the terminal. Otherwise stdout's buffer leaves
+// only when the next line would not fit in it (the LOG written out just
+// before), at a progress line (write_out), at a stop, and when a message
+// comes a second or more after the last write-out; a LOG without a terminal
+// is written out at those moments too.
+struct write_out_state {
+  int shows_lines = -1;        // stdout is a terminal: 1, is not: 0, not yet asked: -1
+  bool pending = false;        // the LOG holds lines not yet written out
+  std::int32_t unit = 0;       // the LOG unit they were written to
+  std::chrono::steady_clock::time_point last{};  // the last write-out (or the first LOG line)
+  // With the LOG alone (no terminal): the lines not yet written out, which
+  // a failed write-out says on the terminal.
+  std::string unsaid;
+};
+write_out_state g_out;
+const bool g_out_reg = run_state::add_reset([] { g_out = write_out_state{}; });
+
+// The LOG alone writes out once this much waits, well before its unit's
+// buffer would leave on its own, so that the lines kept are those unwritten.
+constexpr std::size_t unsaid_limit = 64 * 1024;
+constexpr auto write_out_interval = std::chrono::seconds(1);
+
+// stdout writes out each line as it gets it (a terminal, or a stream set so).
+bool stdout_shows_lines() {
+  if (g_out.shows_lines < 0) g_out.shows_lines = ::isatty(STDOUT_FILENO) == 1 ? 1 : 0;
+  return g_out.shows_lines == 1 || __flbf(stdout) != 0;
+}
+
 // The LOG's writing failed (ios, or 0 for a failure a flush reported itself):
 // the LOG leaves the routing, a run with its LOG alone says the lines there
-// now, and the run stops as a write error (unless it is already stopping).
-void log_failed(int ios, std::int32_t unit, std::span<const std::string_view> lines) {
+// now that were not written out, and the run stops as a write error (unless
+// it is already stopping).
+void log_failed(int ios, std::int32_t unit) {
   fixed_text::text<70> st;
   char logmode = 'n';
   std::int32_t current = 0;
   krlog(logmode, current, st);
   krslog(false, 0, " ", st);
+  const std::string unsaid = std::move(g_out.unsaid);
+  g_out.unsaid.clear();
+  g_out.pending = false;
   if (logmode == 'l') {
-    for (const std::string_view line : lines) std::cout << line << '\n';
+    std::cout << unsaid;
     termination::note_standard_output();
   }
   if (ios == 0 || kristp(st)) return;
   termination::error_stop("KRTOUT", "E-WRITE ERROR", termination::write_err_id, ios, unit);
+}
+
+// A line has gone into the LOG unit's buffer.
+void note_log_line(std::int32_t logunit, char logmode, std::string_view line) {
+  // The LOG's first line starts the clock of the write-outs.
+  if (!g_out.pending && g_out.last == std::chrono::steady_clock::time_point{}) {
+    g_out.last = std::chrono::steady_clock::now();
+  }
+  g_out.pending = true;
+  g_out.unit = logunit;
+  if (logmode == 'l') {
+    g_out.unsaid += line;
+    g_out.unsaid += '\n';
+  }
+}
+
+// Writes out the LOG's lines not yet written out (the LOG unit flushed, no
+// sync), while the LOG is the run's LOG (in the routing or on its way out)
+// and open. Returns 0 or the flush's I/O status, which the caller reports
+// with log_failed once what it is writing is out.
+int write_out_log() {
+  if (!g_out.pending) return 0;
+  char logmode = 'n';
+  std::int32_t current = 0;
+  fixed_text::text<70> st;
+  krlog(logmode, current, st);
+  if (current != g_out.unit || !fio::is_open(g_out.unit)) {
+    g_out.pending = false;
+    g_out.unsaid.clear();
+    return 0;
+  }
+  const int ios = fio::flush(g_out.unit);
+  if (ios != 0) return ios;
+  g_out.pending = false;
+  g_out.unsaid.clear();
+  g_out.last = std::chrono::steady_clock::now();
+  return 0;
+}
+
+void report_write_out(int ios) {
+  if (ios != 0) log_failed(ios, g_out.unit);
+}
+
+// Before a line of n bytes goes to stdout: when stdout would write out its
+// buffer with it (or does not say how much it holds yet), the LOG is
+// written out first. Returns what write_out_log returns.
+int before_stdout_line(std::size_t n) {
+  if (!g_out.pending) return 0;
+  if (!stdout_shows_lines()) {
+    const std::size_t size = __fbufsize(stdout);
+    if (size != 0 && __fpending(stdout) + n <= size) return 0;
+  }
+  return write_out_log();
 }
 
 // Writes one line to a unit through the file layer. A failed write ends the
@@ -63,13 +157,14 @@ void log_failed(int ios, std::int32_t unit, std::span<const std::string_view> li
 // nothing writes to the LOG again (a run that is already stopping carries on
 // to its end that way). A failed write during the report of another file's
 // failure, or one to a unit that is not open, ends the run at once.
-void unit_write(std::int32_t unit, std::string_view line, std::int32_t logunit) {
-  const int ios = fio::write_line(unit, line);
+void unit_write(std::int32_t unit, std::string_view line, std::int32_t logunit, char logmode) {
   const bool log = unit == logunit;
+  if (log) note_log_line(logunit, logmode, line);
+  const int ios = fio::write_line(unit, line);
   if (ios == 0 && !(log && fio::write_failed(unit))) return;
   if (log) {
-    // A run with its LOG alone (silent at the terminal) says the line there now.
-    log_failed(ios, unit, std::span<const std::string_view>(&line, 1));
+    // A run with its LOG alone (silent at the terminal) says the lines there now.
+    log_failed(ios, unit);
     return;
   }
   if (!g_reporting_write_error && fio::is_open(unit)) {
@@ -91,17 +186,29 @@ void unit_write(std::int32_t unit, std::string_view line, std::int32_t logunit) 
 void write_record(char mode, char logmode, std::int32_t logunit, std::int32_t unit,
                   std::string_view rec) {
   if (mode == 't' || mode == 'b') {
+    std::string line(" ");
+    line += rec;
+    const bool to_log = logmode == 'l' || logmode == 'b';
+    // The LOG's copy first, so that what stdout writes out is in the LOG's
+    // buffer by then; a failure is reported once the terminal has the line.
+    int log_ios = 0;
+    bool log_bad = false;
+    if (to_log) {
+      note_log_line(logunit, logmode, line);
+      log_ios = fio::write_line(logunit, line);
+      log_bad = log_ios != 0 || fio::write_failed(logunit);
+    }
     if (logmode == 'n' || logmode == 'b') {
-      std::cout << ' ' << rec << '\n';
+      const int ios = before_stdout_line(line.size() + 1);
+      std::cout << line << '\n';
       termination::note_standard_output();
+      if (!log_bad) report_write_out(ios);
     }
-    if (logmode == 'l' || logmode == 'b') {
-      std::string line(" ");
-      line += rec;
-      unit_write(logunit, line, logunit);
-    }
+    if (log_bad) log_failed(log_ios, logunit);
   }
-  if (mode == 'f' || mode == 'b') unit_write(unit, rec, logmode == 'l' || logmode == 'b' ? logunit : -1);
+  if (mode == 'f' || mode == 'b') {
+    unit_write(unit, rec, logmode == 'l' || logmode == 'b' ? logunit : -1, logmode);
+  }
 }
 
 // The escapes of a message expanded (soft breaks taken or dropped,
@@ -210,30 +317,6 @@ void write_split(char mode, char logmode, std::int32_t logunit, std::int32_t uni
   }
 }
 
-// Writes out what the LOG holds of the message just routed (logunit: the
-// LOG as the message found it). A LOG whose writing failed meanwhile
-// (the message's own failed write already took it out of the routing) is
-// left alone; a flush that fails is the LOG's write error.
-void flush_log(std::int32_t logunit, std::string_view text) {
-  char now = 'n';
-  std::int32_t current = 0;
-  fixed_text::text<70> st;
-  krlog(now, current, st);
-  if (current != logunit || (now != 'l' && now != 'b') || !fio::is_open(logunit)) return;
-  const int ios = fio::flush(logunit);
-  if (ios == 0) return;
-  // The message's lines, as a run with its LOG alone then says them.
-  std::vector<std::string> records;
-  for (std::size_t pos = 0;;) {
-    const std::size_t brk = text.find(expanded_break, pos);
-    records.push_back(" " + std::string(text.substr(pos, brk == std::string_view::npos ? std::string_view::npos : brk - pos)));
-    if (brk == std::string_view::npos) break;
-    pos = brk + expanded_break.size();
-  }
-  const std::vector<std::string_view> lines(records.begin(), records.end());
-  log_failed(ios, logunit, lines);
-}
-
 }  // namespace
 
 void rec_write(char mode, char logmode, std::int32_t logunit, std::int32_t unit,
@@ -265,12 +348,31 @@ void kr_to_out_1(std::string_view mode, std::int32_t unit, const m_str::str& mes
   const std::string expanded = expand_escapes(message.view());
   const std::string_view text = fixed_text::trim_right(expanded);
   write_split(m, logmode, logunit, unit, text, expanded_break);
-  // The LOG follows the run: every message that reached it is written out
-  // at once (one write, no sync), so that the LOG shows what the terminal
-  // shows while the run goes, and a run killed outright leaves it so.
-  const bool to_log = (logmode == 'l' || logmode == 'b') && (m == 't' || m == 'b' || unit == logunit);
-  if (to_log) flush_log(logunit, text);
+  // The LOG follows the run: after a message the terminal has shown at
+  // once, at once; else when the last write-out is a second old, the
+  // terminal's lines with it, or when the LOG alone has much waiting.
+  if (!g_out.pending) return;
+  const bool shown = (m == 't' || m == 'b') && (logmode == 'n' || logmode == 'b') && stdout_shows_lines();
+  if (shown || g_out.unsaid.size() >= unsaid_limit) {
+    report_write_out(write_out_log());
+  } else if (std::chrono::steady_clock::now() - g_out.last >= write_out_interval) {
+    write_out();
+  }
 }
+
+void write_out() {
+  const int ios = write_out_log();
+  std::cout.flush();
+  termination::note_standard_output();
+  report_write_out(ios);
+}
+
+void write_out_at_stop() { (void)write_out_log(); }
+
+namespace {
+// The stops write out the LOG through this before standard output's last flush.
+const bool g_stop_hook = (termination::set_before_standard_output_flush(&write_out_at_stop), true);
+}  // namespace
 
 void kr_to_debug1(const m_str::str& message) {
   kr_to_out_1("t", 0, m_str::concat_char_str(">>>DEBUG: ", message));

@@ -17,10 +17,24 @@ namespace kr_output {
 // the routing first); a context that takes the class gives it back, and the
 // message's other lines are written on. A failed write while another file's
 // failure is reported, or to a unit that is not open, ends the run at once.
-// A message that reached the LOG is written out to its file at once (the
-// LOG unit flushed, no sync), so that the LOG follows the run line by line;
-// a flush that fails is the LOG's write error as above.
+// The LOG follows the run: what the terminal (standard output) shows has
+// always been written out to the LOG's file first (the LOG unit flushed, no
+// sync). A terminal that shows each line at once has the LOG written out
+// after each message it shows; otherwise the LOG is written out just before
+// standard output's buffer leaves (flushed here when the next line would
+// not fit), and, the terminal with it, when a message comes a second or more
+// after the last write-out; a LOG alone also when 64 KiB wait. A write-out
+// that fails is the LOG's write error as above.
 void kr_to_out_1(std::string_view mode, std::int32_t unit, const m_str::str& message);
+
+// Writes out the LOG and then standard output, so that both show every line
+// so far: called after each line that marks the run's progress (a pass, a
+// step, a subinterval begins). A LOG that fails is the LOG's write error.
+void write_out();
+
+// Writes out the LOG's lines not yet written out, ahead of standard output's
+// last flush at a stop; what fails is left to the LOG's close to report.
+void write_out_at_stop();
 
 // The message to the terminal and the LOG as the LOG mode has them (mode
 // "t"): what most routines write.

@@ -29,9 +29,18 @@ struct standard_output_state {
 standard_output_state g_stdout;
 const bool g_stdout_reg = run_state::add_reset([] { g_stdout = standard_output_state{}; });
 
+// The LOG's write-out ahead of standard output's last flush (the routing's).
+before_standard_output_flush g_before_flush = nullptr;
+
+void write_out_log_first() {
+  if (g_before_flush != nullptr) g_before_flush();
+}
+
 // The exit status of a run whose standard output failed: said on standard
 // error, and never a success.
 int after_standard_output(int status) {
+  // What standard output still holds is in the LOG's file before it leaves.
+  write_out_log_first();
   std::cout.flush();
   if (!std::cout.fail()) return status;
   const int error = g_stdout.error != 0 ? g_stdout.error : errno;
@@ -44,6 +53,8 @@ int after_standard_output(int status) {
 }
 
 }  // namespace
+
+void set_before_standard_output_flush(before_standard_output_flush fn) { g_before_flush = fn; }
 
 void note_standard_output() {
   if (g_stdout.error == 0 && std::cout.fail()) g_stdout.error = errno != 0 ? errno : EIO;
@@ -81,6 +92,7 @@ class depth_guard {
 }  // namespace
 
 void immediate_stop(std::string_view message, int status) {
+  write_out_log_first();
   std::cout.flush();
   std::cerr << "STOP " << message << '\n';
   std::cerr.flush();

@@ -31,6 +31,12 @@ struct run_stop {
 // the routing after it writes there, so that the end of the run can say why.
 void note_standard_output();
 
+// What the routing has for the LOG to write out before standard output's
+// last lines leave at a stop (set by the routing at start-up; the stop
+// calls it before it flushes standard output).
+using before_standard_output_flush = void (*)();
+void set_before_standard_output_flush(before_standard_output_flush fn);
+
 // Undoes the run's files where no end of run lists them (a stop outside a
 // run of the program, a fatal stop that returned or failed): what could not
 // be undone in full is said on standard error, the run's last words there.

@@ -200,6 +200,7 @@ void program_parts::preliminary(loop_state& s, termination::status_ref st) {
   if (st.is_error()) return;
   if (s.strhs != 0) krrew(qgun1::vars().ewkun, st);
   out(R"(\\n --->  Beginning the preliminary pass (aimed at sets and subsets).)");
+  kr_output::write_out();
   pass_common::trace_start("PRELIMINARY PASS [qgmvcod3]", st);
 }
 
@@ -231,6 +232,7 @@ void program_parts::pass_start(loop_state& s, termination::status_ref st) {
         out(R"(\\n --->  Beginning pass number )" + std::to_string(r1.kstepa) + " of " + std::to_string(r1.npassa) +
             "-pass calculation, subinterval " + std::to_string(r1.ksint) + ".");
       }
+      kr_output::write_out();
       pass_common::trace_start(s.pgdsim ? "A PASS [qgmvcod3]" : "READs & FORMULAs [qgmvcod3]", st);
     }
   }

@@ -85,7 +85,10 @@ void subinterval_start(loop_state& s) {
   auto& r1 = qgrun1::vars();
   const bool autacc = s.autacc;
   ++r1.ksint;
-  if ((autacc || r1.nsint > 1) && !s.postsimjob && !cplog::vars().cpdoap) out(R"(\\n +++>  Beginning subinterval number )" + std::to_string(r1.ksint) + ".");
+  if ((autacc || r1.nsint > 1) && !s.postsimjob && !cplog::vars().cpdoap) {
+    out(R"(\\n +++>  Beginning subinterval number )" + std::to_string(r1.ksint) + ".");
+    kr_output::write_out();
+  }
   if (!autacc) {
     s.sidone = static_cast<double>(r1.ksint - 1) / r1.nsint;
     s.silen = 1.0 / r1.nsint;

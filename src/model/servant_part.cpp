@@ -261,6 +261,7 @@ void servant_first_pass(run_context& c, termination::status_ref st) {
     out(R"(\\n --->  Beginning pass number )" + std::to_string(r1.kstepa) + " of " + std::to_string(r1.npassa) +
         "-pass calculation, subinterval " + std::to_string(r1.ksint) + ".");
   }
+  kr_output::write_out();
   c.pass.times.pass.take(st);
   s.strhs = 0;
   s.fstpas = r1.ksint == 1 && r1.kstepa == 1 && r1.kmstsl == 1;

@@ -198,6 +198,7 @@ part_result close_update(run_context& c, termination::status_ref st) {
       m.newton.newtan = 'n';
       out(R"(\\n --->  Beginning Newton correction step number )" + std::to_string(m.newton.newtcn + 1) + " after " +
           std::to_string(r1.kstep) + " Euler steps.");
+      kr_output::write_out();
       return part_result::newton_step;
     }
   }

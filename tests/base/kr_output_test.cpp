@@ -2,13 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <iostream>
 #include <string>
 #include <vector>
 
 #include "base/krrun.h"
 #include "base/run_state.h"
+#include "base/stop.h"
 #include "fileio/fio.h"
 #include "support/file_fixtures.h"
 #include "support/stop_capture.h"
@@ -261,32 +268,164 @@ TEST_F(KrOutputTest, WriteToAUnitThatIsNotOpenEndsTheRun) {
   EXPECT_NE(r.status, 0);
 }
 
-// What reaches the LOG is in its file as soon as the message is routed
-// (what a run killed then leaves), whatever the LOG mode and the message's
-// mode; a message to another unit stays in that unit's buffer.
-TEST_F(KrOutputTest, TheLogIsWrittenOutAtEveryMessage) {
-  struct row {
-    char logmode;
-    const char* mode;
-    std::int32_t unit;
-    const char* log_line;  // in the LOG's file at once; nullptr: nothing
-  };
-  for (const row& r : {row{'b', "t", 0, " to both"}, row{'l', "t", 0, " to both"}, row{'b', "f", log_unit, "to both"},
-                       row{'b', "f", out_unit, nullptr}, row{'n', "t", 0, nullptr}}) {
-    SCOPED_TRACE(std::string(1, r.logmode) + r.mode + std::to_string(r.unit));
-    reset_run_state();
-    for (const char* name : {"unit.txt", "log.txt"}) std::remove(dir_.file(name).c_str());
-    open_unit(out_unit, "unit.txt");
-    open_unit(log_unit, "log.txt");
-    set_log_mode(r.logmode);
-    (void)run_captured([&] { kr_output::kr_to_out_1(r.mode, r.unit, "to both"); });
-    const lines on_disk = lines_of(test_support::file_bytes(dir_.file("log.txt")));
-    EXPECT_EQ(on_disk, r.log_line == nullptr ? lines{} : lines{r.log_line});
-    if (r.unit == out_unit) {
-      EXPECT_EQ(test_support::file_bytes(dir_.file("unit.txt")), "");
-    }
-    fio::close_all();
+// Standard output into a file of the test's folder with a stdio buffer of
+// `size` bytes, fully buffered (as into a file or a pipe) or line by line
+// (as a terminal shows it); put back as it was at the end.
+// stdio keeps a buffer it was given for good (a later change of mode
+// without a buffer keeps it): one that lives as long as the process.
+char g_stdout_buffer[64 * 1024];
+
+class stdout_to_file {
+ public:
+  stdout_to_file(const std::string& name, int buffering, std::size_t size) {
+    std::cout.flush();
+    std::fflush(stdout);
+    saved_ = ::dup(STDOUT_FILENO);
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(fd, STDOUT_FILENO);
+    ::close(fd);
+    std::setvbuf(stdout, g_stdout_buffer, buffering, std::min(size, sizeof g_stdout_buffer));
+    // A stream whose buffer changed after use writes out its next bytes at
+    // once: one byte written out first, then taken back from the file.
+    std::fputc('#', stdout);
+    std::fflush(stdout);
+    if (::ftruncate(STDOUT_FILENO, 0) != 0 || ::lseek(STDOUT_FILENO, 0, SEEK_SET) != 0) std::abort();
   }
+  ~stdout_to_file() {
+    std::cout.flush();
+    std::fflush(stdout);
+    ::dup2(saved_, STDOUT_FILENO);
+    std::setvbuf(stdout, g_stdout_buffer, ::isatty(saved_) == 1 ? _IOLBF : _IOFBF, BUFSIZ);
+    ::close(saved_);
+  }
+  stdout_to_file(const stdout_to_file&) = delete;
+  stdout_to_file& operator=(const stdout_to_file&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
+std::string repeated(const std::string& piece, int times) {
+  std::string r;
+  for (int k = 0; k < times; ++k) r += piece;
+  return r;
+}
+
+// With the LOG and the terminal both on, what standard output has written
+// to its file is, at every moment, in the LOG's file already (what a run
+// killed outright leaves), while the LOG is written out far less often
+// than once a message when standard output is buffered; a write-out (a
+// progress line) then leaves both whole. Standard output of a buffer of
+// 1 KiB: short messages, a line longer than the buffer, a message of many
+// lines that passes the buffer in its middle; and line by line, as a
+// terminal shows them: the LOG then holds each message at once.
+TEST_F(KrOutputTest, TheLogHoldsWhatStandardOutputShows) {
+  constexpr std::size_t buffer_size = 1024;
+  struct row {
+    const char* name;
+    int buffering;
+    std::vector<std::string> messages;
+  };
+  std::vector<std::string> shorts;
+  for (int k = 0; k < 300; ++k) shorts.push_back("message number " + std::to_string(k));
+  std::vector<std::string> long_line = shorts;
+  long_line.insert(long_line.begin() + 150, repeated("0123456789", 300));
+  std::vector<std::string> many_lines = shorts;
+  many_lines.insert(many_lines.begin() + 100, repeated("one of many lines\\\\n", 200) + "the last of them");
+  const std::vector<row> rows = {{"short messages", _IOFBF, shorts},
+                                 {"a line longer than the buffer", _IOFBF, long_line},
+                                 {"a message of many lines", _IOFBF, many_lines},
+                                 {"line by line", _IOLBF, shorts}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    fio::close_all();
+    std::remove(dir_.file("log.txt").c_str());
+    const stdout_to_file terminal(dir_.file("terminal.txt"), r.buffering, buffer_size);
+    reset_run_state();
+    open_unit(log_unit, "log.txt");
+    set_log_mode('b');
+    std::size_t expected_lines = 0;
+    std::size_t total_bytes = 0;
+    int log_writes = 0;
+    std::size_t log_size = 0;
+    for (const std::string& m : r.messages) {
+      kr_output::out(m);
+      const std::string shown = test_support::file_bytes(dir_.file("terminal.txt"));
+      const std::string logged = test_support::file_bytes(dir_.file("log.txt"));
+      ASSERT_EQ(logged.substr(0, shown.size()), shown) << "after message " << m.substr(0, 40);
+      if (r.buffering == _IOLBF) {
+        ASSERT_EQ(logged, shown);
+      }
+      if (logged.size() != log_size) ++log_writes;
+      log_size = logged.size();
+      total_bytes = shown.size();
+    }
+    kr_output::write_out();
+    const std::string shown = test_support::file_bytes(dir_.file("terminal.txt"));
+    const std::string logged = test_support::file_bytes(dir_.file("log.txt"));
+    EXPECT_EQ(logged, shown);
+    for (const std::string& m : r.messages) {
+      std::size_t breaks = 0;
+      for (std::size_t at = m.find("\\\\n"); at != std::string::npos; at = m.find("\\\\n", at + 1)) ++breaks;
+      expected_lines += breaks + 1;
+    }
+    EXPECT_EQ(lines_of(shown).size(), expected_lines);
+    if (r.buffering == _IOFBF) {
+      // Once each time the buffer leaves, and a few more (a long line).
+      EXPECT_LE(log_writes, static_cast<int>(total_bytes / buffer_size) + 4);
+      EXPECT_LT(log_writes, static_cast<int>(r.messages.size()) / 10);
+    } else {
+      EXPECT_EQ(log_writes, static_cast<int>(r.messages.size()));
+    }
+  }
+}
+
+// With the LOG alone, its lines wait (64 KiB at most) until a write-out,
+// which writes all of them; standard output gets nothing.
+TEST_F(KrOutputTest, TheLogAloneIsWrittenOutAtAWriteOut) {
+  fio::close_all();
+  const stdout_to_file terminal(dir_.file("terminal.txt"), _IOFBF, 1024);
+  reset_run_state();
+  open_unit(log_unit, "log.txt");
+  set_log_mode('l');
+  const std::string line(99, 'x');  // 101 bytes in the LOG with its blank and line end
+  int log_writes = 0;
+  std::size_t log_size = 0;
+  for (int k = 0; k < 1000; ++k) {
+    kr_output::out(line);
+    const std::size_t now = test_support::file_bytes(dir_.file("log.txt")).size();
+    if (now != log_size) ++log_writes;
+    log_size = now;
+  }
+  EXPECT_GE(log_writes, 1);  // 101,000 bytes pass 64 KiB
+  EXPECT_LE(log_writes, 3);
+  kr_output::write_out();
+  EXPECT_EQ(test_support::file_bytes(dir_.file("log.txt")).size(), 1000u * 101u);
+  EXPECT_EQ(test_support::file_bytes(dir_.file("terminal.txt")), "");
+}
+
+// The end of the process writes out the LOG before standard output's last
+// lines leave.
+TEST_F(KrOutputTest, TheLogIsWrittenOutBeforeTheLastLinesAtTheEnd) {
+  std::string shown;
+  std::string logged;
+  {
+    fio::close_all();
+    const stdout_to_file terminal(dir_.file("terminal.txt"), _IOFBF, 1024);
+    reset_run_state();
+    open_unit(log_unit, "log.txt");
+    set_log_mode('b');
+    kr_output::out("the first line");
+    kr_output::out("the last line");
+    try {
+      termination::end_process(0);
+    } catch (const termination::run_stop&) {
+    }
+    shown = test_support::file_bytes(dir_.file("terminal.txt"));
+    logged = test_support::file_bytes(dir_.file("log.txt"));
+  }
+  EXPECT_EQ(shown, " the first line\n the last line\n");
+  EXPECT_EQ(logged, shown);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 # like any other: the write-error report naming the LOG, the run's files
 # undone and listed, the final status line on standard output, exit status 1,
 # and no second failure on the LOG at the end. The LOG on a full file system
-# of our own (a Gragg run whose LOG, written out line by line, fills it
+# of our own (a Gragg run whose LOG, written out as the run goes, fills it
 # midway, and an Euler run whose LOG fills it only once its Solution file is
 # complete, which must not claim that its output is there), the same for a run that writes to its LOG alone
 # (-los), and the temporary LOG in a full working folder when it is copied
@@ -57,7 +57,7 @@ before="$(outside)"
 # lock file of a LOG there, and for the Gragg runs two pages of the LOG,
 # which it fills once its files are open; for the Euler run four, which it
 # fills once its simulation is done; in the folder of the temporary LOG
-# none: its first line, written out at once, fails before the run's record
+# none: its first line, written out before the terminal shows it, fails before the run's record
 # there is needed) and the files kept (- for none): the Euler run's LOG fails once its Solution,
 # SLC and updated data files are complete, and those stay, as after any
 # error at that point (the updated data file over the earlier one).

@@ -12,7 +12,8 @@ checks that its LOG follows it.
       FIFO is the run's LOG (a named pipe, opened for reading before the
       program starts), of one page, read line by line; when LINE arrives,
       reading stops until the program waits in a write to the full pipe
-      (held there: it cannot print on; full: less room than a long line). Then HELD_FILE receives one line a
+      (held there: it cannot print on; full: less room than a long line, or
+      too little for the program's next write). Then HELD_FILE receives one line a
       file of the current folder (hidden ones too): its size, a blank, its
       name. Then the LOG is read to its end into COPY_FILE (the lines up to
       LINE included) and the program's status is ours.
@@ -44,6 +45,18 @@ def waiting_in_write(pid):
     except OSError:
         return True
     return where in ("", "0") or "pipe" in where
+
+
+def asleep_in_pipe_write(pid):
+    """Where the system names the place the process sleeps in: a pipe's write."""
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            state = f.read().rsplit(")", 1)[1].split()[0]
+        with open(f"/proc/{pid}/wchan") as f:
+            where = f.read()
+    except (OSError, IndexError):
+        return False
+    return state == "S" and "pipe" in where
 
 
 def read_until(fd, line, keep, p):
@@ -122,8 +135,11 @@ def main():
         print("the run ended before the line came")
         sys.exit(125)
     deadline = time.monotonic() + 60
-    # Full: no room for another line (the pipe takes a line whole or waits).
-    while buffered(r) < size - 1024 or not waiting_in_write(p.pid):
+    # Full: no room for another line (the pipe takes a line whole or waits),
+    # or the program asleep in its write to it (a write that does not fit in
+    # the room the pipe's last page has left waits for a page of its own).
+    while not (buffered(r) >= size - 1024 and waiting_in_write(p.pid)) and not (
+            buffered(r) > 0 and asleep_in_pipe_write(p.pid)):
         if p.poll() is not None or time.monotonic() > deadline:
             print("the run was not held in its LOG")
             sys.exit(125)

@@ -76,9 +76,11 @@ def main():
     p = subprocess.Popen(cmd, stdin=subprocess.DEVNULL, stdout=w, stderr=subprocess.STDOUT)
     os.close(w)
     deadline = time.monotonic() + 60
-    # Full, and the program waiting in its write (where the system shows
-    # it): the point it waits at is then fixed by what it has printed.
-    while buffered(r) < size or not waiting_in_write(p.pid):
+    # Full, the program waiting in its write (where the system shows it):
+    # the point it waits at is then fixed by what it has printed. A write
+    # that does not fit in the room the pipe's last page has left waits for
+    # a page of its own, so a full pipe may hold less than its size.
+    while buffered(r) == 0 or not waiting_in_write(p.pid):
         if p.poll() is not None or time.monotonic() > deadline:
             with open(out_file, "wb") as f:
                 f.write(os.read(r, 1 << 20))
