@@ -471,10 +471,7 @@ int name_unnamed_report(unit_file& f) {
     }
     if (::unlink(target.c_str()) != 0) return errno;
   }
-  if (::linkat(f.fd, "", AT_FDCWD, target.c_str(), AT_EMPTY_PATH) != 0) {
-    const std::string self = "/proc/self/fd/" + std::to_string(f.fd);
-    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) != 0) return errno;
-  }
+  if (const int err = link_name(f.fd, f.target); err != 0) return err;
   f.unlinked = false;
   return 0;
 }
@@ -508,10 +505,8 @@ int give_name(unit_file& f) {
     if (const int err = record_made(target, f.dev, f.ino); err != 0) return err;
     if (const int err = record_aside(f.path, target, f.target_dev, f.target_ino); err != 0) return err;
   }
-  if (f.unlinked) {
-    if (const int e = name_unnamed_report(f); e != 0) return e;
-    return 0;
-  }
+  // (Only a report's temporary has no name here: it is not journaled.)
+  if (f.unlinked) return name_unnamed_report(f);
   if (int e = take_name(f.path, f.target, keep_old, swapped, f.target_dev, f.target_ino)) return e;
   std::string backup = swapped ? f.path : std::string();
   if (swapped) {
