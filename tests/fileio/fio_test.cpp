@@ -1753,4 +1753,60 @@ TEST_F(FioTest, TemporariesTakeTheirNamesWhenTheyAreNeeded) {
   EXPECT_EQ(file_bytes(path("b.txt")), "b.txt\n");
 }
 
+// The record's removal at the end of a run is not synced: a record that a
+// power cut brings back (here: kept under a second name before the commit,
+// which wrote its block into it, and put back after) names a commit that
+// stands whole, and the next run's tidy removes it without a word. The
+// same record with one of its renames not made yet is finished, and said.
+TEST_F(FioTest, ARecordThatNamesACommitThatStandsWholeGoesInSilence) {
+  const in_folder here(dir);
+  const auto record_name = [&] {
+    for (const std::string& n : names_in(dir)) {
+      if (n.starts_with(".trov-run-")) return n;
+    }
+    return std::string();
+  };
+  for (const bool one_undone : {false, true}) {
+    put_file(path("a.txt"), "earlier a\n");
+    put_file(path("b.txt"), "earlier b\n");
+    fio::begin_run();
+    for (const auto& [unit, name] : {std::pair{51, "a.txt"}, std::pair{52, "b.txt"}}) {
+      ASSERT_EQ(open_as(unit, name, file_status::replace, file_access::sequential, file_form::formatted), 0);
+      ASSERT_EQ(fio::write_line(unit, std::string("new ") + name), 0);
+      ASSERT_EQ(fio::close(unit), 0);
+    }
+    const std::string record = record_name();
+    ASSERT_FALSE(record.empty());
+    fs::create_hard_link(path(record), path("kept"));
+    ASSERT_TRUE(fio::commit_run().not_named.empty());
+    ASSERT_FALSE(fs::exists(path(record)));
+    // A rename that a cut took back: the new file under its hidden name
+    // again, the name free.
+    std::string hidden;
+    if (one_undone) {
+      for (const std::string& n : names_in(dir)) {
+        if (n.starts_with(".b.txt.trov-new-")) hidden = n;
+      }
+      ASSERT_TRUE(hidden.empty());
+      const std::string text = file_bytes(path("kept"));
+      const std::size_t at = text.find(".b.txt.trov-new-");
+      ASSERT_NE(at, std::string::npos);
+      hidden = text.substr(at, std::string(".b.txt.trov-new-").size() + 6);
+      fs::rename(path("b.txt"), path(hidden));
+    }
+    fs::rename(path("kept"), path(record));
+    const std::vector<fio::tidied_file> done = fio::tidy_killed_runs({path("a.txt"), path("b.txt")}, {}, "");
+    EXPECT_FALSE(fs::exists(path(record)));
+    EXPECT_EQ(file_bytes(path("a.txt")), "new a.txt\n");
+    EXPECT_EQ(file_bytes(path("b.txt")), "new b.txt\n");
+    if (!one_undone) {
+      EXPECT_TRUE(done.empty()) << done.size();
+    } else {
+      ASSERT_EQ(done.size(), 2U);
+      for (const fio::tidied_file& t : done) EXPECT_EQ(t.what, fio::tidied_file::act::finished);
+      EXPECT_FALSE(fs::exists(path(hidden)));
+    }
+  }
+}
+
 }  // namespace
