@@ -173,8 +173,10 @@ class unit_file {
   // The file has no name (a trial's temporary, see anonymous_beside): path
   // reaches it through the descriptor, and closing it is all it takes to go.
   bool anonymous = false;
-  // The file has no name yet: it takes path at link_pending (see
-  // temporary_beside); until then nothing reaches it by that name.
+  // The file has no name yet: it takes path at the commit (link_unnamed),
+  // or at link_pending where something needs the name (see
+  // temporary_beside); until then the run reaches it through its descriptor
+  // (reach_unnamed), never by that name.
   bool unlinked = false;
 
   unit_file() = default;
@@ -854,17 +856,19 @@ void drop_written(const unit_file& f, const std::string& given);
 // whole name.
 std::string temporary_owner(std::string_view leaf);
 // With unlinked (where the run keeps a record and the file system allows):
-// the temporary is made with no name, *unlinked set; it takes its name
-// (path) at link_pending, its record's entry synced with those of all the
-// others made so, once: before its unit closes, or anything reaches it by
-// its name.
+// the temporary is made with no name, *unlinked set, its record's entry
+// not synced; it takes its name (path) at the commit, after the block that
+// syncs every such entry (link_unnamed), or earlier where something needs
+// the name itself (link_pending, one sync of the record first); a reopen
+// or a copy reaches it through its descriptor.
 int temporary_beside(const std::filesystem::path& abs, std::string& path, std::string_view kind,
                      bool* unlinked = nullptr);
 // Gives every temporary made with no name its name, after one sync of the
-// record: 0, or the errno of the first that failed (its unit's writing then
-// fails with it; a closed one's file is then missing at the commit, which
-// says so). A unit closed on such a file keeps it without a name, its
-// descriptor held, at most unnamed_room of them (then all take their names).
+// record: 0, or the errno of the first that failed (one whose record cannot
+// be synced loses its contents, its unit's writing failing with it; one
+// whose link fails stays without a name). A unit closed on such a file
+// keeps it without a name, its descriptor held, at most unnamed_room of
+// them (then all take their names).
 int link_pending();
 // The same without the sync, the record on disk already (the commit's
 // block holds their entries).
