@@ -3,6 +3,7 @@
 
 #include "base/mslave.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -37,7 +38,8 @@ bool own_directory(const fs::path& dir) {
 
 }  // namespace
 
-void make_servant_work_directory(std::int32_t k, std::string& why, termination::status_ref errmes) {
+void make_servant_work_directory(std::int32_t k, std::string& why, int& error, termination::status_ref errmes) {
+  error = 0;
   const fs::path dir = work_directory(k);
   if (dir.empty()) return;
   std::error_code ec;
@@ -45,6 +47,7 @@ void make_servant_work_directory(std::int32_t k, std::string& why, termination::
   if (type == fs::file_type::not_found) {
     if (!fs::create_directory(dir, ec) || ec) {
       why = "the folder cannot be made (" + ec.message() + ")";
+      error = ec.value();
       errmes.set("E-Cannot make servant work directory");
       return;
     }
@@ -56,6 +59,7 @@ void make_servant_work_directory(std::int32_t k, std::string& why, termination::
     std::FILE* f = std::fopen(marker.c_str(), "w");
     if (f == nullptr || std::fputs("A work folder of the servants of a run of this program.\n", f) < 0 ||
         std::fclose(f) != 0) {
+      error = errno;
       why = "its marker file cannot be written";
       errmes.set("E-Cannot make servant work directory");
       return;
@@ -95,6 +99,9 @@ void clear_servant_work_directory(std::int32_t k) {
   std::error_code ec;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     if (it->path().filename() == work_directory_marker) continue;
+    // The run's own files there (the master's copies) go with the run's
+    // undo, which lists them; what the servants wrote goes here.
+    if (fio::journalled(it->path().string())) continue;
     // remove_all takes a link itself, never what it points to.
     std::error_code ignored;
     fs::remove_all(it->path(), ignored);

@@ -87,9 +87,10 @@ inline constexpr std::string_view work_directory_marker = ".trov-servant-work";
 // directory or file of the user's, is left as it is: the status is then
 // "E-" and why names the folder and what stands there. It does not stop the
 // run: it sets errmes to "E-Cannot make servant work directory" (the folder
-// or its marker cannot be made) or "E-Servant work directory name taken"
-// (something else stands under the name) and returns; the caller stops.
-void make_servant_work_directory(std::int32_t k, std::string& why, termination::status_ref errmes);
+// or its marker cannot be made; error: the system's reason) or
+// "E-Servant work directory name taken" (something else stands under the
+// name; error 0) and returns; the caller stops.
+void make_servant_work_directory(std::int32_t k, std::string& why, int& error, termination::status_ref errmes);
 
 // On the master: removes the files of servant k's work directory but its
 // marker (between subintervals). Nothing is done to a directory without the
@@ -97,10 +98,11 @@ void make_servant_work_directory(std::int32_t k, std::string& why, termination::
 void empty_servant_work_directory(std::int32_t k);
 
 // On the master, at a run's end without completing, once its servants have
-// ended: removes what is in servant k's work directory but its marker, when
-// this run made or took the directory and it is the master's own. The end's
-// undoing of the run's files then removes the marker and the directory it
-// made; a directory taken from an earlier run stays, with its marker.
+// ended: removes what is in servant k's work directory but its marker and
+// the run's own files (journalled: the master's copies), when this run made
+// or took the directory and it is the master's own. The end's undoing of
+// the run's files then removes those, the marker and the directory it made;
+// a directory taken from an earlier run stays, with its marker.
 void clear_servant_work_directory(std::int32_t k);
 
 // On the master, after a run's end without completing that keeps its work

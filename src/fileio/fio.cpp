@@ -639,7 +639,10 @@ int finish(int unit, bool delete_file, bool discard) {
   // A file with no name yet keeps none for now, its descriptor held (all
   // take their names together when one is needed, or when too many wait);
   // one that is to go goes with its descriptor (nothing is removed by its
-  // name).
+  // name). Where the record cannot be made sure for their names (no
+  // descriptor left to sync its folder), they wait on: nothing of theirs is
+  // lost, and the next open that needs a descriptor says why the run cannot
+  // go on.
   if (it->second->unlinked && !delete_file && !discard && g.unnamed.size() >= g.unnamed_room) (void)link_pending();
   std::unique_ptr<unit_file> f = std::move(it->second);
   forget_lookup();

@@ -369,12 +369,13 @@ struct undone_file {
 // them, then those it could not undo in full.
 [[nodiscard]] std::vector<undone_file> undo_run();
 // What a commit did. not_named: the files whose new contents could not
-// take their names (error; left: where they are), another hand having put
-// something under the name, say, or their data not made sure on the disk;
-// the others took theirs. error, when not 0: the commit could not finish
-// (the errno of what failed, what the step that failed, file the name it
-// failed on, if any), and then either
-// - no name changed (undone true): the commit's record could not be made
+// take their names (error; left: where they are) because another hand put
+// something under the name; the others took theirs. error, when not 0: the
+// commit could not finish (the errno of what failed, what the step that
+// failed: "open", "data", "record", "rename", "delete" or "sync", file the
+// name it failed on, if any), and then either
+// - no name changed (undone true): a new file could not be reached or its
+//   data not made sure on the disk, the commit's record could not be made
 //   durable, or its first rename failed; the run's files were undone as
 //   undo_run undoes them (undone lists them, as undo_run does), so the
 //   names hold the earlier set and the run's record is gone (or listed);
@@ -409,6 +410,14 @@ void write_under_names();
 // The files of the folder path are written under their names (a servant's
 // work folder).
 void note_shared_folder(std::string_view path);
+// The journal holds the file name as one of the run's (made, replaced,
+// changed in place or deleted by it): undo_run takes it back and lists it.
+bool journalled(std::string_view name);
+// A file the run made under its name and has put out of its hands since
+// (renamed into the place of a signal file, which another process of the
+// run reads and removes): the journal forgets it, so that undo_run neither
+// removes it nor misses it.
+void forget_made(std::string_view name);
 // Where the run's present contents of the file name stand: its new
 // contents beside the name while the run writes it, else name itself.
 std::string path_now(std::string_view name);

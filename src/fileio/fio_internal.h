@@ -864,11 +864,11 @@ std::string temporary_owner(std::string_view leaf);
 int temporary_beside(const std::filesystem::path& abs, std::string& path, std::string_view kind,
                      bool* unlinked = nullptr);
 // Gives every temporary made with no name its name, after one sync of the
-// record: 0, or the errno of the first that failed (one whose record cannot
-// be synced loses its contents, its unit's writing failing with it; one
-// whose link fails stays without a name). A unit closed on such a file
-// keeps it without a name, its descriptor held, at most unnamed_room of
-// them (then all take their names).
+// record: 0, or the errno of the first that failed (where the record cannot
+// be synced, none takes its name: all stay without one, their contents
+// whole, for the commit; one whose link fails stays without a name too). A
+// unit closed on such a file keeps it without a name, its descriptor held,
+// at most unnamed_room of them (then all take their names).
 int link_pending();
 // The same without the sync, the record on disk already (the commit's
 // block holds their entries).

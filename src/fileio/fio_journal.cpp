@@ -273,17 +273,9 @@ int link_pending() {
   bool any = !g.unnamed.empty();
   for (const auto& [u, f] : g.units) any = any || f->unlinked;
   if (!any) return 0;
-  if (const int err = settle_record(); err != 0) {
-    // Not named: their contents are lost, and their writing has failed.
-    for (auto& [fd, path] : g.unnamed) ::close(fd);
-    g.unnamed.clear();
-    for (auto& [u, f] : g.units) {
-      if (!f->unlinked) continue;
-      f->unlinked = false;
-      if (f->write_err == 0) f->write_err = err;
-    }
-    return err;
-  }
+  // Not named while the record cannot be made sure (no descriptor left to
+  // sync its folder, say): they wait on, whole, for the commit.
+  if (const int err = settle_record(); err != 0) return err;
   return link_unnamed();
 }
 
@@ -653,7 +645,14 @@ int remove_name(const std::string& name, bool report, bool under_name) {
       if (!had && (!on_disk || (e != nullptr && e->removed))) return ENOENT;
       journal_entry& s = staging_entry(target, name);
       if (had && !forget_unnamed(s.staged)) {
-        (void)link_pending();  // (its unit may still be open, its file not named yet)
+        // Its unit may still be open, its file not named yet: named, then
+        // the name goes; where it cannot be named it goes with the unit's
+        // descriptor (never to take a name at the commit).
+        if (link_pending() != 0) {
+          for (auto& [u, f] : g.units) {
+            if (f->unlinked && f->path == s.staged) f->unlinked = false;
+          }
+        }
         ::unlink(as_now(s.staged).c_str());
       }
       deleted_staged(s);
@@ -753,6 +752,19 @@ void note_shared_folder(std::string_view path) {
   std::string d = dir.string();
   while (d.size() > 1 && d.back() == '/') d.pop_back();
   if (std::find(g.shared_dirs.begin(), g.shared_dirs.end(), d) == g.shared_dirs.end()) g.shared_dirs.push_back(d);
+}
+
+bool journalled(std::string_view name) {
+  if (!g.journal_on || name.empty()) return false;
+  return entry_of(journal_name(std::string(name))) != nullptr;
+}
+
+void forget_made(std::string_view name) {
+  if (!g.journal_on || name.empty()) return;
+  const std::string target = journal_name(std::string(name));
+  // (Only a file the run made there: an earlier file set aside stays
+  // in the journal, to take its name back.)
+  std::erase_if(g.journal, [&](const journal_entry& e) { return e.target == target && !e.staging && e.backup.empty(); });
 }
 
 void note_made_directory(std::string_view path) {

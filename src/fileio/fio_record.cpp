@@ -653,6 +653,7 @@ commit_outcome commit(bool kept_only) {
     std::string staged_as_given;  // (the journal's name of it)
     int fd = -1;         // the new file open (with no name yet: the run's own descriptor)
     bool own_fd = false;  // opened here, by its name
+    bool later = false;   // no descriptor was left for it: opened once the others' are closed
     int err = 0;          // its open failed
   };
   std::vector<rename_step> renames;
@@ -700,6 +701,10 @@ commit_outcome commit(bool kept_only) {
       if (r.fd < 0 && errno == EACCES) r.fd = ::open(staged.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
       r.own_fd = r.fd >= 0;
       if (r.fd < 0) r.err = errno;
+      // The run holds as many files open as it may: this one's data are
+      // made sure once the others' descriptors are closed.
+      r.later = r.err == EMFILE || r.err == ENFILE;
+      if (r.later) r.err = 0;
     }
     r.earlier = earlier_there;
     r.earlier_dev = st.st_dev;
@@ -709,22 +714,28 @@ commit_outcome commit(bool kept_only) {
   // Their data on disk before any name changes: all set on their way
   // first (with what the run's reports hold so far, which the end syncs),
   // then each waited for, after the block below is on its way too; where
-  // one's data cannot be made sure (a failing disk) no name changes.
-  const auto not_taken = [&](rename_step& r, int err) {
-    if (r.own_fd && r.fd >= 0) ::close(r.fd);
-    r.fd = -1;
-    not_named.push_back(undone_file{r.shown, false, err, std::string(), shown_now(r.staged)});
-    r.staged.clear();
+  // one's data cannot be made sure (a failing disk) no name changes. Nor
+  // where one cannot be reached at all (its temporary gone, or no longer
+  // the run's to open): the whole set stays as it was, never a part of it.
+  const auto close_all = [&]() {
+    for (rename_step& r : renames) {
+      if (r.own_fd && r.fd >= 0) ::close(r.fd);
+      r.fd = -1;
+    }
   };
   for (rename_step& r : renames) {
-    if (r.err == 0 && ::fstat(r.fd, &r.now) != 0) r.err = errno;
+    if (r.err == 0 && (r.later ? ::lstat(r.staged.c_str(), &r.now) : ::fstat(r.fd, &r.now)) != 0) r.err = errno;
+    if (r.err == 0 && r.later && !S_ISREG(r.now.st_mode)) r.err = ELOOP;
     if (r.err != 0) {
-      not_taken(r, r.err);
-      continue;
+      close_all();
+      out.error = r.err;
+      out.what = "open";
+      out.file = r.shown;
+      out.undone = true;
+      return out;
     }
-    (void)::sync_file_range(r.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    if (!r.later) (void)::sync_file_range(r.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
   }
-  std::erase_if(renames, [](const rename_step& r) { return r.staged.empty(); });
   for (const auto& [u, f] : g.units) {
     if (f->spec.report && f->regular && f->fd >= 0) (void)::sync_file_range(f->fd, 0, 0, SYNC_FILE_RANGE_WRITE);
   }
@@ -733,13 +744,31 @@ commit_outcome commit(bool kept_only) {
   std::string failed;
   const auto data_on_disk = [&]() {
     int first = 0;
+    const auto synced = [&](const rename_step& r, int fd) {
+      if (first != 0 || ::fdatasync(fd) == 0) return;
+      first = errno;
+      failed = r.shown;
+    };
     for (rename_step& r : renames) {
-      if (first == 0 && ::fdatasync(r.fd) != 0) {
-        first = errno;
-        failed = r.shown;
-      }
+      if (r.later) continue;
+      synced(r, r.fd);
       if (r.own_fd) ::close(r.fd);
       r.fd = -1;
+    }
+    // Those that waited for a descriptor, one at a time, each the file the
+    // block names.
+    for (const rename_step& r : renames) {
+      if (!r.later || first != 0) continue;
+      int fd = ::open(r.staged.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+      if (fd < 0 && errno == EACCES) fd = ::open(r.staged.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+      struct stat st {};
+      if (fd < 0 || ::fstat(fd, &st) != 0 || st.st_dev != r.now.st_dev || st.st_ino != r.now.st_ino) {
+        first = fd < 0 ? errno : ESTALE;
+        failed = r.shown;
+      } else {
+        synced(r, fd);
+      }
+      if (fd >= 0) ::close(fd);
     }
     return first;
   };

@@ -49,6 +49,7 @@
 #include "startup/clocks.h"
 #include "startup/file_close.h"
 #include "startup/file_names.h"
+#include "startup/file_open.h"
 #include "startup/os_services.h"
 #include "tables/condensed_tables.h"
 #include "tables/cplog.h"
@@ -133,7 +134,15 @@ void hand_out_calculations(model_run& r, const step_data::step_columns& step, te
   for (std::int32_t k = 1; k <= 3; ++k) {
     if (!handed_out(k)) continue;
     std::string why;
-    mslave::make_servant_work_directory(k, why, st);
+    int error = 0;
+    mslave::make_servant_work_directory(k, why, error, st);
+    // No descriptor left for its marker: said as every such open is.
+    if (st.is_error() && say_out_of_open_files("write the marker file of the servants' work folder '" +
+                                                   kr_output::literal_text(trimmed(ms.slaveworkdir[slot(k)])) + "'",
+                                               error)) {
+      termination::status_stop(tag, "E-Run out of open files", termination::user_err_id, st);
+      return;
+    }
     if (st.is_error()) {
       kr_output::kr_to_out("t", 0, "\\\\n %% The servants' work folder '",
                            kr_output::literal_text(trimmed(ms.slaveworkdir[slot(k)])), "' cannot be used:");

@@ -17,7 +17,10 @@
 namespace trov::run_control::servant_part {
 
 // A master hands out its calculations and makes its servants' work
-// directories (before the first subinterval).
+// directories (before the first subinterval). Stops with the status of a
+// work directory that cannot be made or is taken, said with the folder, or
+// "E-Run out of open files" (user error) where its marker cannot be written
+// for want of a descriptor.
 void hand_out_calculations(model_run& r, const step_data::step_columns& step, termination::status_ref st);
 // A servant takes its master's choice of post-sim pass 1 (set-up).
 void servant_postsim_pass(model_run& r);

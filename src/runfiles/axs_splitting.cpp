@@ -50,6 +50,15 @@ void damaged(std::string_view name, std::string_view what, int ios, std::int32_t
   termination::error_stop(split_tag, errmes.view(), termination::read_err_id, ios, unit);
 }
 
+// An open that failed because the run holds as many files open as it may
+// (or the system's table is full): said so, as every such open is, and the
+// run stopped. false for any other failure.
+bool out_of_open_files(std::string_view what, int ios, termination::status_ref errmes) {
+  if (!say_out_of_open_files(what, ios)) return false;
+  termination::status_stop(split_tag, "E-Run out of open files", termination::user_err_id, errmes);
+  return true;
+}
+
 // Takes a unit and creates a fresh temporary loop file on it, exclusively.
 bool new_loop_file(std::int32_t& unit, termination::status_ref errmes) {
   std::string desc = "AXSLP ";
@@ -67,7 +76,9 @@ bool new_loop_file(std::int32_t& unit, termination::status_ref errmes) {
     spec.status = fio::file_status::new_file;
     spec.access = fio::file_access::stream;
     spec.form = fio::file_form::unformatted;
-    if (fio::open(unit, spec) == 0) return true;
+    const int ios = fio::open(unit, spec);
+    if (ios == 0) return true;
+    if (out_of_open_files("make a loop file of the Auxiliary Statement file", ios, errmes)) return false;
   }
   errmes.set("E-Unable to create a loop file of the Auxiliary Statement file");
   termination::error_stop(split_tag, errmes.view(), termination::user_err_id);
@@ -97,7 +108,8 @@ void split_axs_loops(std::int32_t axsun, std::string_view axsfile, termination::
   spec.access = fio::file_access::stream;
   spec.form = fio::file_form::unformatted;
   spec.action = fio::file_action::read;
-  if (fio::open(axsun, spec) != 0) {
+  if (const int ios = fio::open(axsun, spec); ios != 0) {
+    if (out_of_open_files("open \"" + kr_output::literal_text(name) + "\"", ios, errmes)) return;
     errmes.set("E-Unable to open essential file " + name);
     termination::error_stop(split_tag, errmes.view(), termination::user_err_id);
     return;

@@ -41,8 +41,9 @@ axs_splitting_state& vars();
 // return. Each loop file is left open on its own unit, marked as a temporary copy and registered for deletion at the
 // end of the run. Stops, tag "split_axs_loops": "E-Unable to open essential file " followed by the file's name (user
 // error: the Statement file, or a loop file reopened for reading),
-// "E-Unable to create a loop file of the Auxiliary Statement file" (user error), "Bad Read in axs file" (read error,
-// the file damaged, above), and a failed write of a loop file (write error). Each ends the run.
+// "E-Unable to create a loop file of the Auxiliary Statement file" (user error), "E-Run out of open files" (user error:
+// either open failed because the run holds as many files open as it may, said so), "Bad Read in axs file" (read
+// error, the file damaged, above), and a failed write of a loop file (write error). Each ends the run.
 void split_axs_loops(std::int32_t axsun, std::string_view axsfile, termination::status_ref errmes);
 
 // Gives each of the first numloop loop records its statement-file unit.

@@ -250,6 +250,8 @@ void report_unfinished(const fio::commit_outcome& c) {
     what = "'" + file + "' could not take its name (" + why + ")";
   } else if (c.what == "delete") {
     what = "'" + file + "' could not be deleted (" + why + ")";
+  } else if (c.what == "open") {
+    what = "'" + file + "' could not be opened to make its data sure on the disk (" + why + ")";
   } else if (c.what == "data") {
     what = "the data of '" + file + "' could not be made sure on the disk (" + why + ")";
   } else {

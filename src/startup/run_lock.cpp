@@ -23,6 +23,7 @@
 #include "base/kr_output.h"
 #include "base/run_state.h"
 #include "fileio/fio.h"
+#include "startup/file_open.h"
 #include "textnum/content_digest.h"
 
 namespace run_lock {
@@ -615,11 +616,11 @@ std::string explain(std::string_view what, std::string_view file_name, outcome o
   }
   if (p.error == EMFILE || p.error == ENFILE) {
     // Not the folder's fault: the run holds as many files open as it may.
-    kr_to_out("t", 0, "\\\\n %% The run has run out of open files: it cannot make the lock file '",
-              literal_text(p.lock_file), "'");
-    kr_to_out("t", 0, "  of ", w, " '", literal_text(file), "' (", literal_text(std::strerror(p.error)), ").");
-    kr_output::kr_to_out_1("t", 0, "  Raise the limit (\"ulimit -n\") and run the program again.");
-    kr_output::kr_to_out_1("t", 0, "  (Nothing has been written.)");
+    // Said as every open that fails so: which file, the limit, what to do.
+    (void)say_out_of_open_files("make the lock file '" + literal_text(p.lock_file) + "'\\\\n   of " + w + " '" +
+                                    literal_text(file) + "'",
+                                p.error);
+    kr_output::kr_to_out_1("t", 0, "   (Nothing has been written.)");
     return "E-Run out of open files";
   }
   kr_to_out("t", 0, "\\\\n %% This run cannot lock ", w, " '", literal_text(file), "' in the folder '",

@@ -56,6 +56,8 @@ outcome write_line_file(std::string_view name, std::string_view line, std::strin
   if (ec) {
     fs::remove(part, ec);
     r.made = false;
+  } else {
+    fio::forget_made(part);  // gone into the signal's place
   }
   return r;
 }

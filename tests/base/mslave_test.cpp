@@ -23,7 +23,8 @@ class MslaveTest : public test_support::reset_before_each {
   }
   std::string make(std::int32_t k, std::string& why) {
     std::string st(70, ' ');
-    mslave::make_servant_work_directory(k, why, st);
+    int error = 0;
+    mslave::make_servant_work_directory(k, why, error, st);
     return std::string(fixed_text::trim(st));
   }
   void name_dir(std::int32_t k, const std::string& path) {

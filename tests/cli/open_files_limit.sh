@@ -5,7 +5,7 @@
 # file, a lock file): the message says that the run has run out of open
 # files and how to raise the limit, the status line is "(E-Run out of open
 # files)", exit status 1, no internal program error, and the folder is as
-# it was. Limits from 16 to 40 (the lower ones each stop somewhere else;
+# it was. Limits from 6 to 40 (the lower ones each stop somewhere else;
 # once a limit lets the run complete, every higher one does); with 64 the run
 # completes. The same for a Gragg run with two servants, from 24 to 48,
 # where the master runs out of open files also while it copies its files
@@ -24,9 +24,20 @@ tiny_cmf r "method = johansen ;"
 tiny_cmf s "method = gragg ;
 steps = 2 4 6 ;
 servants = 2 ;"
+# The run starts with standard input, output and error only, whatever the
+# caller left open (a test driver's pipes): each limit then stops the run at
+# the same open on every machine.
+only_standard_descriptors() {
+  local fd
+  for fd in /proc/"$BASHPID"/fd/*; do
+    fd="${fd##*/}"
+    [ "$fd" -gt 2 ] && eval "exec $fd>&-"
+  done
+  return 0
+}
 # Each case: the run's name and the limits it is run under.
 cases=(
-  "r|16 20 24 28 32 34 36 40 64"
+  "r|6 8 16 20 24 28 32 34 36 40 64"
   "s|24 28 30 32 34 36 38 40 42 44 46 48 64"
 )
 for c in "${cases[@]}"; do
@@ -36,7 +47,7 @@ for c in "${cases[@]}"; do
   for limit in $limits; do
     what="$name.cmf, limit $limit"
     before="$(snapshot)"
-    out="$(ulimit -n "$limit" && ./tiny -cmf "$name.cmf" </dev/null 2>&1)"; rc=$?
+    out="$(only_standard_descriptors && ulimit -n "$limit" && ./tiny -cmf "$name.cmf" </dev/null 2>&1)"; rc=$?
     rm -f ./*.log
     lacks "$out" "internal program error" "$what"
     if [ "$rc" -eq 0 ]; then

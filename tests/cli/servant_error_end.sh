@@ -76,6 +76,10 @@ for c in "${cases[@]}"; do
   [ "$rc" -eq 1 ] || fail "$what: exit status $rc"$'\n'"$(tail -30 out.txt)"
   has "$out" "$line" "$what"
   lacks "$out" "INTERNAL" "$what"
+  # The files the master made for its servant are listed as the run's own,
+  # removed, not as lost to another hand.
+  has "$out" "    r-ms3/servant-xs.axs  (removed)" "$what"
+  lacks "$out" "(not found:" "$what"
   # Its master has ended: the servant has ended before it.
   gone "$servant" || fail "$what: the servant (process $servant) outlived its master"$'\n'"$(ps -o pid,ppid,stat,args -p "$servant")"
   rm -f out.txt

@@ -2,6 +2,7 @@
 #include "fileio/fio_discard.h"
 #include "fileio/fio_mapping.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -1751,6 +1752,105 @@ TEST_F(FioTest, TemporariesTakeTheirNamesWhenTheyAreNeeded) {
   EXPECT_EQ(names_in(dir), (std::vector<std::string>{"a.txt", "b.txt"}));
   EXPECT_EQ(file_bytes(path("a.txt")), "a.txt\n");
   EXPECT_EQ(file_bytes(path("b.txt")), "b.txt\n");
+}
+
+// The limit of open files lowered to 48 for a test (room for three closed
+// files to wait without names: one in sixteen of the limit), put back at
+// its end; use_up takes every descriptor left, release gives them back.
+class files_limit {
+ public:
+  files_limit() {
+    ok_ = ::getrlimit(RLIMIT_NOFILE, &before_) == 0;
+    rlimit low = before_;
+    low.rlim_cur = 48;
+    ok_ = ok_ && ::setrlimit(RLIMIT_NOFILE, &low) == 0;
+  }
+  ~files_limit() {
+    release();
+    if (ok_) ::setrlimit(RLIMIT_NOFILE, &before_);
+  }
+  files_limit(const files_limit&) = delete;
+  files_limit& operator=(const files_limit&) = delete;
+  bool ok() const { return ok_; }
+  // False unless the next open fails for want of a descriptor.
+  bool use_up() {
+    for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) taken_.push_back(fd);
+    return errno == EMFILE;
+  }
+  void release() {
+    for (int fd : taken_) ::close(fd);
+    taken_.clear();
+  }
+
+ private:
+  rlimit before_ {};
+  bool ok_ = false;
+  std::vector<int> taken_;
+};
+
+// Too many closed files waiting for their names at a moment when the run
+// has no descriptor left (the record's folder cannot be opened to make its
+// name durable): they wait on, nothing of theirs is lost, and once the run
+// has descriptors again every file reads back and takes its name at the
+// commit.
+TEST_F(FioTest, FilesWaitingForNamesKeepTheirContentsWhenNoDescriptorIsLeft) {
+  const in_folder here(dir);
+  files_limit limit;
+  ASSERT_TRUE(limit.ok());
+  fio::begin_run();
+  const std::vector<std::string> names{"a.txt", "b.txt", "c.txt", "d.txt"};
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    const int unit = 51 + static_cast<int>(k);
+    ASSERT_EQ(open_as(unit, names[k], file_status::replace, file_access::sequential, file_form::formatted), 0);
+    ASSERT_EQ(fio::write_line(unit, names[k]), 0);
+    if (k + 1 < names.size()) {
+      ASSERT_EQ(fio::close(unit), 0);
+    }
+  }
+  ASSERT_TRUE(limit.use_up());
+  EXPECT_EQ(fio::close(54), 0) << fio::last_message(54);
+  limit.release();
+  for (const std::string& name : names) EXPECT_EQ(file_bytes(fio::path_now(path(name))), name + "\n") << name;
+  EXPECT_TRUE(fio::commit_run().not_named.empty());
+  EXPECT_EQ(names_in(dir), names);
+  for (const std::string& name : names) EXPECT_EQ(file_bytes(path(name)), name + "\n") << name;
+}
+
+// A commit that cannot reach one of the run's new files (its temporary
+// removed by another hand after it took its name) changes no name at all:
+// the earlier set stays whole under the names, the run undone, never the
+// others renamed beside a name left as it was.
+TEST_F(FioTest, ACommitThatCannotReachOneNewFileChangesNoName) {
+  const in_folder here(dir);
+  put_file(path("b.txt"), "earlier\n");
+  {
+    // Four closed files: more than may wait without names, so all take
+    // their temporaries' names.
+    files_limit limit;
+    ASSERT_TRUE(limit.ok());
+    fio::begin_run();
+    int unit = 51;
+    for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt"}) {
+      ASSERT_EQ(open_as(unit, name, file_status::replace, file_access::sequential, file_form::formatted), 0);
+      ASSERT_EQ(fio::write_line(unit, name), 0);
+      ASSERT_EQ(fio::close(unit), 0);
+      ++unit;
+    }
+  }
+  std::string gone;
+  for (const std::string& n : names_in(dir)) {
+    if (n.starts_with(".a.txt.trov-new-")) gone = n;
+  }
+  ASSERT_FALSE(gone.empty());
+  ASSERT_TRUE(fs::remove(dir / gone));
+  const fio::commit_outcome out = fio::commit_run();
+  EXPECT_EQ(out.error, ENOENT);
+  EXPECT_EQ(out.what, "open");
+  EXPECT_EQ(out.file, path("a.txt"));
+  EXPECT_TRUE(out.undone);
+  EXPECT_TRUE(out.not_named.empty());
+  EXPECT_EQ(names_in(dir), (std::vector<std::string>{"b.txt"}));
+  EXPECT_EQ(file_bytes(path("b.txt")), "earlier\n");
 }
 
 // The record's removal at the end of a run is not synced: a record that a
