@@ -928,6 +928,9 @@ int drop_record();
 // The record stays as it is, for the next run in its folder (a commit that
 // could not finish): closed, which lets its lock go.
 void leave_record();
+// The file path opened to sync its data (read, or write where it may not be
+// read; never through a symbolic link): the descriptor, or -1 with errno.
+int open_to_sync(const std::string& path);
 // Data of the file on disk (fdatasync), and of a folder (fsync): 0 or errno.
 int sync_file(const std::string& path);
 int sync_folder(const std::string& dir);

@@ -697,8 +697,7 @@ commit_outcome commit(bool kept_only) {
     r.staged_as_given = e.staged;
     r.fd = unnamed_fd(e.staged);
     if (r.fd < 0) {
-      r.fd = ::open(staged.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-      if (r.fd < 0 && errno == EACCES) r.fd = ::open(staged.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+      r.fd = open_to_sync(staged);
       r.own_fd = r.fd >= 0;
       if (r.fd < 0) r.err = errno;
       // The run holds as many files open as it may: this one's data are
@@ -759,8 +758,7 @@ commit_outcome commit(bool kept_only) {
     // block names.
     for (const rename_step& r : renames) {
       if (!r.later || first != 0) continue;
-      int fd = ::open(r.staged.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-      if (fd < 0 && errno == EACCES) fd = ::open(r.staged.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+      const int fd = open_to_sync(r.staged);
       struct stat st {};
       if (fd < 0 || ::fstat(fd, &st) != 0 || st.st_dev != r.now.st_dev || st.st_ino != r.now.st_ino) {
         first = fd < 0 ? errno : ESTALE;
