@@ -16,7 +16,11 @@ Three kinds of name are mapped:
   "(qgssim)", that is not itself a module or routine above (the code often
   names its own function otherwise), with the function the comment belongs to:
   the one it is written in, or the one declared or defined just below it, or
-  the file as a whole for a file's opening paragraph.
+  the file as a whole for a file's opening paragraph;
+- tags of no routine: a name that the messages print, held in a constant of
+  the code whose name says it is a tag ("tag", "check_tag", "tag_lnesv" =
+  "QGFCLS"), that no module, routine or name in a comment above carries,
+  with the file and the functions that use the constant.
 Each routine is marked by where its name is used as a word of the code (comments,
 literals and preprocessor lines left out), past the places that define or declare a
 function of that name: "program" when the sources under src/ use it, "tests" when
@@ -264,6 +268,29 @@ def build_map(src=SRC):
     return modules, routines, tables, comment_names
 
 
+TAG = re.compile(r"\b(\w*tag\w*)\s*=\s*\"([A-Z][A-Z0-9_]*)\"")
+
+
+def tags_of_no_routine(src, known):
+    """{tag: {(file, the functions that use its constant)}} for each constant of
+    a tag ("tag = \"QGFCLS\"") whose name, in lower case, is not in known."""
+    found = collections.defaultdict(set)
+    for path in read_sources(src):
+        text = path.read_text(errors="replace")
+        clean, _ = blank_comments_and_strings(text)
+        blocks = scan(clean)
+        for m in TAG.finditer(text):
+            if clean[m.start():m.end(1)] != m.group(1) or m.group(2).lower() in known:
+                continue  # in a comment, or a name mapped above
+            constant = re.compile(r"\b%s\b" % re.escape(m.group(1)))
+            users = sorted({"::".join([nm for k, nm in enc if k == "namespace" and nm] + [name])
+                            for kind, name, hs, o, c, head, enc in blocks
+                            if kind == "function" and not any(k == "function" for k, _ in enc)
+                            and constant.search(clean, o, c)})
+            found[m.group(2)].add((path.relative_to(src).as_posix(), tuple(users)))
+    return found
+
+
 def printed_names(src=SRC):
     """The words that the sources under src hold as a whole string literal in
     upper case ("QGWRTBL"): the tags under which the routines' messages, traces
@@ -378,7 +405,13 @@ def coverage_lines(coverage, routines, marks):
             "functions measured are no longer in the sources."]
 
 
-def render(modules, routines, tables, comment_names, used, coverage=None, printed_as=None):
+def known_names(modules, routines, tables, comment_names):
+    """The names the map's first sections carry (routines, modules, tables, names in comments)."""
+    return ({q.split("::")[-1] for q in routines} | {m.split("::")[-1] for m in modules} | set(tables)
+            | {n for n, _, _ in comment_names})
+
+
+def render(modules, routines, tables, comment_names, used, coverage=None, printed_as=None, tags=None):
     marks = coverage_marks(coverage)
     by_name = collections.defaultdict(list)
     for qual, v in routines.items():
@@ -439,13 +472,23 @@ def render(modules, routines, tables, comment_names, used, coverage=None, printe
         for rel, owner in sorted(named[n]):
             lines.append(f"| `{n}` | {printed(n, printed_as)} | {rel} "
                          f"| {('`' + owner + '`') if owner else '(the whole file)'} |")
+    if tags is not None:
+        lines += ["", f"## Tags of no routine ({len(tags)})", "",
+                  "Names that the messages print (\"(E-...)\" stops, traces) for work that no",
+                  "module, routine or name in a comment above carries: the file whose constant",
+                  "holds the name, and the functions that use that constant.", "",
+                  "| printed | file | functions |", "|---|---|---|"]
+        for t in sorted(tags):
+            for rel, users in sorted(tags[t]):
+                lines.append(f"| `{t}` | {rel} | {', '.join('`' + u + '`' for u in users) or '-'} |")
     return "\n".join(lines) + "\n"
 
 
 def main():
     modules, routines, tables, comment_names = build_map()
     coverage = json.loads(COVERAGE.read_text()) if COVERAGE.exists() else None
-    text = render(modules, routines, tables, comment_names, uses(SRC, routines), coverage, printed_names(SRC))
+    tags = tags_of_no_routine(SRC, known_names(modules, routines, tables, comment_names))
+    text = render(modules, routines, tables, comment_names, uses(SRC, routines), coverage, printed_names(SRC), tags)
     if "--check" in sys.argv[1:]:
         old = OUT.read_text() if OUT.exists() else ""
         if old != text:

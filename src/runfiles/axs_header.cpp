@@ -222,7 +222,6 @@ void qgraxs(std::int32_t axsun, std::int32_t rqvno, counts& c, bool& pgdocp, ter
   c.numtro = c.numtr;
   c.naspg = c.numas;
   c.dodso = c.pgdods;
-  c.dowro = c.pgdowr;
   c.doaso = c.pgdoas;
 }
 

@@ -40,9 +40,10 @@ struct counts : model_actions {
   std::string inffil = std::string(512, ' ');
   std::string datexs = std::string(40, ' ');
   // The model's own counts and switches, kept when extra statements of the
-  // Command file are added to the tables.
+  // Command file are added to the tables. Writes have no switch of their
+  // own here: the run's write switch (qgrun1's dowr) decides them all.
   std::int32_t numigo = 0, numflo = 0, numtro = 0;
-  bool dodso = false, dowro = false, doaso = false;
+  bool dodso = false, doaso = false;
 };
 
 // Reads the header sections from the Statement file open on axsun. A version other than rqvno (or none) prints the

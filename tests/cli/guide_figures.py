@@ -2,6 +2,7 @@
 """The user guide's figures of the example against the runs of guide_figures.sh.
 
     guide_figures.py cmf GRAGG_CMF STEP...      a Command file for one run
+    guide_figures.py second CMF whole|half      CMF with the second shocks
     guide_figures.py say GUIDE KEY              words of the guide the runs use
     guide_figures.py compare GUIDE MODEL_DOC HAR_VALUES WORK AXT
 
@@ -9,6 +10,11 @@ cmf: GRAGG_CMF without its post-sim table, changed by each STEP: "steps=N
 M K", "method=M" (Johansen: one step, no steps statement), "scale=X" (every
 uniform shock times X), "drop=TEXT" (statements that begin so left out),
 "add=TEXT" (put after "rest endogenous ;").
+
+second: CMF (gragg.cmf, leg1.cmf or leg2.cmf) with its shocks replaced by
+the second shocks of the two-leg table (`tm_i` -10, `qo` of pasture 5 and
+of land -3, `aosec` 1): whole, or each leg's half of every shock,
+compounded (100 (sqrt(1 + x/100) - 1)).
 
 compare: every figure is read out of the guide's text (and docs/model.md's),
 lines joined, and must be what the runs in WORK give, to the digits it is
@@ -25,8 +31,10 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "lib"))
 from trov_solution import Solution, headers  # noqa: E402
+import trov_path_check as path_check  # noqa: E402  (beside this file)
 
-WORDS = {"one": 1, "two": 2, "three": 3, "four": 4, "five": 5, "all five": 5}
+WORDS = {"one": 1, "two": 2, "three": 3, "four": 4, "five": 5, "all five": 5, "six": 6, "seven": 7, "eight": 8,
+         "nine": 9}
 
 
 def cmf(src, steps):
@@ -49,6 +57,23 @@ def cmf(src, steps):
         out.append(line)
         if line == "rest endogenous ;":
             out.extend(adds)
+    return "\n".join(out) + "\n"
+
+
+SECOND = (("tm_i", -10.0), ('qo("pasture",REGIONS)', 5.0), ('qo("land",REGIONS)', -3.0), ("aosec", 1.0))
+
+
+def second(src, how):
+    out, done = [], False
+    for line in open(src).read().splitlines():
+        if line.startswith("shock "):
+            if not done:
+                for name, x in SECOND:
+                    v = x if how == "whole" else 100.0 * ((1.0 + x / 100.0) ** 0.5 - 1.0)
+                    out.append("shock %s = uniform %.10f ;" % (name, v))
+                done = True
+            continue
+        out.append(line)
     return "\n".join(out) + "\n"
 
 
@@ -241,6 +266,81 @@ def compare(guide, model_doc, tool, work, axt):
         if e and (e.group(1), e.group(2)) != (m.group(1), m.group(2)):
             faults.append("two legs: the sentence and the table's row give other figures")
 
+    # The second shocks in two legs on seed 139: the table's row, and the
+    # head counts (hc...) compounded as the comparison compounds results.
+    summary = open(os.path.join(work, "legs139", "compare.txt")).read()
+    s = re.search(r"largest gap ([\d.e+-]+) \((\w+)\(\d+\)\), of the trade balances ([\d.e+-]+) of the flows.*?"
+                  r"data values compared, largest gap ([\d.e+-]+)", summary, re.S)
+    m = need(r"\| 139 \| `tm_i` -10, `qo` of pasture 5 and of land -3, `aosec` 1 \| ([\d.]+e-\d+) \(`(\w+)`\) \| "
+             r"([\d.]+e-\d+) \| ([\d.]+e-\d+) \|", raw, "two-leg table's row of seed 139")
+    if m and s:
+        check(float(s.group(1)), m.group(1), "seed 139's legs: the largest gap")
+        check(float(s.group(3)), m.group(3), "seed 139's legs: the trade balances' gap")
+        check(float(s.group(4)), m.group(4), "seed 139's legs: the data's gap")
+        if m.group(2) != s.group(2):
+            faults.append(f"seed 139's legs: the guide's largest gap is {m.group(2)}'s, the run's {s.group(2)}'s")
+    elif m:
+        faults.append("seed 139's legs: no comparison")
+    legs = [Solution(tool, os.path.join(work, "legs139", r, "run.sl4")) for r in ("AB", "A", "B")]
+    heads = max((path_check.gap(path_check.compound(legs[0].kind[n], y, z), x), n) for n in legs[0].names
+                if n.startswith("hc") for x, y, z in zip(*(l[n] for l in legs)))
+    m = need(r"\((\d+) per cent, `(\w+)`, on seed 139", g, "head counts' gap on seed 139")
+    if m:
+        check(100 * heads[0], m.group(1), "seed 139's legs: the head counts' gap, per cent")
+        if m.group(2) != heads[1]:
+            faults.append(f"seed 139's legs: the head counts part most in {heads[1]}, the guide says {m.group(2)}")
+
+    # The servants' gap seed by seed: the ranges the guide states are those
+    # of its table, against seed 2's.
+    rows = re.findall(r"^\| (\d+) \|\s*(?:([\d.]+e-\d+) \(`\w+`\))?\s*\|\s*(?:([\d.]+e-\d+) \(`\w+`\))?\s*\|$",
+                      raw[raw.find("seed by seed (the same runs)"):], re.M)
+    m = need(r"so at 10,24,12 the (\w+) other seeds give ([\d.]+) to ([\d.]+) times seed 2's gap, and at 20,24,12 "
+             r"the (\w+) others ([\d.]+) to ([\d.]+) times it", g, "ranges of the servants' gap")
+    ref = {k: float(v) for k, v in ((1, r[1]) for r in rows if r[0] == "2")} | \
+        {k: float(v) for k, v in ((2, r[2]) for r in rows if r[0] == "2")}
+    if m and len(ref) == 2:
+        for col, (count, lo, hi) in ((1, m.group(1, 2, 3)), (2, m.group(4, 5, 6))):
+            ratios = [float(r[col]) / ref[col] for r in rows if r[0] != "2" and r[col]]
+            if WORDS.get(count) != len(ratios):
+                faults.append(f"the servants' gap: the guide counts {count} other seeds, its table {len(ratios)}")
+            if ratios:
+                check(min(ratios), lo, "the servants' gap: the least ratio to seed 2's")
+                check(max(ratios), hi, "the servants' gap: the largest ratio to seed 2's")
+    elif m:
+        faults.append("the servants' gap: no row of seed 2 in the table")
+
+    # The start of the LU store, seed by seed: the ratio is the started
+    # run's figure over the default run's; a run grows its store exactly
+    # when it needs more than it was started with; the ranges and the
+    # counterexamples said in the text are those of the table.
+    rows = [(int(a), b, int(c.replace(",", "")), int(d.replace(",", "")), e, f, float(x), v)
+            for a, b, c, d, e, f, x, v in re.findall(
+                r"^\| (\d+) \| (\d+,\d+,\d+) \| ([\d,]+) \| ([\d,]+) \(([\d.]+)\) \| (grew once|did not grow) \| "
+                r"([\d.]+e-\d+) \(`(\w+)`\) \|$", raw, re.M)]
+    if not rows:
+        faults.append("the guide gives no table of runs started with the default run's figure")
+    for seed, size, f0, f1, ratio, grew, _, _ in rows:
+        check(f1 / f0, ratio, f"seed {seed} at {size}: the started run's figure over the default's")
+        if (grew == "grew once") != (f1 > f0):
+            faults.append(f"seed {seed} at {size}: started with {f0}, needing {f1}, the guide says it {grew}")
+    m = need(r"on seeds 127 to 139 it needed ([\d.]+) to ([\d.]+) times it, and 15 per cent fell short on seed (\d+) "
+             r"at ([\d,]+) ", g, "range of the started runs' needs")
+    if m and rows:
+        check(min(r[3] / r[2] for r in rows), m.group(1), "the least need of a started run")
+        check(max(r[3] / r[2] for r in rows), m.group(2), "the largest need of a started run")
+        short = [(r[0], r[1]) for r in rows if r[3] > 1.15 * r[2]]
+        if short != [(int(m.group(3)), m.group(4))]:
+            faults.append(f"15 per cent falls short on {short}, the guide says seed {m.group(3)} at {m.group(4)}")
+    m = need(r"results by ([\d.]+e-\d+) to ([\d.]+e-\d+) over seeds .{0,400}?and ([\d.]+e-\d+), `(\w+)`, on seed (\d+) "
+             r"at ([\d,]+);", g, "range of the started runs' gaps")
+    if m and rows:
+        top = max(rows, key=lambda r: r[6])
+        if (float(m.group(2)), float(m.group(3)), m.group(4), int(m.group(5)), m.group(6)) != \
+                (top[6], top[6], top[7], top[0], top[1]):
+            faults.append(f"the started runs' largest gap: the guide says {m.group(2)}, {m.group(3)} "
+                          f"({m.group(4)}, seed {m.group(5)} at {m.group(6)}), its table {top[6]} ({top[7]}, "
+                          f"seed {top[0]} at {top[1]})")
+
     # Shocks from text files.
     m = need(r"a tariff cut of (\d+) per cent on grain into coast \(component (\d+) of `tm_i`", g,
              "component of the tariffs' file")
@@ -326,6 +426,9 @@ def compare(guide, model_doc, tool, work, axt):
 def main():
     if len(sys.argv) >= 3 and sys.argv[1] == "cmf":
         sys.stdout.write(cmf(sys.argv[2], sys.argv[3:]))
+        return 0
+    if len(sys.argv) == 4 and sys.argv[1] == "second" and sys.argv[3] in ("whole", "half"):
+        sys.stdout.write(second(sys.argv[2], sys.argv[3]))
         return 0
     if len(sys.argv) == 4 and sys.argv[1] == "say":
         return say(sys.argv[2], sys.argv[3])

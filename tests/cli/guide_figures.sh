@@ -14,7 +14,10 @@
 #   trov_walras.py --multistep computes from the results and the base;
 # - the example in two legs (leg1.cmf, leg2.cmf) against one: the table's
 #   first row, as trov_path_check.py compares them ("Continuing from a
-#   simulation");
+#   simulation"); and the table's second shocks so on seed 139: its row and
+#   the head counts' gap, the largest the guide gives;
+# - the ranges the guide states over the seeds of its tables (the servants'
+#   gap against seed 2's, the start of the LU store), held to those tables;
 # - the shocks from text files that "Shocks" gives, and a file of the wrong
 #   size; "SSL = all ;", "SSL = last ;" and "SUP = all ;" ("Files of a
 #   run"); a file of the user's named <cmf>.el2; M28 with and without
@@ -96,6 +99,34 @@ done
 "$python" "$tests/cli/trov_path_check.py" compare "$tools/har_values" "$root/models/trov/trov.json" "$vocab" \
   "$d/AB" "$d/A" "$d/B" > "$d/compare.txt"
 grep -q '^[0-9]* results of [0-9]* variables compared' "$d/compare.txt" || fail "the legs' comparison:"$'\n'"$(cat "$d/compare.txt")"
+
+# The second shocks of the two-leg table in two legs against one, on the
+# base of seed 139 (the example's size): the row where the poverty shares
+# part most, and the head counts that part most of all the table's rows.
+d="$work/legs139"
+mkdir -p "$d/AB/end" "$d/A" "$d/B/end" && "$tools/mkdb" --seed 139 "$vocab" "$d" >/dev/null || fail "mkdb --seed 139 failed"
+for c in gragg leg1 leg2; do
+  h=half; [ "$c" = gragg ] && h=whole
+  "$python" "$tests/cli/guide_figures.py" second "$examples/$c.cmf" "$h" > "$d/$c.cmf" || fail "cannot write $c.cmf"
+done
+(cd "$d" && "$trov" -cmf gragg.cmf </dev/null >gragg.out 2>&1 && "$trov" -cmf leg1.cmf </dev/null >leg1.out 2>&1) ||
+  fail "seed 139: gragg.cmf or leg1.cmf failed"
+for f in data parm povd; do
+  u="leg1-$f.upd"; [ "$f" = data ] && u=leg1.upd
+  python3 "$root/scripts/har_overlay.py" "$d/$f.har" "$d/$u" "$d/leg1-$f.har" >/dev/null || fail "seed 139: leg1's $f"
+done
+(cd "$d" && "$trov" -cmf leg2.cmf </dev/null >leg2.out 2>&1) || fail "seed 139: leg2.cmf failed"
+cp "$d/gragg.sl4" "$d/AB/run.sl4" && cp "$d/leg1.sl4" "$d/A/run.sl4" && cp "$d/leg2.sl4" "$d/B/run.sl4" ||
+  fail "seed 139: no Solution files"
+for f in data parm povd; do
+  s="-$f"; [ "$f" = data ] && s=""
+  python3 "$root/scripts/har_overlay.py" "$d/$f.har" "$d/gragg$s.upd" "$d/AB/end/$f.har" >/dev/null &&
+    python3 "$root/scripts/har_overlay.py" "$d/leg1-$f.har" "$d/leg2$s.upd" "$d/B/end/$f.har" >/dev/null ||
+    fail "seed 139: cannot lay $f over its start"
+done
+"$python" "$tests/cli/trov_path_check.py" compare "$tools/har_values" "$root/models/trov/trov.json" "$vocab" \
+  "$d/AB" "$d/A" "$d/B" > "$d/compare.txt"
+grep -q '^[0-9]* results of [0-9]* variables compared' "$d/compare.txt" || fail "seed 139's legs:"$'\n'"$(cat "$d/compare.txt")"
 
 # Shocks from text files, as "Shocks" gives them, and one of the wrong size.
 words="$(say file-statements)" || fail "the guide gives no statements of shocks from files"

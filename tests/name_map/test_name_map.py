@@ -62,6 +62,8 @@ constexpr const char* tag = "PASS_SHOCKS";
 constexpr const char* other = "QGPRX";
 constexpr const char* words = "QGABC and TWICE";
 constexpr const char* lower = "write_all";
+constexpr const char* check_tag = "QGCHK";  // a tag no routine carries
+// constexpr const char* old_tag = "QGOLD"; a tag in a comment is none
 }  // namespace
 static int other_helper(int n) { return n; }
 
@@ -76,6 +78,7 @@ void pass_shocks(int n, const char* text) {
     inner::write_all();
   }
   (void)text;
+  (void)check_tag;
 }
 
 int table::size() const { return 0; }  // a member defined outside its class
@@ -116,7 +119,9 @@ class GeneratorOnSmallTree(unittest.TestCase):
         cls.comments = {(n, f, o) for n, f, o in comments}
         cls.used = gen.uses(src, cls.routines, [tests])
         cls.printed = gen.printed_names(src)
-        cls.text = gen.render(cls.modules, cls.routines, cls.tables, comments, cls.used, None, cls.printed)
+        cls.tags = gen.tags_of_no_routine(src, gen.known_names(cls.modules, cls.routines, cls.tables, comments))
+        cls.text = gen.render(cls.modules, cls.routines, cls.tables, comments, cls.used, None, cls.printed,
+                              cls.tags)
         # a measurement that knew pass_shocks, twice and a routine since removed,
         # not write_all
         cls.coverage = {"measured": {"date": "2026-12-30", "commit": "0123abc"},
@@ -170,9 +175,16 @@ class GeneratorOnSmallTree(unittest.TestCase):
         # a name that is a module is not repeated among the names in comments
         self.assertNotIn("| `qgabc` | - | grp/qgabc.h | (the whole file) |", self.text)
 
+    def test_tags_of_no_routine_lead_to_their_users(self):
+        # "PASS_SHOCKS" is a routine's tag and "QGOLD" stands in a comment;
+        # "QGCHK" names nothing above, and pass_shocks uses its constant
+        self.assertEqual(dict(self.tags), {"QGCHK": {("grp/pass_shocks.cpp", ("qgabc::pass_shocks",))}})
+        self.assertIn("## Tags of no routine (1)", self.text)
+        self.assertIn("| `QGCHK` | grp/pass_shocks.cpp | `qgabc::pass_shocks` |", self.text)
+
     def test_printed_names_are_whole_upper_case_literals(self):
         # not a word inside a longer literal, a comment, or a literal in lower case
-        self.assertEqual(self.printed, {"PASS_SHOCKS", "QGPRX"})
+        self.assertEqual(self.printed, {"PASS_SHOCKS", "QGPRX", "QGCHK"})
         self.assertIn("| `twice` | - | `qgabc::twice` |", self.text)
         self.assertIn("| `write_all` | - | `qgabc::inner::write_all` |", self.text)
 

@@ -77,7 +77,7 @@ TEST_F(AuxFixturesTest, StatementFileGivesEveryItemOfItsHeaderSections) {
       {c.pgdods, true},  {c.pgdoeq, false}, {c.pgdoud, true},  {c.skpsmd, false}, {c.pgdsim, true},
       {c.pgdost, false}, {c.lowmem, false}, {c.pgdowr, true},  {c.ndewk, false},  {c.extuf, true},
       {c.extif, false},  {c.anyinu, true},  {c.ucshm, false},  {c.pcshm, true},   {c.oldtx, false},
-      {c.pgdoas, true},  {c.allexs, false}, {c.dodso, true},   {c.dowro, true},   {c.doaso, true}};
+      {c.pgdoas, true},  {c.allexs, false}, {c.dodso, true},   {c.doaso, true}};
   for (std::size_t k = 0; k < logicals.size(); ++k) EXPECT_EQ(logicals[k].first, logicals[k].second) << "switch " << k;
   EXPECT_TRUE(pgdocp);  // complementarities on the file: the caller's switch stays
 

@@ -138,7 +138,6 @@ TEST_F(AuxReadersTest, RoundTripGivesTheTablesOfTheDescription) {
   // The model's own copies.
   EXPECT_EQ(c.numigo, 17);
   EXPECT_EQ(c.numwro, 4);
-  EXPECT_TRUE(c.dowro);
 
   open_axt();
   std::string datext(40, ' ');
