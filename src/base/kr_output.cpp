@@ -56,6 +56,7 @@ struct write_out_state {
   bool pending = false;        // the LOG holds lines not yet written out
   std::int32_t unit = 0;       // the LOG unit they were written to
   std::chrono::steady_clock::time_point last{};  // the last write-out (or the first LOG line)
+  clock_reading now = &std::chrono::steady_clock::now;  // the clock of the write-outs
   // With the LOG alone (no terminal): the lines not yet written out, which
   // a failed write-out says on the terminal.
   std::string unsaid;
@@ -99,7 +100,7 @@ void log_failed(int ios, std::int32_t unit) {
 void note_log_line(std::int32_t logunit, char logmode, std::string_view line) {
   // The LOG's first line starts the clock of the write-outs.
   if (!g_out.pending && g_out.last == std::chrono::steady_clock::time_point{}) {
-    g_out.last = std::chrono::steady_clock::now();
+    g_out.last = g_out.now();
   }
   g_out.pending = true;
   g_out.unit = logunit;
@@ -128,7 +129,7 @@ int write_out_log() {
   if (ios != 0) return ios;
   g_out.pending = false;
   g_out.unsaid.clear();
-  g_out.last = std::chrono::steady_clock::now();
+  g_out.last = g_out.now();
   return 0;
 }
 
@@ -355,7 +356,7 @@ void kr_to_out_1(std::string_view mode, std::int32_t unit, const m_str::str& mes
   const bool shown = (m == 't' || m == 'b') && (logmode == 'n' || logmode == 'b') && stdout_shows_lines();
   if (shown || g_out.unsaid.size() >= unsaid_limit) {
     report_write_out(write_out_log());
-  } else if (std::chrono::steady_clock::now() - g_out.last >= write_out_interval) {
+  } else if (g_out.now() - g_out.last >= write_out_interval) {
     write_out();
   }
 }
@@ -368,6 +369,10 @@ void write_out() {
 }
 
 void write_out_at_stop() { (void)write_out_log(); }
+
+void set_write_out_clock(clock_reading now) {
+  g_out.now = now != nullptr ? now : &std::chrono::steady_clock::now;
+}
 
 namespace {
 // The stops write out the LOG through this before standard output's last flush.

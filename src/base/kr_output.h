@@ -2,6 +2,7 @@
 // LOG file and file units (escapes, soft breaks, continuation markers).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -29,8 +30,17 @@ void kr_to_out_1(std::string_view mode, std::int32_t unit, const m_str::str& mes
 
 // Writes out the LOG and then standard output, so that both show every line
 // so far: called after each line that marks the run's progress (a pass, a
-// step, a subinterval begins). A LOG that fails is the LOG's write error.
+// step, a subinterval begins) and after the line said before long work
+// that writes nothing while it runs (an LU decomposition, a step's solve),
+// so that a LOG followed while the run is quiet shows what it has said. A
+// LOG that fails is the LOG's write error.
 void write_out();
+
+// The clock by which a message a second after the last write-out writes
+// out the LOG: the steady clock unless one is given (nullptr gives it back);
+// a run state reset gives it back too.
+using clock_reading = std::chrono::steady_clock::time_point (*)();
+void set_write_out_clock(clock_reading now);
 
 // Writes out the LOG's lines not yet written out, ahead of standard output's
 // last flush at a stop; what fails is left to the LOG's close to report.

@@ -112,6 +112,7 @@ void qgcmnz(bool pgdsim, bool svef, bool use48, bool rcpu, std::int32_t totrow, 
     } else {
       kr_output::kr_to_out("t", 0, "  [Organising LHS into memory - are ", std::to_string(eqnz), " nonzeros.]");
     }
+    kr_output::write_out();
     const std::int32_t inmem = s.minmmnz;
     std::vector<float> keepv;
     std::vector<std::int32_t> keepr, keepc;

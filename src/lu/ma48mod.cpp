@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 
+#include "base/kr_output.h"
 #include "base/run_state.h"
 #include "base/termination.h"
 #include "lu/lu_common.h"
@@ -269,6 +270,7 @@ struct pattern_analysis {
         have = true;
       } else {
         lu::out_t(" Failed reusing strong connect permutation: recomputing pivot structure");
+        kr_output::write_out();
         mf.attempt_reuse = false;
       }
     }

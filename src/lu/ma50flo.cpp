@@ -13,6 +13,7 @@
 #include <string>
 
 #include "base/fortran_format.h"
+#include "base/kr_output.h"
 #include "base/run_state.h"
 #include "base/stop.h"
 #include "lu/lu_common.h"
@@ -191,6 +192,7 @@ bool check_reuse(i32 i, i32 iblock, cols_t& col_row_map, i32& ipiv, i32& jpiv) {
   lu::out_t(" Failed Reusing pivots in subblock " + std::to_string(iblock) + " for pivot " + std::to_string(i) +
             " out of " + std::to_string(p.nselect));
   lu::out_t(reason);
+  kr_output::write_out();
   g.attempt_reuse = false;
   return false;
 }

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "base/fortran_format.h"
+#include "base/kr_output.h"
 #include "lu/lu_common.h"
 
 using std::int32_t;
@@ -131,6 +132,7 @@ void karpsipserinits(const graph& g, std::vector<int32_t>& mate) {
   std::string p = ffmt::format_real_single(pct, "F6.2").value_or("******");
   p.erase(0, p.find_first_not_of(' '));
   lu::out_t(" Karp-Sipser Initialization matched " + std::to_string(matched) + " rows corresponding to " + p + "%");
+  kr_output::write_out();
 }
 
 namespace {

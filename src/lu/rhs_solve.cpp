@@ -24,6 +24,7 @@ std::string seconds(float t) { return lu::f122(t); }
 
 void qgs1c(qgs1c_args& a, termination::status_ref errmes) {
   kr_callinfo::guard guard(tag);
+  kr_output::write_out();  // the solves write nothing until the first is done
   float start = 0.0f, now = 0.0f;
   krcpu(start);
   const std::int32_t totrow = a.step.totrow(), nsubto = a.step.nsubto();

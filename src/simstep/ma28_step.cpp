@@ -93,6 +93,7 @@ next_step decompose(std::string_view caller, std::int32_t n, float u, std::int32
                                      s.ikeep1, errmes);
     if (errmes.is_error()) return next_step::failed;
     out(" (Calculating the LU decomposition reusing pivots.)");
+    kr_output::write_out();
     kraprw("before call to MA28B", "", errmes);
     ma28bx(n, s.lhsnz, s.eqcoef, licn, s.eqrow.subspan(static_cast<std::size_t>(s.lhsrst - 1)),
            s.eqcol.subspan(static_cast<std::size_t>(s.lhscst - 1)), s.eqcol, s.ikeep1, s.iww, s.simrw, r.iflag,

@@ -125,6 +125,7 @@ void qgsim5(qgsim5_args& a, termination::status_ref errmes) {
   const bool orig = qg48or::vars().use48orig;
   if (orig) {
     out(" [Calling MA48A.]");
+    kr_output::write_out();
     ma48a(totrow, totrow, a.lhsnz, a.job, g.mmnz48, g.eqcoef.data(), g.eqrow.data(), g.eqcol.data(),
           mv.ikeep1->data(), a.cntl, a.icntl, mv.iww->data(), a.info, a.rinfo);
   } else {
@@ -134,6 +135,7 @@ void qgsim5(qgsim5_args& a, termination::status_ref errmes) {
       krincs(answer, errmes);
     }
     out(" [Calling MA48AG with LHSNZ=" + num(a.lhsnz) + ".]");
+    kr_output::write_out();
     if (a.use48ajob2) {
       if (!a.ikeep1read) {
         qgsim5a(a.pwkun, totrow, a.lhsnz, qgpf1::vars().rcpu, *a.marks, true, errmes);

@@ -263,10 +263,12 @@ attempt analyse_and_factorise(step& s) {
   kraprw(" before call to MA48B", " ", s.errmes);
   if (qg48or::vars().use48orig) {
     out(" [Calling MA48B.]");
+    kr_output::write_out();
     ma48b(totrow, totrow, s.lhsnz, s.job, g.mmnz48, g.eqcoef.data(), g.eqrow.data(), g.eqcol.data(),
           mv.ikeep1->data(), s.cntl.data(), s.icntl.data(), mv.simrw->data(), mv.iww->data(), s.info.data(), s.rinfo);
   } else {
     out(" [Calling MA48BG.]");
+    kr_output::write_out();
     ma48bg(totrow, totrow, s.lhsnz, s.job, g.eqcol.data(), mv.ikeep1->data(), s.cntl.data(), s.icntl.data(),
            mv.simrw->data(), mv.iww->data(), s.info.data(), s.rinfo, qgdebg::mmdebg, qgdebg::vars().debg.data(),
            s.errmes);
@@ -398,6 +400,7 @@ void announce(step& s) {
     out(" [Completed " + real_num(static_cast<float>(100.0 * a.sidone)) + " percent of the whole sim. Subint " +
         num(qgrun1::vars().ksint) + " will do " + real_num(static_cast<float>(100.0 * a.silen)) + ".]");
   }
+  kr_output::write_out();
 }
 
 // The diagonal-block checks (debug switches 102, 150, 110) after an

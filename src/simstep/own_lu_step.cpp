@@ -327,6 +327,7 @@ bool factorize_matrix(call& c) {
   ma48_analysis::stage_clock clock;
   clock.start(c.errmes);
   out("\\\\n (Calculating the LU decomposition.)");
+  kr_output::write_out();
   kraprw("before call to KRLU analysis", " ", c.errmes);
   // The pivots of the step before, when this step has its pattern and every
   // pivot passes the reuse test; otherwise (the left-hand side put back) the
@@ -374,6 +375,7 @@ bool factorize_matrix(call& c) {
   c.cntl[1] = 0.0f;
   kraprw("before call to MA48B", " ", c.errmes);
   out(" [Calling MA48BG.]");
+  kr_output::write_out();
   ma48bg(totrow, totrow, c.lhsnz, c.job, g.eqcol.data(), mv.ikeep1->data(), c.cntl.data(), c.icntl.data(),
          mv.simrw->data(), mv.iww->data(), c.info.data(), c.rinfo, qgdebg::mmdebg, qgdebg::vars().debg.data(),
          c.errmes);

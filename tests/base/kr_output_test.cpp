@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -305,11 +307,21 @@ class stdout_to_file {
   int saved_ = -1;
 };
 
+std::size_t file_size(const std::string& name) {
+  struct stat st {};
+  return ::stat(name.c_str(), &st) == 0 ? static_cast<std::size_t>(st.st_size) : 0;
+}
+
 std::string repeated(const std::string& piece, int times) {
   std::string r;
   for (int k = 0; k < times; ++k) r += piece;
   return r;
 }
+
+// The clock of the write-outs as the tests set it: it moves only when a
+// test moves it, so that no write-out comes of the machine's speed.
+std::chrono::steady_clock::time_point g_test_now{std::chrono::hours(1)};
+std::chrono::steady_clock::time_point test_clock() { return g_test_now; }
 
 // With the LOG and the terminal both on, what standard output has written
 // to its file is, at every moment, in the LOG's file already (what a run
@@ -338,32 +350,38 @@ TEST_F(KrOutputTest, TheLogHoldsWhatStandardOutputShows) {
                                  {"line by line", _IOLBF, shorts}};
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
-    fio::close_all();
-    std::remove(dir_.file("log.txt").c_str());
-    const stdout_to_file terminal(dir_.file("terminal.txt"), r.buffering, buffer_size);
-    reset_run_state();
-    open_unit(log_unit, "log.txt");
-    set_log_mode('b');
-    std::size_t expected_lines = 0;
-    std::size_t total_bytes = 0;
+    std::vector<std::string> unheld;  // messages after which the LOG lacked what the terminal showed
+    std::string shown;
+    std::string logged;
     int log_writes = 0;
-    std::size_t log_size = 0;
-    for (const std::string& m : r.messages) {
-      kr_output::out(m);
-      const std::string shown = test_support::file_bytes(dir_.file("terminal.txt"));
-      const std::string logged = test_support::file_bytes(dir_.file("log.txt"));
-      ASSERT_EQ(logged.substr(0, shown.size()), shown) << "after message " << m.substr(0, 40);
-      if (r.buffering == _IOLBF) {
-        ASSERT_EQ(logged, shown);
+    std::size_t total_bytes = 0;
+    {
+      fio::close_all();
+      std::remove(dir_.file("log.txt").c_str());
+      const stdout_to_file terminal(dir_.file("terminal.txt"), r.buffering, buffer_size);
+      reset_run_state();
+      kr_output::set_write_out_clock(&test_clock);
+      open_unit(log_unit, "log.txt");
+      set_log_mode('b');
+      std::size_t log_size = 0;
+      for (const std::string& m : r.messages) {
+        kr_output::out(m);
+        shown = test_support::file_bytes(dir_.file("terminal.txt"));
+        logged = test_support::file_bytes(dir_.file("log.txt"));
+        const bool held = r.buffering == _IOLBF ? logged == shown : logged.compare(0, shown.size(), shown) == 0;
+        if (!held) unheld.push_back(m.substr(0, 40));
+        if (logged.size() != log_size) ++log_writes;
+        log_size = logged.size();
+        total_bytes = shown.size();
       }
-      if (logged.size() != log_size) ++log_writes;
-      log_size = logged.size();
-      total_bytes = shown.size();
+      kr_output::write_out();
+      shown = test_support::file_bytes(dir_.file("terminal.txt"));
+      logged = test_support::file_bytes(dir_.file("log.txt"));
     }
-    kr_output::write_out();
-    const std::string shown = test_support::file_bytes(dir_.file("terminal.txt"));
-    const std::string logged = test_support::file_bytes(dir_.file("log.txt"));
+    // Standard output is the test's again: what fails below shows.
+    EXPECT_EQ(unheld, std::vector<std::string>()) << "messages after which the LOG lacked what the terminal showed";
     EXPECT_EQ(logged, shown);
+    std::size_t expected_lines = 0;
     for (const std::string& m : r.messages) {
       std::size_t breaks = 0;
       for (std::size_t at = m.find("\\\\n"); at != std::string::npos; at = m.find("\\\\n", at + 1)) ++breaks;
@@ -380,28 +398,84 @@ TEST_F(KrOutputTest, TheLogHoldsWhatStandardOutputShows) {
   }
 }
 
-// With the LOG alone, its lines wait (64 KiB at most) until a write-out,
-// which writes all of them; standard output gets nothing.
-TEST_F(KrOutputTest, TheLogAloneIsWrittenOutAtAWriteOut) {
-  fio::close_all();
-  const stdout_to_file terminal(dir_.file("terminal.txt"), _IOFBF, 1024);
-  reset_run_state();
-  open_unit(log_unit, "log.txt");
-  set_log_mode('l');
-  const std::string line(99, 'x');  // 101 bytes in the LOG with its blank and line end
-  int log_writes = 0;
-  std::size_t log_size = 0;
-  for (int k = 0; k < 1000; ++k) {
-    kr_output::out(line);
-    const std::size_t now = test_support::file_bytes(dir_.file("log.txt")).size();
-    if (now != log_size) ++log_writes;
-    log_size = now;
+// The LOG's lines wait (with the LOG alone, 64 KiB at most) until a
+// write-out, which writes all of them: one comes when a message finds the
+// last write-out (or the LOG's first line) a second old or more, with the
+// LOG alone one when 64 KiB wait, and with the terminal into a file one
+// before standard output's buffer (64 KiB here) leaves. 1,000 messages of
+// 101 bytes in the LOG (its blank and line end with them): 64 KiB wait
+// after 649 of them (649 x 101 = 65,549; 648 x 101 = 65,448), and the
+// 649th line would not fit in standard output's buffer after 648. The
+// clock is moved just before the messages a row names (1-based); a row
+// lists the messages after which the LOG's file had grown.
+TEST_F(KrOutputTest, TheLogIsWrittenOutASecondAfterTheLastWriteOutOrWhenMuchWaits) {
+  using std::chrono::milliseconds;
+  constexpr int messages = 1000;
+  constexpr std::size_t line_bytes = 101;
+  struct row {
+    const char* name;
+    char log_mode;
+    milliseconds step;
+    std::vector<int> moved_at;    // the clock moves on by `step` before these messages
+    std::vector<int> written_at;  // the LOG's file grows after these messages
+  };
+  const std::vector<int> each_hundredth = {100, 200, 300, 400, 500, 600, 700, 800, 900, 1000};
+  const std::vector<row> rows = {
+      {"the LOG alone, the clock still", 'l', milliseconds(0), {}, {649}},
+      {"the LOG alone, just under a second", 'l', milliseconds(999), {400}, {649}},
+      {"the LOG alone, a second", 'l', milliseconds(1000), {400}, {400}},
+      {"the LOG alone, a second after each hundred", 'l', milliseconds(1000), each_hundredth, each_hundredth},
+      {"a second counts from the last write-out", 'l', milliseconds(600), {300, 400, 700}, {400}},
+      {"the terminal into a file, the clock still", 'b', milliseconds(0), {}, {649}},
+      {"the terminal into a file, a second", 'b', milliseconds(1000), {400}, {400}},
+      {"the terminal into a file, a second after each hundred", 'b', milliseconds(1000), each_hundredth,
+       each_hundredth},
+  };
+  const std::string line(99, 'x');
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    std::vector<int> written_at;
+    std::vector<std::string> unheld;  // terminal bytes the LOG did not hold, by message
+    std::size_t logged_at_end = 0;
+    std::string shown_at_end;
+    std::string logged_whole;
+    {
+      fio::close_all();
+      std::remove(dir_.file("log.txt").c_str());
+      const stdout_to_file terminal(dir_.file("terminal.txt"), _IOFBF, 64 * 1024);
+      reset_run_state();
+      kr_output::set_write_out_clock(&test_clock);
+      open_unit(log_unit, "log.txt");
+      set_log_mode(r.log_mode);
+      std::size_t log_size = 0;
+      std::size_t shown_size = 0;
+      for (int k = 1; k <= messages; ++k) {
+        if (std::find(r.moved_at.begin(), r.moved_at.end(), k) != r.moved_at.end()) g_test_now += r.step;
+        kr_output::out(line);
+        const std::size_t now_logged = file_size(dir_.file("log.txt"));
+        const std::size_t now_shown = file_size(dir_.file("terminal.txt"));
+        if (now_logged != log_size) written_at.push_back(k);
+        if (now_shown != shown_size) {
+          const std::string shown = test_support::file_bytes(dir_.file("terminal.txt"));
+          if (test_support::file_bytes(dir_.file("log.txt")).compare(0, shown.size(), shown) != 0) {
+            unheld.push_back(std::to_string(k));
+          }
+        }
+        log_size = now_logged;
+        shown_size = now_shown;
+      }
+      logged_at_end = log_size;
+      kr_output::write_out();
+      shown_at_end = test_support::file_bytes(dir_.file("terminal.txt"));
+      logged_whole = test_support::file_bytes(dir_.file("log.txt"));
+    }
+    // Standard output is the test's again: what fails below shows.
+    EXPECT_EQ(written_at, r.written_at);
+    EXPECT_EQ(logged_at_end, (r.written_at.empty() ? 0 : r.written_at.back()) * line_bytes);
+    EXPECT_EQ(unheld, std::vector<std::string>()) << "messages after which the terminal showed lines the LOG lacked";
+    EXPECT_EQ(logged_whole.size(), messages * line_bytes);
+    EXPECT_EQ(shown_at_end, r.log_mode == 'l' ? std::string() : logged_whole);
   }
-  EXPECT_GE(log_writes, 1);  // 101,000 bytes pass 64 KiB
-  EXPECT_LE(log_writes, 3);
-  kr_output::write_out();
-  EXPECT_EQ(test_support::file_bytes(dir_.file("log.txt")).size(), 1000u * 101u);
-  EXPECT_EQ(test_support::file_bytes(dir_.file("terminal.txt")), "");
 }
 
 // The end of the process writes out the LOG before standard output's last
