@@ -366,7 +366,7 @@ int open_staged(int unit, unit_file& f, const open_spec& spec, int flags, const 
     // A trial's temporary has no name where the file system allows.
     int fd = spec.trial ? anonymous_beside(std::filesystem::path(target)) : -1;
     f.anonymous = fd >= 0;
-    if (f.anonymous) path = "/proc/self/fd/" + std::to_string(fd);
+    if (f.anonymous) path = fd_path(fd);
     if (fd < 0) fd = temporary_beside(std::filesystem::path(target), path, "new", &f.unlinked);
     if (fd < 0) {
       const int err = errno;
@@ -794,7 +794,7 @@ std::string path_now(std::string_view name) {
 std::optional<std::string> path_of(int unit) {
   const unit_file* f = lookup(unit);
   if (f == nullptr || f->canon.empty()) return std::nullopt;
-  if (f->unlinked) return "/proc/self/fd/" + std::to_string(f->fd);
+  if (f->unlinked) return fd_path(f->fd);
   return f->staged ? as_now(f->path) : f->path;
 }
 
