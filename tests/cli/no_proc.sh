@@ -7,7 +7,8 @@
 # program are found without /proc, and no line says that a file does not
 # exist. /proc is taken away in a private mount namespace of the run alone
 # (unshare -m --propagation private, then /proc detached): without the
-# superuser's rights or unshare the check says so with status 77.
+# superuser's rights or unshare the check says so with status 77, as it
+# does for a sanitized program, whose run time needs /proc.
 source "$(dirname "$0")/lib/common.bash"
 lib="$(cd "$(dirname "$0")" && pwd)/lib"
 examples="$tests/../examples/trov"
@@ -18,6 +19,8 @@ without_proc() {
      [ -e /proc/self ] && exit 97
      exec "$@"' sh "$@"
 }
+# The sanitizers' run time reads the process's maps under /proc before main.
+ldd "$trov" 2>/dev/null | grep -qE 'lib[at]san' && { echo "a sanitized program needs /proc: not checked"; exit 77; }
 without_proc true 2>/dev/null; rc=$?
 [ "$rc" -eq 0 ] || { echo "no private mount namespace without /proc here (status $rc): not checked"; exit 77; }
 without_proc sh -c '[ ! -e /proc/self/fd ]' || fail "/proc is still there in the namespace"
