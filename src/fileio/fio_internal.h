@@ -120,7 +120,7 @@ class held_file {
 
 // The name that reaches the open file fd from this process (its entry
 // under /proc/self/fd): made here alone (see fd_paths_work).
-std::string fd_path(int fd);
+inline std::string fd_path(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
 class unit_file;
 // What a unit asks of the run's journal (fio_journal.cpp fills it): the

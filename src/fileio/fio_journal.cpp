@@ -142,8 +142,6 @@ std::string temporary_owner(std::string_view leaf) {
   return out;
 }
 
-std::string fd_path(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
-
 bool fd_paths_work() {
   if (g.fd_paths >= 0) return g.fd_paths == 1;
   // The folder the run is in, held, and found again by its descriptor's
