@@ -169,11 +169,11 @@ class unit_file {
   bool keep_old_first = false;
   // The file is one of the run's new files that take their names only when
   // the run completes (see begin_run): path is its temporary, target the
-  // name; named: that temporary is already what the run holds under the
-  // name (a made file from its open on, a replacing one from its close or
-  // flush).
+  // name; holds_name: that temporary is already what the run holds under
+  // the name (a made file from its open on, a replacing one from its close
+  // or flush), whether or not it has a name of its own yet (see unlinked).
   bool staged = false;
-  bool named = false;
+  bool holds_name = false;
   // The file has no name (a trial's temporary, see anonymous_beside): path
   // reaches it through the descriptor, and closing it is all it takes to go.
   bool anonymous = false;

@@ -110,18 +110,7 @@ void drop_written(const unit_file& f, const std::string& given) {
       undone_file{f.spec.name, !f.target.empty(), errno, std::string(), f.target.empty() ? std::string() : shown_now(path)});
 }
 
-// Makes the temporary file that receives the new contents of the regular file
-// name (whose status is old), in the same folder (so that renaming it is one
-// step). It takes the old file's owner, group and permission bits, never
-// wider than they were. Returns its descriptor, or -1 when none can be made
-// there; path receives its absolute name and target the absolute name of the
-// file.
-// A temporary file beside the file abs (an absolute name), made and open:
-// its descriptor, or -1 (errno set) when none can be made there; path
-// receives its name.
-// kind tells what it holds: "new" contents of the file, or the "old" ones
-// kept aside (".<name>.trov-new-" or ".<name>.trov-old-" and six
-// characters), so that a later run knows what a killed run left.
+// The part of a temporary's name that names its file (see the header).
 std::string temporary_owner(std::string_view leaf) {
   constexpr std::size_t most = 200, kept = most - 17;
   if (leaf.size() <= most) return std::string(leaf);
@@ -206,6 +195,12 @@ bool link_refused(int err) {
   return err == EPERM || err == EMLINK || err == ENOTSUP || err == EOPNOTSUPP || err == EXDEV || err == ENOSPC;
 }
 
+// A temporary file beside the file abs (an absolute name), made and open:
+// its descriptor, or -1 (errno set) when none can be made there; path
+// receives its name.
+// kind tells what it holds: "new" contents of the file, or the "old" ones
+// kept aside (".<name>.trov-new-" or ".<name>.trov-old-" and six
+// characters), so that a later run knows what a killed run left.
 int temporary_beside(const std::filesystem::path& abs, std::string& path, std::string_view kind, bool* unlinked) {
   if (unlinked != nullptr) *unlinked = false;
   // Short enough for any file system's name limit, and showing whose it is.
@@ -464,6 +459,12 @@ void take_rights(int fd, const struct stat& old) {
   ::fchmod(fd, mode);
 }
 
+// Makes the temporary file that receives the new contents of the regular file
+// name (whose status is old), in the same folder (so that renaming it is one
+// step). It takes the old file's owner, group and permission bits, never
+// wider than they were. Returns its descriptor, or -1 when none can be made
+// there; path receives its absolute name and target the absolute name of the
+// file.
 int open_temporary(const std::string& name, const struct stat& old, std::string& path, std::string& target,
                    bool& anonymous, bool* unlinked) {
   std::error_code ec;
@@ -661,12 +662,12 @@ int give_name(unit_file& f) {
     // Another hand has put something under the name meanwhile: the run's
     // file is not to take its place.
     if (staged_name_changed(e)) return err_changed_under_run;
-    if (f.named) return 0;
+    if (f.holds_name) return 0;
     if (!e.staged.empty() && e.staged != f.path && !forget_unnamed(e.staged)) ::unlink(as_now(e.staged).c_str());
     e.staged = f.path;
     e.removed = false;
     e.wrote = true;
-    f.named = true;
+    f.holds_name = true;
     return 0;
   }
   const bool journal = g.journal_on && !f.spec.report;
@@ -752,7 +753,7 @@ int keep_before_change(unit_file& f) {
     f.path = copy;
     f.target = target;
     f.staged = true;
-    f.named = true;
+    f.holds_name = true;
     f.dev = now.st_dev;
     f.ino = now.st_ino;
     journal_entry& e = staging_entry(target, f.spec.name);
@@ -1017,7 +1018,7 @@ void keep_after_failure(int unit) {
       f->path = target;
       f->target.clear();
       f->staged = false;
-      f->named = false;
+      f->holds_name = false;
     }
   }
   // What the journal holds of the file already stays as the run left it.
@@ -1142,7 +1143,7 @@ std::vector<undone_file> undo_run() {
     const std::size_t stranded = g.stranded.size();
     if (f->staged) {
       // What the run holds under the name goes with the journal below.
-      if (!f->named) drop_written(*f, f->path);
+      if (!f->holds_name) drop_written(*f, f->path);
       abandoned.push_back(f->target);
     } else if (!f->target.empty()) {
       drop_written(*f, f->path);

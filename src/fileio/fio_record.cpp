@@ -640,7 +640,7 @@ commit_outcome commit(bool kept_only) {
   const auto in_scope = [&](const journal_entry& e) { return all || e.keep; };
   // Units still open keep what they wrote.
   for (auto& [u, f] : g.units) {
-    if (!f->staged || f->named) continue;
+    if (!f->staged || f->holds_name) continue;
     const journal_entry* e = staging_of(f->target);
     if ((all || (e != nullptr && e->keep)) && f->flush_writes() == 0) give_name(*f);
   }
@@ -957,7 +957,7 @@ void end_journal(bool named) {
     if (named) f->path = as_now(f->target);
     f->target.clear();
     f->staged = false;
-    f->named = false;
+    f->holds_name = false;
   }
   g.journal.clear();
   g.made_dirs.clear();
@@ -1016,7 +1016,7 @@ commit_outcome commit_kept(std::vector<kept_file>& kept) {
     f->path = as_now(f->target);
     f->target.clear();
     f->staged = false;
-    f->named = false;
+    f->holds_name = false;
   }
   for (const journal_entry& e : g.journal) {
     if (e.keep && holds_file(e)) kept.push_back(kept_file{e.shown, e.keep_note});
