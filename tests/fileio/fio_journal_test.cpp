@@ -195,6 +195,38 @@ TEST_F(FioUnnamedTest, ALinkRefusedAtTheCommitNamesTheFileByACopy) {
   }
 }
 
+// A report (a LOG, say) replacing an earlier file takes its name when its
+// unit closes; a link refused then names it by a copy as well, over the
+// earlier file, in each of the cases: the earlier file with one name, and
+// with a second (the LOG's earlier file kept beside it).
+TEST_F(FioUnnamedTest, AReportWhoseLinkIsRefusedTakesItsNameByACopy) {
+  for (const bool second_name : {false, true}) {
+    SCOPED_TRACE(second_name ? "the earlier file with a second name" : "the earlier file with one name");
+    for (const std::string& n : names_in(dir)) fs::remove(dir / n);
+    test_support::put_file(path("r.log"), "earlier report\n");
+    if (second_name) fs::create_hard_link(dir / "r.log", dir / "r.log.kept");
+    const in_folder here(dir);
+    fio::begin_run();
+    fio::open_spec s;
+    s.name = path("r.log");
+    s.status = file_status::replace;
+    s.access = file_access::sequential;
+    s.form = file_form::formatted;
+    s.report = true;
+    ASSERT_EQ(fio::open(60, s), 0);
+    ASSERT_EQ(fio::write_line(60, "this run's report"), 0);
+    g_refusal = EPERM;
+    EXPECT_EQ(fio::close(60), 0);
+    EXPECT_EQ(file_bytes(path("r.log")), "this run's report\n");
+    EXPECT_TRUE(named_temporaries(dir).empty());
+    if (second_name) {
+      EXPECT_EQ(file_bytes(path("r.log.kept")), "earlier report\n");
+    }
+    g_refusal = 0;
+    fio::reset();
+  }
+}
+
 // A link that fails at the commit in a way no copy mends (the folder's
 // search refused): nothing changes, and the outcome names the file whose
 // link failed, not the first of the run.
