@@ -356,7 +356,7 @@ int open_staged(int unit, unit_file& f, const open_spec& spec, int flags, const 
     }
     f.fd = fd;
     f.path = held;
-    f.named = true;
+    f.holds_name = true;
     return 0;
   };
   // New contents, in a temporary beside the name: a new file's at once what
@@ -366,7 +366,7 @@ int open_staged(int unit, unit_file& f, const open_spec& spec, int flags, const 
     // A trial's temporary has no name where the file system allows.
     int fd = spec.trial ? anonymous_beside(std::filesystem::path(target)) : -1;
     f.anonymous = fd >= 0;
-    if (f.anonymous) path = "/proc/self/fd/" + std::to_string(fd);
+    if (f.anonymous) path = fd_path(fd);
     if (fd < 0) fd = temporary_beside(std::filesystem::path(target), path, "new", &f.unlinked);
     if (fd < 0) {
       const int err = errno;
@@ -379,7 +379,7 @@ int open_staged(int unit, unit_file& f, const open_spec& spec, int flags, const 
     }
     f.fd = fd;
     f.path = path;
-    f.named = rights == nullptr;
+    f.holds_name = rights == nullptr;
     return 0;
   };
   int r = 0;
@@ -419,7 +419,7 @@ int open_staged(int unit, unit_file& f, const open_spec& spec, int flags, const 
   f.staged = true;
   f.target = target;
   journal_entry& s = staging_entry(target, spec.name);
-  if (f.named && s.staged.empty()) {
+  if (f.holds_name && s.staged.empty()) {
     s.staged = f.path;
     s.removed = false;
     s.wrote = true;
@@ -686,13 +686,13 @@ int finish(int unit, bool delete_file, bool discard) {
     if (drop || err != 0) {
       if (f->unlinked) (void)forget_unnamed(f->path);
       drop_written(*f, f->path);
-      if (f->staged && f->named && !(delete_file && !discard)) unstage(*f);
+      if (f->staged && f->holds_name && !(delete_file && !discard)) unstage(*f);
       // A trial write's new file leaves nothing to list.
       if (f->staged && discard) {
         if (journal_entry* e = staging_of(f->target); e != nullptr && !e->earlier && e->staged.empty()) e->wrote = false;
       }
     }
-    journal_entry* const s = f->staged && f->named ? staging_of(f->target) : nullptr;
+    journal_entry* const s = f->staged && f->holds_name ? staging_of(f->target) : nullptr;
     if (delete_file && !discard && s != nullptr && s->staged == f->path) {
       deleted_staged(*s);  // its new contents went with the temporary above
     } else if (delete_file && !discard && !not_regular(f->target)) {
@@ -794,7 +794,7 @@ std::string path_now(std::string_view name) {
 std::optional<std::string> path_of(int unit) {
   const unit_file* f = lookup(unit);
   if (f == nullptr || f->canon.empty()) return std::nullopt;
-  if (f->unlinked) return "/proc/self/fd/" + std::to_string(f->fd);
+  if (f->unlinked) return fd_path(f->fd);
   return f->staged ? as_now(f->path) : f->path;
 }
 

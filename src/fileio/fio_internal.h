@@ -118,6 +118,10 @@ class held_file {
   int fd_ = -1;
 };
 
+// The name that reaches the open file fd from this process (its entry
+// under /proc/self/fd): made here alone (see fd_paths_work).
+inline std::string fd_path(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
 class unit_file;
 // What a unit asks of the run's journal (fio_journal.cpp fills it): the
 // first change of a file written in place keeps its old contents first, and
@@ -165,11 +169,11 @@ class unit_file {
   bool keep_old_first = false;
   // The file is one of the run's new files that take their names only when
   // the run completes (see begin_run): path is its temporary, target the
-  // name; named: that temporary is already what the run holds under the
-  // name (a made file from its open on, a replacing one from its close or
-  // flush).
+  // name; holds_name: that temporary is already what the run holds under
+  // the name (a made file from its open on, a replacing one from its close
+  // or flush), whether or not it has a name of its own yet (see unlinked).
   bool staged = false;
-  bool named = false;
+  bool holds_name = false;
   // The file has no name (a trial's temporary, see anonymous_beside): path
   // reaches it through the descriptor, and closing it is all it takes to go.
   bool anonymous = false;
@@ -651,7 +655,7 @@ class unit_file {
     if (int e = flush_writes()) return e;
     if (canon.empty()) return 0;
     // (A file with no name yet is reached through its descriptor.)
-    const std::string from = unlinked ? "/proc/self/fd/" + std::to_string(fd) : path;
+    const std::string from = unlinked ? fd_path(fd) : path;
     int rfd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (rfd < 0) return 0;  // nothing to check against
     ssize_t r = ::pread(rfd, &c, 1, static_cast<off_t>(at - 1));
@@ -783,6 +787,11 @@ struct fio_state {
   // How many may wait so: max_unnamed, fewer under a low limit of open
   // files (one in 16 of them), none under 16.
   std::size_t unnamed_room = 0;
+  // What files with no name need of the system (see unnamed_here): whether
+  // a descriptor's name under /proc reaches its file (-1: not tried yet),
+  // and, per file system (device), whether such a file takes a name there.
+  int fd_paths = -1;
+  std::vector<std::pair<dev_t, bool>> linkable;
   run_record record;
   // The earlier file of the run's LOG, kept beside it (keep_earlier_report):
   // its name as shown, its absolute name and identity; empty: none.
@@ -872,12 +881,33 @@ int temporary_beside(const std::filesystem::path& abs, std::string& path, std::s
 int link_pending();
 // The same without the sync, the record on disk already (the commit's
 // block holds their entries).
-int link_unnamed();
+// Where a link is refused (link_refused), the file takes its name by a
+// copy of its data (name_by_copy): copied is then set. failed receives the
+// name (as the journal holds it) of the first file that took none.
+int link_unnamed(std::string* failed = nullptr, bool* copied = nullptr);
+// The system refuses a file with no name a name in its folder (a file
+// system or a sandbox without hard links, a full folder): not a name
+// taken, nor a folder gone.
+bool link_refused(int err);
+// Gives the file open on fd, which has no name, the name path by another
+// way than a link: its data copied into a new file made under that name
+// (with the file's owner, group and rights), synced. The new file's
+// descriptor (read and write), or -1 with errno and nothing left under
+// the name.
+int name_by_copy(int fd, const std::string& path);
 inline constexpr std::size_t max_unnamed = 64;
 // The descriptor of the run's file with no name yet that is to take the
 // name path (a closed one held, or an open unit's), or -1; and a name that
 // reaches it from this process (empty: none).
 int unnamed_fd(const std::string& path);
+// fd_paths_work: the names of fd_path reach their files in this process
+// (found out once: /proc may not be mounted).
+bool fd_paths_work();
+// Whether a file made with no name in the folder open on dir can take a
+// name there at the commit: 1 yes, 0 no, -1 not known yet (see
+// temporary_beside, which finds out at the first temporary made in a
+// file system). Without names under /proc, 0 everywhere.
+int unnamed_here(int dir);
 std::string reach_unnamed(const std::string& path);
 // The closed file with no name that was to take the name path goes (true),
 // or there is none (false).

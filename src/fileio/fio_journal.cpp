@@ -63,6 +63,27 @@ int take_name(const std::string& path, const std::string& target, bool keep_old,
 
 namespace detail {
 
+int link_name(int fd, const std::string& path);
+
+// Copies the whole file open on in (from its start, whatever its offset)
+// into the open file out at out's offset; returns 0 or errno.
+int copy_data(int in, int out) {
+  std::vector<char> block(buffer_bytes);
+  for (off_t at = 0;;) {
+    const ssize_t n = ::pread(in, block.data(), block.size(), at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) return 0;
+    at += n;
+    for (ssize_t done = 0; done < n;) {
+      const ssize_t w = ::write(out, block.data() + done, static_cast<std::size_t>(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w < 0) return errno;
+      done += w;
+    }
+  }
+}
+
 // A name as_now gave, shown whole.
 std::string shown_now(const std::string& name) {
   if (name.empty() || name.front() == '/') return name;
@@ -89,18 +110,7 @@ void drop_written(const unit_file& f, const std::string& given) {
       undone_file{f.spec.name, !f.target.empty(), errno, std::string(), f.target.empty() ? std::string() : shown_now(path)});
 }
 
-// Makes the temporary file that receives the new contents of the regular file
-// name (whose status is old), in the same folder (so that renaming it is one
-// step). It takes the old file's owner, group and permission bits, never
-// wider than they were. Returns its descriptor, or -1 when none can be made
-// there; path receives its absolute name and target the absolute name of the
-// file.
-// A temporary file beside the file abs (an absolute name), made and open:
-// its descriptor, or -1 (errno set) when none can be made there; path
-// receives its name.
-// kind tells what it holds: "new" contents of the file, or the "old" ones
-// kept aside (".<name>.trov-new-" or ".<name>.trov-old-" and six
-// characters), so that a later run knows what a killed run left.
+// The part of a temporary's name that names its file (see the header).
 std::string temporary_owner(std::string_view leaf) {
   constexpr std::size_t most = 200, kept = most - 17;
   if (leaf.size() <= most) return std::string(leaf);
@@ -121,6 +131,76 @@ std::string temporary_owner(std::string_view leaf) {
   return out;
 }
 
+bool fd_paths_work() {
+  if (g.fd_paths >= 0) return g.fd_paths == 1;
+  // The folder the run is in, held, and found again by its descriptor's
+  // name. (No descriptor to spare: not known yet, and none made so now.)
+  const int fd = ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat own {};
+  struct stat there {};
+  g.fd_paths = ::fstat(fd, &own) == 0 && ::stat(fd_path(fd).c_str(), &there) == 0 && own.st_dev == there.st_dev &&
+               own.st_ino == there.st_ino;
+  ::close(fd);
+  return g.fd_paths == 1;
+}
+
+namespace {
+
+// The file system of the open file fd takes (true) or refuses names for
+// files made with no name, as found.
+void note_linkable(int fd, bool takes) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return;
+  for (auto& [dev, known] : g.linkable) {
+    if (dev == st.st_dev) {
+      known = takes;
+      return;
+    }
+  }
+  g.linkable.emplace_back(st.st_dev, takes);
+}
+
+// A file with no name made in the folder open on dir takes the name path
+// (free, its entry in the record on the disk) and gives it up at once: 0
+// when that works (the file system is noted to take such names), EEXIST
+// when another file took the name first, else the cause (noted to refuse
+// them, unless it is a want of descriptors or memory, which says nothing
+// of the file system).
+int try_unnamed(int dir, const std::string& path) {
+  int fd;
+  do {
+    fd = ::openat(dir, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  } while (fd < 0 && errno == EINTR);
+  int err = fd >= 0 ? link_name(fd, path) : errno;
+  if (err == 0 && ::unlink(as_now(path).c_str()) != 0) err = errno;
+  if (err != EEXIST && err != EMFILE && err != ENFILE && err != ENOMEM) note_linkable(fd >= 0 ? fd : dir, err == 0);
+  if (fd >= 0) ::close(fd);
+  return err;
+}
+
+}  // namespace
+
+int unnamed_here(int dir) {
+  if (!fd_paths_work()) return 0;
+  struct stat st {};
+  if (::fstat(dir, &st) != 0) return 0;
+  for (const auto& [dev, takes] : g.linkable) {
+    if (dev == st.st_dev) return takes ? 1 : 0;
+  }
+  return -1;
+}
+
+bool link_refused(int err) {
+  return err == EPERM || err == EMLINK || err == ENOTSUP || err == EOPNOTSUPP || err == EXDEV || err == ENOSPC;
+}
+
+// A temporary file beside the file abs (an absolute name), made and open:
+// its descriptor, or -1 (errno set) when none can be made there; path
+// receives its name.
+// kind tells what it holds: "new" contents of the file, or the "old" ones
+// kept aside (".<name>.trov-new-" or ".<name>.trov-old-" and six
+// characters), so that a later run knows what a killed run left.
 int temporary_beside(const std::filesystem::path& abs, std::string& path, std::string_view kind, bool* unlinked) {
   if (unlinked != nullptr) *unlinked = false;
   // Short enough for any file system's name limit, and showing whose it is.
@@ -146,13 +226,30 @@ int temporary_beside(const std::filesystem::path& abs, std::string& path, std::s
     // that cannot be made durable leaves the temporary unmade. Asked for
     // one that takes its name later (unlinked), it is made with no name
     // first, and its entry is synced with those of the others made so
-    // before any of them takes its name (link_pending).
-    const bool later = unlinked != nullptr && g.journal_on && dir >= 0;
+    // before any of them takes its name (link_pending). That only where
+    // such a file can take a name in this file system (unnamed_here): the
+    // first time in a file system its entry goes to the disk at once, and
+    // a file with no name takes this very name and gives it up again, to
+    // see; where it cannot, every temporary there is made under its name.
+    const int here = unlinked != nullptr && g.journal_on && dir >= 0 ? unnamed_here(dir) : 0;
+    bool later = here != 0;
     if (g.journal_on) {
-      if (const int err = record_temporary(name, abs.string(), !later); err != 0) {
+      if (const int err = record_temporary(name, abs.string(), here != 1); err != 0) {
         errno = err;
         break;
       }
+    }
+    if (here < 0) {
+      const int tried = try_unnamed(dir, name);
+      if (tried == EEXIST) {
+        // Another file holds the name now: the record says so, and another name is tried.
+        if (const int e = record_cancelled(name, true); e != 0) {
+          errno = e;
+          break;
+        }
+        continue;
+      }
+      later = tried == 0;
     }
     int fd = -1;
     if (later) {
@@ -166,7 +263,7 @@ int temporary_beside(const std::filesystem::path& abs, std::string& path, std::s
         break;
       }
       // No such temporaries here: the entry on the disk first, then the file.
-      if (const int err = settle_record(); err != 0) {
+      if (const int err = here == 1 ? settle_record() : 0; err != 0) {
         errno = err;
         break;
       }
@@ -214,11 +311,11 @@ bool forget_unnamed(const std::string& path) {
 int link_name(int fd, const std::string& path) {
   const std::string name = as_now(path);
   if (::linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) return 0;
-  if (errno != EEXIST) {
-    const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
-    if (errno != EEXIST) return errno;
+  // (Without the right to link a descriptor itself, through its name.)
+  if (errno != EEXIST && fd_paths_work()) {
+    if (::linkat(AT_FDCWD, fd_path(fd).c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
   }
+  if (errno != EEXIST) return errno;
   struct stat own {};
   struct stat there {};
   if (::fstat(fd, &own) == 0 && ::lstat(name.c_str(), &there) == 0 && is_file(there, own.st_dev, own.st_ino)) return 0;
@@ -238,10 +335,50 @@ int unnamed_fd(const std::string& path) {
 
 std::string reach_unnamed(const std::string& path) {
   const int fd = unnamed_fd(path);
-  return fd >= 0 ? "/proc/self/fd/" + std::to_string(fd) : std::string();
+  return fd >= 0 ? fd_path(fd) : std::string();
 }
 
-int link_unnamed() {
+int name_by_copy(int fd, const std::string& path) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return -1;
+  const std::string name = as_now(path);
+  int out;
+  do {
+    out = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  } while (out < 0 && errno == EINTR);
+  if (out < 0) return -1;
+  take_rights(out, st);
+  int err = copy_data(fd, out);
+  if (err == 0 && ::fdatasync(out) != 0) err = errno;
+  if (err != 0) {
+    ::close(out);
+    ::unlink(name.c_str());
+    errno = err;
+    return -1;
+  }
+  return out;
+}
+
+namespace {
+
+// Gives the file with no name open on fd the name path: by a link, or,
+// where the system refuses one, by a copy (whose descriptor then replaces
+// fd, which is closed; copied set). 0 or errno.
+int link_or_copy(int& fd, const std::string& path, bool& copied) {
+  const int err = link_name(fd, path);
+  if (err == 0 || !link_refused(err)) return err;
+  note_linkable(fd, false);
+  const int out = name_by_copy(fd, path);
+  if (out < 0) return errno;
+  ::close(fd);
+  fd = out;
+  copied = true;
+  return 0;
+}
+
+}  // namespace
+
+int link_unnamed(std::string* failed, bool* copied) {
   std::vector<unit_file*> pending;
   for (auto& [u, f] : g.units) {
     if (f->unlinked) pending.push_back(f.get());
@@ -249,23 +386,40 @@ int link_unnamed() {
   // One that cannot take its name (its folder gone) stays without one: it
   // goes with its descriptor when the run is undone.
   int first = 0;
+  bool by_copy = false;
+  const auto note = [&](int err, const std::string& path) {
+    if (first != 0) return;
+    first = err;
+    if (failed != nullptr) *failed = path;
+  };
   std::vector<std::pair<int, std::string>> still;
   for (auto& [fd, path] : g.unnamed) {
-    if (const int err = link_name(fd, path); err != 0) {
+    if (const int err = link_or_copy(fd, path, by_copy); err != 0) {
       still.emplace_back(fd, path);
-      if (first == 0) first = err;
+      note(err, path);
       continue;
     }
     ::close(fd);
   }
   g.unnamed = std::move(still);
   for (unit_file* f : pending) {
-    if (const int err = link_name(f->fd, f->path); err != 0) {
-      if (first == 0) first = err;
+    bool copy = false;
+    if (const int err = link_or_copy(f->fd, f->path, copy); err != 0) {
+      note(err, f->path);
       continue;
     }
     f->unlinked = false;
+    if (copy) {
+      // The unit goes on in the copy, the file the name now holds.
+      struct stat st {};
+      if (::fstat(f->fd, &st) == 0) {
+        f->dev = st.st_dev;
+        f->ino = st.st_ino;
+      }
+      by_copy = true;
+    }
   }
+  if (copied != nullptr) *copied = by_copy;
   return first;
 }
 
@@ -280,6 +434,11 @@ int link_pending() {
 }
 
 int anonymous_beside(const std::filesystem::path& abs) {
+  // Reached only through its descriptor's name: none where that name is not to be had.
+  if (!fd_paths_work()) {
+    errno = ENOENT;
+    return -1;
+  }
   const std::string dir = abs.parent_path().empty() ? std::string(".") : abs.parent_path().string();
   int fd;
   do {
@@ -300,6 +459,12 @@ void take_rights(int fd, const struct stat& old) {
   ::fchmod(fd, mode);
 }
 
+// Makes the temporary file that receives the new contents of the regular file
+// name (whose status is old), in the same folder (so that renaming it is one
+// step). It takes the old file's owner, group and permission bits, never
+// wider than they were. Returns its descriptor, or -1 when none can be made
+// there; path receives its absolute name and target the absolute name of the
+// file.
 int open_temporary(const std::string& name, const struct stat& old, std::string& path, std::string& target,
                    bool& anonymous, bool* unlinked) {
   std::error_code ec;
@@ -309,7 +474,7 @@ int open_temporary(const std::string& name, const struct stat& old, std::string&
   if (anonymous) {
     fd = anonymous_beside(abs);
     anonymous = fd >= 0;
-    if (anonymous) path = "/proc/self/fd/" + std::to_string(fd);
+    if (anonymous) path = fd_path(fd);
   }
   if (fd < 0) fd = temporary_beside(abs, path, "new", unlinked);
   if (fd < 0) return -1;
@@ -447,6 +612,25 @@ namespace {
 // takes its temporary's name first (its entry on the disk before), and
 // the name as any other file's. Nothing is put over a file another hand
 // put there meanwhile.
+// The report takes its temporary's name first (its entry on the disk
+// before: by a link, or by a copy where none is to be had), then the name
+// target.
+int name_report_by_temporary(unit_file& f, const std::string& target) {
+  if (const int err = settle_record(); err != 0) return err;
+  bool copied = false;
+  if (const int err = link_or_copy(f.fd, f.path, copied); err != 0) return err;
+  f.unlinked = false;
+  if (copied) {
+    struct stat st {};
+    if (::fstat(f.fd, &st) == 0) {
+      f.dev = st.st_dev;
+      f.ino = st.st_ino;
+    }
+  }
+  bool swapped = false;
+  return take_name(as_now(f.path), target, false, swapped, f.target_dev, f.target_ino);
+}
+
 int name_unnamed_report(unit_file& f) {
   const std::string target = as_now(f.target);
   struct stat st {};
@@ -454,16 +638,15 @@ int name_unnamed_report(unit_file& f) {
     if (errno != ENOENT) return errno;
   } else {
     if (!S_ISREG(st.st_mode) || st.st_dev != f.target_dev || st.st_ino != f.target_ino) return err_changed_under_run;
-    if (st.st_nlink < 2) {
-      if (const int err = settle_record(); err != 0) return err;
-      if (const int err = link_name(f.fd, f.path); err != 0) return err;
-      f.unlinked = false;
-      bool swapped = false;
-      return take_name(as_now(f.path), target, false, swapped, f.target_dev, f.target_ino);
-    }
+    if (st.st_nlink < 2) return name_report_by_temporary(f, target);
     if (::unlink(target.c_str()) != 0) return errno;
   }
-  if (const int err = link_name(f.fd, f.target); err != 0) return err;
+  if (const int err = link_name(f.fd, f.target); err != 0) {
+    // (Where no link is to be had, as a report over no earlier file.)
+    if (!link_refused(err)) return err;
+    note_linkable(f.fd, false);
+    return name_report_by_temporary(f, target);
+  }
   f.unlinked = false;
   return 0;
 }
@@ -479,12 +662,12 @@ int give_name(unit_file& f) {
     // Another hand has put something under the name meanwhile: the run's
     // file is not to take its place.
     if (staged_name_changed(e)) return err_changed_under_run;
-    if (f.named) return 0;
+    if (f.holds_name) return 0;
     if (!e.staged.empty() && e.staged != f.path && !forget_unnamed(e.staged)) ::unlink(as_now(e.staged).c_str());
     e.staged = f.path;
     e.removed = false;
     e.wrote = true;
-    f.named = true;
+    f.holds_name = true;
     return 0;
   }
   const bool journal = g.journal_on && !f.spec.report;
@@ -530,24 +713,7 @@ int give_name(unit_file& f) {
 int copy_contents(const std::string& from, int out) {
   const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return errno;
-  int err = 0;
-  std::vector<char> block(buffer_bytes);
-  for (;;) {
-    const ssize_t n = ::read(in, block.data(), block.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) err = errno;
-    if (n <= 0) break;
-    for (ssize_t done = 0; done < n;) {
-      const ssize_t w = ::write(out, block.data() + done, static_cast<std::size_t>(n - done));
-      if (w < 0 && errno == EINTR) continue;
-      if (w < 0) {
-        err = errno;
-        break;
-      }
-      done += w;
-    }
-    if (err != 0) break;
-  }
+  const int err = copy_data(in, out);
   ::close(in);
   return err;
 }
@@ -587,7 +753,7 @@ int keep_before_change(unit_file& f) {
     f.path = copy;
     f.target = target;
     f.staged = true;
-    f.named = true;
+    f.holds_name = true;
     f.dev = now.st_dev;
     f.ino = now.st_ino;
     journal_entry& e = staging_entry(target, f.spec.name);
@@ -852,7 +1018,7 @@ void keep_after_failure(int unit) {
       f->path = target;
       f->target.clear();
       f->staged = false;
-      f->named = false;
+      f->holds_name = false;
     }
   }
   // What the journal holds of the file already stays as the run left it.
@@ -977,7 +1143,7 @@ std::vector<undone_file> undo_run() {
     const std::size_t stranded = g.stranded.size();
     if (f->staged) {
       // What the run holds under the name goes with the journal below.
-      if (!f->named) drop_written(*f, f->path);
+      if (!f->holds_name) drop_written(*f, f->path);
       abandoned.push_back(f->target);
     } else if (!f->target.empty()) {
       drop_written(*f, f->path);

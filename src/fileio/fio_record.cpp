@@ -640,7 +640,7 @@ commit_outcome commit(bool kept_only) {
   const auto in_scope = [&](const journal_entry& e) { return all || e.keep; };
   // Units still open keep what they wrote.
   for (auto& [u, f] : g.units) {
-    if (!f->staged || f->named) continue;
+    if (!f->staged || f->holds_name) continue;
     const journal_entry* e = staging_of(f->target);
     if ((all || (e != nullptr && e->keep)) && f->flush_writes() == 0) give_name(*f);
   }
@@ -880,13 +880,28 @@ commit_outcome commit(bool kept_only) {
     // changed, see tidy_record).
     // Their names on the disk before any rename: from here on the next run
     // finishes the commit, whatever befalls this one.
-    int named = link_unnamed();
+    std::string unnamed;
+    bool copied = false;
+    int named = link_unnamed(&unnamed, &copied);
     for (const std::string& dir : naming) {
       if (named != 0) break;
       named = sync_folder(dir);
     }
+    // Named by copies (no link to be had): the block names other files, so
+    // it is taken back, and the commit made again over the files now named.
+    if (named == 0 && copied) {
+      if (take_back(EAGAIN, "rename", std::string())) return commit(kept_only);
+      named = EAGAIN;
+    }
     if (named != 0) {
-      if (!take_back(named, "rename", renames.empty() ? std::string() : renames.front().shown)) {
+      // (The file that took no name.)
+      const auto r = std::find_if(renames.begin(), renames.end(),
+                                  [&](const rename_step& s) { return s.staged_as_given == unnamed; });
+      const std::string file = r != renames.end() ? r->shown
+                               : !unnamed.empty()   ? shown_now(as_now(unnamed))
+                               : renames.empty()    ? std::string()
+                                                    : renames.front().shown;
+      if (!take_back(named, "rename", file)) {
         out.pending.clear();
         for (const rename_step& r : renames)
           out.pending.push_back(undone_file{r.shown, false, 0, std::string(), shown_now(r.staged)});
@@ -942,7 +957,7 @@ void end_journal(bool named) {
     if (named) f->path = as_now(f->target);
     f->target.clear();
     f->staged = false;
-    f->named = false;
+    f->holds_name = false;
   }
   g.journal.clear();
   g.made_dirs.clear();
@@ -1001,7 +1016,7 @@ commit_outcome commit_kept(std::vector<kept_file>& kept) {
     f->path = as_now(f->target);
     f->target.clear();
     f->staged = false;
-    f->named = false;
+    f->holds_name = false;
   }
   for (const journal_entry& e : g.journal) {
     if (e.keep && holds_file(e)) kept.push_back(kept_file{e.shown, e.keep_note});

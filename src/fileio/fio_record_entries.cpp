@@ -350,9 +350,18 @@ void leave_record() {
 
 }  // namespace detail
 
+// The machine's boot, "-" where it cannot be read (no /proc): a run is then
+// told gone by its process alone.
+namespace {
+std::string boot_of_machine() {
+  const std::string boot = first_line_of("/proc/sys/kernel/random/boot_id");
+  return boot.empty() ? std::string("-") : boot;
+}
+}  // namespace
+
 std::string run_identity() {
   return std::string(identity_mark) + std::to_string(::getpid()) + " host " + host_name() + " boot " +
-         first_line_of("/proc/sys/kernel/random/boot_id") + " start " + std::to_string(start_of(::getpid()));
+         boot_of_machine() + " start " + std::to_string(start_of(::getpid()));
 }
 
 // The run an identity line names is gone: on this machine, since its last
@@ -367,7 +376,7 @@ bool run_gone(std::string_view identity) {
   unsigned long long start = 0;
   if (!(in >> pid >> host_word >> host >> boot_word >> boot >> start_word >> start) || pid <= 0) return false;
   if (host != host_name()) return false;
-  if (boot != first_line_of("/proc/sys/kernel/random/boot_id")) return true;
+  if (const std::string now = boot_of_machine(); boot != "-" && now != "-" && boot != now) return true;
   if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) return true;
   const unsigned long long now = start_of(pid);
   return now != 0 && start != 0 && now != start;

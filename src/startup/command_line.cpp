@@ -14,6 +14,7 @@
 #include "base/process_args.h"
 #include "fileio/fio.h"
 #include "startup/file_names.h"
+#include "startup/krjobs.h"
 #include "textnum/text_scan.h"
 
 namespace {
@@ -327,7 +328,7 @@ void krpcml(std::string_view progname, termination::status_ref errmes) {
   if (!p.run()) return;
   // The run's own inputs, known before any file is made: the program itself
   // and the Command or Stored-input file named here.
-  fio::note_input("/proc/self/exe");
+  if (const std::string program = krjobs::program_file(); !program.empty()) fio::note_input(program);
   if (v.cmfcml) fio::note_input(fixed_text::trim_right(v.cmdfil.view()));
   if (v.sticml) fio::note_input(fixed_text::trim_right(v.stifil.view()));
 

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <signal.h>
+#include <sys/auxv.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/utsname.h>
@@ -26,6 +27,7 @@
 #include <thread>
 
 #include "base/fixed_text.h"
+#include "base/process_args.h"
 #include "base/run_state.h"
 #include "fileio/fio.h"
 
@@ -246,18 +248,66 @@ void krsleep(std::int32_t waitmilliseconds) {
   std::this_thread::sleep_for(std::chrono::seconds(seconds));
 }
 
+namespace {
+
+// The regular file name, an absolute name with every link resolved; empty
+// where there is none.
+std::string resolved_file(const std::string& name) {
+  std::error_code ec;
+  const std::filesystem::path p = std::filesystem::canonical(name, ec);
+  if (ec || !std::filesystem::is_regular_file(p, ec)) return std::string();
+  return p.string();
+}
+
+// The program the shell would have found as argv[0]: argv[0] itself where
+// it names a folder, else the first executable file of that name in the
+// folders of PATH (an empty entry is the current folder).
+std::string program_from_argv0(const std::string& argv0) {
+  if (argv0.empty()) return std::string();
+  if (argv0.find('/') != std::string::npos) return resolved_file(argv0);
+  const char* path = std::getenv("PATH");
+  const std::string dirs = path != nullptr ? path : "";
+  for (std::size_t at = 0; at <= dirs.size();) {
+    std::size_t end = dirs.find(':', at);
+    if (end == std::string::npos) end = dirs.size();
+    const std::string dir = dirs.substr(at, end - at);
+    const std::string candidate = (dir.empty() ? std::string(".") : dir) + "/" + argv0;
+    if (::access(candidate.c_str(), X_OK) == 0) {
+      if (std::string found = resolved_file(candidate); !found.empty()) return found;
+    }
+    at = end + 1;
+  }
+  return std::string();
+}
+
+}  // namespace
+
+std::string program_file() {
+  std::string buffer(8192, '\0');
+  const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
+  // A result that fills the buffer may have been cut: not trusted.
+  if (n > 0 && static_cast<std::size_t>(n) < buffer.size()) {
+    buffer.resize(static_cast<std::size_t>(n));
+    return buffer;
+  }
+  if (n > 0) return std::string();
+  // No /proc: the path the system executed, relative to the folder the
+  // program started in (the run has not changed folder before this), then
+  // the program's name on its command line.
+  if (const auto* executed = reinterpret_cast<const char*>(::getauxval(AT_EXECFN)); executed != nullptr) {
+    if (std::string found = resolved_file(executed); !found.empty()) return found;
+  }
+  return program_from_argv0(process_args::program_name());
+}
+
 void krgetprogrampathname(krrun::field_ref thisprogrampathname, std::int32_t& fullnamefoundok,
                           std::int32_t& relativenamefoundok) {
   fullnamefoundok = 0;
   relativenamefoundok = 0;
-  std::string buffer(8192, '\0');
-  const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
-  // A result that fills the buffer may have been cut: not trusted.
-  if (n > 0 && static_cast<std::size_t>(n) < buffer.size() &&
-      static_cast<std::size_t>(n) <= thisprogrampathname.size()) {
-    buffer.resize(static_cast<std::size_t>(n));
+  const std::string found = program_file();
+  if (!found.empty() && found.size() <= thisprogrampathname.size()) {
     fullnamefoundok = 1;
-    thisprogrampathname.set(buffer);
+    thisprogrampathname.set(found);
     return;
   }
   thisprogrampathname.set("");

@@ -93,8 +93,15 @@ std::int32_t krsleep_seconds(std::int32_t waitmilliseconds);
 // Sleeps krsleep_seconds(waitmilliseconds) seconds.
 void krsleep(std::int32_t waitmilliseconds);
 
-// Full path of the running program (from /proc/self/exe). fullnamefoundok is
-// 1 when found and it fits the caller's text, else 0 with a blank name;
+// The running program's file, an absolute name with its links resolved:
+// from /proc/self/exe, or where /proc is not mounted from the path the
+// system executed (the process's auxiliary vector), else from argv[0]
+// (looked up through PATH where it names no folder). Empty when none of
+// them gives a file.
+std::string program_file();
+
+// Full path of the running program (program_file). fullnamefoundok is 1
+// when found and it fits the caller's text, else 0 with a blank name;
 // relativenamefoundok is always 0.
 void krgetprogrampathname(krrun::field_ref thisprogrampathname, std::int32_t& fullnamefoundok,
                           std::int32_t& relativenamefoundok);

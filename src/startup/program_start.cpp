@@ -5,6 +5,7 @@
 #include <malloc.h>
 #include <omp.h>
 #include <pthread.h>
+#include <sys/auxv.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -64,7 +65,9 @@ namespace {
 // goes on as it is.
 // The program is started again through /proc/self/exe, the very file that
 // runs, wherever the system found it (argv[0] need not be a path) and
-// whatever has become of the name it was found under. The system names a
+// whatever has become of the name it was found under; where /proc is not
+// mounted, through the path the system executed (from the auxiliary
+// vector), the name it was found under. The system names a
 // process after the last part of the path it executes, so the process
 // started again would be called "exe", and ps -C, pgrep and top would not
 // find the run under the program's name: it takes back the name it was
@@ -116,6 +119,11 @@ void blas_threads_before_start(int /*argc*/, char** argv, char** envp) {
   g_environment[n] = nullptr;
   // Returns only when the program cannot be started again; it then goes on.
   ::execve("/proc/self/exe", argv, g_environment);
+  // No /proc: the path the system executed to start this process (the
+  // folder is still the one it started in), the same file unless another
+  // hand has put a file under that name since.
+  if (const auto* executed = reinterpret_cast<const char*>(::getauxval(AT_EXECFN)); executed != nullptr)
+    ::execve(executed, argv, g_environment);
 }
 
 }  // namespace

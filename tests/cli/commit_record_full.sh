@@ -13,7 +13,9 @@
 # in the folder (another Command file) finds nothing to tidy and leaves the
 # earlier files as they are. The same where the sync of a new file's data
 # fails as on a failing disk (strace -e inject=fdatasync:error=EIO on the
-# run's first fdatasync, the Solution file's, the first of the commit):
+# run's second fdatasync, the Solution file's, the first of the commit; the
+# first makes the record sure at the run's first temporary, where the run
+# tries whether a file with no name can take a name in this folder):
 # no name changes, the run says whose data failed. Where strace cannot
 # trace a program here the check says so with status 77.
 source "$(dirname "$0")/lib/common.bash"
@@ -46,7 +48,7 @@ done
 
 # ---- the data of a new file that cannot be made sure -----------------------------------
 restore "$work/earlier"
-strace -o "$work/failed.txt" -e trace=fdatasync -e inject=fdatasync:error=EIO:when=1 \
+strace -o "$work/failed.txt" -e trace=fdatasync -e inject=fdatasync:error=EIO:when=2 \
   ./tiny -cmf r.cmf </dev/null >"$work/out.txt" 2>&1; rc=$?
 grep -q '(INJECTED)' "$work/failed.txt" || fail "data: no fdatasync was failed"
 not_named "$rc" "$(cat "$work/out.txt")" "the data of 'r.sl4' could not be made sure on the disk (Input/output error)"

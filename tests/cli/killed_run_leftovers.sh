@@ -4,7 +4,8 @@
 # which first writes the commit to the run's record, then gives them their
 # hidden temporary names (".<name>.trov-new-" and six characters), then
 # their own. Killed while they take their temporaries' names (strace kills
-# it on its second such link), no name has changed: the next run of the
+# it on its second such link, the run's third: its first is the try, at its
+# first temporary, that such a file can take a name here), no name has changed: the next run of the
 # same names, once it holds their locks and before it writes anything,
 # removes those temporaries, saying so file by file (the killed run's
 # record names them), and leaves the earlier files under their names. A
@@ -36,7 +37,7 @@ lacks "$out" "left by an earlier run" "the first run"
 results="r.sl4 r.slc r.xac r_upd.har r_summary.har"
 before="$(md5sum $results)"
 
-sh -c '"$@"; exit $?' sh strace -f -o /dev/null -e trace=linkat -e inject=linkat:signal=SIGKILL:when=2 \
+sh -c '"$@"; exit $?' sh strace -f -o /dev/null -e trace=linkat -e inject=linkat:signal=SIGKILL:when=3 \
   ./tiny -cmf r.cmf </dev/null >"$work/killed.txt" 2>&1; rc=$?
 [ "$rc" -eq 137 ] || fail "killed run: exit status $rc"$'\n'"$(tail -20 "$work/killed.txt")"
 [ "$(md5sum $results)" = "$before" ] || fail "killed run: an earlier file changed"
