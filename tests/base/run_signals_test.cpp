@@ -110,13 +110,14 @@ TEST(RunSignals, WhichSignalsEndTheProcessAtOnce) {
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     if (c.killed_by != 0) {
-      ASSERT_TRUE(WIFSIGNALED(status)) << "ended with exit status " << WEXITSTATUS(status);
-      EXPECT_EQ(WTERMSIG(status), c.killed_by);
+      EXPECT_TRUE(WIFSIGNALED(status)) << "ended with exit status " << WEXITSTATUS(status);
+      if (WIFSIGNALED(status)) EXPECT_EQ(WTERMSIG(status), c.killed_by);
       continue;
     }
-    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    if (!WIFEXITED(status)) continue;
     const int bits = WEXITSTATUS(status);
-    EXPECT_EQ((bits & bit_commit_refused) != 0, false);
+    EXPECT_FALSE(bits & bit_commit_refused) << "begin_commit() refused with no signal";
     EXPECT_EQ((bits & bit_pending) != 0, std::string(c.received) != "") << "pending";
     EXPECT_TRUE(bits & bit_received) << "received_name() is not '" << c.received << "'";
     EXPECT_TRUE(bits & bit_after) << "after_commit() is not '" << c.after << "'";
