@@ -352,6 +352,17 @@ void keep_after_failure(int unit);
 // earlier LOG goes.
 void keep_earlier_report(int unit);
 std::string earlier_report();
+// A regular file found under "<name>.earlier" is taken for the earlier
+// report a run left only where the program recognises it from its first
+// bytes (the recogniser is the program's, set for the run; none set: every
+// regular file).
+// Whatever else stands there (a file of the user's, a symbolic link, a
+// folder, a pipe) is not the program's: it stays as it is, no commit removes
+// it, the report's earlier file is not kept, and earlier_report_left gives
+// its name (empty: none).
+using report_recogniser = bool (*)(std::string_view head);
+void set_report_recogniser(report_recogniser recognise);
+std::string earlier_report_left();
 struct undone_file {
   std::string name;  // as the run named it first
   bool kept_earlier = false;  // an earlier file stands under the name again

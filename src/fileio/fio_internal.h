@@ -801,6 +801,10 @@ struct fio_state {
   bool earlier_report_made = false;    // made by this run (not left by one before)
   dev_t earlier_report_dev = 0;
   ino_t earlier_report_ino = 0;
+  // What stood under that name already and is no report of the program (a
+  // user's file, a link, a folder, a pipe): left as it is; its name as shown.
+  std::string earlier_report_foreign;
+  report_recogniser recognise_report = nullptr;  // set_report_recogniser
   int tidied = 0;                  // files tidy_killed_runs tidied
   std::map<int, std::unique_ptr<unit_file>> units;
   std::vector<file_id> inputs;      // files the run reads: never written over

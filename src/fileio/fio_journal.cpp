@@ -1037,6 +1037,38 @@ void keep_after_failure(int unit) {
   }
 }
 
+namespace {
+
+// How much of a file the recogniser is given.
+constexpr std::size_t report_head_bytes = 512;
+
+// The regular file st found at path is a report of the program (see
+// set_report_recogniser): its first bytes, read from the file that lstat
+// found there.
+bool recognised_report(const std::string& path, const struct stat& st) {
+  if (g.recognise_report == nullptr) return true;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat now {};
+  std::string head(report_head_bytes, '\0');
+  ssize_t got = -1;
+  if (::fstat(fd, &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino) {
+    do {
+      got = ::read(fd, head.data(), head.size());
+    } while (got < 0 && errno == EINTR);
+  }
+  ::close(fd);
+  if (got < 0) return false;
+  head.resize(static_cast<std::size_t>(got));
+  return g.recognise_report(head);
+}
+
+}  // namespace
+
+void set_report_recogniser(report_recogniser recognise) { g.recognise_report = recognise; }
+
+std::string earlier_report_left() { return g.earlier_report_foreign; }
+
 void keep_earlier_report(int unit) {
   const unit_file* f = lookup(unit);
   if (f == nullptr || !g.journal_on || g.names_at_once || !f->spec.report || f->staged || f->passes_through ||
@@ -1064,7 +1096,12 @@ void keep_earlier_report(int unit) {
   struct stat st {};
   if (::lstat(aside.c_str(), &st) == 0) {
     // Left by a run that did not complete: it stays the earlier report.
-    if (S_ISREG(st.st_mode)) note(st, false);
+    // Anything else there is not the program's, and stays as it is.
+    if (S_ISREG(st.st_mode) && recognised_report(aside, st)) {
+      note(st, false);
+    } else {
+      g.earlier_report_foreign = shown;
+    }
     return;
   }
   // Nothing stood under the name (or it is written over in place).

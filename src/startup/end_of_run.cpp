@@ -22,6 +22,7 @@
 #include "base/m_dict.h"
 #include "base/mslave.h"
 #include "base/qgdebg.h"
+#include "base/run_signals.h"
 #include "base/termination.h"
 #include "base/termination_types.h"
 #include "fileio/fio.h"
@@ -43,6 +44,7 @@ namespace termination {
 namespace {
 
 constexpr std::string_view finished_tag = "WriteSlaveFinishFile";
+constexpr std::string_view tag_krstop = "KRSTOP";
 // How long a servant still running at its master's end is given to stop
 // after SIGTERM before it is killed.
 constexpr std::int32_t servant_grace_ms = 5000;
@@ -376,6 +378,18 @@ void say_earlier_log() {
   kr_output::kr_to_out("t", 0, "  is kept as '", kr_output::literal_text(earlier), "' until a run completes.)");
 }
 
+// What stands under the LOG's earlier name and is not a LOG of this program
+// (a file of the user's, a symbolic link, a folder, a pipe): no run removes
+// it, and the LOG that stood under the LOG's name was not kept there.
+void say_earlier_left() {
+  const std::string left = fio::earlier_report_left();
+  if (left.empty()) return;
+  out(" ");
+  kr_output::kr_to_out("t", 0, " ('", kr_output::literal_text(left),
+                       "' is not a LOG of this program: the run leaves it as it is,");
+  out("  and kept no earlier LOG beside this run's LOG.)");
+}
+
 // The servants end before their master: any still running is stopped (it
 // would go on writing in its work directory). After a run that does not
 // complete, what they wrote there goes with the run's own files, so that a
@@ -396,6 +410,17 @@ void report_unwritten_earlier() {
   out(" ");
   out(" (These files of WRITEs were not written by this run (NWR): each holds an earlier run's results:)");
   for (const std::string& name : names) kr_output::kr_to_out("t", 0, "   ", kr_output::literal_text(name));
+}
+
+// A signal that came once the run's files had begun to take their names:
+// the run did not stop for it (it would have contradicted what the names
+// hold), and says so once, where it first can.
+void say_signal_after_commit() {
+  const std::string name = run_signals::after_commit();
+  if (name.empty()) return;
+  out(" ");
+  out(" (" + name + " came after this run's files had begun to take their names:");
+  out("  the run did not stop for it, and ends as it would have without it.)");
 }
 
 void end_of_run(std::string& status) {
@@ -431,6 +456,9 @@ void end_of_run(std::string& status) {
   // Only then does the run say how it ended; a commit that could not
   // finish ends it with an error, its status line here.
   if (!termination::is_error(status)) {
+    // A signal that came before stops the run here, as at any routine: its
+    // files stay as they were. From here on a signal is only noted.
+    while (!run_signals::begin_commit()) run_signals::stop(tag_krstop);
     report_commit(fio::commit_run(), status);
     if (termination::is_error(status)) {
       out(" ");
@@ -438,6 +466,8 @@ void end_of_run(std::string& status) {
     }
   }
 
+  say_earlier_left();
+  say_signal_after_commit();
   out(" ");
   out(termination::is_error(status) ? " (The program terminated with an error.)"
                        : " (The program has completed without error.)");
@@ -456,9 +486,11 @@ void end_of_run(std::string& status) {
   clocks::report_total_elapsed_time(st);
 
   // The LOG file; what follows reaches the terminal only.
+  say_signal_after_commit();
   {
     std::string closing = status;
-    log_files::finish_log_file(logmode, logunit, silent, closing);
+    if (!log_files::finish_log_file(logmode, logunit, silent, closing) && !termination::is_error(status))
+      status = fixed_text::pad("E-LOG file not made sure on the disk", status.size());
   }
 
   // The report file.
@@ -476,6 +508,7 @@ void end_of_run(std::string& status) {
     out(" (Lock files that could not be removed; they block no later run:)");
     for (const std::string& l : locks) kr_output::kr_to_out("t", 0, "   ", kr_output::literal_text(l));
   }
+  say_signal_after_commit();
 }
 
 const bool g_hooks = [] {

@@ -127,6 +127,9 @@ int make_temporary_log(std::int32_t unit, const std::string& name) {
 
 void krtlog(std::string_view banner, termination::status_ref errmes) {
   kr_callinfo::guard guard(tag_krtlog);
+  // Only a LOG of the program is taken for the earlier LOG that a run left
+  // beside its LOG (and removed when a run completes).
+  fio::set_report_recogniser(&log_files::is_log_head);
   std::int32_t unit = 0;
   krunit("new", unit, errmes);
   std::string suffix(file_names::suffix_width, ' ');
@@ -176,7 +179,7 @@ void krtlog(std::string_view banner, termination::status_ref errmes) {
   std::string release(release_text_width, ' ');
   relinf(release, errmes);
   kr_output::kr_to_out_1("f", unit,
-                         "\\\\n This KORAMEL log file was created " + trimmed(when) + " by the program\\\\n  " +
+                         "\\\\n " + std::string(log_files::first_words) + trimmed(when) + " by the program\\\\n  " +
                              trimmed(banner) + "\\\\n " +
                              "which accesses some of the routines in the KORAMEL software release\\\\n  " +
                              trimmed(release) + "\\\\n");
@@ -318,8 +321,21 @@ void kraptf(std::int32_t unit, std::string_view fname, termination::status_ref e
 
 namespace log_files {
 
-void finish_log_file(char logmode, std::int32_t logunit, bool silent, termination::status_ref errmes) {
-  if (logmode != 'l' && logmode != 'b') return;
+bool is_log_head(std::string_view head) {
+  while (!head.empty()) {
+    const std::size_t end = head.find('\n');
+    std::string_view line = head.substr(0, end);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const std::size_t first = line.find_first_not_of(' ');
+    if (first != std::string_view::npos) return line.substr(first).starts_with(first_words);
+    if (end == std::string_view::npos) break;
+    head.remove_prefix(end + 1);
+  }
+  return false;
+}
+
+bool finish_log_file(char logmode, std::int32_t logunit, bool silent, termination::status_ref errmes) {
+  if (logmode != 'l' && logmode != 'b') return true;
   std::string st = blank_status();
   krslog(false, logunit, "n", st);
   const std::string name = fio::name_of(logunit).value_or(std::string());
@@ -329,23 +345,29 @@ void finish_log_file(char logmode, std::int32_t logunit, bool silent, terminatio
   g_temporary.unit = temporary ? 0 : g_temporary.unit;
   if (temporary && !silent && logmode != 'l') {
     if (fio::is_open(logunit)) clseq(logunit, "delete", errmes);
-    return;
+    return true;
   }
   if (temporary) {
     kr_output::kr_to_out("t", 0, " (The messages of this run are in the temporary LOG file '", trimmed(name), "'.)");
   } else if (!silent) {
     kr_output::kr_to_out("t", 0, "Output has also been written to log file ", trimmed(name));
   }
-  if (!fio::is_open(logunit)) return;
+  if (!fio::is_open(logunit)) return true;
   std::string when(stamp_text_width, ' ');
   krtdc(when, st);
   kr_output::kr_to_out_1("f", logunit, " ");
   kr_output::kr_to_out_1("f", logunit, (" This run ended " + trimmed(when)).substr(0, run_ended_width));
   // Whole on the disk before the run ends, as its files are: a power cut
-  // after the run leaves the LOG that says how it ended. (Its close says
-  // what fails of its writing.)
-  (void)fio::sync(logunit);
+  // after the run leaves the LOG that says how it ended. A sync that fails
+  // is said as the file layer gives it (the LOG is written to the end of
+  // its buffers, but the disk has not confirmed it).
+  const int synced = fio::sync(logunit);
+  const std::string failure = synced == 0 ? std::string() : fio::last_message(logunit);
   clseq(logunit, "keep", errmes);
+  if (synced == 0) return true;
+  kr_output::kr_to_out("t", 0, " %% The LOG file could not be made sure on the disk: ",
+                       kr_output::literal_text(failure), ".");
+  return false;
 }
 
 void check_log_written(char logmode, std::int32_t logunit, std::string_view status) {

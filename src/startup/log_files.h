@@ -18,6 +18,14 @@ namespace log_files {
 inline constexpr std::string_view marker_line = "$$$XYXYXY$$$";
 // Free temporary names tried before giving up.
 inline constexpr int max_temporary_names = 200;
+// The first words of every LOG file of the program, on its first line that is
+// not blank (the line above it holds one blank).
+inline constexpr std::string_view first_words = "This KORAMEL log file was created ";
+
+// The first bytes of a file are those of a LOG of the program: its first
+// line that is not blank begins, after its leading blanks, with first_words.
+// The file layer asks it of a file it finds under a LOG's earlier name.
+bool is_log_head(std::string_view head);
 
 // The end of run's lines about the LOG file: the LOG mode becomes "n" (what
 // follows reaches the terminal only); unless the run is silent, "Output has
@@ -27,7 +35,10 @@ inline constexpr int max_temporary_names = 200;
 // stopped before it opened its LOG) is deleted instead, unless what the run
 // said went to that file alone (logmode "l", or a silent run): it is then
 // kept and named on the terminal. Nothing happens for a logmode other than "l" and "b".
-void finish_log_file(char logmode, std::int32_t logunit, bool silent, termination::status_ref errmes);
+// The LOG is synced before its close: where that fails, the terminal says so
+// with the file layer's message, and the result is false (the run then ends
+// with an error status: its LOG may not survive a power cut).
+bool finish_log_file(char logmode, std::int32_t logunit, bool silent, termination::status_ref errmes);
 
 // Before the end of run reports how the run went: the lines written to the LOG
 // file (logmode "l" or "b") must have reached it. When they cannot be written

@@ -1637,6 +1637,41 @@ TEST_F(FioTest, TheEarlierLogStaysBesideTheLogUntilTheRunCompletes) {
   }
 }
 
+// With a recogniser of the program's reports set, a regular file found
+// under <name>.earlier that it does not recognise is not taken for the
+// earlier report: the commit leaves it as it is, and it is named; one it
+// recognises goes at the commit, as before.
+TEST_F(FioTest, OnlyARecognisedReportIsTakenForTheEarlierOne) {
+  for (const bool recognised : {false, true}) {
+    SCOPED_TRACE(recognised);
+    fio::reset();
+    fs::remove_all(dir);
+    fs::create_directory(dir);
+    put_file(path("log.txt"), "LOG of the stopped run\n");
+    put_file(path("log.txt.earlier"), recognised ? "LOG of the results\n" : "notes of the user\n");
+    fio::set_report_recogniser([](std::string_view head) { return head.starts_with("LOG "); });
+    fio::begin_run();
+    fio::open_spec log;
+    log.name = path("log.txt");
+    log.status = file_status::replace;
+    log.report = true;
+    ASSERT_EQ(fio::open(59, log), 0);
+    fio::keep_earlier_report(59);
+    ASSERT_EQ(fio::write_line(59, "run log"), 0);
+    fio::close_all();
+    EXPECT_EQ(fio::earlier_report(), recognised ? path("log.txt.earlier") : "");
+    EXPECT_EQ(fio::earlier_report_left(), recognised ? "" : path("log.txt.earlier"));
+    EXPECT_TRUE(fio::commit_run().not_named.empty());
+    if (recognised) {
+      EXPECT_EQ(names_in(dir), std::vector<std::string>{"log.txt"});
+    } else {
+      EXPECT_EQ(names_in(dir), (std::vector<std::string>{"log.txt", "log.txt.earlier"}));
+      EXPECT_EQ(file_bytes(path("log.txt.earlier")), "notes of the user\n");
+    }
+    EXPECT_EQ(file_bytes(path("log.txt")), "run log\n");
+  }
+}
+
 // The run's record as it stands in the folder, or "" when there is none.
 std::string record_in(const fs::path& d) {
   for (const std::string& name : names_in(d)) {

@@ -378,4 +378,31 @@ TEST_F(LogFilesTest, ReportFileLinesOfTheEndOfRun) {
   EXPECT_EQ(st_, std::string(70, ' '));
 }
 
+// The LOG's earlier name holds a LOG of the program only when its head is
+// one: the LOG that start-up writes is, from its first bytes on (a file
+// written on Windows too); a file of the user's is not, whatever follows.
+TEST_F(LogFilesTest, OnlyALogOfTheProgramIsTakenForOne) {
+  const std::int32_t unit = start_temporary_log();
+  fio::flush(unit);
+  const std::string written = test_support::file_bytes(dir_ / "krxx1.log");
+  EXPECT_TRUE(log_files::is_log_head(written));
+  EXPECT_TRUE(log_files::is_log_head(written.substr(0, 40))) << "the head cut after the first words";
+  std::string crlf;
+  for (char c : written) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  EXPECT_TRUE(log_files::is_log_head(crlf));
+  struct not_a_log {
+    const char* what;
+    std::string head;
+  };
+  const not_a_log others[] = {
+      {"empty", ""},
+      {"blank lines only", " \n\n   \n"},
+      {"a user's notes", "my notes\n This KORAMEL log file was created at 14:03:59\n"},
+      {"the words cut short", "\n This KORAMEL log file was"},
+      {"the words not at the line's start", "\n (This KORAMEL log file was created at 14:03:59)\n"},
+      {"another case", "\n this koramel log file was created at 14:03:59\n"},
+  };
+  for (const not_a_log& o : others) EXPECT_FALSE(log_files::is_log_head(o.head)) << o.what;
+}
+
 }  // namespace

@@ -6,7 +6,10 @@ into OUT_FILE and the program's exit status is ours (a status of 128 + n for
 a program that the signal n killed).
 
 Used as: signal_midway.py SIGNAL PIPE_BYTES OUT_FILE PROGRAM ARGS...
-(SIGNAL a name such as TERM), or
+(SIGNAL a name such as TERM; -TERM, as kill writes it, starts PROGRAM in a
+session and process group of its own and sends the signal to that group
+once one of its processes waits in the write: what a terminal's Ctrl-C
+does to a job, here to `timeout` and the program it runs), or
          signal_midway.py then PIPE_BYTES OUT_FILE PROGRAM ARGS... -- OTHER ARGS...
 which runs OTHER while the first waits, its output into OUT_FILE.other and
 its exit status printed ("other N"); OTHER finds the first program's process
@@ -62,32 +65,56 @@ def waiting_in_write(pid):
     return len(call) > 1 and call[0] == str(WRITE_CALL) and int(call[1], 16) in (1, 2)
 
 
+def group_of(pgid):
+    """The processes of the process group pgid."""
+    pids = []
+    for name in os.listdir("/proc"):
+        if not name.isdigit():
+            continue
+        try:
+            with open(f"/proc/{name}/stat") as f:
+                if int(f.read().rsplit(")", 1)[1].split()[2]) == pgid:
+                    pids.append(int(name))
+        except (OSError, IndexError, ValueError):
+            continue
+    return pids
+
+
 def main():
     size, out_file, cmd = int(sys.argv[2]), sys.argv[3], sys.argv[4:]
     other = None
+    to_group = sys.argv[1].startswith("-")
     if sys.argv[1] == "then":
         at = cmd.index("--")
         cmd, other = cmd[:at], cmd[at + 1:]
     else:
-        sig = getattr(signal, "SIG" + sys.argv[1])
+        sig = getattr(signal, "SIG" + sys.argv[1].lstrip("-"))
     r, w = os.pipe()
     fcntl.fcntl(w, F_SETPIPE_SZ, size)
     size = fcntl.fcntl(w, 1032)  # F_GETPIPE_SZ: the size the system gave
-    p = subprocess.Popen(cmd, stdin=subprocess.DEVNULL, stdout=w, stderr=subprocess.STDOUT)
+    p = subprocess.Popen(cmd, stdin=subprocess.DEVNULL, stdout=w, stderr=subprocess.STDOUT,
+                         start_new_session=to_group)
     os.close(w)
     deadline = time.monotonic() + 60
     # Full, the program waiting in its write (where the system shows it):
     # the point it waits at is then fixed by what it has printed. A write
     # that does not fit in the room the pipe's last page has left waits for
     # a page of its own, so a full pipe may hold less than its size.
-    while buffered(r) == 0 or not waiting_in_write(p.pid):
+    def waiting():
+        if not to_group:
+            return waiting_in_write(p.pid)
+        return any(waiting_in_write(pid) for pid in group_of(p.pid))
+
+    while buffered(r) == 0 or not waiting():
         if p.poll() is not None or time.monotonic() > deadline:
             with open(out_file, "wb") as f:
                 f.write(os.read(r, 1 << 20))
             print("the run ended (or hung) before its output filled the pipe")
             sys.exit(125)
         time.sleep(0.005)
-    if other is None:
+    if other is None and to_group:
+        os.killpg(p.pid, sig)
+    elif other is None:
         p.send_signal(sig)
     else:
         with open(out_file + ".other", "wb") as f:
