@@ -70,6 +70,17 @@ bool permuted_refinement(std::int32_t n, const factors& f, const lu_residual::lh
 
 }  // namespace
 
+void solve_once(std::int32_t n, const factors& f, std::span<const float> rhs, std::span<float> x, std::span<float> w,
+                termination::status_ref errmes) {
+  if (f.use48) {
+    std::vector<float> b(rhs.begin(), rhs.end());
+    ma48_solve(n, f, b.data(), x.data(), w.data(), errmes, 2);
+    return;
+  }
+  std::copy(rhs.begin(), rhs.end(), x.begin());
+  ma28_solve(n, f, x, w);
+}
+
 void accuracy_warnings(std::int32_t n, std::span<const float> x, std::string_view cldesc, bool all,
                        termination::status_ref errmes) {
   auto& mt = mvinc1::sim();
