@@ -9,11 +9,12 @@
 namespace lu_rank {
 
 float probe_multiplier(std::int32_t i) {
-  // Fractional parts of multiples of the golden ratio: spread over [0, 1)
-  // without a period that a model's block structure could match.
-  const double f = std::fmod(0.6180339887498949 * static_cast<double>(i), 1.0);
-  const double g = std::fmod(0.7548776662466927 * static_cast<double>(i), 1.0);
-  return static_cast<float>(g < 0.5 ? -(1.0 + f) : 1.0 + f);
+  // A multiplicative hash of i: its top 24 bits give the size, the next
+  // bit the sign, spread without a period that a model's block structure
+  // could match.
+  const std::uint32_t h = static_cast<std::uint32_t>(i) * 2654435761u;
+  const float f = static_cast<float>(h >> 8) * 0x1p-24f;
+  return (h & 0x80u) != 0 ? -(1.0f + f) : 1.0f + f;
 }
 
 namespace {
@@ -39,11 +40,13 @@ probe_result probe(std::int32_t n, std::span<const float> row_sizes, const solve
   // x0, so that an unknown of large units (a change in millions beside
   // percentage changes) and a row that adds such unknowns do not count as
   // cancellation.
-  for (std::size_t i = 0; i < un; ++i) r[i] = probe_multiplier(static_cast<std::int32_t>(i + 1)) * row_sizes[i];
+  std::vector<float> rho(un);
+  for (std::size_t i = 0; i < un; ++i) rho[i] = probe_multiplier(static_cast<std::int32_t>(i + 1));
+  for (std::size_t i = 0; i < un; ++i) r[i] = rho[i] * row_sizes[i];
   solve(r, x0);
   if (!finite(x0)) return not_finite();
   terms(x0, w);
-  for (std::size_t i = 0; i < un; ++i) r[i] = probe_multiplier(static_cast<std::int32_t>(i + 1)) * w[i];
+  for (std::size_t i = 0; i < un; ++i) r[i] = rho[i] * w[i];
   if (!finite(r)) return not_finite();
   solve(r, p.x);
   if (!finite(p.x)) return not_finite();

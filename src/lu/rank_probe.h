@@ -30,7 +30,7 @@ namespace lu_rank {
 
 // The ratio above which the left-hand side is taken as singular (see
 // docs/design.md, "A rank lost to rounding", for the measurements).
-inline constexpr double singular_ratio = 1.0e6;
+inline constexpr double singular_ratio = 4.0e5;
 
 // row_sizes(i) = sum_j |a(i,j)|; solve(r, x) solves A x = r with the
 // factors; terms(x, t) sets t(i) = sum_j |a(i,j) x(j)|. All vectors are n

@@ -158,10 +158,9 @@ bool lost_rank(qgs3c_args& a, step_data::step_columns& step, termination::status
   double sumr = 0.0, maxr = 0.0;
   lu_residual::lnrsid(n, s.lhs, false, "", zero, ones, rw, 0, sumr, maxr, errmes);
   if (errmes.is_error()) return false;
-  const std::vector<float> row_sizes = sizes;
   const std::span<float> w(*mv.simrw);
   lu_rank::probe_result p = lu_rank::probe(
-      n, row_sizes, [&](std::span<const float> r, std::span<float> x) { lu_refine::solve_once(n, s.f, r, x, w, errmes); },
+      n, sizes, [&](std::span<const float> r, std::span<float> x) { lu_refine::solve_once(n, s.f, r, x, w, errmes); },
       [&](std::span<const float> x, std::span<float> t) {
         const lu_residual::residual_work tw{resid, val, t, mx};
         lu_residual::lnrsid(n, s.lhs, false, "", zero, x, tw, 0, sumr, maxr, errmes);
