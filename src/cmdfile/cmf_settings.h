@@ -56,6 +56,7 @@ struct cmf_settings_state {
   bool sh0xok = false;
   bool dolev = true;
   bool stsgse = false;
+  bool nmsgco = false;  // go on with a left-hand side whose rank was lost to rounding
   bool cprsar = true;
   bool cpsbef = true;
   bool cpskac = false;

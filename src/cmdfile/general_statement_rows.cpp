@@ -541,6 +541,9 @@ const row table[] = {
      .says = {"Will solve modified equations if structurally singular",
               "Will not solve modified equations if structurally singular"},
      .flag = [](context& c) -> bool& { return c.solving.stsgse; }},
+    {.keyword = "numerically singular continue", .way = rw::yes_no,
+     .says = {"Will go on if numerically singular", "Will stop if numerically singular"},
+     .flag = [](context&) -> bool& { return settings().nmsgco; }},
     {.keyword = "initialise coefficients", .step = initialise_step},
     // Solving: the LU path and its parameters.
     {.keyword = "KoramelLU", .way = rw::yes_no,

@@ -133,6 +133,7 @@ constexpr std::array<std::string_view, template_count> rows = {
     "threads = * ;",  // 119
     "tear-case = * ;",  // 120
     "mc66-blocks = * ;",  // 121
+    "numerically singular continue = yes|NO ;",  // 122
 };
 
 }  // namespace

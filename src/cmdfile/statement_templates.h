@@ -24,7 +24,7 @@ inline constexpr std::int32_t mmscmd = 130;
 // Width of one template as handed to the reader (blank-padded).
 inline constexpr std::size_t template_width = 256;
 // Number of templates in the table.
-inline constexpr std::size_t template_count = 121;
+inline constexpr std::size_t template_count = 122;
 // Row (from 1) of the method statement, whose form depends on debug option 130.
 inline constexpr std::size_t method_row = 15;
 

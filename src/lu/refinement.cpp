@@ -70,6 +70,22 @@ bool permuted_refinement(std::int32_t n, const factors& f, const lu_residual::lh
 
 }  // namespace
 
+void solve_once(std::int32_t n, const factors& f, std::span<const float> rhs, std::span<float> x, std::span<float> w,
+                termination::status_ref errmes) {
+  if (f.use48) {
+    // JOB = 1: the block solve alone, no refinement and no error estimates.
+    std::vector<float> b(rhs.begin(), rhs.end());
+    ma48c(n, n, f.trans, 1, f.mmnz48, f.a, f.irn, f.keep, f.cntl, f.icntl, b.data(), x.data(), nullptr, w.data(), f.iww,
+          f.info);
+    if (f.info[0] != 0) {
+      lu_failures::lniflg("qg", "ma48c", 0, std::span<const std::int32_t>(f.info, 12), "1", 0, "", 0, "", 0, 0, errmes);
+    }
+    return;
+  }
+  std::copy(rhs.begin(), rhs.end(), x.begin());
+  ma28_solve(n, f, x, w);
+}
+
 void accuracy_warnings(std::int32_t n, std::span<const float> x, std::string_view cldesc, bool all,
                        termination::status_ref errmes) {
   auto& mt = mvinc1::sim();

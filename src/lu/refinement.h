@@ -40,6 +40,13 @@ struct work {
   std::span<float> abrd;
 };
 
+// One solve with the factors and no refinement: x = A^-1 rhs, where A is
+// the matrix the factors are of, or its transpose when f.trans. w is the
+// package's workspace (4n for MA48, n for MA28). MA48C's stops are those of
+// lniflg.
+void solve_once(std::int32_t n, const factors& f, std::span<const float> rhs, std::span<float> x, std::span<float> w,
+                termination::status_ref errmes);
+
 // caller: "ln" skips the per-component accuracy check. lhs: where the
 // residual check finds the left-hand side (with MA48 its own copy).
 // x_sums, when given, gets the slot of kept sums (lu_residual::kept_sums) that

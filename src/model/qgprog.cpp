@@ -269,6 +269,7 @@ void general_statements(model_run& r) {
   // The step reads the choice of solving modified equations where the
   // structurally singular left-hand side is handled.
   orsng::vars().stsgse = cs.stsgse;
+  orsng::vars().nmsgco = cs.nmsgco;
   m_ma50flo::take_cmf_options();
 }
 

@@ -7,6 +7,7 @@ namespace orsng {
 struct orsng_state {
   bool orsing = false;  // the original LHS was singular and has been modified
   bool stsgse = false;  // modify a structurally singular LHS and solve one step
+  bool nmsgco = false;  // go on with a LHS whose rank was lost to rounding
 };
 orsng_state& vars();
 }  // namespace orsng

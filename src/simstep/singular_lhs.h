@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "base/termination.h"
+#include "lu/rank_probe.h"
 
 namespace singular_lhs {
 
@@ -82,5 +83,28 @@ struct outcome {
 // ends the run.
 outcome qgsimsing(const singular_step& s, lhs_store& lhs, std::span<const std::int32_t> ikeep1,
                   std::span<const std::int32_t> iww, termination::status_ref errmes);
+
+// A left-hand side whose rank the factorisation lost to rounding (the probe
+// of lu_rank found it, p its solution and each equation's cancellation):
+// the report that its equations are dependent, the rank at least one short,
+// the unknowns that move in its null direction and the equations that are
+// dependent (those of the left null direction y, from a solve with the
+// transposed factors), up to 20 of each by the labels of the structurally
+// singular report, and, when that direction is the model's nominal
+// homogeneity movement (every price and value up together, quantities
+// unchanged) or its real one (every quantity and value up together, prices
+// unchanged), the cause in words and the way out. Then, unless the statement
+// "numerically singular continue = yes ;" asks to go on, the stop
+// "E-LHS numerically singular" (user error, tag "QGS3C", qgsin1().lhsing
+// set) that the numerically singular stops of the packages make. Returns
+// whether it stopped.
+bool report_lost_rank(const lu_rank::probe_result& p, std::span<const float> y, termination::status_ref errmes);
+
+// The homogeneity movement that the direction x (by columns of the
+// left-hand side) is, given each column's value-price-quantity letter and
+// whether its variable is a percentage-change one: 'n' nominal, 'r' real,
+// ' ' neither. Components of change variables and of unspecified letters
+// are not judged; a movement needs at least one judged component to move.
+char homogeneity_movement(std::span<const float> x, std::span<const char> vpq, std::span<const char> percent);
 
 }  // namespace singular_lhs

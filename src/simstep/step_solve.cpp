@@ -2,6 +2,7 @@
 #include "simstep/step_solve.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <span>
@@ -12,8 +13,11 @@
 #include "base/kr_output.h"
 #include "base/run_state.h"
 #include "lu/qgmnz.h"
+#include "lu/rank_probe.h"
+#include "lu/refinement.h"
 #include "lu/residual_check.h"
 #include "lu/rhs_solve.h"
+#include "simstep/singular_lhs.h"
 #include "tables/condensed_tables.h"
 #include "tables/qgpf1.h"
 #include "tables/qgrun1.h"
@@ -33,6 +37,8 @@ struct own_lhs {
 };
 own_lhs g_own;
 const bool g_own_reg = run_state::add_reset([] { g_own = own_lhs{}; });
+
+void set_factors_and_lhs(qgs3c_args& a, lu_solve::qgs1c_args& s);
 
 // Solves the nsubto + 1 right-hand-side columns of calculation m (1:
 // cumcol; 2 or 3: slice m of mstsol), which the step's record holds.
@@ -55,6 +61,24 @@ void solve_columns(qgs3c_args& a, step_data::step_columns& step, std::int32_t m,
     }
   }
   lu_solve::qgs1c_args s{.step = step, .calculation = m};
+  set_factors_and_lhs(a, s);
+  s.wk = {*mv.itrefr, *mv.simrw, *mv.itrefy, *mv.itrfdr, *mv.itrfar};
+  // MA28 without the kept copy: nothing to refine or check against.
+  const bool copy = a.use48 || a.lhscst <= g.mmnz1;
+  s.itref = pf.itref && copy;
+  s.wrnens = pf.wrnens && copy;
+  s.rcpu = pf.rcpu;
+  s.scaleq = a.scaleq;
+  s.rscal = rhs_factors;
+  s.cscal = solution_factors;
+  lu_solve::qgs1c(s, errmes);
+}
+
+// The factors of the step and where the residual checks find its left-hand
+// side.
+void set_factors_and_lhs(qgs3c_args& a, lu_solve::qgs1c_args& s) {
+  auto& mv = mvinc5::vars();
+  auto& g = qgmnz::vars();
   s.f.use48 = a.use48;
   s.f.trans = a.ludecomposetranspose;
   s.f.mmnz48 = g.mmnz48;
@@ -104,16 +128,59 @@ void solve_columns(qgs3c_args& a, step_data::step_columns& step, std::int32_t m,
     }
     if (!copy) s.lhs.lhsnz = 0;
   }
-  s.wk = {*mv.itrefr, *mv.simrw, *mv.itrefy, *mv.itrfdr, *mv.itrfar};
-  // MA28 without the kept copy: nothing to refine or check against.
-  const bool copy = a.use48 || a.lhscst <= g.mmnz1;
-  s.itref = pf.itref && copy;
-  s.wrnens = pf.wrnens && copy;
-  s.rcpu = pf.rcpu;
-  s.scaleq = a.scaleq;
-  s.rscal = rhs_factors;
-  s.cscal = solution_factors;
-  lu_solve::qgs1c(s, errmes);
+}
+
+// The test of the factors for a rank lost to rounding (lu_rank::probe),
+// with the matrix the factors are of (scaled when the equations are) and
+// its products from the copy the residual checks read. MA28 without that
+// copy has nothing to test against.
+bool lost_rank(qgs3c_args& a, step_data::step_columns& step, termination::status_ref errmes) {
+  auto& mv = mvinc5::vars();
+  auto& g = qgmnz::vars();
+  const std::int32_t n = step.totrow();
+  if (n < 1 || (!a.use48 && a.lhscst > g.mmnz1)) return false;
+  lu_solve::qgs1c_args s{.step = step, .calculation = 1};
+  set_factors_and_lhs(a, s);
+  if (s.lhs.lhsnz < 1 && !s.lhs.use48) return false;
+  // The test's solves write no MA48 listing (print level ICNTL(3) 0): the
+  // listings asked for are those of the step's own solves.
+  std::array<std::int32_t, 9> quiet{};
+  if (s.f.icntl != nullptr) {
+    std::copy(s.f.icntl, s.f.icntl + quiet.size(), quiet.begin());
+    quiet[2] = 0;
+    s.f.icntl = quiet.data();
+  }
+  const auto un = static_cast<std::size_t>(n);
+  std::vector<float> zero(un, 0.0f), ones(un, 1.0f), sizes(un, 0.0f), resid(un), mx(un);
+  std::vector<double> val(un);
+  const lu_residual::residual_work rw{resid, val, sizes, mx};
+  double sumr = 0.0, maxr = 0.0;
+  lu_residual::lnrsid(n, s.lhs, false, "", zero, ones, rw, 0, sumr, maxr, errmes);
+  if (errmes.is_error()) return false;
+  const std::span<float> w(*mv.simrw);
+  lu_rank::probe_result p = lu_rank::probe(
+      n, sizes, [&](std::span<const float> r, std::span<float> x) { lu_refine::solve_once(n, s.f, r, x, w, errmes); },
+      [&](std::span<const float> x, std::span<float> t) {
+        const lu_residual::residual_work tw{resid, val, t, mx};
+        lu_residual::lnrsid(n, s.lhs, false, "", zero, x, tw, 0, sumr, maxr, errmes);
+      });
+  if (errmes.is_error()) return false;
+  if (!p.singular()) return false;
+  lu_refine::factors other = s.f;
+  other.trans = !other.trans;
+  std::vector<float> y = lu_rank::left_null_direction(
+      n, [&](std::span<const float> r, std::span<float> x) { lu_refine::solve_once(n, other, r, x, w, errmes); });
+  if (errmes.is_error()) return false;
+  // The directions of the scaled matrix R M C in the variables' and the
+  // equations' own terms: C x, and R y for the combination of the equations
+  // (the other way round when M is the transpose).
+  if (a.scaleq) {
+    const std::span<const float> by_column = a.ludecomposetranspose ? *mv.rscal : *mv.cscal;
+    const std::span<const float> by_row = a.ludecomposetranspose ? *mv.cscal : *mv.rscal;
+    for (std::size_t j = 0; j < un; ++j) p.x[j] *= by_column[j];
+    for (std::size_t i = 0; i < un; ++i) y[i] *= by_row[i];
+  }
+  return singular_lhs::report_lost_rank(p, y, errmes);
 }
 }  // namespace
 
@@ -214,6 +281,10 @@ void qgs3c(qgs3c_args& a, step_data::step_columns& step, termination::status_ref
   if (!lu_file.empty() && a.use48 && !factors_are_of_own_lhs(mvinc1::sim().totrow)) {
     g_own = own_lhs{};
     refuse_lu_file(lu_file, "   this run's equations: they were made from other equations.", errmes);
+    return;
+  }
+  if (lost_rank(a, step, errmes) || errmes.is_error()) {
+    g_own = own_lhs{};
     return;
   }
   solve_all();

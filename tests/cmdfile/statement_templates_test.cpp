@@ -51,7 +51,7 @@ std::string upper(std::string s) {
 }
 
 TEST_F(StatementTemplatesTest, TableIsWellFormedAndFitsTheReader) {
-  ASSERT_EQ(table().size(), 121u);
+  ASSERT_EQ(table().size(), 122u);
   EXPECT_LE(static_cast<std::int32_t>(table().size()), statement_templates::mmscmd);
   for (std::size_t i = 0; i < table().size(); ++i) {
     const std::string_view row = table()[i];
@@ -76,11 +76,11 @@ TEST_F(StatementTemplatesTest, InputOptionsListTakesTheMethodFormAsAsked) {
     SCOPED_TRACE(with_path);
     kr_list_str::list_str list;
     statement_templates::input_options(list, with_path);
-    ASSERT_EQ(kr_list_str::list_str_size(list), 121);
+    ASSERT_EQ(kr_list_str::list_str_size(list), 122);
     EXPECT_EQ(list.list_name.view(), "input_options");
     ASSERT_TRUE(list.list_p.has_value());
     EXPECT_GE(list.list_p->size(), 140u);
-    for (std::int32_t k = 1; k <= 121; ++k) {
+    for (std::int32_t k = 1; k <= 122; ++k) {
       const std::string item(kr_list_str::list_str_get(list, k).view());
       if (k == 15) {
         EXPECT_EQ(item, with_path ? "method = johansen|euler|midpoint|GRAGG|newton|path ;"
@@ -283,6 +283,7 @@ const std::vector<written_statement> every_template = {
     {119, "threads = 4 ;", "threads = 4 ;"},
     {120, "tear-case = 1 ;", "tear-case = 1 ;"},
     {121, "mc66-blocks = 10 ;", "mc66-blocks = 10 ;"},
+    {122, "numerically singular continue = yes ;", "numerically singular continue = yes ;"},
 };
 
 TEST_F(StatementTemplatesTest, EveryTemplateStoresWhatIsWrittenInItsOwnSpelling) {
@@ -296,9 +297,9 @@ TEST_F(StatementTemplatesTest, EveryTemplateStoresWhatIsWrittenInItsOwnSpelling)
     EXPECT_NE(std::find(keywords.begin(), keywords.end(), stored_first), keywords.end()) << c.stored;
     lines.emplace_back(c.written);
   }
-  ASSERT_EQ(rows.size(), 121u);
+  ASSERT_EQ(rows.size(), 122u);
   ASSERT_EQ(*rows.begin(), 1);
-  ASSERT_EQ(*rows.rbegin(), 121);
+  ASSERT_EQ(*rows.rbegin(), 122);
 
   const auto r = test_support::run_cmf_check(lines);
   ASSERT_FALSE(r.counting.stopped) << r.counting.out;

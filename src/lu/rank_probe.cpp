@@ -1,0 +1,90 @@
+// The test of a factorised left-hand side for a rank lost to rounding.
+#include "lu/rank_probe.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+
+namespace lu_rank {
+
+float probe_multiplier(std::int32_t i) {
+  // A multiplicative hash of i: its top 24 bits give the size, the next
+  // bit the sign, spread without a period that a model's block structure
+  // could match.
+  const std::uint32_t h = static_cast<std::uint32_t>(i) * 2654435761u;
+  const float f = static_cast<float>(h >> 8) * 0x1p-24f;
+  return (h & 0x80u) != 0 ? -(1.0f + f) : 1.0f + f;
+}
+
+namespace {
+bool finite(std::span<const float> v) {
+  return std::all_of(v.begin(), v.end(), [](float e) { return std::isfinite(e); });
+}
+}  // namespace
+
+probe_result probe(std::int32_t n, std::span<const float> row_sizes, const solve_fn& solve, const terms_fn& terms) {
+  probe_result p;
+  const auto un = static_cast<std::size_t>(std::max(n, 0));
+  std::vector<float> r(un), x0(un, 0.0f), w(un, 0.0f), t(un, 0.0f);
+  p.x.assign(un, 0.0f);
+  p.cancel.assign(un, 0.0f);
+  if (un == 0) return p;
+  const auto not_finite = [&] {
+    p.ratio = std::numeric_limits<double>::infinity();
+    std::fill(p.cancel.begin(), p.cancel.end(), std::numeric_limits<float>::infinity());
+    return p;
+  };
+  // First a right-hand side of the rows' own sizes, whose solution x0 takes
+  // the sizes of the unknowns; then one of the sizes of the rows' terms in
+  // x0, so that an unknown of large units (a change in millions beside
+  // percentage changes) and a row that adds such unknowns do not count as
+  // cancellation.
+  std::vector<float> rho(un);
+  for (std::size_t i = 0; i < un; ++i) rho[i] = probe_multiplier(static_cast<std::int32_t>(i + 1));
+  for (std::size_t i = 0; i < un; ++i) r[i] = rho[i] * row_sizes[i];
+  solve(r, x0);
+  if (!finite(x0)) return not_finite();
+  terms(x0, w);
+  for (std::size_t i = 0; i < un; ++i) r[i] = rho[i] * w[i];
+  if (!finite(r)) return not_finite();
+  solve(r, p.x);
+  if (!finite(p.x)) return not_finite();
+  terms(p.x, t);
+  for (std::size_t i = 0; i < un; ++i) {
+    if (r[i] == 0.0f) continue;
+    const double c = static_cast<double>(t[i]) / std::fabs(static_cast<double>(r[i]));
+    p.cancel[i] = static_cast<float>(c);
+    if (!(c <= p.ratio)) p.ratio = std::isnan(c) ? std::numeric_limits<double>::infinity() : c;
+  }
+  return p;
+}
+
+std::vector<std::int32_t> moving_unknowns(std::span<const float> x, float share) {
+  float big = 0.0f;
+  for (const float v : x) big = std::max(big, std::fabs(v));
+  std::vector<std::int32_t> out;
+  if (!(big > 0.0f) || !std::isfinite(big)) return out;
+  for (std::size_t j = 0; j < x.size(); ++j) {
+    if (std::fabs(x[j]) >= share * big) out.push_back(static_cast<std::int32_t>(j + 1));
+  }
+  return out;
+}
+
+std::vector<std::int32_t> cancelling_equations(const probe_result& p) {
+  std::vector<std::int32_t> out;
+  for (std::size_t i = 0; i < p.cancel.size(); ++i) {
+    if (!(p.cancel[i] < singular_ratio)) out.push_back(static_cast<std::int32_t>(i + 1));
+  }
+  return out;
+}
+
+std::vector<float> left_null_direction(std::int32_t n, const solve_fn& solve_transposed) {
+  const auto un = static_cast<std::size_t>(std::max(n, 0));
+  std::vector<float> rho(un), y(un, 0.0f);
+  for (std::size_t i = 0; i < un; ++i) rho[i] = probe_multiplier(static_cast<std::int32_t>(i + 1));
+  if (un > 0) solve_transposed(rho, y);
+  return y;
+}
+
+}  // namespace lu_rank

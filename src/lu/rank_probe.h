@@ -1,0 +1,67 @@
+// The test of a factorised left-hand side for a rank lost to rounding. A
+// matrix singular in exact arithmetic is seldom singular in floating point:
+// the factorisation meets a pivot of rounding size instead of a zero and
+// goes on, and the solution moves along the null direction by an arbitrary
+// amount. The probe solves twice with the factors and measures how much the
+// terms of each equation cancel in the solution. With s(i) the sum of the
+// absolute values of row i and rho(i) fixed pseudo-random values of size 1
+// to 2 with mixed signs, it solves A x0 = rho s (x0 takes the sizes of the
+// unknowns), then A x = r with r(i) = rho(i) w(i), w(i) = sum_j |a(i,j) x0(j)|,
+// and takes
+//
+//   ratio = max over i of  sum_j |a(i,j) x(j)| / |r(i)|.
+//
+// In exact arithmetic it is at most 2 max_i (|A| |A^-1| w)(i) / w(i), and it
+// does not move with the scaling of the rows; the first solve keeps an
+// unknown of large units, and a row that adds such unknowns, from counting
+// as cancellation. A matrix singular but for rounding gives a solution
+// dominated by its null direction, whose terms cancel in every equation it
+// touches, and a ratio near the reciprocal of the precision's rounding. The
+// probe reads the matrix only through the products below and the factors
+// only through solves, so it serves every LU of the program alike.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <vector>
+
+namespace lu_rank {
+
+// The ratio above which the left-hand side is taken as singular (see
+// docs/design.md, "A rank lost to rounding", for the measurements).
+inline constexpr double singular_ratio = 4.0e5;
+
+// row_sizes(i) = sum_j |a(i,j)|; solve(r, x) solves A x = r with the
+// factors; terms(x, t) sets t(i) = sum_j |a(i,j) x(j)|. All vectors are n
+// long, in the order of the equations (r, t) and of the unknowns (x).
+using solve_fn = std::function<void(std::span<const float> r, std::span<float> x)>;
+using terms_fn = std::function<void(std::span<const float> x, std::span<float> t)>;
+
+struct probe_result {
+  double ratio = 0.0;          // +inf when the solution is not finite
+  std::vector<float> x;        // the solution of the probe (the null direction when singular)
+  std::vector<float> cancel;   // each equation's sum |a x| / |r| (0 where r is 0)
+  bool singular() const { return !(ratio <= singular_ratio); }
+};
+
+// The fixed right-hand-side multipliers rho(1..n): 1 to 2 in size, signs
+// mixed, the same on every run.
+float probe_multiplier(std::int32_t i);
+
+probe_result probe(std::int32_t n, std::span<const float> row_sizes, const solve_fn& solve, const terms_fn& terms);
+
+// The unknowns that take part in the null direction: those whose component
+// of x is at least share of the largest, in order.
+std::vector<std::int32_t> moving_unknowns(std::span<const float> x, float share);
+// The equations whose terms cancel: those whose cancellation reaches
+// singular_ratio (or whose sums are not finite), in order.
+std::vector<std::int32_t> cancelling_equations(const probe_result& p);
+
+// The dependence among the equations: the solution y of A^T y = rho (solve
+// with the transpose) is dominated by the left null direction of a matrix
+// singular but for rounding, whose components are the weights of the
+// dependent equations' combination; moving_unknowns(y, share) names them.
+std::vector<float> left_null_direction(std::int32_t n, const solve_fn& solve_transposed);
+
+}  // namespace lu_rank
