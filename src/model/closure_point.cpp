@@ -21,6 +21,7 @@
 #include "tables/qgbas1.h"
 #include "tables/qglg1.h"
 #include "har_array/new_files.h"
+#include "model/closure_homogeneity.h"
 #include "model/closure_point.h"
 #include "model/pass_subtotals.h"
 #include "diagnostics/condensation_info.h"
@@ -120,6 +121,13 @@ part_result closure_block(run_context& c, termination::status_ref st) {
     m.points.closure_failed = true;
   }
   if (st.is_error()) return part_result::go_on;
+  // A closure that fixes nothing the model's homogeneity moves leaves the
+  // solution undetermined: refused here, before anything is solved (a
+  // closure analysis only says so).
+  if (!m.points.closure_failed) {
+    closure_homogeneity::check_closure(r.md, context || qganalpolclosure::vars().analysepolclosure, st);
+    if (st.is_error()) return part_result::go_on;
+  }
   // What the closure settled for the step: the pivot threshold, an old LU
   // file open to be used and an LU file to be saved.
   qgpf1::vars().uma28 = m.points.closure.uma28;

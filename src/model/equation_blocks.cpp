@@ -52,6 +52,7 @@ void library_submatrix(const trov::equation_block_context& c) {
   s.strhs = c.strhs;
   s.calcnewterr = c.calcnewterr;
   s.delnewtvcno = c.delnewtvcno;
+  s.filled = c.filled;
   submatrix_records::qgcsm2w(s, c.step, c.strhnz, c.errmes);
 }
 
@@ -138,6 +139,7 @@ bool submatrix_frame::begin() {
   rowbf_ = at(q.rowbf, info_.eqno);
   colbf_ = at(q.colbf, info_.vcno);
   shenv_ = fmrhsc_ ? c_.step.shenv().data() : nullptr;
+  filled_ = c_.filled.empty() ? nullptr : c_.filled.data();
   lhsmap_ = c_.step.lhsmap().data();
   auto& b5 = mvinc5b::vars();
   mment_ = b5.mco;
@@ -151,6 +153,7 @@ bool submatrix_frame::begin() {
 }
 
 void submatrix_frame::add_constant(std::int32_t col, float v) {
+  if (filled_ && v != 0.0F) filled_[colbf_ + col - 1] = 1;
   if (shenv_ && shenv_[colbf_ + col - 1] == 'x') return;
   if (info_.merging) {
     if (lrw_[col - 1] == row_) {

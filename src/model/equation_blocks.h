@@ -181,6 +181,7 @@ class submatrix_frame : public routine_frames::frame_base {
   std::int32_t* adr_ = nullptr;
   std::int32_t* lrw_ = nullptr;
   const char* shenv_ = nullptr;           // first column of the status letters
+  std::uint8_t* filled_ = nullptr;        // the columns with a nonzero entry (or none)
   const std::int32_t* lhsmap_ = nullptr;  // the column map of the left-hand side
   routine_frames::text_line action2_;
 };

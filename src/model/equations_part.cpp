@@ -5,7 +5,9 @@
 #include "model/equations_part.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "base/kr_output.h"
 #include "base/mslave.h"
@@ -14,6 +16,7 @@
 #include "har_array/find_headers.h"
 #include "lu/qgmnz.h"
 #include "lu/reuse_pattern.h"
+#include "model/closure_homogeneity.h"
 #include "model/pass_common.h"
 #include "model/pass_memory.h"
 #include "model/pass_shocks.h"
@@ -127,11 +130,22 @@ void equations(run_context& c, termination::status_ref st) {
   pass_common::trace_start("EQUATIONS [QGMVCOD8]", st);
   out(R"(\\n [Starting QGCSM2W submatrices])");
   std::int32_t strhnz = s.strhnz;
+  // On the first pass the submatrices note which columns have a nonzero
+  // entry, for the closure's homogeneity check.
+  std::vector<std::uint8_t> filled;
+  if (closure_homogeneity::columns_wanted(r.md, s.fstpas, r1.kstepa, r1.kmstsl, r1.ksint, s.pgdsim) &&
+      !mslave::vars().isslave) {
+    filled.assign(static_cast<std::size_t>(std::max(mvinc1::sim().totcol, 0)), 0);
+  }
   const equation_block_context ctx{u.axsun,  u.axtun,         u.ewkun, r1.kstep,      r1.kstepa,
                                    s.strhs != 0, s.pgdoeq,   r.counts.ndewk, strhnz, st, c.step, m.newton.calcnewterr,
-                                   r.setup.delnewtavailable ? r.setup.delnewti : 0};
+                                   r.setup.delnewtavailable ? r.setup.delnewti : 0, filled};
   for (auto block : r.md.equation_blocks) {
     equation_blocks::run_block(block, ctx);
+    if (st.is_error()) return;
+  }
+  if (!filled.empty()) {
+    closure_homogeneity::check_columns(r.md, filled, st);
     if (st.is_error()) return;
   }
   s.strhnz = strhnz;

@@ -46,6 +46,10 @@ struct equation_block_context {
   step_data::step_columns& step;
   bool calcnewterr = false;
   std::int32_t delnewtvcno = 0;
+  // filled(col), one per column of the condensed system, set where a
+  // submatrix puts a nonzero entry in the column (the closure's homogeneity
+  // check on the first pass); empty: not noted.
+  std::span<std::uint8_t> filled;
 };
 
 // What the main program hands every block of the backsolve part: the
@@ -142,6 +146,11 @@ struct model_descriptor {
   // What the run says about the shocks once the shock statements are read
   // (nullptr: nothing); a warning in its status text.
   void (*shock_notes)(const step_data::step_columns&, termination::status_ref) = nullptr;
+  // For a model whose equations are homogeneous in prices and values (every
+  // price and value up by one proportion, quantities unchanged, solves them),
+  // the price that a closure leaving the price level free is told to make
+  // exogenous (closure_homogeneity.h). Empty: no closure is checked so.
+  std::string_view price_anchor;
 };
 
 // The descriptor of the program's model.

@@ -618,6 +618,10 @@ const model_descriptor& trov_model() {
       .counts = model_counts{.numig = 1681, .numfm = 371, .numrd = 55, .numwr = 0, .numds = 0,
                              .numcs = 401, .numvc = 304, .numeq = 301, .numst = 55, .numss = 139},
       .shock_notes = shock_notes::capital_goods_tax,
+      // Every price and value up by one proportion, quantities unchanged,
+      // solves the equations (examples/trov/homog-check-nominal.cmf; the
+      // real movement does not: -real.cmf); the numeraire fixes the level.
+      .price_anchor = "pendwwld",
   };
   return d;
 }

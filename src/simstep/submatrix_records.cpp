@@ -284,6 +284,7 @@ void qgcsm2(const pass_switches& s, step_data::step_columns& step, char needsm, 
         termination::status_stop(tag_qgcsm2, "E-Expect NDEWK false", termination::prog_err_id, errmes);
         return;
       }
+      if (!s.filled.empty() && value != 0.0f) s.filled[at(fullcol)] = 1;
       if (s.svef) lu_intake::place_plain(p, value, row, fullcol, errmes);
       else lu_intake::place_rhs_mode(p, value, row, fullcol, true, true, errmes);
       if (errmes.is_error()) return;

@@ -47,6 +47,9 @@ struct pass_switches {
   bool strhs = false;     // entries of shocked columns also go to the shock-columns work file
   bool calcnewterr = false;
   std::int32_t delnewtvcno = 0;
+  // filled(col) set to 1 for every column given a nonzero entry (the
+  // closure's homogeneity check on the first pass); empty: not noted.
+  std::span<std::uint8_t> filled;
 };
 
 // Evaluates the term described by the next record(s) on axsun; needsm is the
