@@ -498,6 +498,11 @@ struct tidied_file {
     left_named,          // a file a record names that is not the record's to act on (why), left
     record_unread,       // a record (temporary) that cannot be read (why), left
     record_elsewhere,    // a record (temporary) made in another folder (file): a copy, left
+    record_removed,      // the record (temporary) of a run that ended before its commit, removed:
+                         // count files of that run removed with it, no name changed
+    record_moved,        // the record (temporary) of a dead run whose folder (file, as named then)
+                         // was moved to another file system: names its commit would have
+                         // changed, count of its new contents removed; the record removed
   };
   enum class cause {
     none,
@@ -508,16 +513,23 @@ struct tidied_file {
     other_version,  // another release's record (file: its first line)
     not_record,     // not a run record (file: its first line)
     damaged,        // its bytes fail their check before its end
+    not_run_file,   // a file that neither this run writes nor a lock file of that run stands beside
+    not_own_folder, // a folder that is not a servant's work folder holding only its files
   };
   act what = act::removed;
   std::string temporary;
   std::string file;
   int error = 0;
   cause why = cause::none;
+  int count = 0;                    // record_removed, record_moved
+  std::vector<std::string> names;   // record_moved
 };
-// reads: the files this run reads, never acted on.
+// reads: the files this run reads, never acted on. A servant's work folder
+// is one whose name ends "-ms" and its number (1 to 3), that holds
+// work_marker and otherwise only files whose names begin with work_prefix
+// (or temporaries of this program beside them).
 std::vector<tidied_file> tidy_killed_runs(const std::vector<std::string>& names, const std::vector<std::string>& reads,
-                                          std::string_view work_marker);
+                                          std::string_view work_marker, std::string_view work_prefix = {});
 // How many files the last tidy_killed_runs finished, removed or put back.
 int tidied_at_start();
 

@@ -332,10 +332,16 @@ int drop_record() {
   run_record& r = g.record;
   int err = 0;
   if (r.fd >= 0) {
-    // Its removal is not synced: a record that a power cut brings back
-    // names a commit whose every name stands synced already (or none),
-    // which the next run removes without a word (tidy_record).
-    if (::unlink(as_now(r.path).c_str()) != 0) err = errno;
+    // Its removal synced, so that a power cut after the run ends brings
+    // back no record of it. (One brought back all the same, where the sync
+    // fails, names a commit whose every name stands synced already, or
+    // none: the next run removes it without a word, see tidy_record.)
+    const std::string path = as_now(r.path);
+    if (::unlink(path.c_str()) != 0) {
+      err = errno;
+    } else {
+      (void)sync_folder(parent_of_record(path));
+    }
     ::close(r.fd);
   }
   r = run_record{};

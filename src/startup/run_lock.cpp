@@ -49,6 +49,7 @@ struct lock_state {
   std::vector<std::string> tidied;  // folders rid of what killed runs left while making lock files
   unsigned long made = 0;  // the files made so far under first names (their numbers)
   std::vector<std::string> left;  // lock files that release could not remove
+  int taken_over = 0;  // lock files of runs gone that this run made again as its own
   std::string identity;  // the identity line of the lock files (fio::run_identity), of process identity_pid
   pid_t identity_pid = 0;
 };
@@ -472,7 +473,7 @@ outcome lock_file(const std::string& lock_path, const std::string& shown, lock& 
     if (!h.named && !flocked) say_taken_over(lock_path, there);
     // Removed while locked (where flock works), so that a run that opened
     // it meanwhile finds it gone, and made again.
-    remove_left_lock(lock_path, held);
+    if (remove_left_lock(lock_path, held) && h.named) ++g.taken_over;
     ::close(fd);
   }
   drop_first(f);
@@ -637,8 +638,11 @@ std::string held() { return g.solution.empty() ? std::string() : g.solution.fron
 
 std::vector<std::string> left_behind() { return g.left; }
 
+int taken_over() { return g.taken_over; }
+
 void release() {
   g.left.clear();
+  g.taken_over = 0;
   g.said_no_flock = false;
   g.tidied.clear();
   for (lock& l : g.files) give_up(l);
