@@ -420,15 +420,17 @@ void tidy_after_killed_run(const std::vector<named_file>& files, const std::stri
   // and the data files of "file ... = ... ;" (read, or written, as the
   // model's logical file says). The Command file is an input already.
   std::vector<std::string> names, reads;
+  std::string solution;
   for (const named_file& f : files) {
     if (f.how != use::reads) names.push_back(f.name);
     if (f.how != use::writes) reads.push_back(f.name);
+    if (f.solution && solution.empty()) solution = f.name;
   }
   if (!work_root.empty()) names.push_back(work_root + ".work");
   // (Every file of a servant's work folder has a name of the servants' own,
   // beginning "servant-".)
   const std::vector<fio::tidied_file> done =
-      fio::tidy_killed_runs(names, reads, mslave::work_directory_marker, "servant-");
+      fio::tidy_killed_runs(names, reads, mslave::work_directory_marker, "servant-", solution);
   const auto reason = [](int err) { return kr_output::literal_text(std::strerror(err)); };
   // The heading of the commit's rows says whether all of it was finished.
   const bool all_finished =

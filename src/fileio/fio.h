@@ -432,6 +432,27 @@ std::optional<std::string> path_of(int unit);
 // file it sets aside and every file it makes under a name, each written
 // before the act; its commit is written there, and made durable, before
 // the first name changes. The record is made in the folder the run works in.
+// The names this program gives what it leaves beside a user's files, made
+// and told by this one pair (owner: the name of the file it stands for, as
+// temporary_owner shortens it where needed; unique: the characters that
+// make it unique):
+//   new_contents  ".<owner>.trov-new-<unique>"  a file's new contents
+//   old_contents  ".<owner>.trov-old-<unique>"  a file's earlier contents set aside
+//   old_release   ".<owner>.trov-<unique>"      an earlier release's temporary (told only)
+//   earlier_log   "<owner>.earlier"             the LOG's earlier file beside the LOG
+//   record        ".trov-run-<unique>"          a run's record
+//   lock_file     "<owner>.lock"                the lock file of the file owner
+//   lock_first    ".trovlock.<unique>"          a lock file before it takes its name
+//   work_marker   ".trov-servant-work"          the marker of a servants' work folder
+//   work_folder   "<owner>-ms<unique>"          servant <unique>'s (1 to 3) work folder
+// kind_of_own_name tells a name's last part: what it is (none: not one of
+// these; a temporary or a record only with six unique characters), and its
+// owner.
+enum class own_name_kind { none, new_contents, old_contents, old_release, earlier_log, record, lock_file, lock_first,
+                           work_marker, work_folder };
+std::string own_name(own_name_kind kind, std::string_view owner = {}, std::string_view unique = {});
+own_name_kind kind_of_own_name(std::string_view leaf, std::string* owner = nullptr);
+
 // The identity of this process as the record and the lock files hold it
 // ("trov lock: pid ... host ... boot ... start ..."), and whether the run
 // such a line names is gone (on this machine, no such process since its
@@ -524,12 +545,16 @@ struct tidied_file {
   int count = 0;                    // record_removed, record_moved
   std::vector<std::string> names;   // record_moved
 };
-// reads: the files this run reads, never acted on. A servant's work folder
+// reads: the files this run reads, never acted on; solution_file: the
+// Solution file this run writes, whose lock covers the files named after it
+// ("<its name without suffix>.<suffix>"), which are this run's to write too.
+// A servant's work folder
 // is one whose name ends "-ms" and its number (1 to 3), that holds
 // work_marker and otherwise only files whose names begin with work_prefix
 // (or temporaries of this program beside them).
 std::vector<tidied_file> tidy_killed_runs(const std::vector<std::string>& names, const std::vector<std::string>& reads,
-                                          std::string_view work_marker, std::string_view work_prefix = {});
+                                          std::string_view work_marker, std::string_view work_prefix = {},
+                                          std::string_view solution_file = {});
 // How many files the last tidy_killed_runs finished, removed or put back.
 int tidied_at_start();
 

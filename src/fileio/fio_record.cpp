@@ -265,36 +265,10 @@ struct placing {
   }
 };
 
-// What a name of a file this program leaves beside a user's files is, by
-// its last part alone: the new or the earlier contents of a file
-// (".<name>.trov-new-" or ".trov-old-" and six characters, owner <name>),
-// an earlier release's temporary (".<name>.trov-" and six characters), the
-// LOG's earlier file ("<name>.earlier", owner <name>) or none of these.
-enum class own_leaf { none, new_contents, old_contents, old_release, earlier_log };
+// (The names the program leaves, as kind_of_own_name tells them.)
+using own_leaf = own_name_kind;
 
-own_leaf kind_of_leaf(std::string_view leaf, std::string* owner = nullptr) {
-  constexpr std::size_t random = 6;
-  constexpr std::string_view mark = ".trov-", earlier = ".earlier";
-  if (leaf.size() > 1 + mark.size() + random && leaf.front() == '.') {
-    const std::size_t at = leaf.rfind(mark);
-    if (at != std::string_view::npos && at > 1) {
-      const std::string_view rest = leaf.substr(at + mark.size());
-      const own_leaf k = rest.size() == random                                ? own_leaf::old_release
-                         : rest.size() == 4 + random && rest.starts_with("new-") ? own_leaf::new_contents
-                         : rest.size() == 4 + random && rest.starts_with("old-") ? own_leaf::old_contents
-                                                                                 : own_leaf::none;
-      if (k != own_leaf::none) {
-        if (owner != nullptr) *owner = std::string(leaf.substr(1, at - 1));
-        return k;
-      }
-    }
-  }
-  if (leaf.size() > earlier.size() && leaf.ends_with(earlier)) {
-    if (owner != nullptr) *owner = std::string(leaf.substr(0, leaf.size() - earlier.size()));
-    return own_leaf::earlier_log;
-  }
-  return own_leaf::none;
-}
+own_leaf kind_of_leaf(std::string_view leaf, std::string* owner = nullptr) { return kind_of_own_name(leaf, owner); }
 
 // The temporary's name is of the program's own pattern beside the file:
 // ".<name>.trov-new-" or ".trov-old-" and six characters, in its folder.
@@ -322,7 +296,7 @@ std::set<std::string> lock_holders(const std::string& dir) {
   std::error_code ec;
   for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string leaf = it->path().filename().string();
-    if (!leaf.ends_with(".lock")) continue;
+    if (kind_of_own_name(leaf) != own_name_kind::lock_file) continue;
     const int fd = ::open(it->path().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) continue;
     struct stat st {};
@@ -402,6 +376,17 @@ class tidy_record {
     done_.push_back({act::left_named, name, file, 0, why});
   }
 
+  // The file is named after the Solution file this run writes (written
+  // holds "<folder>/<its name without suffix>.*").
+  bool named_after_solution(const std::string& path) const {
+    for (const std::string& w : written_) {
+      if (w.ends_with(".*") && path.size() > w.size() - 1 && path.compare(0, w.size() - 1, w, 0, w.size() - 1) == 0 &&
+          path.find('/', w.size() - 1) == std::string::npos)
+        return true;
+    }
+    return false;
+  }
+
   bool read_by_run(const std::string& path) const {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) return false;
@@ -420,7 +405,7 @@ class tidy_record {
       leave(path, file, cause::read_by_run);
       return false;
     }
-    if (written_.count(path) != 0) return true;
+    if (written_.count(path) != 0 || named_after_solution(path)) return true;
     const std::string dir = parent_of(path);
     auto it = run_locks_.find(dir);
     if (it == run_locks_.end()) {
@@ -569,9 +554,7 @@ class tidy_record {
         fs::symlink_status(fs::path(dir) / marker_, ec).type() != fs::file_type::regular)
       return false;
     marked = true;
-    if (leaf.size() < 4 || leaf.compare(leaf.size() - 4, 3, "-ms") != 0 || leaf.back() < '1' || leaf.back() > '3' ||
-        prefix_.empty())
-      return false;
+    if (kind_of_leaf(leaf) != own_leaf::work_folder || prefix_.empty()) return false;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
       const std::string name = it->path().filename().string();
       std::string owner;
@@ -1190,7 +1173,8 @@ std::vector<std::string> temporaries_beside(const std::string& name) {
     const std::string entry = it->path().filename().string();
     std::string of;
     const own_leaf k = kind_of_leaf(entry, &of);
-    if (k == own_leaf::none || k == own_leaf::earlier_log || of != owner) continue;
+    if ((k != own_leaf::new_contents && k != own_leaf::old_contents && k != own_leaf::old_release) || of != owner)
+      continue;
     if (own_temporary(entry)) continue;
     std::error_code ignored;
     if (it->symlink_status(ignored).type() != std::filesystem::file_type::regular) continue;
@@ -1326,7 +1310,8 @@ void tidy_one(const std::string& dir, const std::string& path, const std::vector
 }  // namespace
 
 std::vector<tidied_file> tidy_killed_runs(const std::vector<std::string>& names, const std::vector<std::string>& reads,
-                                          std::string_view work_marker, std::string_view work_prefix) {
+                                          std::string_view work_marker, std::string_view work_prefix,
+                                          std::string_view solution_file) {
   std::vector<tidied_file> done;
   // The folders to look in: those of the run's files and the one the run
   // works in.
@@ -1358,13 +1343,22 @@ std::vector<tidied_file> tidy_killed_runs(const std::vector<std::string>& names,
     const std::filesystem::path folder = std::filesystem::weakly_canonical(abs.parent_path(), ec);
     if (!ec) written.insert((folder / abs.filename()).string());
   }
+  // The files named after the Solution file: its name without its suffix
+  // and a dot, in its folder (a trailing "*" marks such a stem in written).
+  if (!solution_file.empty()) {
+    std::error_code ec;
+    const std::filesystem::path abs = std::filesystem::absolute(std::string(solution_file), ec);
+    const std::filesystem::path folder = ec ? abs : std::filesystem::weakly_canonical(abs.parent_path(), ec);
+    const std::string stem = abs.filename().replace_extension().string();
+    if (!ec && !stem.empty()) written.insert((folder / stem).string() + ".*");
+  }
   std::set<std::pair<dev_t, ino_t>> records_seen;
   for (const std::string& dir : folders) {
     std::vector<std::string> records;
     std::error_code ec;
     for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
       const std::string leaf = it->path().filename().string();
-      if (leaf.starts_with(record_file_prefix) && leaf.size() == record_file_prefix.size() + 6) records.push_back(it->path().string());
+      if (kind_of_own_name(leaf) == own_name_kind::record) records.push_back(it->path().string());
     }
     std::sort(records.begin(), records.end());
     for (const std::string& path : records) {

@@ -172,10 +172,8 @@ outcome in_the_way(const char* why) {
 // The names under which a run makes a lock file before it gives it the lock
 // file's name (".trovlock.<process>.<number>", beside the lock file), and
 // under which it moves aside one that it removes (".trovlock.<process>.gone").
-constexpr std::string_view first_prefix = ".trovlock.";
-
 std::string own_name(const std::string& folder, const std::string& last) {
-  return folder + "/" + std::string(first_prefix) + std::to_string(::getpid()) + "." + last;
+  return folder + "/" + fio::own_name(fio::own_name_kind::lock_first, {}, std::to_string(::getpid()) + "." + last);
 }
 
 // Removes the lock file at path that a run now gone left there (seen: its
@@ -254,7 +252,7 @@ void tidy_first_names(const std::string& folder) {
   std::error_code ec;
   for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string leaf = it->path().filename().string();
-    if (!leaf.starts_with(first_prefix)) continue;
+    if (fio::kind_of_own_name(leaf) != fio::own_name_kind::lock_first) continue;
     const std::string path = it->path().string();
     int fd;
     do {
@@ -519,19 +517,19 @@ bool held_already(const std::string& covered, const struct stat* st) {
 // systems), the file's name cut to fit, "~" and 16 hexadecimal digits of
 // the digest of its whole name, then ".lock": another name for every file.
 std::string lock_name(const std::string& covered) {
-  const std::string_view suffix = ".lock";
+  const std::size_t suffix = fio::own_name(fio::own_name_kind::lock_file).size();
   const std::filesystem::path path(covered);
   const std::string leaf = path.filename().string();
   const long got = ::pathconf(folder_of(covered).c_str(), _PC_NAME_MAX);
   const std::size_t most = got > 0 ? static_cast<std::size_t>(got) : 255;
-  if (leaf.size() + suffix.size() <= most) return covered + std::string(suffix);
+  if (leaf.size() + suffix <= most) return (path.parent_path() / fio::own_name(fio::own_name_kind::lock_file, leaf)).string();
   content_digest::sha256 digest;
   digest.add(leaf);
-  const std::string tail = "~" + digest.hex().substr(0, 16) + std::string(suffix);
-  std::size_t keep = most > tail.size() ? std::min(leaf.size(), most - tail.size()) : 0;
+  const std::string tail = "~" + digest.hex().substr(0, 16);
+  std::size_t keep = most > tail.size() + suffix ? std::min(leaf.size(), most - tail.size() - suffix) : 0;
   // Not inside a character of several bytes (UTF-8).
   while (keep > 0 && keep < leaf.size() && (static_cast<unsigned char>(leaf[keep]) & 0xC0) == 0x80) --keep;
-  return (path.parent_path() / (leaf.substr(0, keep) + tail)).string();
+  return (path.parent_path() / fio::own_name(fio::own_name_kind::lock_file, leaf.substr(0, keep) + tail)).string();
 }
 
 // Takes the lock of covered into list.
