@@ -491,16 +491,21 @@ bool keeps_at_error_end();
 // names are made, so that the names hold the complete new set) or undone
 // (its temporaries go; earlier contents it set aside take their names back
 // where the name holds nothing or the dead run's own file; the folders it
-// made go, a servant's work folder, which holds work_marker, with what is
-// in it), and goes. Only a record that stands where it was made is acted
-// on (its header's folder and record inodes are those of the folder it
-// stands in and its own, wherever that folder is now reached): a copy, a
-// record that cannot be read (cut in its header, another release's, its
-// bytes failing their check) is listed and left. Of what a record names,
-// only the run's own is acted on: files in the folders the run's files
-// stood in (no ".." and no linked folder on the way), known by their inode
-// on the record's file system as it is now, temporaries by their own
-// pattern beside the file named, and nothing this run reads; what fails
+// made go, a servant's work folder with its files), and goes, its removal
+// synced (a record of a run that ended before its commit and left nothing
+// else is listed as removed). Only a record that stands where it was made
+// is acted on (its header's folder and record inodes are those of the
+// folder it stands in and its own, wherever that folder is now reached): a
+// copy, a record that cannot be read (cut in its header, another release's,
+// its bytes failing their check) is listed and left; one whose folder was
+// moved to another file system after its run died is listed with the
+// names its commit would have changed, and goes with the new contents
+// beside them. Of what a record names, only the run's own is acted on:
+// files in the folders the run's files stood in (no ".." and no linked
+// folder on the way), known by their inode on the record's file system as
+// it is now, temporaries by their own pattern beside the file named, a
+// file under a name only where this run writes it or a lock file of the
+// dead run stands in its folder, and nothing this run reads; what fails
 // that is listed as left. Nothing a record does not name is touched: a
 // temporary beside one of names that no record names (an earlier
 // release's, planted, another user's) is listed as left. Nothing of a live

@@ -531,9 +531,9 @@ class tidy_record {
         default: break;
       }
     }
-    // A commit that stands whole already (the run completed; a power cut
-    // brought back its record, whose removal is never synced) goes without
-    // a word: there was nothing to finish.
+    // A commit that stands whole already (the run completed but could not
+    // remove its record, or a power cut brought it back where the sync of
+    // its removal failed) goes without a word: there was nothing to finish.
     if (!acted_) {
       done_.erase(done_.begin() + static_cast<std::ptrdiff_t>(first_row), done_.end());
       return;
