@@ -525,7 +525,12 @@ class tidy_record {
           break;
         case 'K':
           settled_.insert(e.path[0]);
-          if (at_.holds(e.path[0], e.n[0], e.n[1])) ::unlink(e.path[0].c_str());
+          if (!at_.holds(e.path[0], e.n[0], e.n[1])) break;
+          if (read_by_run(e.path[0])) {
+            leave(e.path[0], e.path[0], cause::read_by_run);
+          } else {
+            ::unlink(e.path[0].c_str());
+          }
           break;
         case 'Y': settled_.insert(e.path[0]); break;
         default: break;
@@ -534,8 +539,11 @@ class tidy_record {
     // A commit that stands whole already (the run completed but could not
     // remove its record, or a power cut brought it back where the sync of
     // its removal failed) goes without a word: there was nothing to finish.
+    // (What it refused to act on is said all the same.)
     if (!acted_) {
-      done_.erase(done_.begin() + static_cast<std::ptrdiff_t>(first_row), done_.end());
+      done_.erase(std::remove_if(done_.begin() + static_cast<std::ptrdiff_t>(first_row), done_.end(),
+                                 [](const tidied_file& t) { return t.what != act::left_named; }),
+                  done_.end());
       return;
     }
     for (const std::string& dir : folders) sync_folder(dir);

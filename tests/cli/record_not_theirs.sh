@@ -50,11 +50,16 @@ out="$(./tiny -cmf r.cmf </dev/null 2>&1)"; rc=$?
 has "$out" " (The program has completed without error.)" "the run after the records"
 [ "$(md5sum tiny.har r.cmf notes.txt mydata/* mydata/.trov-servant-work .*.trov-new-Pl* .*.trov-old-Pl*)" = "$kept" ] ||
   fail "the run after the records removed or changed what they name:"$'\n'"$(md5sum -c <<<"$kept" 2>&1 | grep -v ': OK$')"
+# said OUTPUT TEXT: how many times TEXT (with its lines joined) stands in OUTPUT.
+said() { tr '\n' ' ' <<<"$1" | tr -s ' ' | grep -oF -- "$(tr -s ' ' <<<"$2")" | wc -l; }
+# Each file named once by each of its three records (X, R, A with M).
 named="names '@': this run leaves it as it is"
-for target in tiny.har r.cmf; do
-  has_unfolded "$out" "${named//@/$here/$target} (this run reads it)." "the run after the records"
+for target in tiny.har r.cmf notes.txt; do
+  why="(this run reads it)."
+  [ "$target" = notes.txt ] && why="(this run does not write it, and no lock file of that run stands beside it: that run did not write it)."
+  n="$(said "$out" "${named//@/$here/$target} $why")"
+  [ "$n" -eq 3 ] || fail "the run after the records: '$target' named $n times, not once by each of its 3 records"$'\n'"$out"
 done
-has_unfolded "$out" "${named//@/$here/notes.txt} (this run does not write it, and no lock file of that run stands beside it" "the run after the records"
 has_unfolded "$out" "${named//@/$here/mydata} (a folder that is not a servants' work folder holding only the servants' files)." "the run after the records"
 lacks "$out" "put back under its name" "the run after the records"
 lacks "$out" "its new contents now stand under its name" "the run after the records"
