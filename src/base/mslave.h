@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "base/termination.h"
+#include "fileio/fio.h"
 
 namespace mslave {
 
@@ -79,7 +80,8 @@ mslave_state& vars();
 // The work directories of the servants are the master's own: it makes each
 // one with a marker file in it, and empties or removes only a directory
 // that holds the marker, never following a symbolic link there.
-inline constexpr std::string_view work_directory_marker = ".trov-servant-work";
+// (".trov-servant-work": a name of the program's own, fio::own_name.)
+inline const std::string work_directory_marker = fio::own_name(fio::own_name_kind::work_marker);
 
 // On the master: makes the work directory of the servant that does
 // calculation k (1 to 3), with its marker, or takes the one it made in an

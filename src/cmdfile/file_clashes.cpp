@@ -416,10 +416,21 @@ void tidy_after_killed_run(const std::vector<named_file>& files, const std::stri
   using kr_output::kr_to_out;
   using act = fio::tidied_file::act;
   using cause = fio::tidied_file::cause;
+  // Every file the run may read is never acted on: those it only reads,
+  // and the data files of "file ... = ... ;" (read, or written, as the
+  // model's logical file says). The Command file is an input already.
   std::vector<std::string> names, reads;
-  for (const named_file& f : files) (f.how != use::reads ? names : reads).push_back(f.name);
+  std::string solution;
+  for (const named_file& f : files) {
+    if (f.how != use::reads) names.push_back(f.name);
+    if (f.how != use::writes) reads.push_back(f.name);
+    if (f.solution && solution.empty()) solution = f.name;
+  }
   if (!work_root.empty()) names.push_back(work_root + ".work");
-  const std::vector<fio::tidied_file> done = fio::tidy_killed_runs(names, reads, mslave::work_directory_marker);
+  // (Every file of a servant's work folder has a name of the servants' own,
+  // beginning "servant-".)
+  const std::vector<fio::tidied_file> done =
+      fio::tidy_killed_runs(names, reads, mslave::work_directory_marker, "servant-", solution);
   const auto reason = [](int err) { return kr_output::literal_text(std::strerror(err)); };
   // The heading of the commit's rows says whether all of it was finished.
   const bool all_finished =
@@ -433,8 +444,8 @@ void tidy_after_killed_run(const std::vector<named_file>& files, const std::stri
         if (!finished_said) {
           kr_to_out("t", 0,
                     all_finished
-                        ? "\\\\n %% An earlier run was killed while its files took their names: this run finished that."
-                        : "\\\\n %% An earlier run was killed while its files took their names: this run finished what it could.");
+                        ? "\\\\n %% An earlier run did not finish giving its files their names: this run finished that."
+                        : "\\\\n %% An earlier run did not finish giving its files their names: this run finished what it could.");
           finished_said = true;
         }
         if (t.what == act::finished) {
@@ -450,14 +461,14 @@ void tidy_after_killed_run(const std::vector<named_file>& files, const std::stri
         break;
       case act::removed:
       case act::not_removed:
-        kr_to_out("t", 0, "\\\\n %% Left by an earlier run that was killed: '", temporary, "'");
+        kr_to_out("t", 0, "\\\\n %% Left by an earlier run that did not finish: '", temporary, "'");
         kr_to_out("t", 0, "   (what that run had written of '", file,
                   t.what == act::removed ? "', which never took its name): removed."
                                          : "') could not be removed (" + reason(t.error) + "): it stays.");
         break;
       case act::put_back:
       case act::not_put_back:
-        kr_to_out("t", 0, "\\\\n %% Left by an earlier run that was killed: '", temporary, "'");
+        kr_to_out("t", 0, "\\\\n %% Left by an earlier run that did not finish: '", temporary, "'");
         kr_to_out("t", 0, "   (what '", file,
                   t.what == act::put_back
                       ? "' held before that run): put back under its name."
@@ -467,21 +478,32 @@ void tidy_after_killed_run(const std::vector<named_file>& files, const std::stri
         break;
       case act::folder_removed:
       case act::folder_not_removed:
-        kr_to_out("t", 0, "\\\\n %% Left by an earlier run that was killed: its servant's work folder '", temporary, "'");
+        kr_to_out("t", 0, "\\\\n %% Left by an earlier run that did not finish: its servant's work folder '", temporary, "'");
         kr_to_out("t", 0, t.what == act::folder_removed ? std::string("   (removed).")
                                                          : "   could not be removed (" + reason(t.error) + "): it stays.");
         break;
       case act::left_unnamed:
-        kr_to_out("t", 0, "\\\\n %% A file that no record of a killed run names: '", temporary, "'");
+        kr_to_out("t", 0, "\\\\n %% A file that no record of an earlier run names: '", temporary, "'");
         kr_to_out("t", 0, "   beside '", file, "': this run leaves it as it is (remove it when it is not needed).");
         break;
       case act::left_named:
-        kr_to_out("t", 0, "\\\\n %% A record of a killed run names '", temporary, "': this run leaves it as it is");
-        kr_to_out("t", 0, t.why == cause::read_by_run ? std::string("   (this run reads it).")
-                          : t.why == cause::not_temporary
-                              ? "   (it is not a temporary file of this program beside '" + file + "')."
-                              : std::string("   (it lies outside the folders that run's files stood in, or is reached"
-                                            " through a linked folder)."));
+        kr_to_out("t", 0, "\\\\n %% A record of an earlier run that did not finish names '", temporary,
+                  "': this run leaves it as it is");
+        if (t.why == cause::read_by_run) {
+          kr_to_out("t", 0, "   (this run reads it).");
+        } else if (t.why == cause::not_temporary && t.file.empty()) {
+          kr_to_out("t", 0, "   (it is not a name this program gives the earlier contents of a file).");
+        } else if (t.why == cause::not_temporary) {
+          kr_to_out("t", 0, "   (it is not a temporary file of this program beside '", file, "').");
+        } else if (t.why == cause::not_run_file) {
+          kr_to_out("t", 0, "   (this run does not write it, and no lock file of that run stands beside it: that run"
+                            " did not write it).");
+        } else if (t.why == cause::not_own_folder) {
+          kr_to_out("t", 0, "   (a folder that is not a servants' work folder holding only the servants' files).");
+        } else {
+          kr_to_out("t", 0, "   (it lies outside the folders that run's files stood in, or is reached through a linked"
+                            " folder).");
+        }
         break;
       case act::record_unread: {
         kr_to_out("t", 0, "\\\\n %% A record of a run that this run cannot read: '", temporary, "'");
@@ -502,6 +524,34 @@ void tidy_after_killed_run(const std::vector<named_file>& files, const std::stri
         kr_to_out("t", 0, "   This run leaves it and the files it names as they are. Finish that run's files with the");
         kr_to_out("t", 0, "   release that wrote the record, or look at the files beside it and remove the record");
         kr_to_out("t", 0, "   when no run works in this folder.");
+        break;
+      }
+      case act::record_removed: {
+        // (The lock files it left that this run has taken over by now: those
+        // of files this run writes; the others block no run.)
+        const int locks = run_lock::taken_over();
+        std::string what = "its record '" + temporary + "'";
+        if (t.count > 0) what += (locks > 0 ? ", " : " and ") + std::to_string(t.count) + (t.count == 1 ? " file it had made" : " files it had made");
+        if (locks > 0) what += " and took over " + std::to_string(locks) + (locks == 1 ? " lock file it left" : " lock files it left");
+        kr_to_out("t", 0, "\\\\n %% An earlier run did not finish (no file of it took its name): this run removed ",
+                  what, "; the earlier results stand as they were.");
+        break;
+      }
+      case act::record_moved: {
+        kr_to_out("t", 0, "\\\\n %% A record of an earlier run that did not finish, in a folder moved here from another file",
+                  " system (it was made in '", file, "'): '", temporary, "'");
+        if (t.names.empty()) {
+          kr_to_out("t", 0, "   No file of that run took its name: the names hold what they held before it.");
+        } else {
+          kr_to_out("t", 0, "   That run was giving its files their names when it stopped, so these names may hold files of");
+          kr_to_out("t", 0, "   two runs, some of the earlier run and some of that run:");
+          for (const std::string& n : t.names) kr_to_out("t", 0, "   '", shown_name(n), "'");
+          kr_to_out("t", 0, "   Run that simulation again to have its complete results under them.");
+        }
+        kr_to_out("t", 0, "   This run removed the record",
+                  t.count > 0 ? " and " + std::to_string(t.count) + " files of new contents that never took their names"
+                              : std::string(),
+                  t.error != 0 ? std::string(" (the record could not be removed: ") + reason(t.error) + ")." : std::string("."));
         break;
       }
       case act::record_elsewhere:

@@ -443,6 +443,27 @@ std::optional<std::string> path_of(int unit);
 // file it sets aside and every file it makes under a name, each written
 // before the act; its commit is written there, and made durable, before
 // the first name changes. The record is made in the folder the run works in.
+// The names this program gives what it leaves beside a user's files, made
+// and told by this one pair (owner: the name of the file it stands for, as
+// temporary_owner shortens it where needed; unique: the characters that
+// make it unique):
+//   new_contents  ".<owner>.trov-new-<unique>"  a file's new contents
+//   old_contents  ".<owner>.trov-old-<unique>"  a file's earlier contents set aside
+//   old_release   ".<owner>.trov-<unique>"      an earlier release's temporary (told only)
+//   earlier_log   "<owner>.earlier"             the LOG's earlier file beside the LOG
+//   record        ".trov-run-<unique>"          a run's record
+//   lock_file     "<owner>.lock"                the lock file of the file owner
+//   lock_first    ".trovlock.<unique>"          a lock file before it takes its name
+//   work_marker   ".trov-servant-work"          the marker of a servants' work folder
+//   work_folder   "<owner>-ms<unique>"          servant <unique>'s (1 to 3) work folder
+// kind_of_own_name tells a name's last part: what it is (none: not one of
+// these; a temporary or a record only with six unique characters), and its
+// owner.
+enum class own_name_kind { none, new_contents, old_contents, old_release, earlier_log, record, lock_file, lock_first,
+                           work_marker, work_folder };
+std::string own_name(own_name_kind kind, std::string_view owner = {}, std::string_view unique = {});
+own_name_kind kind_of_own_name(std::string_view leaf, std::string* owner = nullptr);
+
 // The identity of this process as the record and the lock files hold it
 // ("trov lock: pid ... host ... boot ... start ..."), and whether the run
 // such a line names is gone (on this machine, no such process since its
@@ -481,16 +502,21 @@ bool keeps_at_error_end();
 // names are made, so that the names hold the complete new set) or undone
 // (its temporaries go; earlier contents it set aside take their names back
 // where the name holds nothing or the dead run's own file; the folders it
-// made go, a servant's work folder, which holds work_marker, with what is
-// in it), and goes. Only a record that stands where it was made is acted
-// on (its header's folder and record inodes are those of the folder it
-// stands in and its own, wherever that folder is now reached): a copy, a
-// record that cannot be read (cut in its header, another release's, its
-// bytes failing their check) is listed and left. Of what a record names,
-// only the run's own is acted on: files in the folders the run's files
-// stood in (no ".." and no linked folder on the way), known by their inode
-// on the record's file system as it is now, temporaries by their own
-// pattern beside the file named, and nothing this run reads; what fails
+// made go, a servant's work folder with its files), and goes, its removal
+// synced (a record of a run that ended before its commit and left nothing
+// else is listed as removed). Only a record that stands where it was made
+// is acted on (its header's folder and record inodes are those of the
+// folder it stands in and its own, wherever that folder is now reached): a
+// copy, a record that cannot be read (cut in its header, another release's,
+// its bytes failing their check) is listed and left; one whose folder was
+// moved to another file system after its run died is listed with the
+// names its commit would have changed, and goes with the new contents
+// beside them. Of what a record names, only the run's own is acted on:
+// files in the folders the run's files stood in (no ".." and no linked
+// folder on the way), known by their inode on the record's file system as
+// it is now, temporaries by their own pattern beside the file named, a
+// file under a name only where this run writes it or a lock file of the
+// dead run stands in its folder, and nothing this run reads; what fails
 // that is listed as left. Nothing a record does not name is touched: a
 // temporary beside one of names that no record names (an earlier
 // release's, planted, another user's) is listed as left. Nothing of a live
@@ -509,6 +535,11 @@ struct tidied_file {
     left_named,          // a file a record names that is not the record's to act on (why), left
     record_unread,       // a record (temporary) that cannot be read (why), left
     record_elsewhere,    // a record (temporary) made in another folder (file): a copy, left
+    record_removed,      // the record (temporary) of a run that ended before its commit, removed:
+                         // count files of that run removed with it, no name changed
+    record_moved,        // the record (temporary) of a dead run whose folder (file, as named then)
+                         // was moved to another file system: names its commit would have
+                         // changed, count of its new contents removed; the record removed
   };
   enum class cause {
     none,
@@ -519,16 +550,27 @@ struct tidied_file {
     other_version,  // another release's record (file: its first line)
     not_record,     // not a run record (file: its first line)
     damaged,        // its bytes fail their check before its end
+    not_run_file,   // a file that neither this run writes nor a lock file of that run stands beside
+    not_own_folder, // a folder that is not a servant's work folder holding only its files
   };
   act what = act::removed;
   std::string temporary;
   std::string file;
   int error = 0;
   cause why = cause::none;
+  int count = 0;                    // record_removed, record_moved
+  std::vector<std::string> names;   // record_moved
 };
-// reads: the files this run reads, never acted on.
+// reads: the files this run reads, never acted on; solution_file: the
+// Solution file this run writes, whose lock covers the files named after it
+// ("<its name without suffix>.<suffix>"), which are this run's to write too.
+// A servant's work folder
+// is one whose name ends "-ms" and its number (1 to 3), that holds
+// work_marker and otherwise only files whose names begin with work_prefix
+// (or temporaries of this program beside them).
 std::vector<tidied_file> tidy_killed_runs(const std::vector<std::string>& names, const std::vector<std::string>& reads,
-                                          std::string_view work_marker);
+                                          std::string_view work_marker, std::string_view work_prefix = {},
+                                          std::string_view solution_file = {});
 // How many files the last tidy_killed_runs finished, removed or put back.
 int tidied_at_start();
 

@@ -205,7 +205,7 @@ int temporary_beside(const std::filesystem::path& abs, std::string& path, std::s
   if (unlinked != nullptr) *unlinked = false;
   // Short enough for any file system's name limit, and showing whose it is.
   const std::string base = temporary_owner(abs.filename().string());
-  const std::string leaf = "." + base + ".trov-" + std::string(kind) + "-";
+  const std::string leaf = own_name(kind == "old" ? own_name_kind::old_contents : own_name_kind::new_contents, base);
   // The folder held first: the entry in the record (synced) takes a while,
   // and a folder renamed meanwhile (the run's own, which it follows) still
   // receives the file.
@@ -1077,7 +1077,7 @@ void keep_earlier_report(int unit) {
   std::error_code ec;
   const std::filesystem::path given = std::filesystem::absolute(std::filesystem::path(f->spec.name), ec);
   if (ec || given.filename().empty()) return;
-  const std::string leaf = temporary_owner(given.filename().string()) + ".earlier";
+  const std::string leaf = own_name(own_name_kind::earlier_log, temporary_owner(given.filename().string()));
   const std::string aside = (given.parent_path() / leaf).string();
   std::string shown = f->spec.name;
   if (const std::size_t slash = shown.rfind('/'); slash != std::string::npos) {

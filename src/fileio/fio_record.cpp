@@ -36,7 +36,9 @@
 // (a remount or a reboot gives it another number), another folder's from
 // that folder. The commit fsyncs every new file, writes and syncs the
 // block, renames, syncs the folders, removes the earlier contents, and the
-// record last, its folder synced. Where the block cannot be made durable,
+// record last, without a sync (a record that a power cut brings back names
+// a commit that stands whole, which the next run removes without a word;
+// the tidy's removal of a dead run's record is synced). Where the block cannot be made durable,
 // or the first rename fails, the block is cut off the record again and no
 // name changes; where a later rename fails the record stays, for the next
 // run to finish. Each entry marked durable is on the disk before its act
@@ -56,6 +58,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <system_error>
@@ -264,16 +267,54 @@ struct placing {
   }
 };
 
+// (The names the program leaves, as kind_of_own_name tells them.)
+using own_leaf = own_name_kind;
+
+own_leaf kind_of_leaf(std::string_view leaf, std::string* owner = nullptr) { return kind_of_own_name(leaf, owner); }
+
 // The temporary's name is of the program's own pattern beside the file:
 // ".<name>.trov-new-" or ".trov-old-" and six characters, in its folder.
 bool temporary_of(const std::string& temporary, const std::string& file) {
   const std::filesystem::path t(temporary), f(file);
   if (t.parent_path() != f.parent_path()) return false;
-  const std::string leaf = t.filename().string();
-  const std::string owner = "." + temporary_owner(f.filename().string()) + ".trov-";
-  if (!leaf.starts_with(owner)) return false;
-  const std::string_view rest = std::string_view(leaf).substr(owner.size());
-  return rest.size() == 10 && (rest.starts_with("new-") || rest.starts_with("old-"));
+  std::string owner;
+  const own_leaf k = kind_of_leaf(t.filename().string(), &owner);
+  return (k == own_leaf::new_contents || k == own_leaf::old_contents) &&
+         owner == temporary_owner(f.filename().string());
+}
+
+// Earlier contents a commit drops (its K entries): set aside beside their
+// file, or the LOG's earlier file beside the LOG.
+bool dropped_copy(const std::string& copy) {
+  const own_leaf k = kind_of_leaf(std::filesystem::path(copy).filename().string());
+  return k == own_leaf::new_contents || k == own_leaf::old_contents || k == own_leaf::earlier_log;
+}
+
+// The second line of a lock file of this program (its holder's identity)
+// in each regular "*.lock" file of the folder; an empty one for a lock file
+// that is empty (a power cut lost what a run had written into it).
+std::set<std::string> lock_holders(const std::string& dir) {
+  std::set<std::string> out;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string leaf = it->path().filename().string();
+    if (kind_of_own_name(leaf) != own_name_kind::lock_file) continue;
+    const int fd = ::open(it->path().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) continue;
+    struct stat st {};
+    char text[8192];
+    ssize_t n = 0;
+    const bool small = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size < static_cast<off_t>(sizeof text);
+    if (small) n = ::pread(fd, text, sizeof text, 0);
+    ::close(fd);
+    if (small && st.st_size == 0) out.insert(std::string());
+    if (n <= 0) continue;
+    const std::string_view t(text, static_cast<std::size_t>(n));
+    const std::size_t first = t.find('\n');
+    const std::size_t second = first == std::string_view::npos ? first : t.find('\n', first + 1);
+    if (second != std::string_view::npos) out.insert(std::string(t.substr(first + 1, second - first - 1)));
+  }
+  return out;
 }
 
 bool regular(const std::string& path) {
@@ -293,8 +334,16 @@ std::string parent_of(const std::string& path) {
 class tidy_record {
  public:
   tidy_record(std::vector<entry> entries, const placing& at, const std::vector<std::pair<dev_t, ino_t>>& reads,
-              std::string work_marker, std::vector<tidied_file>& done)
-      : e_(std::move(entries)), at_(at), reads_(reads), marker_(std::move(work_marker)), done_(done) {}
+              const std::set<std::string>& written, std::string identity, std::string work_marker,
+              std::string work_prefix, std::vector<tidied_file>& done)
+      : e_(std::move(entries)), at_(at), reads_(reads), written_(written), identity_(std::move(identity)),
+        marker_(std::move(work_marker)), prefix_(std::move(work_prefix)), done_(done) {}
+
+  // Some name changed (a commit finished) or a file of the run was removed
+  // or put back.
+  bool changed() const { return acted_ || removed_ != 0; }
+  bool has_commit() const { return std::find(in_block_.begin(), in_block_.end(), true) != in_block_.end(); }
+  int removed() const { return removed_; }
 
   void run() {
     own_entries();
@@ -311,8 +360,12 @@ class tidy_record {
   std::vector<entry> e_;
   const placing& at_;
   const std::vector<std::pair<dev_t, ino_t>>& reads_;
-  std::string marker_;
+  const std::set<std::string>& written_;  // the files this run writes (absolute)
+  std::string identity_;                  // the dead run's identity (its record's header)
+  std::string marker_, prefix_;
   std::vector<tidied_file>& done_;
+  std::map<std::string, bool> run_locks_;  // folder: a lock file of the dead run stands in it
+  int removed_ = 0;                        // files of the run removed or put back, unsaid
   std::vector<bool> in_block_;
   std::set<std::string> settled_;  // temporaries and files the commit accounts for
   std::set<std::string> gone_folders_;
@@ -325,11 +378,45 @@ class tidy_record {
     done_.push_back({act::left_named, name, file, 0, why});
   }
 
+  // The file is named after the Solution file this run writes (written
+  // holds "<folder>/<its name without suffix>.*").
+  bool named_after_solution(const std::string& path) const {
+    for (const std::string& w : written_) {
+      if (w.ends_with(".*") && path.size() > w.size() - 1 && path.compare(0, w.size() - 1, w, 0, w.size() - 1) == 0 &&
+          path.find('/', w.size() - 1) == std::string::npos)
+        return true;
+    }
+    return false;
+  }
+
   bool read_by_run(const std::string& path) const {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) return false;
     return std::any_of(reads_.begin(), reads_.end(),
                        [&](const auto& id) { return id.first == st.st_dev && id.second == st.st_ino; });
+  }
+
+  // The file under a name may be removed or replaced by what the record
+  // says: never one this run reads, and only a file that this run writes
+  // (it holds its lock) or that lies in a folder where a lock file of the
+  // dead run stands (the run wrote there: its locks stay after its death;
+  // after a power cut they may stand empty).
+  // Otherwise it is left, and said (file: what the entry names beside it).
+  bool may_change(const std::string& path, const std::string& file) {
+    if (read_by_run(path)) {
+      leave(path, file, cause::read_by_run);
+      return false;
+    }
+    if (written_.count(path) != 0 || named_after_solution(path)) return true;
+    const std::string dir = parent_of(path);
+    auto it = run_locks_.find(dir);
+    if (it == run_locks_.end()) {
+      const std::set<std::string> holders = lock_holders(dir);
+      it = run_locks_.emplace(dir, holders.count(identity_) != 0 || holders.count(std::string()) != 0).first;
+    }
+    if (it->second) return true;
+    leave(path, file, cause::not_run_file);
+    return false;
   }
 
   // Each entry's names placed where they stand now; an entry whose names
@@ -352,12 +439,9 @@ class tidy_record {
       if ((e.kind == 'T' || e.kind == 'A' || e.kind == 'R') && !temporary_of(e.path[0], e.path[1])) {
         e.placed = false;
         leave(e.path[0], e.path[1], cause::not_temporary);
-      } else if (e.kind == 'K') {
-        const std::string leaf = std::filesystem::path(e.path[0]).filename().string();
-        if (!leaf.starts_with('.') || leaf.find(".trov-") == std::string::npos) {
-          e.placed = false;
-          leave(e.path[0], std::string(), cause::not_temporary);
-        }
+      } else if (e.kind == 'K' && !dropped_copy(e.path[0])) {
+        e.placed = false;
+        leave(e.path[0], std::string(), cause::not_temporary);
       }
     }
   }
@@ -410,6 +494,7 @@ class tidy_record {
     if (!there) {
       err = ::renameat2(AT_FDCWD, staged.c_str(), AT_FDCWD, file.c_str(), RENAME_NOREPLACE) == 0 ? 0 : errno;
     } else if (e.n[3] != 0 && is_file(st, at_.device(e.n[2]), static_cast<ino_t>(e.n[3]))) {
+      if (!may_change(file, staged)) return;
       err = ::rename(staged.c_str(), file.c_str()) == 0 ? 0 : errno;
     } else {
       err = EEXIST;  // another hand's file: the new contents stay beside it
@@ -434,7 +519,7 @@ class tidy_record {
           break;
         case 'X':
           settled_.insert(e.path[0]);
-          if (at_.holds(e.path[0], e.n[0], e.n[1])) {
+          if (at_.holds(e.path[0], e.n[0], e.n[1]) && may_change(e.path[0], e.path[0])) {
             ::unlink(e.path[0].c_str());
             acted_ = true;
           }
@@ -442,36 +527,79 @@ class tidy_record {
           break;
         case 'K':
           settled_.insert(e.path[0]);
-          if (at_.holds(e.path[0], e.n[0], e.n[1])) ::unlink(e.path[0].c_str());
+          if (!at_.holds(e.path[0], e.n[0], e.n[1])) break;
+          if (read_by_run(e.path[0])) {
+            leave(e.path[0], e.path[0], cause::read_by_run);
+          } else {
+            ::unlink(e.path[0].c_str());
+          }
           break;
         case 'Y': settled_.insert(e.path[0]); break;
         default: break;
       }
     }
-    // A commit that stands whole already (the run completed; a power cut
-    // brought back its record, whose removal is never synced) goes without
-    // a word: there was nothing to finish.
+    // A commit that stands whole already (the run completed but could not
+    // remove its record, or a power cut brought back its record, whose
+    // removal at the run's end is not synced) goes without a word: there was nothing to finish.
+    // (What it refused to act on is said all the same.)
     if (!acted_) {
-      done_.erase(done_.begin() + static_cast<std::ptrdiff_t>(first_row), done_.end());
+      done_.erase(std::remove_if(done_.begin() + static_cast<std::ptrdiff_t>(first_row), done_.end(),
+                                 [](const tidied_file& t) { return t.what != act::left_named; }),
+                  done_.end());
       return;
     }
     for (const std::string& dir : folders) sync_folder(dir);
   }
 
-  // A servant's work folder the run made (it carries the marker) goes
-  // first, with what is in it.
+  // The folder is a servant's work folder: named "<name>-ms" and its
+  // number, holding the marker and otherwise only the servants' files
+  // (their names begin with the prefix) and temporaries beside them, each
+  // a regular file, none this run reads.
+  bool work_folder(const std::string& dir, bool& marked) const {
+    namespace fs = std::filesystem;
+    marked = false;
+    const std::string leaf = fs::path(dir).filename().string();
+    std::error_code ec;
+    if (fs::symlink_status(dir, ec).type() != fs::file_type::directory ||
+        fs::symlink_status(fs::path(dir) / marker_, ec).type() != fs::file_type::regular)
+      return false;
+    marked = true;
+    if (kind_of_leaf(leaf) != own_leaf::work_folder || prefix_.empty()) return false;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+      const std::string name = it->path().filename().string();
+      std::string owner;
+      const own_leaf k = kind_of_leaf(name, &owner);
+      const bool servants = name == marker_ || name.starts_with(prefix_) ||
+                            ((k == own_leaf::new_contents || k == own_leaf::old_contents) && owner.starts_with(prefix_));
+      std::error_code ignored;
+      if (!servants || it->symlink_status(ignored).type() != fs::file_type::regular || read_by_run(it->path().string()))
+        return false;
+    }
+    return !ec;
+  }
+
+  // A servant's work folder the run made goes first, its files with it. A
+  // folder the record names that carries the marker but is not such a
+  // folder is left, and said.
   void remove_work_folders() {
     namespace fs = std::filesystem;
     for (auto it = e_.rbegin(); it != e_.rend(); ++it) {
       if (it->kind != 'D' || !it->placed || marker_.empty()) continue;
       const std::string& dir = it->path[0];
-      std::error_code ec;
-      if (fs::symlink_status(dir, ec).type() != fs::file_type::directory ||
-          fs::symlink_status(fs::path(dir) / marker_, ec).type() != fs::file_type::regular)
+      bool marked = false;
+      if (!work_folder(dir, marked)) {
+        if (marked) leave(dir, dir, cause::not_own_folder);
         continue;
-      fs::remove_all(dir, ec);
+      }
+      int err = 0;
+      std::error_code ec;
+      for (fs::directory_iterator f(dir, ec), end; !ec && f != end; f.increment(ec)) {
+        if (::unlink(f->path().c_str()) != 0 && err == 0) err = errno;
+      }
+      if (ec && err == 0) err = ec.value();
+      if (err == 0 && ::rmdir(dir.c_str()) != 0) err = errno;
       gone_folders_.insert(dir);
-      done_.push_back({ec ? act::folder_not_removed : act::folder_removed, dir, std::string(), ec.value()});
+      done_.push_back({err != 0 ? act::folder_not_removed : act::folder_removed, dir, std::string(), err});
     }
   }
 
@@ -511,6 +639,11 @@ class tidy_record {
       if (::lstat(file.c_str(), &st) != 0) {
         err = ::renameat2(AT_FDCWD, copy.c_str(), AT_FDCWD, file.c_str(), RENAME_NOREPLACE) == 0 ? 0 : errno;
       } else if (run_made(file, st)) {
+        if (!may_change(file, copy)) {
+          put_back_.insert(file);
+          settled_.insert(copy);
+          continue;
+        }
         err = ::rename(copy.c_str(), file.c_str()) == 0 ? 0 : errno;
       } else {
         err = EEXIST;
@@ -530,12 +663,8 @@ class tidy_record {
       if (e.kind != 'M' || in_block_[k] || !e.placed) continue;
       const std::string& file = e.path[0];
       if (settled_.count(file) != 0 || put_back_.count(file) != 0 || reported.count(file) != 0) continue;
-      if (!at_.holds(file, e.n[0], e.n[1])) continue;
-      if (read_by_run(file)) {
-        leave(file, file, cause::read_by_run);
-        continue;
-      }
-      ::unlink(file.c_str());
+      if (!at_.holds(file, e.n[0], e.n[1]) || !may_change(file, file)) continue;
+      if (::unlink(file.c_str()) == 0) ++removed_;
     }
   }
 
@@ -553,10 +682,13 @@ class tidy_record {
         leave(temporary, e.path[1], cause::read_by_run);
         continue;
       }
-      const bool earlier = temporary.find(".trov-old-") != std::string::npos;
+      const bool earlier = kind_of_leaf(std::filesystem::path(temporary).filename().string()) == own_leaf::old_contents;
       const int err = ::unlink(temporary.c_str()) == 0 ? 0 : errno;
       // An empty temporary that was to receive earlier contents goes unsaid.
-      if (earlier && err == 0) continue;
+      if (earlier && err == 0) {
+        ++removed_;
+        continue;
+      }
       done_.push_back({err == 0 ? act::removed : act::not_removed, temporary, e.path[1], err});
     }
   }
@@ -1058,16 +1190,15 @@ std::vector<std::string> temporaries_beside(const std::string& name) {
   const std::filesystem::path given{name};
   const std::string leaf = given.filename().string();
   if (leaf.empty()) return found;
-  const std::string owner = "." + temporary_owner(leaf) + ".trov-";
-  constexpr std::size_t random = 6;
+  const std::string owner = temporary_owner(leaf);
   const std::filesystem::path dir = given.parent_path();
   std::error_code ec;
   for (std::filesystem::directory_iterator it(dir.empty() ? std::filesystem::path(".") : dir, ec), end;
        !ec && it != end; it.increment(ec)) {
     const std::string entry = it->path().filename().string();
-    if (!entry.starts_with(owner)) continue;
-    const std::string_view rest = std::string_view(entry).substr(owner.size());
-    if (!(rest.size() == random || (rest.size() == 4 + random && (rest.starts_with("new-") || rest.starts_with("old-")))))
+    std::string of;
+    const own_leaf k = kind_of_leaf(entry, &of);
+    if ((k != own_leaf::new_contents && k != own_leaf::old_contents && k != own_leaf::old_release) || of != owner)
       continue;
     if (own_temporary(entry)) continue;
     std::error_code ignored;
@@ -1082,12 +1213,73 @@ std::vector<std::string> temporaries_beside(const std::string& name) {
 
 namespace {
 
+// The record goes, its removal on the disk (so that a power cut brings back
+// no record of what was tidied): 0 or the errno.
+int remove_record(const std::string& path) {
+  if (::unlink(path.c_str()) != 0) return errno;
+  return sync_folder(parent_of(path));
+}
+
+// A record that does not stand where it was made was moved here with its
+// folder from another file system (mv across mounts): its run is gone (the
+// record is not locked, or it names a run gone), and the folder it was made
+// in no longer stands under its name as the file system it was on knows it
+// (a copy leaves it standing). The folder it is in now is on another
+// device than the one it names.
+bool moved_here(const struct stat& folder, const record_text& r, bool locked) {
+  if (locked && !run_gone(r.identity)) return false;
+  if (static_cast<unsigned long long>(folder.st_dev) == r.folder_dev) return false;
+  struct stat was {};
+  return ::stat(r.folder.c_str(), &was) != 0 || static_cast<unsigned long long>(was.st_dev) != r.folder_dev ||
+         static_cast<unsigned long long>(was.st_ino) != r.folder_ino;
+}
+
+// The record of a run whose folder was moved to another file system after
+// the run died: its files can no longer be told by their inodes, so nothing
+// is finished or put back. The names its commit would have changed (a
+// whole commit block, begun or not) are said once, as names that may hold
+// files of two runs; its new contents beside them go, and so does the
+// record, so that it is not said again.
+void moved_record(const std::string& dir, const std::string& path, const record_text& r,
+                  const std::vector<std::pair<dev_t, ino_t>>& reads, std::vector<tidied_file>& done) {
+  tidied_file t{act::record_moved, path, r.folder, 0};
+  const auto here = [&](const std::string& name, std::string& at) {
+    if (name.empty() || name.front() == '/' || name.find("/") != std::string::npos || name == "." || name == "..")
+      return false;
+    at = dir + "/" + name;
+    return true;
+  };
+  bool block = false;
+  for (const entry& e : r.entries) {
+    std::string at;
+    if (e.kind == 'B') block = true;
+    if (e.kind == 'C') block = false;
+    if (block && e.kind == 'R' && here(e.name[1], at)) t.names.push_back(at);
+    if (block && e.kind == 'X' && here(e.name[0], at)) t.names.push_back(at);
+  }
+  for (const entry& e : r.entries) {
+    std::string at, file;
+    if (e.kind != 'T' && e.kind != 'R') continue;
+    if (!here(e.name[0], at) || !here(e.name[1], file) || !temporary_of(at, file) ||
+        kind_of_leaf(e.name[0]) != own_leaf::new_contents || !regular(at))
+      continue;
+    struct stat st {};
+    if (::lstat(at.c_str(), &st) == 0 &&
+        std::any_of(reads.begin(), reads.end(), [&](const auto& id) { return id.first == st.st_dev && id.second == st.st_ino; }))
+      continue;
+    if (::unlink(at.c_str()) == 0) ++t.count;
+  }
+  t.error = remove_record(path);
+  done.push_back(std::move(t));
+}
+
 // The record at path (in the folder dir, canonical), read: one that stands
 // where it was made is finished or undone (tidy_record) and goes; one that
 // cannot be read, or a copy, is listed and left; a live run's is left
 // unsaid.
 void tidy_one(const std::string& dir, const std::string& path, const std::vector<std::pair<dev_t, ino_t>>& reads,
-              const std::string& work_marker, std::set<std::pair<dev_t, ino_t>>& seen, std::vector<tidied_file>& done) {
+              const std::set<std::string>& written, const std::string& work_marker, const std::string& work_prefix,
+              std::set<std::pair<dev_t, ino_t>>& seen, std::vector<tidied_file>& done) {
   const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) return;
   struct stat st {};
@@ -1121,20 +1313,30 @@ void tidy_one(const std::string& dir, const std::string& path, const std::vector
   struct stat folder {};
   if (::stat(dir.c_str(), &folder) != 0 || folder.st_dev != st.st_dev || folder.st_ino != r.folder_ino ||
       st.st_ino != r.record_ino) {
-    done.push_back({act::record_elsewhere, path, r.folder, 0});
+    if (moved_here(folder, r, locked)) {
+      moved_record(dir, path, r, reads, done);
+    } else {
+      done.push_back({act::record_elsewhere, path, r.folder, 0});
+    }
     ::close(fd);
     return;
   }
   const placing at(dir, st, r);
-  tidy_record(std::move(r.entries), at, reads, work_marker, done).run();
-  ::unlink(path.c_str());
+  const std::size_t first = done.size();
+  tidy_record t(std::move(r.entries), at, reads, written, r.identity, work_marker, work_prefix, done);
+  t.run();
+  const int gone = remove_record(path);
+  // A run that ended before its commit (killed, or stopped where it could
+  // not end as it should): what it left is said in one line.
+  if (!t.has_commit() && done.size() == first && gone == 0) done.push_back({act::record_removed, path, {}, 0, cause::none, t.removed()});
   ::close(fd);
 }
 
 }  // namespace
 
 std::vector<tidied_file> tidy_killed_runs(const std::vector<std::string>& names, const std::vector<std::string>& reads,
-                                          std::string_view work_marker) {
+                                          std::string_view work_marker, std::string_view work_prefix,
+                                          std::string_view solution_file) {
   std::vector<tidied_file> done;
   // The folders to look in: those of the run's files and the one the run
   // works in.
@@ -1156,21 +1358,42 @@ std::vector<tidied_file> tidy_killed_runs(const std::vector<std::string>& names,
     if (::lstat(n.c_str(), &st) == 0) read_ids.push_back({st.st_dev, st.st_ino});
     if (::stat(n.c_str(), &st) == 0) read_ids.push_back({st.st_dev, st.st_ino});
   }
+  // The files this run writes, as a record's names stand (the folder
+  // canonical).
+  std::set<std::string> written;
+  for (const std::string& n : names) {
+    std::error_code ec;
+    const std::filesystem::path abs = std::filesystem::absolute(n, ec);
+    if (ec || abs.filename().empty()) continue;
+    const std::filesystem::path folder = std::filesystem::weakly_canonical(abs.parent_path(), ec);
+    if (!ec) written.insert((folder / abs.filename()).string());
+  }
+  // The files named after the Solution file: its name without its suffix
+  // and a dot, in its folder (a trailing "*" marks such a stem in written).
+  if (!solution_file.empty()) {
+    std::error_code ec;
+    const std::filesystem::path abs = std::filesystem::absolute(std::string(solution_file), ec);
+    const std::filesystem::path folder = ec ? abs : std::filesystem::weakly_canonical(abs.parent_path(), ec);
+    const std::string stem = abs.filename().replace_extension().string();
+    if (!ec && !stem.empty()) written.insert((folder / stem).string() + ".*");
+  }
   std::set<std::pair<dev_t, ino_t>> records_seen;
   for (const std::string& dir : folders) {
     std::vector<std::string> records;
     std::error_code ec;
     for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
       const std::string leaf = it->path().filename().string();
-      if (leaf.starts_with(record_file_prefix) && leaf.size() == record_file_prefix.size() + 6) records.push_back(it->path().string());
+      if (kind_of_own_name(leaf) == own_name_kind::record) records.push_back(it->path().string());
     }
     std::sort(records.begin(), records.end());
     for (const std::string& path : records) {
-      if (path != g.record.path) tidy_one(dir, path, read_ids, std::string(work_marker), records_seen, done);
+      if (path != g.record.path)
+        tidy_one(dir, path, read_ids, written, std::string(work_marker), std::string(work_prefix), records_seen, done);
     }
   }
   g.tidied = static_cast<int>(std::count_if(done.begin(), done.end(), [](const tidied_file& t) {
-    return t.what != act::left_named && t.what != act::record_unread && t.what != act::record_elsewhere;
+    return t.what != act::left_named && t.what != act::record_unread && t.what != act::record_elsewhere &&
+           t.what != act::record_removed && t.what != act::record_moved;
   }));
   // What no dead run's record names, beside the files this run writes: a
   // leftover of an earlier release, a file planted or another user's.

@@ -99,7 +99,7 @@ int record_open() {
   if (r.failed != 0) return r.failed;
   // In the folder the run works in, where it made its temporary LOG first.
   const std::string folder = g.start_dir.empty() ? std::string(".") : g.start_dir;
-  std::string path = folder + "/" + std::string(record_file_prefix) + "XXXXXX";
+  std::string path = folder + "/" + own_name(own_name_kind::record, {}, "XXXXXX");
   int fd;
   do {
     fd = ::mkostemp(path.data(), O_CLOEXEC | O_APPEND);
@@ -358,6 +358,54 @@ std::string boot_of_machine() {
   return boot.empty() ? std::string("-") : boot;
 }
 }  // namespace
+std::string own_name(own_name_kind kind, std::string_view owner, std::string_view unique) {
+  const std::string o(owner), u(unique);
+  switch (kind) {
+    case own_name_kind::new_contents: return "." + o + ".trov-new-" + u;
+    case own_name_kind::old_contents: return "." + o + ".trov-old-" + u;
+    case own_name_kind::old_release: return "." + o + ".trov-" + u;
+    case own_name_kind::earlier_log: return o + ".earlier";
+    case own_name_kind::record: return std::string(record_file_prefix) + u;
+    case own_name_kind::lock_file: return o + ".lock";
+    case own_name_kind::lock_first: return ".trovlock." + u;
+    case own_name_kind::work_marker: return ".trov-servant-work";
+    case own_name_kind::work_folder: return o + "-ms" + u;
+    case own_name_kind::none: break;
+  }
+  return std::string();
+}
+
+own_name_kind kind_of_own_name(std::string_view leaf, std::string* owner) {
+  constexpr std::size_t unique = 6;
+  const auto owned = [&](own_name_kind k, std::string_view o) {
+    if (owner != nullptr) *owner = std::string(o);
+    return k;
+  };
+  if (leaf == own_name(own_name_kind::work_marker)) return owned(own_name_kind::work_marker, {});
+  if (leaf.starts_with(record_file_prefix))
+    return leaf.size() == record_file_prefix.size() + unique ? owned(own_name_kind::record, {}) : own_name_kind::none;
+  if (const std::string first = own_name(own_name_kind::lock_first); leaf.starts_with(first))
+    return leaf.size() > first.size() ? owned(own_name_kind::lock_first, {}) : own_name_kind::none;
+  constexpr std::string_view mark = ".trov-";
+  if (leaf.size() > 1 + mark.size() + unique && leaf.front() == '.') {
+    const std::size_t at = leaf.rfind(mark);
+    if (at != std::string_view::npos && at > 1) {
+      const std::string_view rest = leaf.substr(at + mark.size());
+      const own_name_kind k = rest.size() == unique                                  ? own_name_kind::old_release
+                              : rest.size() == 4 + unique && rest.starts_with("new-") ? own_name_kind::new_contents
+                              : rest.size() == 4 + unique && rest.starts_with("old-") ? own_name_kind::old_contents
+                                                                                      : own_name_kind::none;
+      if (k != own_name_kind::none) return owned(k, leaf.substr(1, at - 1));
+    }
+  }
+  if (leaf.size() > 4 && leaf.substr(leaf.size() - 4, 3) == "-ms" && leaf.back() >= '1' && leaf.back() <= '3')
+    return owned(own_name_kind::work_folder, leaf.substr(0, leaf.size() - 4));
+  for (const own_name_kind k : {own_name_kind::earlier_log, own_name_kind::lock_file}) {
+    const std::string suffix = own_name(k);
+    if (leaf.size() > suffix.size() && leaf.ends_with(suffix)) return owned(k, leaf.substr(0, leaf.size() - suffix.size()));
+  }
+  return own_name_kind::none;
+}
 
 std::string run_identity() {
   return std::string(identity_mark) + std::to_string(::getpid()) + " host " + host_name() + " boot " +

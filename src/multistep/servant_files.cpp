@@ -9,6 +9,7 @@
 #include "base/fixed_text.h"
 #include "base/mslave.h"
 #include "base/qgdebg.h"
+#include "fileio/fio.h"
 #include "lu/qgmnz.h"
 #include "startup/file_names.h"
 #include "startup/krjobs.h"
@@ -111,9 +112,7 @@ void masterslavefilenames(std::string_view caller, std::string_view solutionfile
   if (stem.size() > drop) stem.erase(stem.end() - static_cast<std::ptrdiff_t>(drop), stem.end());
 
   for (std::int32_t k = 1; k <= 3; ++k) {
-    std::string dir = stem;
-    dir += "-ms";
-    dir += static_cast<char>('0' + k);
+    std::string dir = fio::own_name(fio::own_name_kind::work_folder, stem, std::string(1, static_cast<char>('0' + k)));
     dir.resize(std::max(dir.size(), name_width), ' ');
     krrcst(dir, " ", "@", errmes);
     ms.slaveworkdir[static_cast<std::size_t>(k - 1)] = dir;

@@ -477,7 +477,7 @@ void end_of_run(std::string& status) {
   // long: its count stands here too.
   if (const int tidied = fio::tidied_at_start(); tidied > 0) {
     out(" (This run tidied " + std::to_string(tidied) + (tidied == 1 ? " file" : " files") +
-        " left by an earlier run that was killed: the start of its LOG says which.)");
+        " left by an earlier run that did not finish: the start of its LOG says which.)");
   }
   if (vars().warning_count.is_created()) kr_dict_str_int::dict_str_int_destroy(vars().warning_count);
 

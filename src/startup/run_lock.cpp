@@ -49,6 +49,7 @@ struct lock_state {
   std::vector<std::string> tidied;  // folders rid of what killed runs left while making lock files
   unsigned long made = 0;  // the files made so far under first names (their numbers)
   std::vector<std::string> left;  // lock files that release could not remove
+  int taken_over = 0;  // lock files of runs gone that this run made again as its own
   std::string identity;  // the identity line of the lock files (fio::run_identity), of process identity_pid
   pid_t identity_pid = 0;
 };
@@ -171,10 +172,8 @@ outcome in_the_way(const char* why) {
 // The names under which a run makes a lock file before it gives it the lock
 // file's name (".trovlock.<process>.<number>", beside the lock file), and
 // under which it moves aside one that it removes (".trovlock.<process>.gone").
-constexpr std::string_view first_prefix = ".trovlock.";
-
 std::string own_name(const std::string& folder, const std::string& last) {
-  return folder + "/" + std::string(first_prefix) + std::to_string(::getpid()) + "." + last;
+  return folder + "/" + fio::own_name(fio::own_name_kind::lock_first, {}, std::to_string(::getpid()) + "." + last);
 }
 
 // Removes the lock file at path that a run now gone left there (seen: its
@@ -253,7 +252,7 @@ void tidy_first_names(const std::string& folder) {
   std::error_code ec;
   for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string leaf = it->path().filename().string();
-    if (!leaf.starts_with(first_prefix)) continue;
+    if (fio::kind_of_own_name(leaf) != fio::own_name_kind::lock_first) continue;
     const std::string path = it->path().string();
     int fd;
     do {
@@ -472,7 +471,7 @@ outcome lock_file(const std::string& lock_path, const std::string& shown, lock& 
     if (!h.named && !flocked) say_taken_over(lock_path, there);
     // Removed while locked (where flock works), so that a run that opened
     // it meanwhile finds it gone, and made again.
-    remove_left_lock(lock_path, held);
+    if (remove_left_lock(lock_path, held) && h.named) ++g.taken_over;
     ::close(fd);
   }
   drop_first(f);
@@ -518,19 +517,19 @@ bool held_already(const std::string& covered, const struct stat* st) {
 // systems), the file's name cut to fit, "~" and 16 hexadecimal digits of
 // the digest of its whole name, then ".lock": another name for every file.
 std::string lock_name(const std::string& covered) {
-  const std::string_view suffix = ".lock";
+  const std::size_t suffix = fio::own_name(fio::own_name_kind::lock_file).size();
   const std::filesystem::path path(covered);
   const std::string leaf = path.filename().string();
   const long got = ::pathconf(folder_of(covered).c_str(), _PC_NAME_MAX);
   const std::size_t most = got > 0 ? static_cast<std::size_t>(got) : 255;
-  if (leaf.size() + suffix.size() <= most) return covered + std::string(suffix);
+  if (leaf.size() + suffix <= most) return (path.parent_path() / fio::own_name(fio::own_name_kind::lock_file, leaf)).string();
   content_digest::sha256 digest;
   digest.add(leaf);
-  const std::string tail = "~" + digest.hex().substr(0, 16) + std::string(suffix);
-  std::size_t keep = most > tail.size() ? std::min(leaf.size(), most - tail.size()) : 0;
+  const std::string tail = "~" + digest.hex().substr(0, 16);
+  std::size_t keep = most > tail.size() + suffix ? std::min(leaf.size(), most - tail.size() - suffix) : 0;
   // Not inside a character of several bytes (UTF-8).
   while (keep > 0 && keep < leaf.size() && (static_cast<unsigned char>(leaf[keep]) & 0xC0) == 0x80) --keep;
-  return (path.parent_path() / (leaf.substr(0, keep) + tail)).string();
+  return (path.parent_path() / fio::own_name(fio::own_name_kind::lock_file, leaf.substr(0, keep) + tail)).string();
 }
 
 // Takes the lock of covered into list.
@@ -637,8 +636,11 @@ std::string held() { return g.solution.empty() ? std::string() : g.solution.fron
 
 std::vector<std::string> left_behind() { return g.left; }
 
+int taken_over() { return g.taken_over; }
+
 void release() {
   g.left.clear();
+  g.taken_over = 0;
   g.said_no_flock = false;
   g.tidied.clear();
   for (lock& l : g.files) give_up(l);

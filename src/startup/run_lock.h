@@ -105,6 +105,10 @@ std::string held();
 
 // Gives every lock up and removes the lock files (the end of the run).
 void release();
+// How many lock files left by runs that are gone this run has made again
+// as its own.
+int taken_over();
+
 // The lock files that the last release could not remove (a folder made
 // read-only meanwhile): they block no later run, which takes them over.
 std::vector<std::string> left_behind();

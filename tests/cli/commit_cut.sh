@@ -9,7 +9,10 @@
 # the names then hold the complete new set, byte for byte as a run of the
 # new Command file to its end leaves them (lib/same_results.py, the times
 # the files were made left out), never some of the earlier files beside
-# some of the new ones; nothing of the killed run is left. The renames of
+# some of the new ones; nothing of the killed run is left (no hidden file
+# of its and no earlier LOG "r.log.earlier", which its commit was to drop),
+# and nothing of it is said to be left as it is: every name its commit
+# wrote is the tidy's to act on. The renames of
 # the commit, and the system call each is, are read from a trace of a run
 # to its end (lib/commit_renames.py); strace then kills the run on its
 # entry to the one rename (-e inject=...:signal=SIGKILL:when=N). Where
@@ -51,7 +54,7 @@ while read -r call n name; do
   [ -e "$(echo ".$name".trov-new-??????)" ] || fail "$what: no new contents of $name wait beside it: $(ls -A | tr '\n' ' ')"
   out="$(./tiny -cmf o.cmf </dev/null 2>&1)"; rc=$?
   [ "$rc" -eq 0 ] || fail "$what: the next run: exit status $rc"$'\n'"$out"
-  has "$out" " %% An earlier run was killed while its files took their names: this run finished that." "$what: the next run"
+  has "$out" " %% An earlier run did not finish giving its files their names: this run finished that." "$what: the next run"
   # One line for each file that had still to take its name.
   pending="$(awk -v k="$k" 'NR >= k' "$work/renames.txt" | wc -l)"
   said="$(tr '\n' ' ' <<<"$out" | tr -s ' ' | grep -oF "(its new contents now stand under its name)" | wc -l)"
@@ -60,7 +63,10 @@ while read -r call n name; do
   python3 "$lib/same_results.py" "$tools/har_values" "$work/ref" . $results ||
     fail "$what: after the next run the names do not hold the new run's files"
   grep -qF 'shock p("food") = 10' r.log || fail "$what: r.log is not the new run's LOG"
-  left="$(ls -A | grep -F '.trov-' | grep -v '^\.o')"
+  lacks "$out" "r.log.earlier" "$what: the next run"
+  lacks "$out" "leaves it as it is" "$what: the next run"
+  # (r.log's and the other lock files of the killed run stay: they block no run.)
+  left="$(ls -A | grep -e '^\.r' -e '^r\.log\.' -e '^\.trov-run-' | grep -vxF r.log.lock)"
   [ -z "$left" ] || fail "$what: left after the next run: $(tr '\n' ' ' <<<"$left")"
   [ -f o.sl4 ] || fail "$what: the next run made no Solution file"
 done < "$work/renames.txt"

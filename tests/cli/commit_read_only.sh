@@ -52,6 +52,8 @@ out="$(cat "$work/out.txt")"
 not_named "$rc" "$out" "'$name' could not take its name (Permission denied)"
 out="$("${as_user[@]}" ./tiny -cmf o.cmf </dev/null 2>&1)" || fail "the next run failed"$'\n'"$out"
 lacks "$out" "this run finished that" "the next run"
+# It failed, at a read-only folder: nothing says it was killed.
+lacks "$out" "killed" "the next run"
 lacks "$out" "(its new contents now stand under its name)" "the next run"
 for f in $results; do
   cmp -s "$f" "$work/earlier/$f" || fail "$f: not the earlier file after the next run"$'\n'"$out"

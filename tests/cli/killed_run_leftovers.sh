@@ -72,11 +72,11 @@ for f in "${left[@]}"; do
   # The file it belongs to: its name between the leading dot and ".trov-new-".
   owner="${f#.}"
   owner="${owner%.trov-new-??????}"
-  names_file "$out" " %% Left by an earlier run that was killed: '@'" "$f" "the next run"
+  names_file "$out" " %% Left by an earlier run that did not finish: '@'" "$f" "the next run"
   names_file "$out" " (what that run had written of '@', which never took its name): removed." "$owner" "$f"
   [ -e "$f" ] && fail "the next run left $f"
 done
-has "$out" "  %% A file that no record of a killed run names: '.r_summary.har.trov-old-Zz99Yy'" "the next run"
+has "$out" "  %% A file that no record of an earlier run names: '.r_summary.har.trov-old-Zz99Yy'" "the next run"
 has "$out" "    beside 'r_summary.har': this run leaves it as it is (remove it when it is not needed)." "the next run"
 lacks "$out" "put back under its name" "the next run"
 [ -f .r_summary.har.trov-old-Zz99Yy ] && [ "$(md5sum < .r_summary.har.trov-old-Zz99Yy)" = "$aside" ] ||

@@ -177,17 +177,17 @@ next_run() {
   out="$(cd "$dir" && "$trov" -cmf "$cmf.cmf" </dev/null 2>&1)"; rc=$?
   [ "$rc" -eq 0 ] || fail "$what: the next run: exit status $rc"$'\n'"$(tail -30 <<<"$out")"
   has "$out" " (The program has completed without error.)" "$what: the next run"
-  lacks "$out" " %% A file that no record of a killed run names" "$what: the next run"
+  lacks "$out" " %% A file that no record of an earlier run names" "$what: the next run"
   [ "$ended" -eq 0 ] || lacks "$out" "was killed" "$what: the next run"
   if [ "${#pending[@]}" -gt 0 ]; then
-    has "$out" " %% An earlier run was killed while its files took their names: this run finished that." \
+    has "$out" " %% An earlier run did not finish giving its files their names: this run finished that." \
       "$what: the next run"
     for n in "${pending[@]}"; do
       names_in "$out" "$n" "  (its new contents now stand under its name)" ||
         fail "$what: the next run does not say it finished '$n'"$'\n'"$(report "$out")"
     done
   fi
-  grep -qF " %% An earlier run was killed while its files took their names: this run finished that." <<<"$out" &&
+  grep -qF " %% An earlier run did not finish giving its files their names: this run finished that." <<<"$out" &&
     said="finished the commit"
   for t in "${left[@]}"; do
     owner="${t#.}"
@@ -195,13 +195,13 @@ next_run() {
     names_in "$out" "$t" "" || names_in "$out" "$owner" "  (its new contents now stand under its name)" ||
       fail "$what: the next run does not name '$t'"$'\n'"$(report "$out")"
   done
-  if [ -n "$said" ] || grep -qF " %% Left by an earlier run that was killed: " <<<"$out"; then
+  if [ -n "$said" ] || grep -qF " %% Left by an earlier run that did not finish: " <<<"$out"; then
     has_unfolded "$out" " (This run tidied " "$what: the next run"
     log="$(cat "$dir/$cmf.log")"
     [ -z "$said" ] ||
-      has "$log" " %% An earlier run was killed while its files took their names: this run finished that." "$what: the next run's LOG"
-    if grep -qF " %% Left by an earlier run that was killed: " <<<"$out"; then
-      has "$log" " %% Left by an earlier run that was killed: " "$what: the next run's LOG"
+      has "$log" " %% An earlier run did not finish giving its files their names: this run finished that." "$what: the next run's LOG"
+    if grep -qF " %% Left by an earlier run that did not finish: " <<<"$out"; then
+      has "$log" " %% Left by an earlier run that did not finish: " "$what: the next run's LOG"
       said="${said:+$said, }discarded what was left"
     fi
   fi

@@ -90,15 +90,15 @@ for round in first second; do
   # The record made here: what is its run's own is acted on, the rest named.
   [ -e .trov-run-Entrys ] && fail "the record made here was not acted on"
   [ -e .r.sl4.trov-new-DDDDDD ] && fail "the run's own temporary was not removed"
-  has_unfolded "$out" " %% Left by an earlier run that was killed: '$here/.r.sl4.trov-new-DDDDDD'" "the first run"
+  has_unfolded "$out" " %% Left by an earlier run that did not finish: '$here/.r.sl4.trov-new-DDDDDD'" "the first run"
   outside="(it lies outside the folders that run's files stood in, or is reached through a linked folder)."
   for f in "../outside/.x.trov-new-AAAAAA" "$work/outside/.x.trov-new-AAAAAA" "link/.y.trov-new-CCCCCC" '../out\nside/.z.trov-new-EEEEEE'; do
-    said_once "$out" " %% A record of a killed run names '$f': this run leaves it as it is $outside" "the first run"
+    said_once "$out" " %% A record of an earlier run that did not finish names '$f': this run leaves it as it is $outside" "the first run"
   done
-  said_once "$out" " %% A record of a killed run names '$here/tiny.har': this run leaves it as it is (it is not a temporary file of this program beside '$here/r.sl4')." "the first run"
-  said_once "$out" " %% A record of a killed run names '$here/r.cmf': this run leaves it as it is (this run reads it)." "the first run"
+  said_once "$out" " %% A record of an earlier run that did not finish names '$here/tiny.har': this run leaves it as it is (it is not a temporary file of this program beside '$here/r.sl4')." "the first run"
+  said_once "$out" " %% A record of an earlier run that did not finish names '$here/r.cmf': this run leaves it as it is (this run reads it)." "the first run"
   # The commit's heading and each file's line say what happened.
-  has "$out" " %% An earlier run was killed while its files took their names: this run finished what it could." "the first run"
+  has "$out" " %% An earlier run did not finish giving its files their names: this run finished what it could." "the first run"
   lacks "$out" "this run finished that." "the first run"
   said_once "$out" "'$here/done.har' (its new contents now stand under its name)" "the first run"
   said_once "$out" "'$here/gone.har' (NOT finished: its new contents are no longer in '$here/.gone.har.trov-new-IIIIII'; the name keeps what it holds)" "the first run"

@@ -70,7 +70,7 @@ next_run() {
   [ "$sol" = "$run" ] && sol_now=. sol_ref="$work/ref"
   out="$(./tiny -cmf o.cmf </dev/null 2>&1)"; rc=$?
   [ "$rc" -eq 0 ] || fail "$1: the next run: exit status $rc"$'\n'"$out"
-  has "$out" " %% An earlier run was killed while its files took their names: this run finished that." "$1: the next run"
+  has "$out" " %% An earlier run did not finish giving its files their names: this run finished that." "$1: the next run"
   lacks "$out" "NOT finished" "$1: the next run"
   said="$(tr '\n' ' ' <<<"$out" | tr -s ' ' | grep -oF "(its new contents now stand under its name)" | wc -l)"
   [ "$said" -ge "$pending" ] || fail "$1: the next run named $said files, $pending had still to take their names"$'\n'"$out"

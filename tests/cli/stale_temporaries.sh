@@ -1,7 +1,7 @@
 #!/bin/bash
 # A file named like one of the program's temporaries (".<name>.trov-old-"
 # or ".<name>.trov-new-" and six characters) beside a name a run reads or
-# writes, which no record of a killed run names (a stale copy, a planted
+# writes, which no record of an earlier run names (a stale copy, a planted
 # file, another user's file), is named by the run and left as it is: it is
 # never put over the name nor removed. Each case starts from the tiny
 # model's folder after a complete Gragg run (r.cmf), plants one such file
@@ -53,7 +53,7 @@ for c in "${cases[@]}"; do
   out="$(./tiny -cmf "$cmf.cmf" </dev/null 2>&1)"; rc=$?
   [ "$rc" -eq "$want" ] || fail "$what: exit status $rc"$'\n'"$out"
   [ -f "$planted" ] && [ "$(md5sum < "$planted")" = "$sum" ] || fail "$what: the planted file was moved, removed or changed"
-  has_unfolded "$out" " %% A file that no record of a killed run names: '$planted'" "$what"
+  has_unfolded "$out" " %% A file that no record of an earlier run names: '$planted'" "$what"
   has_unfolded "$out" " beside '$beside': this run leaves it as it is (remove it when it is not needed)." "$what"
   lacks "$out" "put back under its name" "$what"
   lacks "$out" "which never took its name): removed" "$what"

@@ -188,7 +188,7 @@ for cmf in gragg gragg-servants; do
     [ "$f" = ".*.trov-new-??????" ] && continue
     # Named as the killed run's record names it: in the folder's whole path.
     joined="$(tr '\n' ' ' <<<"$out" | tr -s ' ')"
-    grep -qF -e " %% Left by an earlier run that was killed: '$f'" -e " %% Left by an earlier run that was killed: '$(pwd -P)/$f'" <<<"$joined" ||
+    grep -qF -e " %% Left by an earlier run that did not finish: '$f'" -e " %% Left by an earlier run that did not finish: '$(pwd -P)/$f'" <<<"$joined" ||
       fail "$cmf: the run after the last SIGKILL: '$f' not named"
   done
   # How many of the killed runs got that far depends on the machine's load.

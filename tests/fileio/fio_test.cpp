@@ -1888,10 +1888,10 @@ TEST_F(FioTest, ACommitThatCannotReachOneNewFileChangesNoName) {
   EXPECT_EQ(file_bytes(path("b.txt")), "earlier\n");
 }
 
-// The record's removal at the end of a run is not synced: a record that a
-// power cut brings back (here: kept under a second name before the commit,
-// which wrote its block into it, and put back after) names a commit that
-// stands whole, and the next run's tidy removes it without a word. The
+// A record that a power cut brings back all the same (its removal's sync
+// failed; here: kept under a second name before the commit, which wrote
+// its block into it, and put back after) names a commit that stands whole,
+// and the next run's tidy removes it without a word. The
 // same record with one of its renames not made yet is finished, and said.
 TEST_F(FioTest, ARecordThatNamesACommitThatStandsWholeGoesInSilence) {
   const in_folder here(dir);
@@ -1942,6 +1942,54 @@ TEST_F(FioTest, ARecordThatNamesACommitThatStandsWholeGoesInSilence) {
       EXPECT_FALSE(fs::exists(path(hidden)));
     }
   }
+}
+
+// Every name a commit writes into its block is one its tidy acts on: a
+// commit cut after its block (here: the record and the earlier LOG kept
+// under second names before the commit, a rename taken back after it, the
+// earlier LOG put back) is finished by a run that writes none of its files
+// (another Command file's), which drops the earlier LOG the commit names
+// beside the LOG, says nothing of it and leaves no name of the run's.
+TEST_F(FioTest, ACutCommitsTidyDropsTheEarlierLogItNames) {
+  const in_folder here(dir);
+  put_file(path("log.txt"), "results log\n");
+  put_file(path("a.txt"), "earlier a\n");
+  fio::begin_run();
+  fio::open_spec log;
+  log.name = path("log.txt");
+  log.status = file_status::replace;
+  log.report = true;
+  ASSERT_EQ(fio::open(59, log), 0);
+  fio::keep_earlier_report(59);
+  ASSERT_EQ(fio::write_line(59, "run log"), 0);
+  ASSERT_EQ(open_as(51, "a.txt", file_status::replace, file_access::sequential, file_form::formatted), 0);
+  ASSERT_EQ(fio::write_line(51, "new a"), 0);
+  ASSERT_EQ(fio::close(51), 0);
+  std::string record;
+  for (const std::string& n : names_in(dir)) {
+    if (n.starts_with(".trov-run-")) record = n;
+  }
+  ASSERT_FALSE(record.empty());
+  ASSERT_TRUE(fs::exists(path("log.txt.earlier")));
+  fs::create_hard_link(path(record), path("kept"));
+  fs::create_hard_link(path("log.txt.earlier"), path("kept_earlier"));
+  fio::close_all();
+  ASSERT_TRUE(fio::commit_run().not_named.empty());
+  ASSERT_FALSE(fs::exists(path("log.txt.earlier")));
+  const std::string text = file_bytes(path("kept"));
+  const std::size_t at = text.find(".a.txt.trov-new-");
+  ASSERT_NE(at, std::string::npos);
+  ASSERT_NE(text.find("log.txt.earlier"), std::string::npos);
+  fs::rename(path("a.txt"), path(text.substr(at, std::string(".a.txt.trov-new-").size() + 6)));
+  fs::rename(path("kept_earlier"), path("log.txt.earlier"));
+  fs::rename(path("kept"), path(record));
+  fio::reset();
+  const std::vector<fio::tidied_file> done = fio::tidy_killed_runs({path("other.txt")}, {}, "");
+  ASSERT_EQ(done.size(), 1U);
+  EXPECT_EQ(done[0].what, fio::tidied_file::act::finished);
+  EXPECT_EQ(fs::weakly_canonical(done[0].file), fs::weakly_canonical(path("a.txt")));
+  EXPECT_EQ(file_bytes(path("a.txt")), "new a\n");
+  EXPECT_EQ(names_in(dir), (std::vector<std::string>{"a.txt", "log.txt"}));
 }
 
 }  // namespace
