@@ -168,7 +168,7 @@ if [ "$have_strace" -eq 1 ]; then
       -e "inject=$call:signal=SIGKILL:when=$n" ./tiny -cmf r.cmf </dev/null >"$work/out.txt" 2>&1; rc=$?
     [ "$rc" -eq 137 ] || fail "$what: exit status $rc"$'\n'"$(tail -20 "$work/out.txt")"
     next_run
-    has "$out" " %% An earlier run was killed while its files took their names: this run finished that." "$what"
+    has "$out" " %% An earlier run did not finish giving its files their names: this run finished that." "$what"
     # shellcheck disable=SC2086
     python3 "$lib/same_results.py" "$tools/har_values" "$work/ref" . $results ||
       fail "$what: after the next run the names do not hold the new run's files"
