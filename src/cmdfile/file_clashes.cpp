@@ -418,12 +418,22 @@ void tidy_after_killed_run(const std::vector<named_file>& files, const std::stri
   using cause = fio::tidied_file::cause;
   // Every file the run may read is never acted on: those it only reads,
   // and the data files of "file ... = ... ;" (read, or written, as the
-  // model's logical file says). The Command file is an input already.
+  // model's logical file says, which is not known yet) but for one beside
+  // which a lock file stands: a run takes a lock beside each file it
+  // writes before it writes it, so that is a file an earlier run of the
+  // same statement wrote (a new file of the model's, whose commit the dead
+  // run may have left half made), not one it only read. The Command file
+  // is an input already.
   std::vector<std::string> names, reads;
   std::string solution;
   for (const named_file& f : files) {
     if (f.how != use::reads) names.push_back(f.name);
-    if (f.how != use::writes) reads.push_back(f.name);
+    if (f.how == use::reads) reads.push_back(f.name);
+    if (f.how == use::either) {
+      struct stat st {};
+      const std::string lock = fio::own_name(fio::own_name_kind::lock_file, f.name);
+      if (::lstat(lock.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) reads.push_back(f.name);
+    }
     if (f.solution && solution.empty()) solution = f.name;
   }
   if (!work_root.empty()) names.push_back(work_root + ".work");
