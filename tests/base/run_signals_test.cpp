@@ -111,7 +111,9 @@ TEST(RunSignals, WhichSignalsEndTheProcessAtOnce) {
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     if (c.killed_by != 0) {
       EXPECT_TRUE(WIFSIGNALED(status)) << "ended with exit status " << WEXITSTATUS(status);
-      if (WIFSIGNALED(status)) EXPECT_EQ(WTERMSIG(status), c.killed_by);
+      if (WIFSIGNALED(status)) {
+        EXPECT_EQ(WTERMSIG(status), c.killed_by);
+      }
       continue;
     }
     EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
