@@ -50,8 +50,7 @@ at() { python3 -c "print(round($1 * $took, 3))"; }
 # gone PGID: waits until no process of the group is left (the servants of a
 # killed master stop by themselves).
 gone() {
-  local n=0
-  while kill -0 -- "-$1" 2>/dev/null && [ $n -lt 200 ]; do sleep 0.05; n=$((n + 1)); done
+  while kill -0 -- "-$1" 2>/dev/null; do sleep 0.05; done
 }
 # start: the run in a process group of its own, its output in $work/out.txt;
 # pid receives its process number (and group).
@@ -65,10 +64,8 @@ os.execvp(sys.argv[1], sys.argv[1:])' "$@" "$trov" -cmf "$cmf.cmf" </dev/null >"
   # The moments count from the program's start (on a loaded machine the
   # wrappers before it may take a while); under `timeout` it is its child.
   [ "${1:-}" = timeout ] && return
-  local n=0
-  while [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" != "$program" ] && kill -0 "$pid" 2>/dev/null && [ $n -lt 500 ]; do
+  while [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" != "$program" ] && kill -0 "$pid" 2>/dev/null; do
     sleep 0.01
-    n=$((n + 1))
   done
 }
 # earlier_kept WHAT: every earlier file under its name, byte for byte, and

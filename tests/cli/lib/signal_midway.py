@@ -75,16 +75,15 @@ def main():
     size = fcntl.fcntl(w, 1032)  # F_GETPIPE_SZ: the size the system gave
     p = subprocess.Popen(cmd, stdin=subprocess.DEVNULL, stdout=w, stderr=subprocess.STDOUT)
     os.close(w)
-    deadline = time.monotonic() + 60
     # Full, the program waiting in its write (where the system shows it):
     # the point it waits at is then fixed by what it has printed. A write
     # that does not fit in the room the pipe's last page has left waits for
     # a page of its own, so a full pipe may hold less than its size.
     while buffered(r) == 0 or not waiting_in_write(p.pid):
-        if p.poll() is not None or time.monotonic() > deadline:
+        if p.poll() is not None:
             with open(out_file, "wb") as f:
                 f.write(os.read(r, 1 << 20))
-            print("the run ended (or hung) before its output filled the pipe")
+            print("the run ended before its output filled the pipe")
             sys.exit(125)
         time.sleep(0.005)
     if other is None:
