@@ -111,6 +111,22 @@ completes() {
   logs+=("$(md5sum < "$cmf.log" | cut -d' ' -f1)")
 }
 
+# done_first WHAT: whether the run ended with exit status 0 before its stop
+# came (the machine quicker than when the reference run was timed); then
+# its results are the reference ones and the earlier set from now on, and
+# the caller stops the next run sooner (at most six times: a run that
+# completes however soon it is stopped has not been stopped).
+done_first() {
+  [ "$rc" -eq 0 ] && grep -qF " (The program has completed without error.)" "$work/out.txt" || return 1
+  sooner=$((${sooner:-0} + 1))
+  [ "$sooner" -le 6 ] || fail "$1: exit status 0 though stopped after $wait_s s"
+  python3 "$same" "$tools/har_values" "$ref" . "${!sums[@]}" || fail "$1: completed, not the reference results"
+  for f in "${!sums[@]}"; do sums[$f]="$(md5sum < "$f")"; done
+  logs+=("$(md5sum < "$cmf.log" | cut -d' ' -f1)")
+  echo "$1: the run ended before its stop after $wait_s s; stopped sooner"
+  wait_s="$(python3 -c "print(round($wait_s / 2, 3))")"
+}
+
 # ---- for each Command file ---------------------------------------------------------
 for cmf in gragg gragg-servants; do
   ref="$work/$cmf-ref"
@@ -191,16 +207,21 @@ for cmf in gragg gragg-servants; do
   # How many of the killed runs got that far depends on the machine's load.
   echo "$cmf: $tidied of the killed runs got past their start over what the run before left"
 
-  # Signals and `timeout` half-way: exit status 1, nothing left.
+  # Signals and `timeout` half-way: exit status 1, nothing left. (A run that
+  # ended before its signal is tried again, stopped sooner.)
   half="$(at 0.5)"
   for how in "SIGINT twice" "SIGTERM to the group" "timeout"; do
-    case "$how" in
-      "SIGINT twice") start; sleep "$half"; kill -INT "$pid"; sleep 0.05; kill -INT "$pid" 2>/dev/null
-        wait "$pid"; rc=$?; sig=SIGINT ;;
-      "SIGTERM to the group") start; sleep "$half"; kill -TERM -- "-$pid"; wait "$pid"; rc=$?; sig=SIGTERM ;;
-      timeout) start timeout --preserve-status "$half"; wait "$pid"; rc=$?; sig=SIGTERM ;;
-    esac
-    gone "$pid"
+    wait_s="$half" sooner=0
+    while :; do
+      case "$how" in
+        "SIGINT twice") start; sleep "$wait_s"; kill -INT "$pid" 2>/dev/null; sleep 0.05; kill -INT "$pid" 2>/dev/null
+          wait "$pid"; rc=$?; sig=SIGINT ;;
+        "SIGTERM to the group") start; sleep "$wait_s"; kill -TERM -- "-$pid" 2>/dev/null; wait "$pid"; rc=$?; sig=SIGTERM ;;
+        timeout) start timeout --preserve-status "$wait_s"; wait "$pid"; rc=$?; sig=SIGTERM ;;
+      esac
+      gone "$pid"
+      done_first "$cmf: $how" || break
+    done
     out="$(cat "$work/out.txt")"
     [ "$rc" -eq 1 ] || fail "$cmf: $how: exit status $rc"$'\n'"$(tail -30 <<<"$out")"
     has "$out" " (E-Stopped by signal $sig)" "$cmf: $how"
@@ -219,13 +240,17 @@ for cmf in gragg gragg-servants; do
     echo "$cmf: no ordinary user to run as: the read-only folder is not tried"
     continue
   fi
-  chmod 777 "$dir" && chmod 666 $(ls -A)
-  start "${as_user[@]}"
-  sleep "$half"
-  chmod 555 "$dir"
-  wait "$pid"; rc=$?
-  gone "$pid"
-  chmod 777 "$dir"
+  wait_s="$half" sooner=0
+  while :; do
+    chmod 777 "$dir" && chmod 666 $(ls -A)
+    start "${as_user[@]}"
+    sleep "$wait_s"
+    chmod 555 "$dir"
+    wait "$pid"; rc=$?
+    gone "$pid"
+    chmod 777 "$dir"
+    done_first "$cmf: read-only folder" || break
+  done
   out="$(cat "$work/out.txt")"
   [ "$rc" -eq 1 ] || fail "$cmf: read-only folder: exit status $rc"$'\n'"$(tail -30 <<<"$out")"
   lacks "$out" "internal program error" "$cmf: read-only folder"
