@@ -26,13 +26,14 @@
         "SYSCALL N NAME", N counting that process's calls of SYSCALL from 1
         (strace's inject=SYSCALL:when=N holds that one).
 
-    power_cut.py held PGID SYSCALL NAME
+    power_cut.py held PGID SYSCALL [NAME]
         Waits until a process of the process group PGID (one of its
         threads) stands in SYSCALL (a name of the rename family) renaming a
         temporary beside NAME (".NAME.trov-...") to NAME: the commit's
         rename of NAME, which strace holds; exit status 0 then, 1 when the
         group ended first. The call is told by its arguments, read from the
-        process's memory, not by how long it stands.
+        process's memory, not by how long it stands. Without NAME, any call
+        of SYSCALL that stands for half a second counts as the held one.
 
     power_cut.py released DEVICE
         Exit status 0 when no file system of the block device DEVICE is
@@ -206,13 +207,15 @@ def _string(pid, address):
     return os.fsdecode(data.split(b"\0", 1)[0])
 
 
-def held(pgid, call, name):
+def held(pgid, call, name=None):
     number = str(SYSCALLS[call])
     old_arg, new_arg = PATHS[call]
+    since = None
     while True:
         group = _group(pgid)
         if not group:
             return 1
+        standing = False
         for pid in group:
             try:
                 tasks = os.listdir(f"/proc/{pid}/task")
@@ -226,11 +229,18 @@ def held(pgid, call, name):
                     continue
                 if len(field) < 7 or field[0] != number:
                     continue
+                if name is None:
+                    standing = True
+                    continue
                 old = _string(task, int(field[1 + old_arg], 16))
                 new = _string(task, int(field[1 + new_arg], 16))
                 if (old is not None and new is not None and os.path.basename(new) == name
                         and os.path.basename(old).startswith("." + name + ".trov-")):
                     return 0
+        if name is None:
+            since = (since or time.monotonic()) if standing else None
+            if since is not None and time.monotonic() - since >= 0.5:
+                return 0
         time.sleep(0.05)
 
 
@@ -267,7 +277,7 @@ def main():
     if what == "commit-renames":
         return commit_renames(args[0], set(args[1:]))
     if what == "held":
-        return held(int(args[0]), args[1], args[2])
+        return held(int(args[0]), args[1], args[2] if len(args) > 2 else None)
     if what == "released":
         return released(args[0])
     if what == "fresh":
