@@ -175,6 +175,25 @@ for cmf in gragg gragg-servants; do
       continue
     fi
     [ "$rc" -eq 137 ] || fail "$what: exit status $rc"$'\n'"$(tail -30 "$work/out.txt")"
+    # Killed while its files took their names, or after (a busy machine
+    # makes those moments longer): a run record stands, whose commit the
+    # next run finishes, with the reference results; or, with no record,
+    # every name holds the new file, the reference results.
+    changed=""
+    for f in "${!sums[@]}"; do [ "$(md5sum < "$f" 2>/dev/null)" = "${sums[$f]}" ] || changed="$f"; done
+    if [ -n "$changed" ]; then
+      if [ -n "$(ls -A | grep -E '^\.trov-run-......$')" ]; then
+        completes "a SIGKILL during the commit ($what)"
+        echo "$what: killed during its commit, which the next run finished"
+        continue
+      fi
+      python3 "$same" "$tools/har_values" "$ref" . "${!sums[@]}" ||
+        fail "$what: '$changed' is not the earlier file, and not all names hold the new ones: no run record"
+      for f in "${!sums[@]}"; do sums[$f]="$(md5sum < "$f")"; done
+      logs+=("$(md5sum < "$cmf.log" | cut -d' ' -f1)")
+      echo "$what: killed once its files had taken their names"
+      continue
+    fi
     earlier_kept "$what"
     # The LOG is a report of the run from the moment it holds the start
     # of the run (once it is opened, before the run says which LU it uses):
