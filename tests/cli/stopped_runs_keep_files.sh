@@ -241,6 +241,10 @@ for cmf in gragg gragg-servants; do
       gone "$pid"
       done_first "$cmf: $how" || break
     done
+    # A stop that comes once the run has completed is not an error end of it:
+    # its results stand under their names.
+    ! grep -qF " (The program has completed without error.)" "$work/out.txt" ||
+      fail "$cmf: $how: the run said it completed without error, then ended with exit status $rc:"$'\n'"$(tail -12 "$work/out.txt")"
     out="$(cat "$work/out.txt")"
     [ "$rc" -eq 1 ] || fail "$cmf: $how: exit status $rc"$'\n'"$(tail -30 <<<"$out")"
     has "$out" " (E-Stopped by signal $sig)" "$cmf: $how"
