@@ -284,7 +284,14 @@ for sig in INT TERM; do
   got="$(cd big && bash -c '
     "$1" -cmf big.cmf </dev/null >"out-$2" 2>&1 &
     pid=$!
-    sleep 1
+    # Once the run has set its handlers (SIGTERM caught), however long a
+    # busy machine makes its start.
+    caught() {
+      local m
+      m="$(sed -n "s/^SigCgt:[[:space:]]*//p" "/proc/$pid/status" 2>/dev/null)"
+      [ -n "$m" ] && [ $(( 0x$m >> 14 & 1 )) = 1 ]
+    }
+    until caught || ! kill -0 "$pid" 2>/dev/null; do sleep 0.01; done
     ignored=$(( 0x$(sed -n "s/^SigIgn:[[:space:]]*//p" "/proc/$pid/status") >> 1 & 1 ))
     kill -"$2" "$pid" || echo "gone before the signal"
     wait "$pid"

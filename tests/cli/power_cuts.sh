@@ -40,6 +40,19 @@
 # mkfs.ext4 (and strace for the cuts during the commit): where one is
 # missing, or the image cannot be mounted, the check says so and is skipped
 # (status 77).
+# The images are mounted in a mount namespace of the check's own, made
+# private (the check runs itself again under unshare -m --propagation
+# private): a namespace that another process on the machine makes copies the
+# mounts of the one it is made from, and would hold the check's file system,
+# so that its umount left it alive and shut down and the next mount attached
+# the same shut-down file system. Where no such namespace can be made, the
+# check says so and is skipped. After each umount the image's device must be
+# free (no file system of it alive anywhere), and after each mount the file
+# system must answer: a fresh mount, not the shut-down one.
+if [ -z "${TROV_POWER_CUTS_OWN_MOUNTS:-}" ] && [ "$(id -u)" -eq 0 ] && command -v unshare >/dev/null &&
+   unshare -m --propagation private true 2>/dev/null; then
+  TROV_POWER_CUTS_OWN_MOUNTS=1 exec unshare -m --propagation private bash "$0" "$@"
+fi
 source "$(dirname "$0")/lib/common.bash"
 pc="$(cd "$(dirname "$0")" && pwd)/lib/power_cut.py"
 examples="$tests/../examples/trov"
@@ -51,6 +64,7 @@ skip() { echo "SKIPPED: $*: no power cut is tried"; exit 77; }
 for tool in losetup mkfs.ext4 mount umount mountpoint; do
   command -v "$tool" >/dev/null || skip "no $tool"
 done
+[ "${TROV_POWER_CUTS_OWN_MOUNTS:-}" = 1 ] || skip "no mount namespace of its own (unshare -m --propagation private)"
 [ -d /dev/shm ] || skip "no /dev/shm"
 : > "$work/images"
 : > "$work/groups"
@@ -95,8 +109,7 @@ now() { date +%s.%N; }
 # gone PGID: waits until no process of the group is left (the servants of a
 # killed master stop by themselves).
 gone() {
-  local n=0
-  while kill -0 -- "-$1" 2>/dev/null && [ $n -lt 200 ]; do sleep 0.05; n=$((n + 1)); done
+  while kill -0 -- "-$1" 2>/dev/null; do sleep 0.05; done
 }
 # start [PREFIX...]: run B in its folder, in a process group of its own (pid
 # its number and group's), its output in $work/$series.out.
@@ -114,17 +127,26 @@ restore() {
 }
 # remount: the run killed if it still goes, the file system unmounted and
 # mounted again (which replays its journal).
+# The umount must release the file system: its device then free (no file
+# system of it alive in any namespace), the next mount a fresh one, which
+# replays the journal, and which answers (the shut-down one gives
+# "Input/output error" for every file).
 remount() {
-  local n=0
+  local said=0
   kill -KILL -- "-$pid" 2>/dev/null
   wait "$pid" 2>/dev/null
   gone "$pid"
   until umount "$mnt" 2>/dev/null; do
-    n=$((n + 1))
-    [ $n -lt 100 ] || fail "$what: cannot unmount the image"
+    # With the run's processes gone only a process still on its way out
+    # holds the file system; the check's time limit ends a wait that never
+    # does.
+    [ $said = 1 ] || { echo "$what: the image is busy, waiting to unmount it"; said=1; }
     sleep 0.1
   done
+  python3 "$pc" released "$dev" ||
+    fail "$what: the image's file system outlived its umount (another mount namespace holds it): the next mount would attach the shut-down one"
   mount -t ext4 "$dev" "$mnt" || fail "$what: cannot mount the image again"
+  python3 "$pc" fresh "$mnt" || fail "$what: after the remount: not a fresh mount but the shut-down file system"
 }
 cut() {
   python3 "$pc" shutdown "$mnt" || fail "$what: the shutdown ioctl failed"
@@ -290,7 +312,7 @@ during_commit() {
     what="$cmf: cut with its rename to '$name' held"
     restore
     start strace -f -qq -o /dev/null -e trace="$call" -e inject="$call":delay_enter=20000000:when="$k"
-    python3 "$pc" held "$pid" "$call" ||
+    python3 "$pc" held "$pid" "$call" "$name" ||
       fail "$what: run B never stood in that rename"$'\n'"$(tail -30 "$work/$series.out")"
     cut
     committed=1

@@ -77,7 +77,8 @@ mkfifo answers
 exec 3<>answers   # keeps the answers open: the run waits for the next one
 "$trov" -log run.log <answers > out.txt &
 run=$!
-for _ in $(seq 1 100); do grep -q "Your selection >" out.txt && break; sleep 0.1; done
+# Until it asks (it waits for the answer) or ends without asking.
+while ! grep -q "Your selection >" out.txt && kill -0 "$run" 2>/dev/null; do sleep 0.05; done
 grep -q "Your selection >" out.txt || fail "half-way: the run never asked"
 kill -9 "$run"; wait "$run" 2>/dev/null
 exec 3>&-

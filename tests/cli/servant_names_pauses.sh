@@ -84,11 +84,11 @@ answered() {
     { if (!want || $1 !~ ("^[a-z]+" n "$")) bad = 1; want = 0 }
     END { if (want || bad) exit 1; print n }'
 }
-# finished DIR: waits (at most 60 s) for the servant of DIR to end.
+# finished DIR: waits for the servant of DIR to end (its Finished file),
+# however long it takes (the check's time limit ends a wait for one that
+# never does).
 finished() {
-  local i
-  for ((i = 0; i < 60; ++i)); do [ -e "$1/servant-finished.ms0" ] && return 0; sleep 1; done
-  fail "$1: the servant did not end"
+  until [ -e "$1/servant-finished.ms0" ]; do sleep 0.1; done
 }
 
 # ---- "<cmf>" in a servant's data-file names ---------------------------------------

@@ -50,8 +50,7 @@ at() { python3 -c "print(round($1 * $took, 3))"; }
 # gone PGID: waits until no process of the group is left (the servants of a
 # killed master stop by themselves).
 gone() {
-  local n=0
-  while kill -0 -- "-$1" 2>/dev/null && [ $n -lt 200 ]; do sleep 0.05; n=$((n + 1)); done
+  while kill -0 -- "-$1" 2>/dev/null; do sleep 0.05; done
 }
 # start: the run in a process group of its own, its output in $work/out.txt;
 # pid receives its process number (and group).
@@ -65,10 +64,8 @@ os.execvp(sys.argv[1], sys.argv[1:])' "$@" "$trov" -cmf "$cmf.cmf" </dev/null >"
   # The moments count from the program's start (on a loaded machine the
   # wrappers before it may take a while); under `timeout` it is its child.
   [ "${1:-}" = timeout ] && return
-  local n=0
-  while [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" != "$program" ] && kill -0 "$pid" 2>/dev/null && [ $n -lt 500 ]; do
+  while [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" != "$program" ] && kill -0 "$pid" 2>/dev/null; do
     sleep 0.01
-    n=$((n + 1))
   done
 }
 # earlier_kept WHAT: every earlier file under its name, byte for byte, and
@@ -112,6 +109,22 @@ completes() {
   python3 "$same" "$tools/har_values" "$ref" . "${!sums[@]}" || fail "$what: not the reference results"
   for f in "${!sums[@]}"; do sums[$f]="$(md5sum < "$f")"; done
   logs+=("$(md5sum < "$cmf.log" | cut -d' ' -f1)")
+}
+
+# done_first WHAT: whether the run ended with exit status 0 before its stop
+# came (the machine quicker than when the reference run was timed); then
+# its results are the reference ones and the earlier set from now on, and
+# the caller stops the next run sooner (at most six times: a run that
+# completes however soon it is stopped has not been stopped).
+done_first() {
+  [ "$rc" -eq 0 ] && grep -qF " (The program has completed without error.)" "$work/out.txt" || return 1
+  sooner=$((${sooner:-0} + 1))
+  [ "$sooner" -le 6 ] || fail "$1: exit status 0 though stopped after $wait_s s"
+  python3 "$same" "$tools/har_values" "$ref" . "${!sums[@]}" || fail "$1: completed, not the reference results"
+  for f in "${!sums[@]}"; do sums[$f]="$(md5sum < "$f")"; done
+  logs+=("$(md5sum < "$cmf.log" | cut -d' ' -f1)")
+  echo "$1: the run ended before its stop after $wait_s s; stopped sooner"
+  wait_s="$(python3 -c "print(round($wait_s / 2, 3))")"
 }
 
 # ---- for each Command file ---------------------------------------------------------
@@ -162,6 +175,25 @@ for cmf in gragg gragg-servants; do
       continue
     fi
     [ "$rc" -eq 137 ] || fail "$what: exit status $rc"$'\n'"$(tail -30 "$work/out.txt")"
+    # Killed while its files took their names, or after (a busy machine
+    # makes those moments longer): a run record stands, whose commit the
+    # next run finishes, with the reference results; or, with no record,
+    # every name holds the new file, the reference results.
+    changed=""
+    for f in "${!sums[@]}"; do [ "$(md5sum < "$f" 2>/dev/null)" = "${sums[$f]}" ] || changed="$f"; done
+    if [ -n "$changed" ]; then
+      if [ -n "$(ls -A | grep -E '^\.trov-run-......$')" ]; then
+        completes "a SIGKILL during the commit ($what)"
+        echo "$what: killed during its commit, which the next run finished"
+        continue
+      fi
+      python3 "$same" "$tools/har_values" "$ref" . "${!sums[@]}" ||
+        fail "$what: '$changed' is not the earlier file, and not all names hold the new ones: no run record"
+      for f in "${!sums[@]}"; do sums[$f]="$(md5sum < "$f")"; done
+      logs+=("$(md5sum < "$cmf.log" | cut -d' ' -f1)")
+      echo "$what: killed once its files had taken their names"
+      continue
+    fi
     earlier_kept "$what"
     # The LOG is a report of the run from the moment it holds the start
     # of the run (once it is opened, before the run says which LU it uses):
@@ -194,16 +226,25 @@ for cmf in gragg gragg-servants; do
   # How many of the killed runs got that far depends on the machine's load.
   echo "$cmf: $tidied of the killed runs got past their start over what the run before left"
 
-  # Signals and `timeout` half-way: exit status 1, nothing left.
+  # Signals and `timeout` half-way: exit status 1, nothing left. (A run that
+  # ended before its signal is tried again, stopped sooner.)
   half="$(at 0.5)"
   for how in "SIGINT twice" "SIGTERM to the group" "timeout"; do
-    case "$how" in
-      "SIGINT twice") start; sleep "$half"; kill -INT "$pid"; sleep 0.05; kill -INT "$pid" 2>/dev/null
-        wait "$pid"; rc=$?; sig=SIGINT ;;
-      "SIGTERM to the group") start; sleep "$half"; kill -TERM -- "-$pid"; wait "$pid"; rc=$?; sig=SIGTERM ;;
-      timeout) start timeout --preserve-status "$half"; wait "$pid"; rc=$?; sig=SIGTERM ;;
-    esac
-    gone "$pid"
+    wait_s="$half" sooner=0
+    while :; do
+      case "$how" in
+        "SIGINT twice") start; sleep "$wait_s"; kill -INT "$pid" 2>/dev/null; sleep 0.05; kill -INT "$pid" 2>/dev/null
+          wait "$pid"; rc=$?; sig=SIGINT ;;
+        "SIGTERM to the group") start; sleep "$wait_s"; kill -TERM -- "-$pid" 2>/dev/null; wait "$pid"; rc=$?; sig=SIGTERM ;;
+        timeout) start timeout --preserve-status "$wait_s"; wait "$pid"; rc=$?; sig=SIGTERM ;;
+      esac
+      gone "$pid"
+      done_first "$cmf: $how" || break
+    done
+    # A stop that comes once the run has completed is not an error end of it:
+    # its results stand under their names.
+    ! grep -qF " (The program has completed without error.)" "$work/out.txt" ||
+      fail "$cmf: $how: the run said it completed without error, then ended with exit status $rc:"$'\n'"$(tail -12 "$work/out.txt")"
     out="$(cat "$work/out.txt")"
     [ "$rc" -eq 1 ] || fail "$cmf: $how: exit status $rc"$'\n'"$(tail -30 <<<"$out")"
     has "$out" " (E-Stopped by signal $sig)" "$cmf: $how"
@@ -222,13 +263,17 @@ for cmf in gragg gragg-servants; do
     echo "$cmf: no ordinary user to run as: the read-only folder is not tried"
     continue
   fi
-  chmod 777 "$dir" && chmod 666 $(ls -A)
-  start "${as_user[@]}"
-  sleep "$half"
-  chmod 555 "$dir"
-  wait "$pid"; rc=$?
-  gone "$pid"
-  chmod 777 "$dir"
+  wait_s="$half" sooner=0
+  while :; do
+    chmod 777 "$dir" && chmod 666 $(ls -A)
+    start "${as_user[@]}"
+    sleep "$wait_s"
+    chmod 555 "$dir"
+    wait "$pid"; rc=$?
+    gone "$pid"
+    chmod 777 "$dir"
+    done_first "$cmf: read-only folder" || break
+  done
   out="$(cat "$work/out.txt")"
   [ "$rc" -eq 1 ] || fail "$cmf: read-only folder: exit status $rc"$'\n'"$(tail -30 <<<"$out")"
   lacks "$out" "internal program error" "$cmf: read-only folder"

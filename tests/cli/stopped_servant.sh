@@ -21,14 +21,19 @@ rest endogenous ;
 shock p("food") = 10 ;
 verbal description = A rise in the price of food ;
 EOF2
-# wait_for WHAT COMMAND...: polls COMMAND for up to a minute.
+# wait_for WHAT COMMAND...: polls COMMAND until it holds, however long a busy
+# machine makes that, or until the master has ended (the check's time limit
+# ends a wait for what never comes; what it waits for is in its output then).
 wait_for() {
   local what="$1"
   shift
-  local until=$((SECONDS + 60))
-  while [ "$SECONDS" -lt "$until" ]; do "$@" && return 0; sleep 0.01; done
-  kill -CONT "${servant:-0}" 2>/dev/null
-  fail "$what: not within a minute"$'\n'"$(grep -n "ervant" out.txt | tail -8)"$'\n'"$(ps -o pid,ppid,stat,args --ppid "$master" 2>&1)"
+  "$@" && return 0
+  echo "waiting for $what"
+  until "$@"; do
+    kill -0 "$master" 2>/dev/null ||
+      fail "$what: the master ended first"$'\n'"$(grep -n "ervant" out.txt | tail -8)"
+    sleep 0.01
+  done
 }
 ./tiny -cmf r.cmf </dev/null > out.txt 2>&1 &
 master=$!

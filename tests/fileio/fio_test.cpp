@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 
@@ -17,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -1356,10 +1359,34 @@ TEST_F(FioTest, AFileWrittenInPlaceIsLeftAsItWasWhenItsWritingFails) {
   EXPECT_EQ(file_bytes(path("data.bin")), old + "tail");
 }
 
+// Whether the thread TID of this process sleeps in an open of a pipe: where
+// the system names the place a thread sleeps at, one of a pipe's; where it
+// does not, the open system call.
+bool asleep_in_open(pid_t tid) {
+  const std::string task = "/proc/self/task/" + std::to_string(tid) + "/";
+  std::ifstream stat_file(task + "stat");
+  const std::string stat((std::istreambuf_iterator<char>(stat_file)), std::istreambuf_iterator<char>());
+  const auto end = stat.rfind(')');
+  if (end == std::string::npos || end + 2 >= stat.size() || stat[end + 2] != 'S') return false;
+  std::ifstream wchan(task + "wchan");
+  std::string where;
+  wchan >> where;
+  if (!where.empty() && where != "0") {
+    return where.find("fifo") != std::string::npos || where.find("pipe") != std::string::npos ||
+           where.find("partner") != std::string::npos;
+  }
+  std::ifstream syscall_file(task + "syscall");
+  long call = -1;
+  syscall_file >> call;
+  return call == SYS_openat || call == SYS_open;
+}
+
 TEST_F(FioTest, PipesNeverMakeAnOpenWait) {
   // Neither end of the pipe is open anywhere: each open answers at once.
   ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
+  std::atomic<pid_t> opener{0};
   auto opened = std::async(std::launch::async, [&] {
+    opener = static_cast<pid_t>(::syscall(SYS_gettid));
     std::vector<int> got;
     got.push_back(open_as(51, "pipe", file_status::old, file_access::sequential, file_form::formatted,
                           file_action::read));
@@ -1368,7 +1395,17 @@ TEST_F(FioTest, PipesNeverMakeAnOpenWait) {
     got.push_back(open_as(53, "pipe", file_status::replace, file_access::sequential, file_form::formatted));
     return got;
   });
-  ASSERT_EQ(opened.wait_for(std::chrono::seconds(20)), std::future_status::ready) << "an open waits on the pipe";
+  // The opens answered, or one sleeps in the pipe's open, however long a
+  // busy machine makes either; then the pipe is opened at both ends here,
+  // which lets that open go, and the test fails.
+  while (opened.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) {
+    if (opener != 0 && asleep_in_open(opener)) {
+      const int both = ::open(path("pipe").c_str(), O_RDWR);
+      opened.wait();
+      if (both >= 0) ::close(both);
+      FAIL() << "an open waits on the pipe";
+    }
+  }
   const std::vector<int> got = opened.get();
   EXPECT_EQ(got, (std::vector<int>{fio::err_not_regular, fio::err_not_regular, ENXIO}));
   EXPECT_NE(fio::last_message(51).find("Cannot open file '" + path("pipe") + "': Not a regular file"),

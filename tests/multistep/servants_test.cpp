@@ -6,7 +6,10 @@
 #include "multistep/servants.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <chrono>
 #include <filesystem>
@@ -39,6 +42,19 @@ using test_support::run_captured;
 // The master's one-second pauses, shortened: the stand-in's files are looked
 // for every 50 ms.
 void quick_pause(std::int32_t seconds) { std::this_thread::sleep_for(std::chrono::milliseconds(50 * seconds)); }
+
+// The master's pauses once its first servant is launched, each held until
+// that servant has ended (its end seen, the process not reaped, so that the
+// master finds it ended at its next look however long the servant took).
+std::vector<std::int32_t> g_pauses_after_launch;
+void pause_until_servant_ended(std::int32_t seconds) {
+  const auto pid = static_cast<pid_t>(mslave::vars().slaveprocesshandle[0]);
+  if (pid <= 0) return;
+  g_pauses_after_launch.push_back(seconds);
+  siginfo_t info{};
+  while (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
+  }
+}
 
 std::string text_of(const fs::path& p) {
   std::ifstream in(p);
@@ -227,8 +243,10 @@ TEST_F(ServantsTest, ServantRunsAndFinishes) {
 
 TEST_F(ServantsTest, ServantFinishedBeforeTheWait) {
   ASSERT_FALSE(start(3, {"finish"}).stopped);
-  for (int i = 0; i < 200 && !fs::exists(work(3) / "servant-finished.ms0"); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // Its Finished file is there before the master waits (however long the
+  // servant takes to write it; the test's time limit ends a wait for one that
+  // never comes).
+  while (!fs::exists(work(3) / "servant-finished.ms0")) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   servants::master_stop m;
   const auto r = wait_all(m);
   ASSERT_FALSE(r.stopped) << r.out;
@@ -312,13 +330,15 @@ TEST_F(ServantsTest, ServantEndingWithoutFinishedFileStopsTheMaster) {
 }
 
 TEST_F(ServantsTest, ServantThatCannotStart) {
-  // It ends before its Running file: the master does not wait out its tries.
-  const auto t0 = std::chrono::steady_clock::now();
+  // It ends before its Running file: the master does not wait out its tries
+  // but stops at its first look after the servant's end.
+  g_pauses_after_launch.clear();
+  krjobs::vars().sleeper = &pause_until_servant_ended;
   auto r = start(1, {"no-running"});
   ASSERT_TRUE(r.stopped);
   EXPECT_TRUE(has(r.out, "did not start running: it ended with exit status 3")) << r.out;
   EXPECT_TRUE(has(r.out, "E-Servant did not start running")) << r.out;
-  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(4));
+  EXPECT_EQ(g_pauses_after_launch, std::vector<std::int32_t>{1});
   // A program that cannot be started.
   fresh_master();
   krbas1::vars().programfullpathname = std::string_view(dir.file("no such program"));

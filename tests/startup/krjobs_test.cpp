@@ -4,13 +4,14 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/utsname.h>
+#include <sys/wait.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "base/fixed_text.h"
@@ -33,13 +34,15 @@ class KrJobs : public ::testing::Test {
     reset_run_state();
     g_pauses.clear();
   }
-  // Waits up to ten seconds for a file a job is to write.
-  static bool appears(const fs::path& p) {
-    for (int i = 0; i < 200; ++i) {
-      if (fs::exists(p)) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // Whether the job PROCESS wrote the file P: asked once the job has ended
+  // (its end seen, the process left for the run to collect), however long
+  // it took.
+  static bool wrote(std::int32_t process, const fs::path& p) {
+    siginfo_t info{};
+    while (::waitid(P_PID, static_cast<id_t>(process), &info, WEXITED | WNOWAIT) != 0) {
+      if (errno != EINTR) return false;
     }
-    return false;
+    return fs::exists(p);
   }
 
   test_support::temp_dir tmp_;
@@ -150,7 +153,7 @@ TEST_F(KrJobs, LaunchedJobWritesItsMarker) {
   EXPECT_EQ(rc, 0);
   EXPECT_EQ(thread, 0);
   EXPECT_GT(process, 0);
-  EXPECT_TRUE(appears(marker)) << marker;
+  EXPECT_TRUE(wrote(process, marker)) << marker;
   // Only the one file: the argument reached the program whole.
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
@@ -159,7 +162,7 @@ TEST_F(KrJobs, LaunchedJobWritesItsMarker) {
   // A program looked up in PATH.
   const fs::path second = dir_ / "second";
   EXPECT_EQ(krjobs::krlaunchjob({"touch", second.string()}, "", 7, thread, process), 0);
-  EXPECT_TRUE(appears(second));
+  EXPECT_TRUE(wrote(process, second));
 }
 
 // The job-done query answers from the job's own end: its exit status, or the

@@ -61,11 +61,11 @@ def asleep_in_pipe_write(pid):
 
 def read_until(fd, line, keep, p):
     """Reads lines from fd into keep until one is line; False when the
-    program ended (or a minute passed) first."""
+    program ended first (however long it takes: the check's time limit ends
+    a wait for a line that never comes)."""
     want = line.strip().encode()
     pending = b""
-    deadline = time.monotonic() + 60
-    while time.monotonic() < deadline:
+    while True:
         ready, _, _ = select.select([fd], [], [], 0.05)
         if not ready:
             if p.poll() is not None and not select.select([fd], [], [], 0)[0]:
@@ -83,7 +83,6 @@ def read_until(fd, line, keep, p):
             if got.strip() == want:
                 keep.append(pending)
                 return True
-    return False
 
 
 def drain(fd, keep):
@@ -134,13 +133,12 @@ def main():
         p.wait()
         print("the run ended before the line came")
         sys.exit(125)
-    deadline = time.monotonic() + 60
     # Full: no room for another line (the pipe takes a line whole or waits),
     # or the program asleep in its write to it (a write that does not fit in
     # the room the pipe's last page has left waits for a page of its own).
     while not (buffered(r) >= size - 1024 and waiting_in_write(p.pid)) and not (
             buffered(r) > 0 and asleep_in_pipe_write(p.pid)):
-        if p.poll() is not None or time.monotonic() > deadline:
+        if p.poll() is not None:
             print("the run was not held in its LOG")
             sys.exit(125)
         time.sleep(0.005)

@@ -26,12 +26,26 @@
         "SYSCALL N NAME", N counting that process's calls of SYSCALL from 1
         (strace's inject=SYSCALL:when=N holds that one).
 
-    power_cut.py held PGID SYSCALL
+    power_cut.py held PGID SYSCALL [NAME]
         Waits until a process of the process group PGID (one of its
-        threads) stands in SYSCALL (a name of the rename family) for half a
-        second, as a call that strace holds does; exit status 0 then, 1 when
-        the group ended first, 2 after a minute.
+        threads) stands in SYSCALL (a name of the rename family) renaming a
+        temporary beside NAME (".NAME.trov-...") to NAME: the commit's
+        rename of NAME, which strace holds; exit status 0 then, 1 when the
+        group ended first. The call is told by its arguments, read from the
+        process's memory, not by how long it stands. Without NAME, any call
+        of SYSCALL that stands for half a second counts as the held one.
+
+    power_cut.py released DEVICE
+        Exit status 0 when no file system of the block device DEVICE is
+        alive (the device opens exclusively), 1 when one still is: after an
+        umount, another mount namespace holds it.
+
+    power_cut.py fresh MOUNT
+        Exit status 0 when the file system at MOUNT answers (its folder is
+        read, a file made and removed in it), 1 when it gives "Input/output error": a file system shut
+        down by the ioctl, not a fresh mount.
 """
+import errno
 import fcntl
 import os
 import pickle
@@ -178,15 +192,30 @@ def _group(pgid):
     return out
 
 
-def held(pgid, call):
+# The arguments of the rename family that hold the old and the new path.
+PATHS = {"rename": (0, 1), "renameat": (1, 3), "renameat2": (1, 3)}
+
+
+def _string(pid, address):
+    """The NUL-terminated string at ADDRESS in the memory of PID, or None."""
+    try:
+        with open(f"/proc/{pid}/mem", "rb") as f:
+            f.seek(address)
+            data = f.read(4096)
+    except (OSError, ValueError, OverflowError):
+        return None
+    return os.fsdecode(data.split(b"\0", 1)[0])
+
+
+def held(pgid, call, name=None):
     number = str(SYSCALLS[call])
+    old_arg, new_arg = PATHS[call]
     since = None
-    end = time.monotonic() + 60
-    while time.monotonic() < end:
+    while True:
         group = _group(pgid)
         if not group:
             return 1
-        now = False
+        standing = False
         for pid in group:
             try:
                 tasks = os.listdir(f"/proc/{pid}/task")
@@ -198,16 +227,45 @@ def held(pgid, call):
                         field = f.read().split()
                 except OSError:
                     continue
-                if field and field[0] == number:
-                    now = True
-        if now:
-            since = since or time.monotonic()
-            if time.monotonic() - since >= 0.5:
+                if len(field) < 7 or field[0] != number:
+                    continue
+                if name is None:
+                    standing = True
+                    continue
+                old = _string(task, int(field[1 + old_arg], 16))
+                new = _string(task, int(field[1 + new_arg], 16))
+                if (old is not None and new is not None and os.path.basename(new) == name
+                        and os.path.basename(old).startswith("." + name + ".trov-")):
+                    return 0
+        if name is None:
+            since = (since or time.monotonic()) if standing else None
+            if since is not None and time.monotonic() - since >= 0.5:
                 return 0
-        else:
-            since = None
         time.sleep(0.05)
-    return 2
+
+
+def released(device):
+    try:
+        fd = os.open(device, os.O_RDONLY | os.O_EXCL)
+    except OSError as e:
+        if e.errno == errno.EBUSY:
+            return 1
+        raise
+    os.close(fd)
+    return 0
+
+
+def fresh(mount):
+    probe = os.path.join(mount, ".power-cut-fresh")
+    try:
+        os.listdir(mount)
+        os.close(os.open(probe, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o600))
+        os.unlink(probe)
+    except OSError as e:
+        if e.errno == errno.EIO:
+            return 1
+        raise
+    return 0
 
 
 def main():
@@ -219,7 +277,11 @@ def main():
     if what == "commit-renames":
         return commit_renames(args[0], set(args[1:]))
     if what == "held":
-        return held(int(args[0]), args[1])
+        return held(int(args[0]), args[1], args[2] if len(args) > 2 else None)
+    if what == "released":
+        return released(args[0])
+    if what == "fresh":
+        return fresh(args[0])
     print(__doc__, file=sys.stderr)
     return 2
 

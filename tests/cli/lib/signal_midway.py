@@ -95,7 +95,6 @@ def main():
     p = subprocess.Popen(cmd, stdin=subprocess.DEVNULL, stdout=w, stderr=subprocess.STDOUT,
                          start_new_session=to_group)
     os.close(w)
-    deadline = time.monotonic() + 60
     # Full, the program waiting in its write (where the system shows it):
     # the point it waits at is then fixed by what it has printed. A write
     # that does not fit in the room the pipe's last page has left waits for
@@ -106,10 +105,10 @@ def main():
         return any(waiting_in_write(pid) for pid in group_of(p.pid))
 
     while buffered(r) == 0 or not waiting():
-        if p.poll() is not None or time.monotonic() > deadline:
+        if p.poll() is not None:
             with open(out_file, "wb") as f:
                 f.write(os.read(r, 1 << 20))
-            print("the run ended (or hung) before its output filled the pipe")
+            print("the run ended before its output filled the pipe")
             sys.exit(125)
         time.sleep(0.005)
     if other is None and to_group:
