@@ -152,8 +152,10 @@ for f in $results; do
   cmp -s "$f" "$work/earlier/$f" || fail "$what: after the next run $f is not the earlier file"
 done
 
+# (The leak checker of a sanitized program does not run under a tracer: off
+# in the traced runs alone.)
 if [ "$have_strace" -eq 1 ]; then
-  strace -f -E LD_PRELOAD="$preload" -o "$work/trace.txt" -e trace=rename,renameat,renameat2,fsync,fdatasync \
+  strace -f -E LD_PRELOAD="$preload" -E ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" -o "$work/trace.txt" -e trace=rename,renameat,renameat2,fsync,fdatasync \
     ./tiny -cmf r.cmf </dev/null >"$work/out.txt" 2>&1 || fail "the traced run failed"$'\n'"$(cat "$work/out.txt")"
   restore "$work/earlier"
   # shellcheck disable=SC2086
@@ -164,7 +166,7 @@ if [ "$have_strace" -eq 1 ]; then
     k=$((k + 1))
     what="SIGKILL with rename $k of the commit pending (to $name), links refused"
     restore "$work/earlier"
-    sh -c '"$@"; exit $?' sh strace -f -E LD_PRELOAD="$preload" -o /dev/null -e "trace=$call" \
+    sh -c '"$@"; exit $?' sh strace -f -E LD_PRELOAD="$preload" -E ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" -o /dev/null -e "trace=$call" \
       -e "inject=$call:signal=SIGKILL:when=$n" ./tiny -cmf r.cmf </dev/null >"$work/out.txt" 2>&1; rc=$?
     [ "$rc" -eq 137 ] || fail "$what: exit status $rc"$'\n'"$(tail -20 "$work/out.txt")"
     next_run
@@ -194,7 +196,8 @@ fail() { echo "FAIL: $*"; exit 1; }
 has() { grep -qF -- "$2" <<<"$1" || fail "$3: no line '$2'"; }
 pc="$lib/power_cut.py"
 img="/dev/shm/trov-no-links.$$.img" mnt="$work/mnt"
-truncate -s 64M "$img" && mkfs.ext4 -q -F "$img" >/dev/null 2>&1 || { rm -f "$img"; echo "no ext4 image: no power cut is tried"; exit 0; }
+# (Room for the program, copied into the run folder: the sanitized one is near 100 MB.)
+truncate -s 256M "$img" && mkfs.ext4 -q -F "$img" >/dev/null 2>&1 || { rm -f "$img"; echo "no ext4 image: no power cut is tried"; exit 0; }
 dev="$(losetup -f --show "$img" 2>/dev/null)" || { rm -f "$img"; echo "no loop device: no power cut is tried"; exit 0; }
 mkdir "$mnt"
 cleanup() { cd /; umount "$mnt" 2>/dev/null; losetup -d "$dev"; rm -f "$img"; }
@@ -257,7 +260,7 @@ if [ "$have_strace" -eq 1 ]; then
     read -r call k name <<<"$held"
     what="power cut with its rename to '$name' held, links refused"
     restore
-    (cd "$dir" && exec setsid strace -f -qq -E LD_PRELOAD="$preload" -o /dev/null -e trace="$call" \
+    (cd "$dir" && exec setsid strace -f -qq -E LD_PRELOAD="$preload" -E ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" -o /dev/null -e trace="$call" \
        -e inject="$call":delay_enter=20000000:when="$k" ./tiny -cmf r.cmf </dev/null >"$work/cut.out" 2>&1) &
     pid=$!
     python3 "$pc" held "$pid" "$call" || fail "$what: the run never stood in that rename"$'\n'"$(tail -20 "$work/cut.out")"
