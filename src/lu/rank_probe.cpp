@@ -24,26 +24,20 @@ bool finite(std::span<const float> v) {
 }
 }  // namespace
 
-void probe(std::int32_t n, const sizes_fn& row_sizes, const solve_fn& solve, const terms_fn& terms,
-           probe_work& work, probe_result& p) {
+probe_result probe(std::int32_t n, const sizes_fn& row_sizes, const solve_fn& solve, const terms_fn& terms,
+                   probe_work& work) {
+  probe_result p;
   const auto un = static_cast<std::size_t>(std::max(n, 0));
-  p.ratio = 0.0;
   p.x.assign(un, 0.0f);
   p.cancel.assign(un, 0.0f);
-  if (un == 0) return;
+  if (un == 0) return p;
   const auto not_finite = [&] {
     p.ratio = std::numeric_limits<double>::infinity();
     std::fill(p.cancel.begin(), p.cancel.end(), std::numeric_limits<float>::infinity());
+    return p;
   };
-  if (work.rho.size() != un) {
-    work.rho.resize(un);
-    for (std::size_t i = 0; i < un; ++i) work.rho[i] = probe_multiplier(static_cast<std::int32_t>(i + 1));
-  }
-  work.r.resize(un);
-  work.w.resize(un);
-  work.t.resize(un);
-  const std::span<const float> rho(work.rho);
-  const std::span<float> r(work.r), w(work.w), t(work.t);
+  std::vector<float> rho(un), r(un), w(un, 0.0f), t(un, 0.0f);
+  for (std::size_t i = 0; i < un; ++i) rho[i] = probe_multiplier(static_cast<std::int32_t>(i + 1));
   if (!work.has_sizes(n)) {
     // A right-hand side of the rows' own sizes, whose solution x0 takes the
     // sizes of the unknowns, so that an unknown of large units (a change in
@@ -77,6 +71,7 @@ void probe(std::int32_t n, const sizes_fn& row_sizes, const solve_fn& solve, con
   // The sizes of a singular matrix's solution are those of its null
   // direction, no one's units: a run that goes on takes fresh ones.
   if (p.singular()) work.x0.clear();
+  return p;
 }
 
 std::vector<std::int32_t> moving_unknowns(std::span<const float> x, float share) {

@@ -53,17 +53,16 @@ struct probe_result {
 // mixed, the same on every run.
 float probe_multiplier(std::int32_t i);
 
-// What one probe hands the next: the multipliers and the sizes x0 of the
-// unknowns, and the vectors of the products, made once for each order.
+// What one probe hands the next: the sizes x0 of the unknowns.
 struct probe_work {
-  std::vector<float> rho, x0, r, w, t;
+  std::vector<float> x0;
   bool has_sizes(std::int32_t n) const { return n > 0 && x0.size() == static_cast<std::size_t>(n); }
 };
 
-// The probe into p (its vectors reused). row_sizes is called, and a first
-// solve made, only when work holds no sizes of order n.
-void probe(std::int32_t n, const sizes_fn& row_sizes, const solve_fn& solve, const terms_fn& terms,
-           probe_work& work, probe_result& p);
+// row_sizes is called, and a first solve made, only when work holds no
+// sizes of order n.
+probe_result probe(std::int32_t n, const sizes_fn& row_sizes, const solve_fn& solve, const terms_fn& terms,
+                   probe_work& work);
 
 // The unknowns that take part in the null direction: those whose component
 // of x is at least share of the largest, in order.

@@ -130,16 +130,10 @@ void set_factors_and_lhs(qgs3c_args& a, lu_solve::qgs1c_args& s) {
   }
 }
 
-// The test's vectors, kept from one step to the next: a large base pays
-// for fresh pages of every vector at every LU decomposition otherwise.
-struct probe_vectors {
-  std::vector<float> zero, ones, resid, mx;
-  std::vector<double> val;
-  lu_rank::probe_work work;
-  lu_rank::probe_result p;
-};
-probe_vectors g_probe;
-const bool g_probe_reg = run_state::add_reset([] { g_probe = probe_vectors{}; });
+// The sizes of the unknowns that the run's first test takes, for the
+// later ones.
+lu_rank::probe_work g_probe;
+const bool g_probe_reg = run_state::add_reset([] { g_probe = lu_rank::probe_work{}; });
 
 // The test of the factors for a rank lost to rounding (lu_rank::probe),
 // with the matrix the factors are of (scaled when the equations are) and
@@ -162,29 +156,23 @@ bool lost_rank(qgs3c_args& a, step_data::step_columns& step, termination::status
     s.f.icntl = quiet.data();
   }
   const auto un = static_cast<std::size_t>(n);
-  probe_vectors& v = g_probe;
-  if (v.zero.size() != un) {
-    v.zero.assign(un, 0.0f);
-    v.ones.assign(un, 1.0f);
-    v.resid.resize(un);
-    v.mx.resize(un);
-    v.val.resize(un);
-  }
+  std::vector<float> zero(un, 0.0f), resid(un), mx(un);
+  std::vector<double> val(un);
   double sumr = 0.0, maxr = 0.0;
   const std::span<float> w(*mv.simrw);
-  lu_rank::probe_result& p = v.p;
-  lu_rank::probe(
+  lu_rank::probe_result p = lu_rank::probe(
       n,
       [&](std::span<float> sizes) {
-        const lu_residual::residual_work rw{v.resid, v.val, sizes, v.mx};
-        lu_residual::lnrsid(n, s.lhs, false, "", v.zero, v.ones, rw, 0, sumr, maxr, errmes);
+        const std::vector<float> ones(un, 1.0f);
+        const lu_residual::residual_work rw{resid, val, sizes, mx};
+        lu_residual::lnrsid(n, s.lhs, false, "", zero, ones, rw, 0, sumr, maxr, errmes);
       },
       [&](std::span<const float> r, std::span<float> x) { lu_refine::solve_once(n, s.f, r, x, w, errmes); },
       [&](std::span<const float> x, std::span<float> t) {
-        const lu_residual::residual_work tw{v.resid, v.val, t, v.mx};
-        lu_residual::lnrsid(n, s.lhs, false, "", v.zero, x, tw, 0, sumr, maxr, errmes);
+        const lu_residual::residual_work tw{resid, val, t, mx};
+        lu_residual::lnrsid(n, s.lhs, false, "", zero, x, tw, 0, sumr, maxr, errmes);
       },
-      v.work, p);
+      g_probe);
   if (errmes.is_error()) return false;
   if (!p.singular()) return false;
   lu_refine::factors other = s.f;

@@ -129,7 +129,7 @@ probed run_probe(const dense& a, lu_rank::probe_work& work) {
     const std::vector<float> ones(f.size(), 1.0f);
     terms(ones, out);
   };
-  lu_rank::probe(n, sizes, solve(false), terms, work, r.p);
+  r.p = lu_rank::probe(n, sizes, solve(false), terms, work);
   const int own = r.solves;
   r.y = lu_rank::left_null_direction(n, solve(true));
   r.solves = own;
@@ -247,8 +247,7 @@ TEST_F(RankProbe, ASolutionThatIsNotFiniteIsSingular) {
   };
   const auto terms = [&](std::span<const float>, std::span<float> t) { unit(t); };
   lu_rank::probe_work work;
-  lu_rank::probe_result p;
-  lu_rank::probe(3, unit, solve, terms, work, p);
+  const lu_rank::probe_result p = lu_rank::probe(3, unit, solve, terms, work);
   EXPECT_TRUE(p.singular());
   EXPECT_EQ(lu_rank::cancelling_equations(p).size(), 3u);
   EXPECT_FALSE(work.has_sizes(3)) << "no sizes kept from a solution that is not finite";
