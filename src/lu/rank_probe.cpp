@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <utility>
 
 namespace lu_rank {
 
@@ -23,10 +24,10 @@ bool finite(std::span<const float> v) {
 }
 }  // namespace
 
-probe_result probe(std::int32_t n, std::span<const float> row_sizes, const solve_fn& solve, const terms_fn& terms) {
+probe_result probe(std::int32_t n, const sizes_fn& row_sizes, const solve_fn& solve, const terms_fn& terms,
+                   probe_work& work) {
   probe_result p;
   const auto un = static_cast<std::size_t>(std::max(n, 0));
-  std::vector<float> r(un), x0(un, 0.0f), w(un, 0.0f), t(un, 0.0f);
   p.x.assign(un, 0.0f);
   p.cancel.assign(un, 0.0f);
   if (un == 0) return p;
@@ -35,21 +36,31 @@ probe_result probe(std::int32_t n, std::span<const float> row_sizes, const solve
     std::fill(p.cancel.begin(), p.cancel.end(), std::numeric_limits<float>::infinity());
     return p;
   };
-  // First a right-hand side of the rows' own sizes, whose solution x0 takes
-  // the sizes of the unknowns; then one of the sizes of the rows' terms in
-  // x0, so that an unknown of large units (a change in millions beside
-  // percentage changes) and a row that adds such unknowns do not count as
-  // cancellation.
-  std::vector<float> rho(un);
+  std::vector<float> rho(un), r(un), w(un, 0.0f), t(un, 0.0f);
   for (std::size_t i = 0; i < un; ++i) rho[i] = probe_multiplier(static_cast<std::int32_t>(i + 1));
-  for (std::size_t i = 0; i < un; ++i) r[i] = rho[i] * row_sizes[i];
-  solve(r, x0);
-  if (!finite(x0)) return not_finite();
-  terms(x0, w);
+  if (!work.has_sizes(n)) {
+    // A right-hand side of the rows' own sizes, whose solution x0 takes the
+    // sizes of the unknowns, so that an unknown of large units (a change in
+    // millions beside percentage changes) and a row that adds such unknowns
+    // do not count as cancellation.
+    row_sizes(w);
+    for (std::size_t i = 0; i < un; ++i) r[i] = rho[i] * w[i];
+    std::vector<float> x0(un, 0.0f);
+    solve(r, x0);
+    if (!finite(x0)) return not_finite();
+    work.x0 = std::move(x0);
+  }
+  terms(work.x0, w);
   for (std::size_t i = 0; i < un; ++i) r[i] = rho[i] * w[i];
-  if (!finite(r)) return not_finite();
+  if (!finite(r)) {
+    work.x0.clear();
+    return not_finite();
+  }
   solve(r, p.x);
-  if (!finite(p.x)) return not_finite();
+  if (!finite(p.x)) {
+    work.x0.clear();
+    return not_finite();
+  }
   terms(p.x, t);
   for (std::size_t i = 0; i < un; ++i) {
     if (r[i] == 0.0f) continue;
@@ -57,6 +68,9 @@ probe_result probe(std::int32_t n, std::span<const float> row_sizes, const solve
     p.cancel[i] = static_cast<float>(c);
     if (!(c <= p.ratio)) p.ratio = std::isnan(c) ? std::numeric_limits<double>::infinity() : c;
   }
+  // The sizes of a singular matrix's solution are those of its null
+  // direction, no one's units: a run that goes on takes fresh ones.
+  if (p.singular()) work.x0.clear();
   return p;
 }
 

@@ -130,6 +130,11 @@ void set_factors_and_lhs(qgs3c_args& a, lu_solve::qgs1c_args& s) {
   }
 }
 
+// The sizes of the unknowns that the run's first test takes, for the
+// later ones.
+lu_rank::probe_work g_probe;
+const bool g_probe_reg = run_state::add_reset([] { g_probe = lu_rank::probe_work{}; });
+
 // The test of the factors for a rank lost to rounding (lu_rank::probe),
 // with the matrix the factors are of (scaled when the equations are) and
 // its products from the copy the residual checks read. MA28 without that
@@ -151,19 +156,23 @@ bool lost_rank(qgs3c_args& a, step_data::step_columns& step, termination::status
     s.f.icntl = quiet.data();
   }
   const auto un = static_cast<std::size_t>(n);
-  std::vector<float> zero(un, 0.0f), ones(un, 1.0f), sizes(un, 0.0f), resid(un), mx(un);
+  std::vector<float> zero(un, 0.0f), resid(un), mx(un);
   std::vector<double> val(un);
-  const lu_residual::residual_work rw{resid, val, sizes, mx};
   double sumr = 0.0, maxr = 0.0;
-  lu_residual::lnrsid(n, s.lhs, false, "", zero, ones, rw, 0, sumr, maxr, errmes);
-  if (errmes.is_error()) return false;
   const std::span<float> w(*mv.simrw);
   lu_rank::probe_result p = lu_rank::probe(
-      n, sizes, [&](std::span<const float> r, std::span<float> x) { lu_refine::solve_once(n, s.f, r, x, w, errmes); },
+      n,
+      [&](std::span<float> sizes) {
+        const std::vector<float> ones(un, 1.0f);
+        const lu_residual::residual_work rw{resid, val, sizes, mx};
+        lu_residual::lnrsid(n, s.lhs, false, "", zero, ones, rw, 0, sumr, maxr, errmes);
+      },
+      [&](std::span<const float> r, std::span<float> x) { lu_refine::solve_once(n, s.f, r, x, w, errmes); },
       [&](std::span<const float> x, std::span<float> t) {
         const lu_residual::residual_work tw{resid, val, t, mx};
         lu_residual::lnrsid(n, s.lhs, false, "", zero, x, tw, 0, sumr, maxr, errmes);
-      });
+      },
+      g_probe);
   if (errmes.is_error()) return false;
   if (!p.singular()) return false;
   lu_refine::factors other = s.f;

@@ -37,13 +37,8 @@ dense rounded(const dense& a) {
   return r;
 }
 
-// The bound of the probe's ratio in exact arithmetic. Its second
-// right-hand side is r = rho w, w = |A| |x0| the sizes of the rows' terms in
-// the first solution x0 = A^-1 (rho s), s = |A| e, and 1 <= |rho| < 2: the
-// terms |A| |x| = |A| |A^-1 r| are at most 2 |A| |A^-1| w, so the ratio is
-// at most 2 max over i of (|A| |A^-1| w)(i) / w(i). All in double precision
-// from a dense inverse.
-double ratio_bound(const dense& a) {
+// The dense inverse of a, in double precision (empty when singular).
+std::vector<double> inverse(const dense& a) {
   const int n = static_cast<int>(a.size());
   const auto un = static_cast<std::size_t>(n);
   std::vector<double> m(un * un), inv(un * un, 0.0);
@@ -54,14 +49,37 @@ double ratio_bound(const dense& a) {
   std::vector<int> ipiv(un);
   int info = 0;
   dgesv_(&n, &n, m.data(), &n, ipiv.data(), inv.data(), &n, &info);
-  if (info != 0) return INFINITY;
-  std::vector<double> r(un, 0.0), x0(un, 0.0), w(un, 0.0), u(un, 0.0);
+  if (info != 0) inv.clear();
+  return inv;
+}
+
+// The sizes of the unknowns that the first probe of a run takes from its
+// matrix a0: x0 = A0^-1 (rho s), s = |A0| e.
+std::vector<double> first_sizes(const dense& a0) {
+  const auto un = a0.size();
+  const std::vector<double> inv = inverse(a0);
+  std::vector<double> r(un, 0.0), x0(un, 0.0);
+  if (inv.empty()) return x0;
   for (std::size_t i = 0; i < un; ++i) {
-    for (std::size_t j = 0; j < un; ++j) r[i] += std::fabs(a[i][j]);
+    for (std::size_t j = 0; j < un; ++j) r[i] += std::fabs(a0[i][j]);
     r[i] *= lu_rank::probe_multiplier(static_cast<std::int32_t>(i + 1));
   }
   for (std::size_t i = 0; i < un; ++i)
     for (std::size_t j = 0; j < un; ++j) x0[i] += inv[i + j * un] * r[j];
+  return x0;
+}
+
+// The bound of the probe's ratio in exact arithmetic for the sizes x0. Its
+// right-hand side is r = rho w, w = |A| |x0| the sizes of the rows' terms,
+// and 1 <= |rho| < 2: the terms |A| |x| = |A| |A^-1 r| are at most
+// 2 |A| |A^-1| w, so the ratio is at most 2 max over i of
+// (|A| |A^-1| w)(i) / w(i), whatever x0 is. All in double precision from a
+// dense inverse.
+double ratio_bound(const dense& a, const std::vector<double>& x0) {
+  const auto un = a.size();
+  const std::vector<double> inv = inverse(a);
+  if (inv.empty()) return INFINITY;
+  std::vector<double> w(un, 0.0), u(un, 0.0);
   for (std::size_t i = 0; i < un; ++i)
     for (std::size_t j = 0; j < un; ++j) w[i] += std::fabs(a[i][j] * x0[j]);
   for (std::size_t i = 0; i < un; ++i)
@@ -74,30 +92,29 @@ double ratio_bound(const dense& a) {
   }
   return bound;
 }
+double ratio_bound(const dense& a) { return ratio_bound(a, first_sizes(a)); }
 
 struct probed {
   lu_rank::probe_result p;
   std::vector<float> y;
+  int solves = 0;  // with the factors of this matrix, in the probe
 };
 
 // The probe with MA48's factors of the single-precision matrix and its
-// products formed in double precision from the same entries.
-probed run_probe(const dense& a) {
+// products formed in double precision from the same entries; work is what
+// the run's earlier probes left.
+probed run_probe(const dense& a, lu_rank::probe_work& work) {
   const lu_test::triples t = triples_of(a);
   lu_test::solver s(t);
   s.analyse();
   s.factorise();
   const auto n = static_cast<std::int32_t>(a.size());
   const dense f = rounded(a);
-  std::vector<float> sizes(a.size());
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    double v = 0.0;
-    for (const double e : f[i]) v += std::fabs(e);
-    sizes[i] = static_cast<float>(v);
-  }
+  probed r;
   const auto solve = [&](bool trans) {
-    return [&, trans](std::span<const float> r, std::span<float> x) {
-      const std::vector<float> sol = s.solve(std::vector<float>(r.begin(), r.end()), 1, nullptr, trans);
+    return [&, trans](std::span<const float> rhs, std::span<float> x) {
+      ++r.solves;
+      const std::vector<float> sol = s.solve(std::vector<float>(rhs.begin(), rhs.end()), 1, nullptr, trans);
       std::copy(sol.begin(), sol.begin() + static_cast<std::ptrdiff_t>(x.size()), x.begin());
     };
   };
@@ -108,10 +125,19 @@ probed run_probe(const dense& a) {
       out[i] = static_cast<float>(v);
     }
   };
-  probed r;
-  r.p = lu_rank::probe(n, sizes, solve(false), terms);
+  const auto sizes = [&](std::span<float> out) {
+    const std::vector<float> ones(f.size(), 1.0f);
+    terms(ones, out);
+  };
+  r.p = lu_rank::probe(n, sizes, solve(false), terms, work);
+  const int own = r.solves;
   r.y = lu_rank::left_null_direction(n, solve(true));
+  r.solves = own;
   return r;
+}
+probed run_probe(const dense& a) {
+  lu_rank::probe_work fresh;
+  return run_probe(a, fresh);
 }
 
 double cosine(std::span<const float> x, const std::vector<double>& v) {
@@ -216,13 +242,55 @@ TEST_F(RankProbe, ASolutionThatIsNotFiniteIsSingular) {
     for (float& v : x) v = 0.0f;
     x[1] = INFINITY;
   };
-  const auto terms = [](std::span<const float>, std::span<float> t) {
+  const auto unit = [](std::span<float> t) {
     for (float& v : t) v = 1.0f;
   };
-  const std::vector<float> sizes(3, 1.0f);
-  const lu_rank::probe_result p = lu_rank::probe(3, sizes, solve, terms);
+  const auto terms = [&](std::span<const float>, std::span<float> t) { unit(t); };
+  lu_rank::probe_work work;
+  const lu_rank::probe_result p = lu_rank::probe(3, unit, solve, terms, work);
   EXPECT_TRUE(p.singular());
   EXPECT_EQ(lu_rank::cancelling_equations(p).size(), 3u);
+  EXPECT_FALSE(work.has_sizes(3)) << "no sizes kept from a solution that is not finite";
+}
+
+TEST_F(RankProbe, LaterMatricesOfARunKeepTheFirstOnesSizesAndPayOneSolve) {
+  // A run's later left-hand sides are the same equations with other values:
+  // they are tested with the sizes of the unknowns from the first one. The
+  // bound from the first matrix's sizes holds for each, a singular one
+  // among them is found all the same, and the sizes a singular matrix gives
+  // are not kept. An unknown of large units (the third: coefficients a
+  // million times smaller than the others') is where sizes matter.
+  const dense first = {{4.0, 1.0, 2e-6, 0.0}, {1.0, 3.0, 0.0, 0.7}, {0.3, -1.0, 1e-6, 1.0}, {0.0, 0.9, -3e-6, 6.0}};
+  dense later = first, singular = first;
+  for (auto& row : later)
+    for (auto& e : row) e *= 1.0 + 0.05 * e;  // values moved along the path, units the same
+  for (std::size_t j = 0; j < 4; ++j) singular[2][j] = 0.1 * first[0][j] + 0.3 * first[3][j];
+  lu_rank::probe_work work;
+  const probed p1 = run_probe(first, work);
+  EXPECT_FALSE(p1.p.singular()) << p1.p.ratio;
+  EXPECT_EQ(p1.solves, 2) << "the first probe takes the sizes of the unknowns";
+  ASSERT_TRUE(work.has_sizes(4));
+  const struct {
+    std::string name;
+    const dense& a;
+    bool singular;
+    const dense& sizes_from;  // the matrix whose probe took the sizes used
+  } steps[] = {{"a later regular matrix", later, false, first},
+               {"a singular matrix after regular ones", singular, true, first},
+               {"a regular matrix after the singular one", later, false, later}};
+  int expected_solves = 1;
+  for (const auto& c : steps) {
+    SCOPED_TRACE(c.name);
+    const probed r = run_probe(c.a, work);
+    EXPECT_EQ(r.p.singular(), c.singular) << r.p.ratio;
+    EXPECT_EQ(r.solves, expected_solves);
+    if (!c.singular) {
+      const double bound = ratio_bound(rounded(c.a), first_sizes(rounded(c.sizes_from)));
+      EXPECT_LE(r.p.ratio, bound * (1.0 + 1e-2 + 1e-6 * bound));
+    }
+    EXPECT_EQ(work.has_sizes(4), !c.singular);
+    expected_solves = c.singular ? 2 : 1;
+  }
 }
 
 TEST_F(RankProbe, TheMultipliersAreOfSizeOneToTwoWithBothSigns) {
