@@ -761,21 +761,37 @@ void keep_closed_at_error_end() {
 namespace {
 
 // Gives the new contents of the journal's files their names as one (see
-// the top); with kept_only, only those of the files to keep at an error end.
-// Where it cannot finish, the outcome says how far it came (see
-// commit_outcome); undone then means only that no name changed, the journal
-// left as it was for the caller to undo.
-commit_outcome commit(bool kept_only) {
-  commit_outcome out;
-  std::vector<undone_file>& not_named = out.not_named;
-  const bool all = !kept_only;
-  const auto in_scope = [&](const journal_entry& e) { return all || e.keep; };
-  // Units still open keep what they wrote.
-  for (auto& [u, f] : g.units) {
-    if (!f->staged || f->holds_name) continue;
-    const journal_entry* e = staging_of(f->target);
-    if ((all || (e != nullptr && e->keep)) && f->flush_writes() == 0) give_name(*f);
+// the top), step by step; with kept_only, only those of the files to keep
+// at an error end. Where it cannot finish, the outcome says how far it came
+// (see commit_outcome); undone then means only that no name changed, the
+// journal left as it was for the caller to undo.
+class commit_steps {
+ public:
+  explicit commit_steps(bool kept_only) : kept_only_(kept_only), all_(!kept_only) {}
+
+  commit_outcome run() {
+    keep_open_units();
+    gather();
+    if (!set_data_on_way()) return out_;
+    reports_on_way();
+    earlier_log_goes();
+    if (!renames_.empty() || !deletions_.empty() || !drops_.empty()) {
+      if (!record_begun()) return out_;
+      if (!block_on_disk()) return out_;
+      switch (name_unnamed()) {
+        case naming::done: break;
+        case naming::again: return commit_steps(kept_only_).run();
+        case naming::failed: return out_;
+      }
+    }
+    if (!rename_all()) return out_;
+    if (!delete_all()) return out_;
+    if (!sync_folders()) return out_;
+    drop_earlier();
+    return out_;
   }
+
+ private:
   struct rename_step {
     std::string staged, target, shown;
     struct stat now {};
@@ -788,99 +804,130 @@ commit_outcome commit(bool kept_only) {
     bool later = false;   // no descriptor was left for it: opened once the others' are closed
     int err = 0;          // its open failed
   };
-  std::vector<rename_step> renames;
-  std::vector<std::pair<std::string, struct stat>> deletions;
-  std::vector<std::pair<std::string, struct stat>> drops;
-  std::vector<std::string> kept_files;
-  for (const journal_entry& e : g.journal) {
-    if (!in_scope(e)) continue;
-    if (!e.backup.empty()) {
-      const std::string backup = as_now(e.backup);
-      struct stat st {};
-      if (::lstat(backup.c_str(), &st) == 0) drops.push_back({backup, st});
+  enum class naming { done, again, failed };
+
+  bool in_scope(const journal_entry& e) const { return all_ || e.keep; }
+
+  // Units still open keep what they wrote.
+  void keep_open_units() {
+    for (auto& [u, f] : g.units) {
+      if (!f->staged || f->holds_name) continue;
+      const journal_entry* e = staging_of(f->target);
+      if ((all_ || (e != nullptr && e->keep)) && f->flush_writes() == 0) give_name(*f);
     }
-    if (!e.staging) {
-      // Written under its name: its data are made sure as the new files' are.
-      if (e.dev != 0) {
-        const std::string target = as_now(e.target);
-        struct stat st {};
-        if (::lstat(target.c_str(), &st) == 0 && is_file(st, e.dev, e.ino)) {
-          if (!in_shared_dir(e.target)) (void)sync_file(target);
-          kept_files.push_back(target);
-        }
-      }
-      continue;
-    }
-    const std::string target = as_now(e.target);
-    struct stat st {};
-    const bool there = ::lstat(target.c_str(), &st) == 0;
-    const bool earlier_there = there && e.earlier && is_file(st, e.earlier_dev, e.earlier_ino);
-    if (e.staged.empty()) {
-      if (e.removed && earlier_there) deletions.push_back({target, st});
-      continue;
-    }
-    const std::string staged = as_now(e.staged);
-    if (there && !earlier_there) {
-      // Nothing is put over what another hand put under a name meanwhile.
-      not_named.push_back(undone_file{e.shown, false, EEXIST, std::string(), shown_now(staged)});
-      continue;
-    }
-    rename_step r{staged, target, e.shown};
-    r.staged_as_given = e.staged;
-    r.fd = unnamed_fd(e.staged);
-    if (r.fd < 0) {
-      r.fd = open_to_sync(staged);
-      r.own_fd = r.fd >= 0;
-      if (r.fd < 0) r.err = errno;
-      // The run holds as many files open as it may: this one's data are
-      // made sure once the others' descriptors are closed.
-      r.later = r.err == EMFILE || r.err == ENFILE;
-      if (r.later) r.err = 0;
-    }
-    r.earlier = earlier_there;
-    r.earlier_dev = st.st_dev;
-    r.earlier_ino = st.st_ino;
-    renames.push_back(std::move(r));
   }
+
+  // What the commit changes, from the journal: the renames, the earlier
+  // files deleted, the earlier contents to drop and the files written under
+  // their names (their data made sure here, as the new files' are below).
+  void gather() {
+    for (const journal_entry& e : g.journal) {
+      if (!in_scope(e)) continue;
+      if (!e.backup.empty()) {
+        const std::string backup = as_now(e.backup);
+        struct stat st {};
+        if (::lstat(backup.c_str(), &st) == 0) drops_.push_back({backup, st});
+      }
+      if (!e.staging) {
+        // Written under its name: its data are made sure as the new files' are.
+        if (e.dev != 0) {
+          const std::string target = as_now(e.target);
+          struct stat st {};
+          if (::lstat(target.c_str(), &st) == 0 && is_file(st, e.dev, e.ino)) {
+            if (!in_shared_dir(e.target)) (void)sync_file(target);
+            kept_files_.push_back(target);
+          }
+        }
+        continue;
+      }
+      const std::string target = as_now(e.target);
+      struct stat st {};
+      const bool there = ::lstat(target.c_str(), &st) == 0;
+      const bool earlier_there = there && e.earlier && is_file(st, e.earlier_dev, e.earlier_ino);
+      if (e.staged.empty()) {
+        if (e.removed && earlier_there) deletions_.push_back({target, st});
+        continue;
+      }
+      const std::string staged = as_now(e.staged);
+      if (there && !earlier_there) {
+        // Nothing is put over what another hand put under a name meanwhile.
+        out_.not_named.push_back(undone_file{e.shown, false, EEXIST, std::string(), shown_now(staged)});
+        continue;
+      }
+      rename_step r{staged, target, e.shown};
+      r.staged_as_given = e.staged;
+      r.fd = unnamed_fd(e.staged);
+      if (r.fd < 0) {
+        r.fd = open_to_sync(staged);
+        r.own_fd = r.fd >= 0;
+        if (r.fd < 0) r.err = errno;
+        // The run holds as many files open as it may: this one's data are
+        // made sure once the others' descriptors are closed.
+        r.later = r.err == EMFILE || r.err == ENFILE;
+        if (r.later) r.err = 0;
+      }
+      r.earlier = earlier_there;
+      r.earlier_dev = st.st_dev;
+      r.earlier_ino = st.st_ino;
+      renames_.push_back(std::move(r));
+    }
+  }
+
   // Their data on disk before any name changes: all set on their way
   // first (with what the run's reports hold so far, which the end syncs),
-  // then each waited for, after the block below is on its way too; where
-  // one's data cannot be made sure (a failing disk) no name changes. Nor
-  // where one cannot be reached at all (its temporary gone, or no longer
-  // the run's to open): the whole set stays as it was, never a part of it.
-  const auto close_all = [&]() {
-    for (rename_step& r : renames) {
+  // then each waited for, after the block is on its way too; where one's
+  // data cannot be made sure (a failing disk) no name changes. Nor where
+  // one cannot be reached at all (its temporary gone, or no longer the
+  // run's to open): the whole set stays as it was, never a part of it.
+  bool set_data_on_way() {
+    for (rename_step& r : renames_) {
+      if (r.err == 0 && (r.later ? ::lstat(r.staged.c_str(), &r.now) : ::fstat(r.fd, &r.now)) != 0) r.err = errno;
+      if (r.err == 0 && r.later && !S_ISREG(r.now.st_mode)) r.err = ELOOP;
+      if (r.err != 0) {
+        close_all();
+        out_.error = r.err;
+        out_.what = "open";
+        out_.file = r.shown;
+        out_.undone = true;
+        return false;
+      }
+      if (!r.later) (void)::sync_file_range(r.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    }
+    return true;
+  }
+
+  void reports_on_way() const {
+    for (const auto& [u, f] : g.units) {
+      if (f->spec.report && f->regular && f->fd >= 0) (void)::sync_file_range(f->fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    }
+  }
+
+  // The earlier LOG kept beside the run's goes with the earlier contents.
+  void earlier_log_goes() {
+    if (all_ && g.journal_on && !g.earlier_report_path.empty()) {
+      struct stat st {};
+      if (::lstat(g.earlier_report_path.c_str(), &st) == 0 && is_file(st, g.earlier_report_dev, g.earlier_report_ino))
+        drops_.push_back({g.earlier_report_path, st});
+    }
+  }
+
+  void close_all() {
+    for (rename_step& r : renames_) {
       if (r.own_fd && r.fd >= 0) ::close(r.fd);
       r.fd = -1;
     }
-  };
-  for (rename_step& r : renames) {
-    if (r.err == 0 && (r.later ? ::lstat(r.staged.c_str(), &r.now) : ::fstat(r.fd, &r.now)) != 0) r.err = errno;
-    if (r.err == 0 && r.later && !S_ISREG(r.now.st_mode)) r.err = ELOOP;
-    if (r.err != 0) {
-      close_all();
-      out.error = r.err;
-      out.what = "open";
-      out.file = r.shown;
-      out.undone = true;
-      return out;
-    }
-    if (!r.later) (void)::sync_file_range(r.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
   }
-  for (const auto& [u, f] : g.units) {
-    if (f->spec.report && f->regular && f->fd >= 0) (void)::sync_file_range(f->fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-  }
+
   // Each file's data waited for: 0, or the errno of the first that cannot
-  // be made sure (failed: its name).
-  std::string failed;
-  const auto data_on_disk = [&]() {
+  // be made sure (failed_: its name).
+  int data_on_disk() {
     int first = 0;
     const auto synced = [&](const rename_step& r, int fd) {
       if (first != 0 || ::fdatasync(fd) == 0) return;
       first = errno;
-      failed = r.shown;
+      failed_ = r.shown;
     };
-    for (rename_step& r : renames) {
+    for (rename_step& r : renames_) {
       if (r.later) continue;
       synced(r, r.fd);
       if (r.own_fd) ::close(r.fd);
@@ -888,198 +935,228 @@ commit_outcome commit(bool kept_only) {
     }
     // Those that waited for a descriptor, one at a time, each the file the
     // block names.
-    for (const rename_step& r : renames) {
+    for (const rename_step& r : renames_) {
       if (!r.later || first != 0) continue;
       const int fd = open_to_sync(r.staged);
       struct stat st {};
       if (fd < 0 || ::fstat(fd, &st) != 0 || st.st_dev != r.now.st_dev || st.st_ino != r.now.st_ino) {
         first = fd < 0 ? errno : ESTALE;
-        failed = r.shown;
+        failed_ = r.shown;
       } else {
         synced(r, fd);
       }
       if (fd >= 0) ::close(fd);
     }
     return first;
-  };
-  // The earlier LOG kept beside the run's goes with the earlier contents.
-  if (all && g.journal_on && !g.earlier_report_path.empty()) {
-    struct stat st {};
-    if (::lstat(g.earlier_report_path.c_str(), &st) == 0 && is_file(st, g.earlier_report_dev, g.earlier_report_ino))
-      drops.push_back({g.earlier_report_path, st});
   }
-  // The commit record: on disk before the first name changes. Where it
-  // cannot be made durable, no name changes; where the first change fails,
-  // the block is taken back off the record, so that it names nothing that
-  // is to happen.
-  off_t before = 0;
-  const bool changes = !renames.empty() || !deletions.empty() || !drops.empty();
+
+  // The commit's block, as the record's lines.
+  std::string block() const {
+    std::string text = entry_line('B', {}, {}) + "\n";
+    std::size_t lines = 0;
+    const auto line = [&](std::string l) {
+      text += l;
+      text += '\n';
+      ++lines;
+    };
+    const auto id = [](const struct stat& st) {
+      return std::pair{static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
+    };
+    for (const rename_step& r : renames_) {
+      const auto [dev, ino] = id(r.now);
+      line(entry_line('R', {dev, ino, r.earlier ? static_cast<unsigned long long>(r.earlier_dev) : 0,
+                            r.earlier ? static_cast<unsigned long long>(r.earlier_ino) : 0},
+                      {r.staged, r.target}));
+    }
+    for (const auto& [name, st] : deletions_) line(entry_line('X', {id(st).first, id(st).second}, {name}));
+    for (const auto& [name, st] : drops_) line(entry_line('K', {id(st).first, id(st).second}, {name}));
+    for (const std::string& name : kept_files_) line(entry_line('Y', {}, {name}));
+    text += entry_line('C', {lines}, {});
+    return text;
+  }
+
   // Nothing has changed yet: the block goes off the record again, and the
   // journal is left to be undone. False where that fails too: the block
   // then stands, and the record is left for the next run to finish.
-  const auto take_back = [&](int err, std::string what, std::string file) {
-    out.error = err;
-    out.what = std::move(what);
-    out.file = std::move(file);
-    out.undone = cut_record(before) == 0;
-    return out.undone;
-  };
+  bool take_back(int err, std::string what, std::string file) {
+    out_.error = err;
+    out_.what = std::move(what);
+    out_.file = std::move(file);
+    out_.undone = cut_record(before_) == 0;
+    return out_.undone;
+  }
+
+  // The renames from the one at from on, still to be made by the next run.
+  void pending_from(std::size_t from) {
+    for (std::size_t j = from; j < renames_.size(); ++j)
+      out_.pending.push_back(undone_file{renames_[j].shown, false, 0, std::string(), shown_now(renames_[j].staged)});
+  }
+
+  // No name has changed, and the block is taken back; where that fails
+  // the record stands, naming every rename as the next run's to make.
+  void give_up(int err, std::string what, std::string file) {
+    if (take_back(err, std::move(what), std::move(file))) return;
+    out_.pending.clear();
+    pending_from(0);
+  }
+
   // Some names changed: the record stays, and the next run finishes.
-  const auto leave = [&](int err, std::string what, std::string file, std::size_t from) {
-    out.error = err;
-    out.what = std::move(what);
-    out.file = std::move(file);
-    out.undone = false;
-    for (std::size_t j = from; j < renames.size(); ++j)
-      out.pending.push_back(undone_file{renames[j].shown, false, 0, std::string(), shown_now(renames[j].staged)});
-  };
-  if (changes) {
-    if (const int err = record_size(before); err != 0) {
-      out.error = err;
-      out.what = "record";
-      out.undone = true;
-      return out;
+  void leave(int err, std::string what, std::string file, std::size_t from) {
+    out_.error = err;
+    out_.what = std::move(what);
+    out_.file = std::move(file);
+    out_.undone = false;
+    pending_from(from);
+  }
+
+  // The record's size before the block, to cut it back to.
+  bool record_begun() {
+    if (const int err = record_size(before_); err != 0) {
+      out_.error = err;
+      out_.what = "record";
+      out_.undone = true;
+      return false;
     }
-    const auto make_block = [&]() {
-      std::string block = entry_line('B', {}, {}) + "\n";
-      std::size_t lines = 0;
-      const auto line = [&](std::string l) {
-        block += l;
-        block += '\n';
-        ++lines;
-      };
-      const auto id = [](const struct stat& st) {
-        return std::pair{static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
-      };
-      for (const rename_step& r : renames) {
-        const auto [dev, ino] = id(r.now);
-        line(entry_line('R', {dev, ino, r.earlier ? static_cast<unsigned long long>(r.earlier_dev) : 0,
-                              r.earlier ? static_cast<unsigned long long>(r.earlier_ino) : 0},
-                        {r.staged, r.target}));
-      }
-      for (const auto& [name, st] : deletions) line(entry_line('X', {id(st).first, id(st).second}, {name}));
-      for (const auto& [name, st] : drops) line(entry_line('K', {id(st).first, id(st).second}, {name}));
-      for (const std::string& name : kept_files) line(entry_line('Y', {}, {name}));
-      block += entry_line('C', {lines}, {});
-      return block;
-    };
     // The folders where a new file with no name yet takes its temporary's
-    // name (below), synced once after that, with the record's name in its
-    // folder where that is not synced yet.
-    std::set<std::string> naming;
-    for (const rename_step& r : renames) {
-      if (unnamed_fd(r.staged_as_given) >= 0) naming.insert(parent_of(r.staged));
+    // name once the block is on the disk, synced once after that, with the
+    // record's name in its folder where that is not synced yet.
+    for (const rename_step& r : renames_) {
+      if (unnamed_fd(r.staged_as_given) >= 0) naming_.insert(parent_of(r.staged));
     }
-    const bool name_with_links = g.record.fd >= 0 && g.record.name_unsynced && !naming.empty();
-    if (name_with_links) {
-      naming.insert(parent_of(as_now(g.record.path)));
+    name_with_links_ = g.record.fd >= 0 && g.record.name_unsynced && !naming_.empty();
+    if (name_with_links_) {
+      naming_.insert(parent_of(as_now(g.record.path)));
       g.record.name_unsynced = false;
     }
-    // The block written, on its way to the disk while the files' data are
-    // waited for.
-    int err = append(make_block(), false);
+    return true;
+  }
+
+  // The commit record: on disk before the first name changes. The block
+  // is written and on its way to the disk while the files' data are waited
+  // for, then synced. Where the data or the block cannot be made durable,
+  // no name changes, and the block is taken back off the record, so that
+  // it names nothing that is to happen.
+  bool block_on_disk() {
+    int err = append(block(), false);
     if (err == 0 && g.record.fd >= 0) (void)::sync_file_range(g.record.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     if (err == 0) {
       if (const int data = data_on_disk(); data != 0) {
-        if (name_with_links) g.record.name_unsynced = true;
-        if (!take_back(data, "data", failed)) {
-          out.pending.clear();
-          for (const rename_step& r : renames)
-            out.pending.push_back(undone_file{r.shown, false, 0, std::string(), shown_now(r.staged)});
-        }
-        return out;
+        if (name_with_links_) g.record.name_unsynced = true;
+        give_up(data, "data", failed_);
+        return false;
       }
       err = settle_record();
     }
     if (err != 0) {
-      for (rename_step& r : renames) {
-        if (r.own_fd && r.fd >= 0) ::close(r.fd);
-        r.fd = -1;
-      }
-      if (name_with_links) g.record.name_unsynced = true;
+      close_all();
+      if (name_with_links_) g.record.name_unsynced = true;
       // (A block cut short is never acted on; a whole one not on the disk
       // for sure is taken back off the record.)
-      if (!take_back(err, "record", std::string())) {
-        out.pending.clear();
-        for (const rename_step& r : renames)
-          out.pending.push_back(undone_file{r.shown, false, 0, std::string(), shown_now(r.staged)});
-      }
-      return out;
+      give_up(err, "record", std::string());
+      return false;
     }
-    // The new files with no name yet take their temporaries' names, which
-    // the record names on the disk now (a run killed before all have them
-    // leaves a block that the next run does not act on: no name has
-    // changed, see tidy_record).
-    // Their names on the disk before any rename: from here on the next run
-    // finishes the commit, whatever befalls this one.
+    return true;
+  }
+
+  // The new files with no name yet take their temporaries' names, which
+  // the record names on the disk now (a run killed before all have them
+  // leaves a block that the next run does not act on: no name has
+  // changed, see tidy_record). Their names on the disk before any rename:
+  // from here on the next run finishes the commit, whatever befalls this
+  // one. Named by copies (no link to be had): the block names other files,
+  // so it is taken back, and the commit is made again over the files now
+  // named.
+  naming name_unnamed() {
     std::string unnamed;
     bool copied = false;
     int named = link_unnamed(&unnamed, &copied);
-    for (const std::string& dir : naming) {
+    for (const std::string& dir : naming_) {
       if (named != 0) break;
       named = sync_folder(dir);
     }
-    // Named by copies (no link to be had): the block names other files, so
-    // it is taken back, and the commit made again over the files now named.
     if (named == 0 && copied) {
-      if (take_back(EAGAIN, "rename", std::string())) return commit(kept_only);
+      if (take_back(EAGAIN, "rename", std::string())) return naming::again;
       named = EAGAIN;
     }
-    if (named != 0) {
-      // (The file that took no name.)
-      const auto r = std::find_if(renames.begin(), renames.end(),
-                                  [&](const rename_step& s) { return s.staged_as_given == unnamed; });
-      const std::string file = r != renames.end() ? r->shown
-                               : !unnamed.empty()   ? shown_now(as_now(unnamed))
-                               : renames.empty()    ? std::string()
-                                                    : renames.front().shown;
-      if (!take_back(named, "rename", file)) {
-        out.pending.clear();
-        for (const rename_step& r : renames)
-          out.pending.push_back(undone_file{r.shown, false, 0, std::string(), shown_now(r.staged)});
-      }
-      return out;
-    }
+    if (named == 0) return naming::done;
+    // (The file that took no name.)
+    const auto r = std::find_if(renames_.begin(), renames_.end(),
+                                [&](const rename_step& s) { return s.staged_as_given == unnamed; });
+    const std::string file = r != renames_.end() ? r->shown
+                             : !unnamed.empty()   ? shown_now(as_now(unnamed))
+                             : renames_.empty()    ? std::string()
+                                                   : renames_.front().shown;
+    give_up(named, "rename", file);
+    return naming::failed;
   }
+
   // The renames, in the order the run first wrote the files: a plain rename
   // over the earlier file, which goes with it.
-  std::set<std::string> folders;
-  for (std::size_t k = 0; k < renames.size(); ++k) {
-    const rename_step& r = renames[k];
-    const int err = r.earlier ? (::rename(r.staged.c_str(), r.target.c_str()) == 0 ? 0 : errno)
-                              : (::renameat2(AT_FDCWD, r.staged.c_str(), AT_FDCWD, r.target.c_str(), RENAME_NOREPLACE) == 0
-                                     ? 0
-                                     : errno);
-    if (err != 0) {
-      if (k == 0 && take_back(err, "rename", r.shown)) return out;
-      leave(err, "rename", r.shown, k);
-      return out;
+  bool rename_all() {
+    for (std::size_t k = 0; k < renames_.size(); ++k) {
+      const rename_step& r = renames_[k];
+      const int err = r.earlier ? (::rename(r.staged.c_str(), r.target.c_str()) == 0 ? 0 : errno)
+                                : (::renameat2(AT_FDCWD, r.staged.c_str(), AT_FDCWD, r.target.c_str(), RENAME_NOREPLACE) == 0
+                                       ? 0
+                                       : errno);
+      if (err != 0) {
+        if (k == 0 && take_back(err, "rename", r.shown)) return false;
+        leave(err, "rename", r.shown, k);
+        return false;
+      }
+      folders_.insert(parent_of(r.target));
     }
-    folders.insert(parent_of(r.target));
+    return true;
   }
-  for (std::size_t k = 0; k < deletions.size(); ++k) {
-    const auto& [name, st] = deletions[k];
-    if (::unlink(name.c_str()) != 0 && errno != ENOENT) {
-      const int err = errno;
-      if (renames.empty() && k == 0 && take_back(err, "delete", name)) return out;
-      leave(err, "delete", name, renames.size());
-      out.pending.push_back(undone_file{name, false, 0});
-      return out;
+
+  // The earlier files the run deleted go.
+  bool delete_all() {
+    for (std::size_t k = 0; k < deletions_.size(); ++k) {
+      const auto& [name, st] = deletions_[k];
+      if (::unlink(name.c_str()) != 0 && errno != ENOENT) {
+        const int err = errno;
+        if (renames_.empty() && k == 0 && take_back(err, "delete", name)) return false;
+        leave(err, "delete", name, renames_.size());
+        out_.pending.push_back(undone_file{name, false, 0});
+        return false;
+      }
+      folders_.insert(parent_of(name));
     }
-    folders.insert(parent_of(name));
+    return true;
   }
+
   // The names on the disk before the record goes: where that fails, the
   // record stays (the next run finds its names done).
-  for (const std::string& dir : folders) {
-    if (const int err = sync_folder(dir); err != 0) {
-      leave(err, "sync", dir, renames.size());
-      return out;
+  bool sync_folders() {
+    for (const std::string& dir : folders_) {
+      if (const int err = sync_folder(dir); err != 0) {
+        leave(err, "sync", dir, renames_.size());
+        return false;
+      }
     }
+    return true;
   }
+
   // Only now do the earlier contents go.
-  for (const auto& [name, st] : drops) ::unlink(name.c_str());
-  return out;
-}
+  void drop_earlier() const {
+    for (const auto& [name, st] : drops_) ::unlink(name.c_str());
+  }
+
+  const bool kept_only_;
+  const bool all_;
+  commit_outcome out_;
+  std::vector<rename_step> renames_;
+  std::vector<std::pair<std::string, struct stat>> deletions_;
+  std::vector<std::pair<std::string, struct stat>> drops_;
+  std::vector<std::string> kept_files_;
+  std::string failed_;                // the file whose data could not be made sure
+  off_t before_ = 0;                  // the record's size before the block
+  std::set<std::string> naming_;      // folders synced once unnamed files take names
+  bool name_with_links_ = false;      // the record's own name synced with them
+  std::set<std::string> folders_;     // folders of the names changed
+};
+
+commit_outcome commit(bool kept_only) { return commit_steps(kept_only).run(); }
 
 // The units still open on staged files write where they are from now on
 // (under the name, where it took it), out of the journal, which is cleared.
