@@ -94,8 +94,8 @@ bool report_lost_rank(const lu_rank::probe_result& p, std::span<const float> y, 
   const std::vector<std::int32_t> cancelling = lu_rank::cancelling_equations(p);
   const std::vector<std::int32_t> equations = lu_rank::moving_unknowns(y, part_share);
   out("\\\\n  %% Left-hand-side matrix is NUMERICALLY singular.");
-  out("   Its equations are dependent: the LU decomposition met a pivot of the size");
-  out("   of rounding error, and a test solve with it gave a solution whose terms");
+  out("   Its equations are dependent but for rounding error: a test solve with its");
+  out("   LU decomposition gave a solution whose terms");
   out("   cancel in " + std::to_string(cancelling.size()) + " equation(s) by a factor of " +
       kr_output::real_text(static_cast<float>(std::min(p.ratio, 1e38))) + " (the limit is " +
       kr_output::real_text(static_cast<float>(lu_rank::singular_ratio)) + ").");
