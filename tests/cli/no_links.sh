@@ -55,16 +55,7 @@ for cmf in johansen gragg gragg-servants; do
     left="$(ls -A | grep -E '\.trov-|^krx' || true)"
     [ -z "$left" ] || fail "$cmf, links $how: left: $(tr '\n' ' ' <<<"$left")"
   done
-  files=""
-  for f in "$cmf.sl4" "$cmf.upd" "$cmf-parm.upd" "$cmf-povd.upd" "$cmf-results.csv" "$cmf.xac"; do
-    [ -s "$work/$cmf-links/$f" ] || continue
-    [ -s "$work/$cmf-refused/$f" ] || fail "$cmf, links refused: no $f"
-    files="$files $f"
-  done
-  [ -n "$files" ] || fail "$cmf: no results to compare"
-  # shellcheck disable=SC2086
-  python3 "$lib/same_results.py" "$tools/har_values" "$work/$cmf-links" "$work/$cmf-refused" $files ||
-    fail "$cmf: the results with links refused are not those with links"
+  same_example_results "$cmf" "$work/$cmf-links" "$work/$cmf-refused" "with links refused"
   rm -rf "$work/$cmf-links" "$work/$cmf-refused"
 done
 

@@ -43,16 +43,7 @@ for cmf in johansen gragg gragg-servants; do
     left="$(ls -A | grep -E '\.trov-|^\.trov-run-|^krx' || true)"
     [ -z "$left" ] || fail "$cmf $where /proc: left: $(tr '\n' ' ' <<<"$left")"
   done
-  results=""
-  for f in "$cmf.sl4" "$cmf.upd" "$cmf-parm.upd" "$cmf-povd.upd" "$cmf-results.csv" "$cmf.xac"; do
-    [ -s "$work/$cmf-with/$f" ] || continue
-    [ -s "$work/$cmf-without/$f" ] || fail "$cmf without /proc: no $f"
-    results="$results $f"
-  done
-  [ -n "$results" ] || fail "$cmf: no results to compare"
-  # shellcheck disable=SC2086
-  python3 "$lib/same_results.py" "$tools/har_values" "$work/$cmf-with" "$work/$cmf-without" $results ||
-    fail "$cmf: the results without /proc are not those with it"
+  same_example_results "$cmf" "$work/$cmf-with" "$work/$cmf-without" "without /proc"
   rm -rf "$work/$cmf-with" "$work/$cmf-without"
 done
 exit 0

@@ -197,6 +197,23 @@ trov_base() {
   [ -n "$closure" ] && [ -n "$shocks" ] || fail "no closure or shocks in the examples"
 }
 
+# same_example_results CMF A B WHAT: the results of the example Command file
+# CMF (examples/trov/CMF.cmf) run in folder A and in folder B are alike
+# (lib/same_results.py: Header Array numbers bit for bit, text files line by
+# line), each result A has standing in B; WHAT names B's way of running.
+same_example_results() {
+  local f files=""
+  for f in "$1.sl4" "$1.upd" "$1-parm.upd" "$1-povd.upd" "$1-results.csv" "$1.xac"; do
+    [ -s "$2/$f" ] || continue
+    [ -s "$3/$f" ] || fail "$1, $4: no $f"
+    files="$files $f"
+  done
+  [ -n "$files" ] || fail "$1: no results to compare"
+  # shellcheck disable=SC2086
+  python3 "$tests/cli/lib/same_results.py" "$tools/har_values" "$2" "$3" $files ||
+    fail "$1: the results $4 are not those of the ordinary run"
+}
+
 # trov_files: the file statements of a run on that base, its updated files
 # named after the Command file.
 trov_files() {
