@@ -9,6 +9,7 @@
 
 #include <iostream>
 #include <limits>
+#include <mutex>
 
 #include "base/fortran_format.h"
 #include "base/kr_output.h"
@@ -41,11 +42,24 @@ const bool registered = run_state::add_reset([] {
 
 void lu::out_t(const m_str::str& s) { kr_output::kr_to_out_1("t", 0, s); }
 
-lu::blas_one_thread::blas_one_thread() : saved_(openblas_get_num_threads()) {
-  if (saved_ != 1) openblas_set_num_threads(1);
+namespace {
+// The guards of all threads together: the first to begin keeps the count of
+// the BLAS threads and the last to end restores it.
+std::mutex g_blas_guards;
+int g_blas_guarding = 0;
+int g_blas_saved = 1;
+}  // namespace
+
+lu::blas_one_thread::blas_one_thread() {
+  const std::lock_guard<std::mutex> hold(g_blas_guards);
+  if (g_blas_guarding++ > 0) return;
+  g_blas_saved = openblas_get_num_threads();
+  if (g_blas_saved != 1) openblas_set_num_threads(1);
 }
 lu::blas_one_thread::~blas_one_thread() {
-  if (saved_ != 1) openblas_set_num_threads(saved_);
+  const std::lock_guard<std::mutex> hold(g_blas_guards);
+  if (--g_blas_guarding > 0) return;
+  if (g_blas_saved != 1) openblas_set_num_threads(g_blas_saved);
 }
 
 qgma48a1& qgma48a1_vars() { return g_a1; }

@@ -63,16 +63,14 @@ struct block_cpu_record {
 
 // OpenBLAS gives bitwise different products with different numbers of its
 // threads, and pivot choices follow the rounding: while one of these guards
-// lives the BLAS run on one thread (the previous count is restored after).
+// lives, on any thread, the BLAS run on one thread (the count before the
+// first of them is restored when the last ends).
 class blas_one_thread {
  public:
   blas_one_thread();
   ~blas_one_thread();
   blas_one_thread(const blas_one_thread&) = delete;
   blas_one_thread& operator=(const blas_one_thread&) = delete;
-
- private:
-  int saved_ = 1;
 };
 
 }  // namespace lu

@@ -190,5 +190,8 @@ void ma50f(std::int32_t m, std::int32_t n, float* a, std::int32_t lda, float piv
            std::int32_t& rank);
 void ma50g(std::int32_t m, std::int32_t n, float* a, std::int32_t lda, std::int32_t nb, float pivtol,
            std::int32_t* ipiv, std::int32_t& rank);
+// icntl5: ICNTL(5); above 0 the solve calls the level-2 BLAS, 0 the level-1
+// BLAS, below 0 no BLAS at all (the level-1 forms in loops of their own; see
+// ma50_dense.cpp). ma50c and ma48c pass ICNTL(5) on to it.
 void ma50h(bool trans, std::int32_t m, std::int32_t n, const float* a, std::int32_t lda, const std::int32_t* ipiv,
            float* b, std::int32_t icntl5);

@@ -1,6 +1,11 @@
 // Dense LU of the full part of a block with row interchanges and column
 // rejection (ma50e vector, ma50f matrix-vector, ma50g blocked BLAS forms) and
 // the solve with such factors (ma50h). Column-major, leading dimension LDA.
+// ma50h with ICNTL(5) below 0 calls no BLAS routine: its loops are the
+// program's own, for a solve made on a thread beside the run's own (the
+// library's routines take work buffers from one pool, and a second caller at
+// the same moment may need one more, which a cap on the address space may
+// not allow).
 #include <cblas.h>
 
 #include <algorithm>
@@ -160,6 +165,23 @@ void ma50h(bool trans, i32 m, i32 n, const float* a_, i32 lda, const i32* ipiv_,
         cblas_strsv(CblasColMajor, CblasLower, CblasNoTrans, CblasUnit, rank, A.a, lda, b_, 1);
         cblas_strsv(CblasColMajor, CblasUpper, CblasNoTrans, CblasNonUnit, rank, A.a, lda, b_, 1);
       }
+    } else if (icntl5 < 0) {
+      // The vector form below in loops of its own.
+      for (i32 k = 1; k <= rank - 1; ++k) {
+        const float bk = b[k];
+        if (bk == 0.0f) continue;
+        const float* col = A.ptr(k + 1, k);
+        float* y = b.ptr(k + 1);
+        for (i32 i = 0; i < rank - k; ++i) y[i] += -bk * col[i];
+      }
+      for (i32 k = rank; k >= 2; --k) {
+        if (b[k] == 0.0f) continue;
+        b[k] = b[k] / A(k, k);
+        const float bk = b[k];
+        const float* col = A.ptr(1, k);
+        for (i32 i = 0; i < k - 1; ++i) b_[i] += -bk * col[i];
+      }
+      if (rank > 0) b[1] = b[1] / A(1, 1);
     } else {
       for (i32 k = 1; k <= rank - 1; ++k)
         if (b[k] != 0.0f) cblas_saxpy(rank - k, -b[k], A.ptr(k + 1, k), 1, b.ptr(k + 1), 1);
@@ -180,6 +202,18 @@ void ma50h(bool trans, i32 m, i32 n, const float* a_, i32 lda, const i32* ipiv_,
         cblas_strsv(CblasColMajor, CblasUpper, CblasTrans, CblasNonUnit, rank, A.a, lda, b_, 1);
         cblas_strsv(CblasColMajor, CblasLower, CblasTrans, CblasUnit, rank, A.a, lda, b_, 1);
       }
+    } else if (icntl5 < 0) {
+      // The dot-product form below in loops of its own.
+      const auto dot = [](i32 len, const float* u, const float* v) {
+        float d = 0.0f;
+        for (i32 i = 0; i < len; ++i) d += u[i] * v[i];
+        return d;
+      };
+      if (rank > 0) {
+        b[1] = b[1] / A(1, 1);
+        for (i32 i = 2; i <= rank; ++i) b[i] = (b[i] - dot(i - 1, A.ptr(1, i), b_)) / A(i, i);
+      }
+      for (i32 i = rank - 1; i >= 1; --i) b[i] = b[i] - dot(rank - i, A.ptr(i + 1, i), b.ptr(i + 1));
     } else {
       if (rank > 0) {
         b[1] = b[1] / A(1, 1);

@@ -24,34 +24,48 @@ bool finite(std::span<const float> v) {
 }
 }  // namespace
 
-probe_result probe(std::int32_t n, const sizes_fn& row_sizes, const solve_fn& solve, const terms_fn& terms,
-                   probe_work& work) {
-  probe_result p;
+void probe_space::size_for(std::int32_t n, const probe_work& work) {
   const auto un = static_cast<std::size_t>(std::max(n, 0));
-  p.x.assign(un, 0.0f);
-  p.cancel.assign(un, 0.0f);
+  r.resize(un);
+  p.x.resize(un);
+  p.cancel.resize(un);
+  if (!work.has_sizes(n)) x0.resize(un);
+}
+
+probe_result& probe(std::int32_t n, const sizes_fn& row_sizes, const solve_fn& solve, const terms_fn& terms,
+                    probe_work& work, probe_space& space) {
+  space.size_for(n, work);
+  probe_result& p = space.p;
+  p.ratio = 0.0;
+  const auto un = static_cast<std::size_t>(std::max(n, 0));
+  std::fill(p.x.begin(), p.x.end(), 0.0f);
+  std::fill(p.cancel.begin(), p.cancel.end(), 0.0f);
   if (un == 0) return p;
-  const auto not_finite = [&] {
+  const auto not_finite = [&]() -> probe_result& {
     p.ratio = std::numeric_limits<double>::infinity();
     std::fill(p.cancel.begin(), p.cancel.end(), std::numeric_limits<float>::infinity());
     return p;
   };
-  std::vector<float> rho(un), r(un), w(un, 0.0f), t(un, 0.0f);
-  for (std::size_t i = 0; i < un; ++i) rho[i] = probe_multiplier(static_cast<std::int32_t>(i + 1));
+  std::vector<float>& r = space.r;
+  // r(i) = rho(i) r(i), the sizes of the rows' terms made a right-hand side.
+  const auto times_rho = [&] {
+    for (std::size_t i = 0; i < un; ++i) r[i] *= probe_multiplier(static_cast<std::int32_t>(i + 1));
+  };
   if (!work.has_sizes(n)) {
     // A right-hand side of the rows' own sizes, whose solution x0 takes the
     // sizes of the unknowns, so that an unknown of large units (a change in
     // millions beside percentage changes) and a row that adds such unknowns
     // do not count as cancellation.
-    row_sizes(w);
-    for (std::size_t i = 0; i < un; ++i) r[i] = rho[i] * w[i];
-    std::vector<float> x0(un, 0.0f);
+    row_sizes(r);
+    times_rho();
+    std::vector<float>& x0 = space.x0;
+    std::fill(x0.begin(), x0.end(), 0.0f);
     solve(r, x0);
     if (!finite(x0)) return not_finite();
     work.x0 = std::move(x0);
   }
-  terms(work.x0, w);
-  for (std::size_t i = 0; i < un; ++i) r[i] = rho[i] * w[i];
+  terms(work.x0, r);
+  times_rho();
   if (!finite(r)) {
     work.x0.clear();
     return not_finite();
@@ -61,10 +75,14 @@ probe_result probe(std::int32_t n, const sizes_fn& row_sizes, const solve_fn& so
     work.x0.clear();
     return not_finite();
   }
-  terms(p.x, t);
+  // Each equation's sum of |a x| over |r|, formed where it is kept.
+  terms(p.x, p.cancel);
   for (std::size_t i = 0; i < un; ++i) {
-    if (r[i] == 0.0f) continue;
-    const double c = static_cast<double>(t[i]) / std::fabs(static_cast<double>(r[i]));
+    if (r[i] == 0.0f) {
+      p.cancel[i] = 0.0f;
+      continue;
+    }
+    const double c = static_cast<double>(p.cancel[i]) / std::fabs(static_cast<double>(r[i]));
     p.cancel[i] = static_cast<float>(c);
     if (!(c <= p.ratio)) p.ratio = std::isnan(c) ? std::numeric_limits<double>::infinity() : c;
   }
@@ -72,6 +90,12 @@ probe_result probe(std::int32_t n, const sizes_fn& row_sizes, const solve_fn& so
   // direction, no one's units: a run that goes on takes fresh ones.
   if (p.singular()) work.x0.clear();
   return p;
+}
+
+probe_result probe(std::int32_t n, const sizes_fn& row_sizes, const solve_fn& solve, const terms_fn& terms,
+                   probe_work& work) {
+  probe_space space;
+  return std::move(probe(n, row_sizes, solve, terms, work, space));
 }
 
 std::vector<std::int32_t> moving_unknowns(std::span<const float> x, float share) {

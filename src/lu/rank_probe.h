@@ -59,8 +59,24 @@ struct probe_work {
   bool has_sizes(std::int32_t n) const { return n > 0 && x0.size() == static_cast<std::size_t>(n); }
 };
 
+// The vectors a probe works in: its right-hand side r, the first probe's
+// sizes x0 (handed to probe_work), and the result. A caller that probes on
+// a thread of its own makes them on the run's thread with size_for, so that
+// the thread allocates nothing: memory freed by the run's thread is reused
+// by its later work, and memory a second thread allocated would be held
+// apart from it.
+struct probe_space {
+  std::vector<float> r, x0;
+  probe_result p;
+  // For a probe of order n after probes that left work.
+  void size_for(std::int32_t n, const probe_work& work);
+};
+
 // row_sizes is called, and a first solve made, only when work holds no
-// sizes of order n.
+// sizes of order n. The result is space.p (space sized for n and work by
+// size_for, or sized here).
+probe_result& probe(std::int32_t n, const sizes_fn& row_sizes, const solve_fn& solve, const terms_fn& terms,
+                    probe_work& work, probe_space& space);
 probe_result probe(std::int32_t n, const sizes_fn& row_sizes, const solve_fn& solve, const terms_fn& terms,
                    probe_work& work);
 

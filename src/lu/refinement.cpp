@@ -2,6 +2,7 @@
 #include "lu/refinement.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -84,6 +85,24 @@ void solve_once(std::int32_t n, const factors& f, std::span<const float> rhs, st
   }
   std::copy(rhs.begin(), rhs.end(), x.begin());
   ma28_solve(n, f, x, w);
+}
+
+void solve_apart(std::int32_t n, const factors& f, std::span<const float> rhs, std::span<float> x, std::span<float> w,
+                 std::span<std::int32_t, 12> info) {
+  std::array<std::int32_t, 9> icntl{};
+  std::copy(f.icntl, f.icntl + icntl.size(), icntl.begin());
+  icntl[2] = 0;   // ICNTL(3): no listing
+  icntl[4] = -1;  // ICNTL(5): the dense part's solve in the program's own loops
+  std::fill(info.begin(), info.end(), 0);
+  // JOB = 1 only reads the right-hand side and never touches IW: no copy of
+  // the one and no room for the other, so that a solve on a thread of its
+  // own allocates nothing.
+  ma48c(n, n, f.trans, 1, f.mmnz48, f.a, f.irn, f.keep, f.cntl, icntl.data(), const_cast<float*>(rhs.data()),
+        x.data(), nullptr, w.data(), nullptr, info.data());
+}
+
+void solve_failed(std::span<const std::int32_t, 12> info, termination::status_ref errmes) {
+  if (info[0] != 0) lu_failures::lniflg("qg", "ma48c", 0, info, "1", 0, "", 0, "", 0, 0, errmes);
 }
 
 void accuracy_warnings(std::int32_t n, std::span<const float> x, std::string_view cldesc, bool all,

@@ -47,6 +47,16 @@ struct work {
 void solve_once(std::int32_t n, const factors& f, std::span<const float> rhs, std::span<float> x, std::span<float> w,
                 termination::status_ref errmes);
 
+// The same solve with MA48's factors (f.use48) that reads only the factors
+// and rhs and writes only x, w and info: its own controls (no listings, and
+// ICNTL(5) below 0, no BLAS routine), no message, no stop. For a solve on a
+// thread of its own beside the run's solves with the same factors. info gets
+// MA48C's INFO (0 first when it solved); solve_failed then says on the run's
+// thread what solve_once says of it. w: 2n of work.
+void solve_apart(std::int32_t n, const factors& f, std::span<const float> rhs, std::span<float> x, std::span<float> w,
+                 std::span<std::int32_t, 12> info);
+void solve_failed(std::span<const std::int32_t, 12> info, termination::status_ref errmes);
+
 // caller: "ln" skips the per-component accuracy check. lhs: where the
 // residual check finds the left-hand side (with MA48 its own copy).
 // x_sums, when given, gets the slot of kept sums (lu_residual::kept_sums) that

@@ -284,6 +284,75 @@ bool begins_number(const std::string& label) {
 
 lnwens_state& lnwens() { return g_lnwens; }
 
+void abs_terms_work::size_for(std::int32_t n, const lhs_source& src) {
+  const auto un = static_cast<std::size_t>(std::max(n, 0));
+  if (!src.use48) return;
+  if (src.transposed) {
+    invrow.resize(un);
+    invcol.resize(un);
+  } else {
+    by_row.resize(un);
+  }
+}
+
+bool abs_terms(std::int32_t n, const lhs_source& src, std::span<const float> x, std::span<float> t,
+               abs_terms_work& work) {
+  if (src.uwflhs && !src.use48) return false;
+  work.size_for(n, src);
+  const auto un = static_cast<std::size_t>(std::max(n, 0));
+  const float* const xv = x.data();
+  float* const tv = t.data();
+  if (!src.use48) {
+    std::fill(tv, tv + un, 0.0f);
+    const std::int32_t* const rows = src.rowor.data();
+    const std::int32_t* const cols = src.color.data() + (src.lhsst - 1);
+    const float* const coef = src.coefor.data() + (src.lhsst - 1);
+    for (std::int64_t k = 0; k < src.lhsnz; ++k) tv[rows[k] - 1] += std::fabs(coef[k] * xv[cols[k] - 1]);
+    return true;
+  }
+  // Positions from 1, as the package counts them.
+  const std::int32_t* const keep0 = src.keep.data();
+  const float* const coef0 = src.coefor.data();
+  const std::int32_t* const row0 = src.rowor.data();
+  const auto keep = [keep0](std::int64_t k) { return static_cast<std::int64_t>(keep0[k - 1]); };
+  const std::int64_t iptrd = 4 * static_cast<std::int64_t>(n), iptro = 5 * static_cast<std::int64_t>(n) + 1;
+  if (src.transposed) {
+    // Equation i is a stored column; its terms' unknowns are the stored
+    // rows, each by its permuted position.
+    std::int32_t* const invrow = work.invrow.data();
+    std::int32_t* const invcol = work.invcol.data();
+    for (std::int32_t i = 1; i <= n; ++i) {
+      invrow[static_cast<std::size_t>(keep(i) - 1)] = i;
+      invcol[static_cast<std::size_t>(keep(n + i) - 1)] = i;
+    }
+    for (std::int32_t i = 1; i <= n; ++i) {
+      const std::int64_t j = invcol[static_cast<std::size_t>(i - 1)];
+      float abv = 0.0f;
+      for (const std::int64_t from : {iptrd, iptro}) {
+        const std::int64_t hi = keep(from + j + 1);
+        for (std::int64_t jj = keep(from + j); jj < hi; ++jj) {
+          abv += std::fabs(coef0[jj - 1] * xv[invrow[static_cast<std::size_t>(row0[jj - 1] - 1)] - 1]);
+        }
+      }
+      tv[i - 1] = abv;
+    }
+    return true;
+  }
+  // Permuted column j holds the unknown keep(n+j); its terms add into the
+  // sums of the permuted rows, brought back to equation order at the end.
+  float* const rs = work.by_row.data();
+  std::fill(rs, rs + un, 0.0f);
+  for (std::int32_t j = 1; j <= n; ++j) {
+    const float xj = xv[keep(n + j) - 1];
+    for (const std::int64_t from : {iptrd, iptro}) {
+      const std::int64_t hi = keep(from + j + 1);
+      for (std::int64_t jj = keep(from + j); jj < hi; ++jj) rs[row0[jj - 1] - 1] += std::fabs(coef0[jj - 1] * xj);
+    }
+  }
+  for (std::int32_t q = 1; q <= n; ++q) tv[q - 1] = rs[keep(q) - 1];
+  return true;
+}
+
 void forget_kept_sums() {
   g_scratch.slot[0] = {};
   g_scratch.slot[1] = {};

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "base/termination.h"
 
@@ -128,6 +129,21 @@ struct residual_figures {
 };
 residual_figures lnrsid_permuted(std::int32_t n, const lhs_source& src, std::span<const float> rhs,
                                  const float* soln_p, float* resid_p, std::int32_t keep_in);
+
+// Each equation's sum of the absolute values of its terms, t(i) = sum_j
+// |a(i,j) x(j)|, as lnrsid forms it (in single precision, in the same
+// order: the same sums bit for bit), from the left-hand side where it lives
+// in memory; false, and t untouched, for one on the work file. It reads only
+// the matrix and x and writes only t and work, so it may run on a thread of
+// its own while nothing changes the matrix; work, sized by size_for for the
+// matrix before (on the run's thread), then takes no allocation.
+struct abs_terms_work {
+  std::vector<float> by_row;                  // MA48's copy: sums by permuted row
+  std::vector<std::int32_t> invrow, invcol;   // MA48's copy of the transpose
+  void size_for(std::int32_t n, const lhs_source& src);
+};
+bool abs_terms(std::int32_t n, const lhs_source& src, std::span<const float> x, std::span<float> t,
+               abs_terms_work& work);
 
 // The check of the system before scaling: divides the coefficients by their
 // row and column factors and the right-hand side by its row factors, runs

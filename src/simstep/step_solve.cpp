@@ -1,16 +1,24 @@
 // The solve of a step (qgs3c).
 #include "simstep/step_solve.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <csignal>
 #include <cstddef>
+#include <exception>
 #include <span>
 #include <string>
+#include <system_error>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "base/kr_callinfo.h"
 #include "base/kr_output.h"
+#include "base/qgdebg.h"
 #include "base/run_state.h"
 #include "lu/qgmnz.h"
 #include "lu/rank_probe.h"
@@ -139,47 +147,119 @@ const bool g_probe_reg = run_state::add_reset([] { g_probe = lu_rank::probe_work
 // with the matrix the factors are of (scaled when the equations are) and
 // its products from the copy the residual checks read. MA28 without that
 // copy has nothing to test against.
-bool lost_rank(qgs3c_args& a, step_data::step_columns& step, termination::status_ref errmes) {
-  auto& mv = mvinc5::vars();
-  auto& g = qgmnz::vars();
-  const std::int32_t n = step.totrow();
-  if (n < 1 || (!a.use48 && a.lhscst > g.mmnz1)) return false;
-  lu_solve::qgs1c_args s{.step = step, .calculation = 1};
-  set_factors_and_lhs(a, s);
-  if (s.lhs.lhsnz < 1 && !s.lhs.use48) return false;
-  // The test's solves write no MA48 listing (print level ICNTL(3) 0): the
-  // listings asked for are those of the step's own solves.
-  std::array<std::int32_t, 9> quiet{};
-  if (s.f.icntl != nullptr) {
-    std::copy(s.f.icntl, s.f.icntl + quiet.size(), quiet.begin());
-    quiet[2] = 0;
-    s.f.icntl = quiet.data();
+//
+// With MA48's factors the test's numbers are made on a thread of its own,
+// beside the step's first solve (qgs3c): the two read the same factors and
+// left-hand side, which nothing changes while the step solves, and the test
+// writes only vectors of its own (solve_apart, abs_terms, g_probe), made
+// beforehand on the run's thread (memory the other thread allocated would be
+// held apart from the run's, at its peak), says nothing and stops nothing;
+// its verdict is read once the solve is done, before anything is made of
+// the solution. Where something would share more (MA28's solve keeps its
+// figures in module state, the solve's trace writes its own, and the check
+// before scaling divides the matrix's coefficients in place) the test runs
+// first, alone.
+struct rank_test {
+  lu_solve::qgs1c_args s;
+  std::int32_t n = 0;
+  bool use48 = false;
+  lu_rank::probe_space space;
+  lu_residual::abs_terms_work terms_work;
+  std::vector<float> ones, work;  // the unit vector of the rows' sizes; the solves' work
+  std::array<std::int32_t, 12> info{};  // a solve's status on failure
+  std::exception_ptr failed;
+  std::thread beside;
+  rank_test(qgs3c_args& a, step_data::step_columns& step)
+      : s{.step = step, .calculation = 1}, n(step.totrow()), use48(a.use48) {}
+  rank_test(const rank_test&) = delete;
+  rank_test& operator=(const rank_test&) = delete;
+  ~rank_test() { wait(); }
+  void wait() {
+    if (beside.joinable()) beside.join();
   }
-  const auto un = static_cast<std::size_t>(n);
-  std::vector<float> zero(un, 0.0f), resid(un), mx(un);
-  std::vector<double> val(un);
-  double sumr = 0.0, maxr = 0.0;
-  const std::span<float> w(*mv.simrw);
-  lu_rank::probe_result p = lu_rank::probe(
-      n,
-      [&](std::span<float> sizes) {
-        const std::vector<float> ones(un, 1.0f);
-        const lu_residual::residual_work rw{resid, val, sizes, mx};
-        lu_residual::lnrsid(n, s.lhs, false, "", zero, ones, rw, 0, sumr, maxr, errmes);
-      },
-      [&](std::span<const float> r, std::span<float> x) { lu_refine::solve_once(n, s.f, r, x, w, errmes); },
-      [&](std::span<const float> x, std::span<float> t) {
-        const lu_residual::residual_work tw{resid, val, t, mx};
-        lu_residual::lnrsid(n, s.lhs, false, "", zero, x, tw, 0, sumr, maxr, errmes);
-      },
-      g_probe);
+};
+
+// Whether the step's factors can be tested: what the test solves with and
+// multiplies by set up in t.s.
+bool testable(qgs3c_args& a, rank_test& t) {
+  auto& g = qgmnz::vars();
+  if (t.n < 1 || (!a.use48 && a.lhscst > g.mmnz1)) return false;
+  set_factors_and_lhs(a, t.s);
+  if (t.s.lhs.lhsnz < 1 && !t.s.lhs.use48) return false;
+  const auto un = static_cast<std::size_t>(t.n);
+  t.space.size_for(t.n, g_probe);
+  t.terms_work.size_for(t.n, t.s.lhs);
+  if (!g_probe.has_sizes(t.n)) t.ones.assign(un, 1.0f);
+  t.work.resize(2 * un);
+  return true;
+}
+
+// The test's numbers (on whichever thread): nothing but t's vectors and
+// g_probe written.
+void measure(rank_test& t) {
+  try {
+    const lu_rank::sizes_fn sizes = [&t](std::span<float> s) {
+      lu_residual::abs_terms(t.n, t.s.lhs, t.ones, s, t.terms_work);
+    };
+    const lu_rank::terms_fn terms = [&t](std::span<const float> x, std::span<float> sums) {
+      lu_residual::abs_terms(t.n, t.s.lhs, x, sums, t.terms_work);
+    };
+    const lu_rank::solve_fn solve = [&t](std::span<const float> r, std::span<float> x) {
+      if (t.info[0] != 0) return;
+      if (t.use48) {
+        lu_refine::solve_apart(t.n, t.s.f, r, x, t.work, t.info);
+      } else {
+        // MA28's solve stops nothing.
+        std::string none(termination::status_width, ' ');
+        lu_refine::solve_once(t.n, t.s.f, r, x, t.work, none);
+      }
+    };
+    lu_rank::probe(t.n, sizes, solve, terms, g_probe, t.space);
+  } catch (...) {
+    t.failed = std::current_exception();
+  }
+}
+
+// Starts measure(t) on a thread of its own, with the signals that end a run
+// blocked there (the run's thread takes them); false where no thread can be
+// made (the caller measures alone).
+bool start_beside(rank_test& t) {
+  sigset_t all, before;
+  sigfillset(&all);
+  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP}) sigdelset(&all, sig);
+  if (pthread_sigmask(SIG_BLOCK, &all, &before) != 0) return false;
+  try {
+    t.beside = std::thread([&t] { measure(t); });
+  } catch (const std::system_error&) {
+  }
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  return t.beside.joinable();
+}
+
+// Whether the test may run beside the step's first solve.
+bool may_run_beside(const qgs3c_args& a) {
+  return a.use48 && !qgdebg::is_on(qgdebg::trace_solve) && !qgdebg::is_on(qgdebg::residual_details);
+}
+
+// The verdict, on the run's thread once measure(t) is done: true when the
+// rank is lost (reported, the step stopped); a failed solve of the test
+// stops the run as the step's own would.
+bool lost_rank(qgs3c_args& a, rank_test& t, termination::status_ref errmes) {
+  auto& mv = mvinc5::vars();
+  t.wait();
+  if (t.failed) std::rethrow_exception(std::exchange(t.failed, nullptr));
+  lu_refine::solve_failed(t.info, errmes);
   if (errmes.is_error()) return false;
-  if (!p.singular()) return false;
-  lu_refine::factors other = s.f;
+  if (!t.space.p.singular()) return false;
+  const std::int32_t n = t.n;
+  const auto un = static_cast<std::size_t>(n);
+  const std::span<float> w(*mv.simrw);
+  lu_refine::factors other = t.s.f;
   other.trans = !other.trans;
   std::vector<float> y = lu_rank::left_null_direction(
       n, [&](std::span<const float> r, std::span<float> x) { lu_refine::solve_once(n, other, r, x, w, errmes); });
   if (errmes.is_error()) return false;
+  lu_rank::probe_result& p = t.space.p;
   // The directions of the scaled matrix R M C in the variables' and the
   // equations' own terms: C x, and R y for the combination of the equations
   // (the other way round when M is the transpose).
@@ -273,8 +353,7 @@ void qgs3c(qgs3c_args& a, step_data::step_columns& step, termination::status_ref
   kr_callinfo::guard guard(tag);
   const auto& r = qgrun1::vars();
   const std::int32_t warned = lu_residual::lnwens().nwens;
-  auto solve_all = [&] {
-    solve_columns(a, step, 1, errmes);
+  auto solve_rest = [&] {
     if (errmes.is_error()) return;
     kr_output::kr_to_out("t", 0, " (Cumulative solution obtained.)");
     if (a.kstepa != 1 || r.kmstsl != 1) return;
@@ -286,17 +365,37 @@ void qgs3c(qgs3c_args& a, step_data::step_columns& step, termination::status_ref
       kr_output::kr_to_out("t", 0, note[m]);
     }
   };
+  auto solve_all = [&] {
+    solve_columns(a, step, 1, errmes);
+    solve_rest();
+  };
   const std::string lu_file = g_own.lu_file;
   if (!lu_file.empty() && a.use48 && !factors_are_of_own_lhs(mvinc1::sim().totrow)) {
     g_own = own_lhs{};
     refuse_lu_file(lu_file, "   this run's equations: they were made from other equations.", errmes);
     return;
   }
-  if (lost_rank(a, step, errmes) || errmes.is_error()) {
-    g_own = own_lhs{};
-    return;
+  rank_test test(a, step);
+  if (!testable(a, test)) {
+    solve_all();
+  } else if (may_run_beside(a) && start_beside(test)) {
+    solve_columns(a, step, 1, errmes);
+    // A failed solve ends the run with its own message; else the verdict on
+    // the factors comes before the solution is taken.
+    test.wait();
+    if (!errmes.is_error() && (lost_rank(a, test, errmes) || errmes.is_error())) {
+      g_own = own_lhs{};
+      return;
+    }
+    solve_rest();
+  } else {
+    measure(test);
+    if (lost_rank(a, test, errmes) || errmes.is_error()) {
+      g_own = own_lhs{};
+      return;
+    }
+    solve_all();
   }
-  solve_all();
   g_own = own_lhs{};
   if (errmes.is_error() || lu_file.empty() || lu_residual::lnwens().nwens == warned) return;
   refuse_lu_file(lu_file, "   this run's equations: with it the equations above are not satisfied.", errmes);

@@ -13,8 +13,11 @@
 #   see. Johansen on the default LU, on the MA48-style one
 #   ("KoramelLU = no ;") with and without the reuse of pivots ("NRP"), on
 #   MA28 ("M28 = yes ;"), with the LU of the transpose, Gragg 2-4-6 and
-#   Gragg with a servant; then "numerically singular continue = yes ;",
-#   which goes on (exit 0) after the same report;
+#   Gragg with a servant (the test runs beside the step's first solve on a
+#   thread of its own, except with MA28); the same where no thread can be
+#   made (a preloaded pthread_create that fails: the test runs first,
+#   alone); then "numerically singular continue = yes ;", which goes on
+#   (exit 0) after the same report;
 # - trov's example (johansen.cmf, gragg.cmf and gragg-servants.cmf on mkdb's
 #   base, seed 2) with the numeraire made endogenous ("swap pendwwld =
 #   walrasgap ;"): the price level is free. The run ends with exit 1 and
@@ -72,6 +75,25 @@ for case in "${cases[@]}"; do
   after="$(digests_of "$before")"
   [ "$after" = "$before" ] || fail "$name: the earlier files changed:"$'\n'"$before"$'\n'"$after"
 done
+
+# Where no thread can be made the test runs alone, before the step's solve
+# (with a thread it runs beside it): the same stop, and no solve before it.
+# Not for a sanitized program, whose run time must be the first preloaded;
+# the BLAS library on one thread, which it then makes none for.
+shim="$tools/threads_fail.so"
+[ -f "$shim" ] || fail "no preload library at $shim"
+if ! ldd ./tiny 2>/dev/null | grep -q libasan; then
+  tiny_cmf no_thread "method = johansen ;" "$closure"
+  out="$(OPENBLAS_NUM_THREADS=1 LD_PRELOAD="$shim" ./tiny -cmf no_thread.cmf </dev/null 2>&1)"; rc=$?
+  [ "$rc" -eq 1 ] || fail "no thread: exit status $rc, not 1"$'\n'"$(tail -n 30 <<<"$out")"
+  has "$out" " (E-LHS numerically singular)" "no thread"
+  for line in '    E_t("north")' '    E_t("south")' '    p("food")' '    p("mfg")'; do
+    has "$out" "$line" "no thread"
+  done
+  lacks "$out" "[CPU time for MA48C/MA28I is" "no thread"
+  out="$(./tiny -cmf no_thread.cmf </dev/null 2>&1)"
+  has "$out" "[CPU time for MA48C/MA28I is" "with a thread"
+fi
 
 # On purpose: the report, then the run goes on to its end.
 tiny_cmf on "method = johansen ; numerically singular continue = yes ;" "$closure"

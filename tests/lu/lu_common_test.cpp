@@ -1,7 +1,12 @@
 // Controls, machine constants and the structural kernels.
 #include <gtest/gtest.h>
 
+#include <cblas.h>
+
 #include <cmath>
+#include <optional>
+#include <semaphore>
+#include <thread>
 #include <vector>
 
 #include "base/qgdebg.h"
@@ -182,6 +187,37 @@ TEST_F(LuCommon, Mc13dBlockLowerTriangularOrders) {
       EXPECT_EQ(ior, t.ior);
     }
   }
+}
+
+// The guards of two threads that overlap: the BLAS stay on one thread
+// until the last guard ends, which restores the count before the first.
+TEST_F(LuCommon, OneThreadGuardsOfTwoThreadsRestoreTheCountOnlyAtTheLast) {
+  const int before = openblas_get_num_threads();
+  openblas_set_num_threads(2);
+  if (openblas_get_num_threads() != 2) {
+    openblas_set_num_threads(before);
+    GTEST_SKIP() << "the BLAS library takes no second thread";
+  }
+  std::optional<lu::blas_one_thread> first;
+  first.emplace();
+  EXPECT_EQ(openblas_get_num_threads(), 1);
+  std::binary_semaphore entered(0), go(0), left(0);
+  std::thread other([&] {
+    {
+      lu::blas_one_thread second;
+      entered.release();
+      go.acquire();
+    }
+    left.release();
+  });
+  entered.acquire();
+  first.reset();  // the first ends while the other thread's guard lives
+  EXPECT_EQ(openblas_get_num_threads(), 1);
+  go.release();
+  left.acquire();
+  other.join();
+  EXPECT_EQ(openblas_get_num_threads(), 2);
+  openblas_set_num_threads(before);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // codes of the errors and warnings of the MA48 and MA50 routines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -184,6 +186,64 @@ TEST_F(Ma50, DenseKernelsAgreeAndRejectColumns) {
   ma50g(2, 3, z.data(), 2, 2, 0.0f, p.data(), rank);
   EXPECT_EQ(rank, 0);
   EXPECT_EQ(p, (std::vector<std::int32_t>{-1, -1, -1}));
+}
+
+// The solve with a dense part's factors in its three forms: the level-2
+// BLAS (ICNTL(5) above 0), the level-1 BLAS (0) and no BLAS (below 0, for a
+// solve on a thread beside the run's own), each against a dense solve in
+// double precision of the matrix it factorised, both ways round; where
+// columns are rejected, the forms without BLAS and with level-1 BLAS agree.
+TEST_F(Ma50, DenseSolveInEachFormGivesTheSolution) {
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> v(-1.0f, 1.0f);
+  for (const std::int32_t n : {1, 2, 7, 300}) {
+    lu_test::triples t;
+    t.m = t.n = n;
+    std::vector<float> a(static_cast<std::size_t>(n) * n);
+    for (std::int32_t j = 0; j < n; ++j)
+      for (std::int32_t i = 0; i < n; ++i) {
+        float e = v(rng);
+        if (i == j) e += e < 0.0f ? -static_cast<float>(n) : static_cast<float>(n);  // well conditioned
+        a[i + static_cast<std::size_t>(j) * n] = e;
+        t.add(i + 1, j + 1, e);
+      }
+    std::vector<std::int32_t> piv(n);
+    std::int32_t rank = 0;
+    ma50e(n, n, a.data(), n, 0.0f, piv.data(), rank);
+    ASSERT_EQ(rank, n);
+    std::vector<float> b(n);
+    for (auto& e : b) e = v(rng);
+    for (const bool trans : {false, true}) {
+      const std::vector<double> exact = lu_test::dense_solve(t, b, trans);
+      double big = 0.0;
+      for (const double e : exact) big = std::max(big, std::fabs(e));
+      for (const std::int32_t form : {1, 0, -1}) {
+        std::vector<float> x = b;
+        ma50h(trans, n, n, a.data(), n, piv.data(), x.data(), form);
+        for (std::int32_t i = 0; i < n; ++i)
+          EXPECT_NEAR(x[i], exact[i], 1e-5 * big) << "n " << n << " trans " << trans << " form " << form;
+      }
+    }
+  }
+  // A rejected (zero) column: rank 4 of 5.
+  std::vector<float> a(25);
+  for (auto& e : a) e = v(rng);
+  for (std::int32_t i = 0; i < 5; ++i) a[i + 2 * 5] = 0.0f;
+  std::vector<std::int32_t> piv(5);
+  std::int32_t rank = 0;
+  ma50e(5, 5, a.data(), 5, 0.0f, piv.data(), rank);
+  ASSERT_EQ(rank, 4);
+  for (const bool trans : {false, true}) {
+    std::vector<float> b(5);
+    for (auto& e : b) e = v(rng);
+    std::vector<float> level1 = b, plain = b;
+    ma50h(trans, 5, 5, a.data(), 5, piv.data(), level1.data(), 0);
+    ma50h(trans, 5, 5, a.data(), 5, piv.data(), plain.data(), -1);
+    for (std::int32_t i = 0; i < 5; ++i) {
+      EXPECT_NEAR(plain[i], level1[i], 1e-5f * (1.0f + std::fabs(level1[i]))) << trans << " at " << i;
+      EXPECT_EQ(plain[i] == 0.0f, level1[i] == 0.0f) << trans << " at " << i;
+    }
+  }
 }
 
 TEST_F(Ma50, BlockTableOfTheAnalysis) {

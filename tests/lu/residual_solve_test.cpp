@@ -12,6 +12,7 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <functional>
@@ -339,6 +340,100 @@ TEST_F(ResidualSolveTest, RandomSystemsAgreeWithDenseSolveWithinTheirConditionBo
   const auto r = test_support::run_captured([&] { lu.factorise(30, st_); });
   EXPECT_TRUE(r.stopped);
   EXPECT_NE(r.out.find("Duplicate entry in position"), std::string::npos) << r.out;
+}
+
+// The test for a lost rank reads the matrix through abs_terms and solves
+// with solve_apart, on a thread beside the step's own solves: abs_terms
+// gives the residual check's sums of absolute terms bit for bit, in every
+// place the matrix lives, and solve_apart the solution of solve_once from
+// the same factors, to the rounding of its dense part's own loops.
+TEST_F(ResidualSolveTest, TheRankTestsProductsAndSolvesAreTheStepsOwn) {
+  const std::int32_t n = 150;
+  std::mt19937 rng(77);
+  std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+  std::vector<float> x(n);
+  for (std::int32_t j = 0; j < n; ++j) x[j] = j % 7 == 0 ? 0.0f : u(rng) * (j % 3 == 0 ? 1e3f : 1.0f);
+  const auto lhsabv_of = [&](lu_residual::lhs_source src) {
+    std::vector<float> zero(n, 0.0f), resid(n), abv(n), mx(n);
+    std::vector<double> val(n);
+    double sum = 0.0, mxr = 0.0;
+    lu_residual::lnrsid(n, src, false, "", zero, x, {resid, val, abv, mx}, 0, sum, mxr, st_);
+    return abv;
+  };
+  for (const int way : {0, 1, 2, 3}) {
+    const bool trans = way % 2 == 1, own = way >= 2;
+    const std::string what = std::string(trans ? "transposed" : "plain") + (own ? ", own analysis" : "");
+    reset_run_state();
+    // Dense enough for the factors to end in a full part.
+    const auto t = lu_test::random_system(n, 0.25, 1, 0, 0, 900 + way);
+    feed(t, trans, 100000, st_);
+    classic_lu lu;
+    lu.own = own;
+    lu.factorise(n, st_);
+    const lu_residual::lhs_source src = lu.lhs(trans);
+    std::vector<float> sums(n, -1.0f);
+    lu_residual::abs_terms_work work;
+    ASSERT_TRUE(lu_residual::abs_terms(n, src, x, sums, work)) << what;
+    EXPECT_EQ(sums, lhsabv_of(src)) << what;
+    // Again with the work arrays of the first.
+    std::reverse(x.begin(), x.end());
+    ASSERT_TRUE(lu_residual::abs_terms(n, src, x, sums, work)) << what;
+    EXPECT_EQ(sums, lhsabv_of(src)) << what;
+
+    std::vector<float> b(n), once(n), apart(n, 0.0f), w(4 * static_cast<std::size_t>(n));
+    for (auto& v : b) v = u(rng);
+    lu_refine::solve_once(n, lu.factors(trans), b, once, w, st_);
+    std::array<std::int32_t, 12> info{};
+    std::vector<float> w2(2 * static_cast<std::size_t>(n), 0.0f);
+    lu_refine::solve_apart(n, lu.factors(trans), b, apart, w2, info);
+    EXPECT_EQ(info[0], 0) << what;
+    const std::vector<double> exact = lu_test::dense_solve(t, b, false);
+    double big = 0.0;
+    for (const double v : exact) big = std::max(big, std::fabs(v));
+    for (std::int32_t i = 0; i < n; ++i) {
+      EXPECT_NEAR(apart[i], once[i], 1e-4 * big) << what << " at " << i;
+      EXPECT_NEAR(apart[i], exact[i], 1e-3 * big) << what << " at " << i;
+    }
+  }
+  // Triplets from a later place of the store (lhsst), as the copy beside
+  // MA28's factors is read; the work file is not read at all.
+  std::vector<float> coef = {9.0f, 9.0f, 2.0f, -3.0f, 0.5f, 4.0f};
+  std::vector<std::int32_t> row = {2, 1, 2, 1}, col = {7, 7, 1, 2, 1, 3};
+  lu_residual::lhs_source trip;
+  trip.coefor = coef;
+  trip.color = col;
+  trip.rowor = row;
+  trip.lhsst = 3;
+  trip.lhsnz = 4;
+  x = {2.0f, -1.0f, 8.0f};
+  std::vector<float> three(3, -1.0f);
+  lu_residual::abs_terms_work work;
+  ASSERT_TRUE(lu_residual::abs_terms(3, trip, x, three, work));
+  EXPECT_EQ(three, (std::vector<float>{3.0f + 32.0f, 4.0f + 1.0f, 0.0f}));
+  std::vector<float> zero(3, 0.0f), resid(3), abv(3), mx(3);
+  std::vector<double> val(3);
+  double sum = 0.0, mxr = 0.0;
+  lu_residual::lnrsid(3, trip, false, "", zero, x, {resid, val, abv, mx}, 0, sum, mxr, st_);
+  EXPECT_EQ(three, abv);
+  trip.uwflhs = true;
+  EXPECT_FALSE(lu_residual::abs_terms(3, trip, x, three, work));
+
+  // A failed solve apart is said as solve_once says it.
+  reset_run_state();
+  const auto t = lu_test::random_system(5, 0.6, 1, 0, 0, 5);
+  feed(t, false, 1000, st_);
+  classic_lu lu;
+  lu.factorise(5, st_);
+  std::vector<float> b(5, 1.0f), xs(5), w(20);
+  std::string once_st(70, ' '), apart_st(70, ' ');
+  const auto once = test_support::run_captured([&] { lu_refine::solve_once(0, lu.factors(false), b, xs, w, once_st); });
+  std::array<std::int32_t, 12> info{};
+  lu_refine::solve_apart(0, lu.factors(false), b, xs, w, info);
+  EXPECT_NE(info[0], 0);
+  const auto apart = test_support::run_captured([&] { lu_refine::solve_failed(info, apart_st); });
+  EXPECT_FALSE(once.out.empty());
+  EXPECT_EQ(apart.out, once.out);
+  EXPECT_EQ(apart_st, once_st);
 }
 
 TEST_F(ResidualSolveTest, ResultsDoNotDependOnTheNumberOfThreads) {
