@@ -186,6 +186,7 @@ set -u
 fail() { echo "FAIL: $*"; exit 1; }
 has() { grep -qF -- "$2" <<<"$1" || fail "$3: no line '$2'"; }
 pc="$lib/power_cut.py"
+source "$lib/remount.bash"
 img="/dev/shm/trov-no-links.$$.img" mnt="$work/mnt"
 # (Room for the program, copied into the run folder: the sanitized one is near 100 MB.)
 truncate -s 256M "$img" && mkfs.ext4 -q -F "$img" >/dev/null 2>&1 || { rm -f "$img"; echo "no ext4 image: no power cut is tried"; exit 0; }
@@ -200,19 +201,9 @@ names=($results)
 restore() {
   rm -rf "$dir" && cp -a "$work/earlier" "$dir" && sync -f "$mnt" || fail "cannot restore the earlier set"
 }
-remount() {
-  kill -KILL -- "-$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
-  local n=0
-  until umount "$mnt" 2>/dev/null; do
-    n=$((n + 1))
-    [ $n -lt 100 ] || fail "$what: cannot unmount the image"
-    sleep 0.1
-  done
-  mount -t ext4 "$dev" "$mnt" || fail "$what: cannot mount the image again"
-  # A fresh mount, not the one shut down: its files read.
-  cat "$dir/tiny.axs" >/dev/null || fail "$what: the image is not mounted afresh"
-}
+# remount: the held run killed, the image unmounted and mounted again
+# (lib/remount.bash).
+remount() { remount_after_cut "$pid" "$mnt" "$dev" "$what"; }
 inspect() {
   local v bad
   v="$(python3 "$pc" classify "$tools/har_values" "$work/earlier" "$work/ref" "$dir" "${names[@]}")"

@@ -54,6 +54,7 @@ if [ -z "${TROV_POWER_CUTS_OWN_MOUNTS:-}" ] && [ "$(id -u)" -eq 0 ] && command -
   TROV_POWER_CUTS_OWN_MOUNTS=1 exec unshare -m --propagation private bash "$0" "$@"
 fi
 source "$(dirname "$0")/lib/common.bash"
+source "$(dirname "$0")/lib/remount.bash"
 pc="$(cd "$(dirname "$0")" && pwd)/lib/power_cut.py"
 examples="$tests/../examples/trov"
 vocab="$tests/../models/trov/data-vocabulary.json"
@@ -106,11 +107,6 @@ image() {
 use() { mnt="$work/mnt-$1"; dev="$(awk -F'|' -v m="$mnt" '$1 == m { print $2 }' "$work/images")"; dir="$mnt/run"; }
 
 now() { date +%s.%N; }
-# gone PGID: waits until no process of the group is left (the servants of a
-# killed master stop by themselves).
-gone() {
-  while kill -0 -- "-$1" 2>/dev/null; do sleep 0.05; done
-}
 # start [PREFIX...]: run B in its folder, in a process group of its own (pid
 # its number and group's), its output in $work/$series.out.
 start() {
@@ -125,29 +121,9 @@ restore() {
   for f in "${names[@]}" "$cmf.log"; do cp "$A/$f" "$dir/$f" || fail "cannot restore $f"; done
   sync -f "$dir" || fail "cannot sync the image"
 }
-# remount: the run killed if it still goes, the file system unmounted and
-# mounted again (which replays its journal).
-# The umount must release the file system: its device then free (no file
-# system of it alive in any namespace), the next mount a fresh one, which
-# replays the journal, and which answers (the shut-down one gives
-# "Input/output error" for every file).
-remount() {
-  local said=0
-  kill -KILL -- "-$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
-  gone "$pid"
-  until umount "$mnt" 2>/dev/null; do
-    # With the run's processes gone only a process still on its way out
-    # holds the file system; the check's time limit ends a wait that never
-    # does.
-    [ $said = 1 ] || { echo "$what: the image is busy, waiting to unmount it"; said=1; }
-    sleep 0.1
-  done
-  python3 "$pc" released "$dev" ||
-    fail "$what: the image's file system outlived its umount (another mount namespace holds it): the next mount would attach the shut-down one"
-  mount -t ext4 "$dev" "$mnt" || fail "$what: cannot mount the image again"
-  python3 "$pc" fresh "$mnt" || fail "$what: after the remount: not a fresh mount but the shut-down file system"
-}
+# remount: the run killed if it still goes, its image unmounted and mounted
+# again (lib/remount.bash).
+remount() { remount_after_cut "$pid" "$mnt" "$dev" "$what"; }
 cut() {
   python3 "$pc" shutdown "$mnt" || fail "$what: the shutdown ioctl failed"
   remount
